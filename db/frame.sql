@@ -1,0 +1,23 @@
+-- Client frame: company row, permissions, operation log.
+CREATE TABLE IF NOT EXISTS XTWH_GongSiJiBenXinXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_MingCheng TEXT, C_JianCheng TEXT, I_DianBua TEXT, I_ChuanZhen TEXT, C_DiZhi TEXT, C_JianJie TEXT,
+  C_ZiDing1 TEXT, C_ZiDing2 TEXT, C_ZiDing3 TEXT, C_ZiDing4 TEXT, C_ZiDing5 TEXT
+);
+
+CREATE TABLE IF NOT EXISTS YGJBZL_YuanGongCaoZuoQuanXian_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_YuanGongID TEXT, C_CaoZuoMingCheng TEXT, C_QuanXianID TEXT, C_QuanXianMingCheng TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_QuanXian_YuanGong ON YGJBZL_YuanGongCaoZuoQuanXian_SJB (C_YuanGongID, C_CaoZuoMingCheng);
+
+CREATE TABLE IF NOT EXISTS YGJL_YuanGongCaoZuoJiLu_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_YuanGongID TEXT, C_CaoZuoLeiBie TEXT, C_CaoZuoQingKuang TEXT, C_ChuLiJieGuo TEXT,
+  T_FaShengShiJian TEXT, D_DengJiRiQi TEXT, C_BeiZhu TEXT
+);
+
+CREATE TABLE IF NOT EXISTS SJZD_ShuJuKuoZhanPeiZhi_SJB (
+  ID SERIAL PRIMARY KEY,
+  Xiang_mu TEXT, Biao_ti1 TEXT, Biao_ti2 TEXT, Biao_ti3 TEXT, Biao_ti4 TEXT, Biao_ti5 TEXT
+);

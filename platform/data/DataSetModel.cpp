@@ -1,0 +1,80 @@
+#include "platform/data/DataSetModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+DataSetModel::DataSetModel(ClientDataSet* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds) {
+    connect(ds, &ClientDataSet::reset, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(ds, &ClientDataSet::rowChanged, this, [this](int row) {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+void DataSetModel::setColumns(const QVector<GridColumn>& cols) {
+    beginResetModel();
+    m_cols = cols;
+    endResetModel();
+}
+
+int DataSetModel::fieldOf(int column) const {
+    if (!m_ds) return -1;
+    if (m_cols.isEmpty()) return column;
+    return m_ds->fieldIndex(m_cols.value(column).field);
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_ds) return 0;
+    return m_cols.isEmpty() ? m_ds->fieldCount() : int(m_cols.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const {
+    if (!m_ds || !index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    const int f = fieldOf(index.column());
+    if (f < 0) return {};
+    const QVariant v = m_ds->valueAt(index.row(), f);
+    if (v.typeId() == QMetaType::QByteArray) return QStringLiteral("(图片)");
+    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    return v;
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (o == Qt::Vertical) return section + 1;
+    if (!m_cols.isEmpty()) return m_cols.value(section).title;
+    return m_ds ? m_ds->fieldName(section) : QVariant();
+}
+
+DataSetModel* DataSetModel::bind(QTableView* grid, ClientDataSet* ds, const QVector<GridColumn>& cols) {
+    auto* model = new DataSetModel(ds, grid);
+    model->setColumns(cols);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto applyWidths = [grid, model] {
+        for (int i = 0; i < model->gridColumns().size(); ++i)
+            if (model->gridColumns()[i].width > 0) grid->setColumnWidth(i, model->gridColumns()[i].width);
+    };
+    applyWidths();
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, applyWidths);
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, ds,
+                     [ds](const QModelIndex& cur) {
+                         if (cur.isValid() && ds->active() && cur.row() != ds->recNo()) ds->setRecNo(cur.row());
+                     });
+    QObject::connect(ds, &ClientDataSet::currentChanged, grid, [grid, model](int row) {
+        if (row < 0 || !grid->selectionModel()) return;
+        const QModelIndex cur = grid->selectionModel()->currentIndex();
+        if (cur.row() != row)
+            grid->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+    return model;
+}

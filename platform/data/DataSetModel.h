@@ -1,0 +1,40 @@
+#pragma once
+// Table model over a ClientDataSet for the grids; columns, titles, widths
+// and visibility are set per grid.
+#include "platform/data/ClientDataSet.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+class QTableView;
+
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = 0;  // 0 keeps the view's default
+};
+
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(ClientDataSet* ds, QObject* parent = nullptr);
+
+    // No columns set: every field of the dataset, titled by its name.
+    void setColumns(const QVector<GridColumn>& cols);
+    const QVector<GridColumn>& gridColumns() const { return m_cols; }
+    ClientDataSet* dataSet() const { return m_ds; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+    // Feeds a grid from the model and keeps the dataset's current row and
+    // the grid's selection in step.
+    static DataSetModel* bind(QTableView* grid, ClientDataSet* ds, const QVector<GridColumn>& cols = {});
+
+private:
+    int fieldOf(int column) const;
+    QPointer<ClientDataSet> m_ds;
+    QVector<GridColumn> m_cols;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// The client's one connection to the application server and the provider
+// connection that names the server class.
+#include "platform/wire/WireClient.h"
+
+#include <QObject>
+
+class SqlConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit SqlConnection(QObject* parent = nullptr);
+
+    void setHostName(const QString& h) { m_client.setHost(h); }
+    QString hostName() const { return m_client.host(); }
+    void setPort(quint16 p) { m_client.setPort(p); }
+    quint16 port() const { return m_client.port(); }
+    void setServerClass(const QString& cls) { m_client.setServerClass(cls); }
+
+    // false ends the server session; true opens a new one at once.
+    void setConnected(bool on);
+    bool connected() const { return m_client.isOpen(); }
+
+    // Session transaction around a business commit that spans several statements.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    wire::WireClient& client() { return m_client; }
+
+signals:
+    void sessionClosed();
+
+private:
+    wire::WireClient m_client;
+    bool m_inTransaction = false;
+};
+
+class ProviderConnection {
+public:
+    explicit ProviderConnection(SqlConnection* conn = nullptr) : SQLConnection(conn) {}
+    void setSqlConnection(SqlConnection* c) { SQLConnection = c; }
+    SqlConnection* sqlConnection() const { return SQLConnection; }
+    void setServerClassName(const QString& n) { m_serverClass = n; }
+    QString serverClassName() const { return m_serverClass; }
+
+private:
+    SqlConnection* SQLConnection;
+    QString m_serverClass = QStringLiteral("tServerMethods1");
+};
+
+// Runs fn inside a session transaction: commit on success, rollback on any
+// error (before the error travels on to the message box).
+template <class Fn>
+void inTransaction(SqlConnection* c, Fn fn) {
+    c->startTransaction();
+    try {
+        fn();
+        c->commit();
+    } catch (...) {
+        try {
+            c->rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The installation settings file install.ini (scramble keys, preset
+// passwords, server address and port, the maker's links), written by the
+// set-up script beside each program. Looked up, first hit wins:
+//   $QV_INSTALL_INI, <application folder>/install.ini, ./install.ini
+// Read once on first use; reload() reads it again. Safe from any thread.
+class InstallSettings
+{
+public:
+    static QString value(const QString& section, const QString& key,
+                         const QString& def = QString());
+
+    // Overrides win over the file and survive reload(); for tests.
+    static void setOverride(const QString& section, const QString& key, const QString& value);
+    static void clearOverrides();
+
+    static void reload();
+
+    // Path of the file in use (may not exist).
+    static QString filePath();
+
+    // The three 8-byte scramble keys, section Keys. A missing or malformed
+    // key gives 8 zero bytes and one warning (never the value itself).
+    static QByteArray serverKey();   // PeiZhiMiYao
+    static QByteArray employeeKey(); // YuanGongMiMaMiYao
+    static QByteArray smsKey();      // DuanXinMiMaMiYao
+
+private:
+    static QByteArray key(const QString& name);
+};

@@ -1,0 +1,374 @@
+#include "platform/wire/Protocol.h"
+
+#include <QDateTime>
+#include <QtEndian>
+#include <cstring>
+
+namespace wire {
+namespace {
+
+enum class Tag : quint8 { Null = 0, Int = 1, Float = 2, String = 3, Bytes = 4 };
+
+class Writer {
+public:
+    QByteArray buf;
+    void u8(quint8 v) { buf.append(char(v)); }
+    void u32(quint32 v) {
+        char b[4];
+        qToBigEndian(v, b);
+        buf.append(b, 4);
+    }
+    void i32(qint32 v) { u32(quint32(v)); }
+    void i64(qint64 v) {
+        char b[8];
+        qToBigEndian(v, b);
+        buf.append(b, 8);
+    }
+    void f64(double v) {
+        quint64 bits;
+        static_assert(sizeof bits == sizeof v);
+        memcpy(&bits, &v, sizeof bits);
+        i64(qint64(bits));
+    }
+    void bytes(const QByteArray& b) {
+        u32(quint32(b.size()));
+        buf.append(b);
+    }
+    void str(const QString& s) { bytes(s.toUtf8()); }
+    void value(const QVariant& v) {
+        if (!v.isValid() || v.isNull()) {
+            u8(quint8(Tag::Null));
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            u8(quint8(Tag::Int));
+            i64(v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            u8(quint8(Tag::Float));
+            f64(v.toDouble());
+            break;
+        case QMetaType::QByteArray:
+            u8(quint8(Tag::Bytes));
+            bytes(v.toByteArray());
+            break;
+        default:
+            u8(quint8(Tag::String));
+            str(v.toString());
+        }
+    }
+};
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& b) : m_b(b) {}
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_pos == m_b.size(); }
+    QString why() const { return m_why; }
+
+    quint8 u8() {
+        if (!need(1)) return 0;
+        return quint8(m_b[m_pos++]);
+    }
+    quint32 u32() {
+        if (!need(4)) return 0;
+        quint32 v = qFromBigEndian<quint32>(m_b.constData() + m_pos);
+        m_pos += 4;
+        return v;
+    }
+    qint32 i32() { return qint32(u32()); }
+    qint64 i64() {
+        if (!need(8)) return 0;
+        qint64 v = qFromBigEndian<qint64>(m_b.constData() + m_pos);
+        m_pos += 8;
+        return v;
+    }
+    double f64() {
+        quint64 bits = quint64(i64());
+        double v;
+        memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    QByteArray bytes() {
+        quint32 n = u32();
+        if (!need(n)) return {};
+        QByteArray r = m_b.mid(m_pos, n);
+        m_pos += n;
+        return r;
+    }
+    QString str() { return QString::fromUtf8(bytes()); }
+    // A count of items that each take at least minBytes; refuses counts the
+    // payload cannot hold so that garbage never makes us allocate.
+    quint32 count(quint32 minBytes) {
+        quint32 n = u32();
+        if (m_ok && quint64(n) * minBytes > quint64(m_b.size() - m_pos)) fail("count beyond payload");
+        return m_ok ? n : 0;
+    }
+    QVariant value() {
+        switch (Tag(u8())) {
+        case Tag::Null: return QVariant();
+        case Tag::Int: return QVariant(i64());
+        case Tag::Float: return QVariant(f64());
+        case Tag::String: return QVariant(str());
+        case Tag::Bytes: return QVariant(bytes());
+        }
+        fail("unknown value tag");
+        return {};
+    }
+    void fail(const QString& why) {
+        if (m_ok) m_why = why;
+        m_ok = false;
+    }
+
+private:
+    bool need(quint64 n) {
+        if (!m_ok) return false;
+        if (quint64(m_pos) + n > quint64(m_b.size())) {
+            fail(QStringLiteral("truncated payload"));
+            return false;
+        }
+        return true;
+    }
+    const QByteArray& m_b;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+    QString m_why;
+};
+
+bool validType(quint8 t) { return t >= 1 && t <= 4; }
+
+bool finish(Reader& r, QString* why) {
+    if (r.ok() && !r.atEnd()) r.fail(QStringLiteral("trailing bytes"));
+    if (!r.ok() && why) *why = r.why();
+    return r.ok();
+}
+
+}  // namespace
+
+QByteArray encodeRequest(const Request& r) {
+    Writer w;
+    w.u8(quint8(r.op));
+    switch (r.op) {
+    case Op::Open: w.str(r.serverClass); break;
+    case Op::Query:
+    case Op::Execute:
+        w.str(r.provider);
+        w.str(r.sql);
+        w.u32(quint32(r.params.size()));
+        for (const auto& p : r.params) w.value(p);
+        break;
+    case Op::Apply:
+        w.str(r.provider);
+        w.i32(r.maxErrors);
+        w.u32(quint32(r.changes.size()));
+        for (const auto& c : r.changes) {
+            w.u8(quint8(c.kind));
+            w.u32(quint32(c.fields.size()));
+            for (const auto& f : c.fields) {
+                w.str(f.name);
+                w.u8(quint8(f.type));
+                w.u8(quint8((f.hasOld ? 1 : 0) | (f.hasNew ? 2 : 0)));
+                if (f.hasOld) w.value(f.oldValue);
+                if (f.hasNew) w.value(f.newValue);
+            }
+        }
+        break;
+    case Op::Echo: w.str(r.sql); break;
+    case Op::Begin:
+    case Op::Commit:
+    case Op::Rollback: break;
+    }
+    return w.buf;
+}
+
+bool decodeRequest(const QByteArray& payload, Request* out, QString* why) {
+    Reader r(payload);
+    Request q;
+    quint8 op = r.u8();
+    if (!r.ok() || op < quint8(Op::Open) || op > quint8(Op::Echo)) {
+        if (why) *why = r.ok() ? QStringLiteral("unknown operation %1").arg(op) : r.why();
+        return false;
+    }
+    q.op = Op(op);
+    switch (q.op) {
+    case Op::Open: q.serverClass = r.str(); break;
+    case Op::Query:
+    case Op::Execute: {
+        q.provider = r.str();
+        q.sql = r.str();
+        quint32 n = r.count(1);
+        for (quint32 i = 0; i < n && r.ok(); ++i) q.params.append(r.value());
+        break;
+    }
+    case Op::Apply: {
+        q.provider = r.str();
+        q.maxErrors = r.i32();
+        quint32 n = r.count(5);
+        for (quint32 i = 0; i < n && r.ok(); ++i) {
+            Change c;
+            quint8 kind = r.u8();
+            if (kind < 1 || kind > 3) r.fail(QStringLiteral("unknown change kind"));
+            c.kind = ChangeKind(kind);
+            quint32 nf = r.count(6);
+            for (quint32 j = 0; j < nf && r.ok(); ++j) {
+                ChangeField f;
+                f.name = r.str();
+                quint8 t = r.u8();
+                if (!validType(t)) r.fail(QStringLiteral("unknown field type"));
+                f.type = FieldType(t);
+                quint8 flags = r.u8();
+                f.hasOld = flags & 1;
+                f.hasNew = flags & 2;
+                if (f.hasOld) f.oldValue = r.value();
+                if (f.hasNew) f.newValue = r.value();
+                c.fields.append(f);
+            }
+            q.changes.append(c);
+        }
+        break;
+    }
+    case Op::Echo: q.sql = r.str(); break;
+    case Op::Begin:
+    case Op::Commit:
+    case Op::Rollback: break;
+    }
+    if (!finish(r, why)) return false;
+    *out = q;
+    return true;
+}
+
+QByteArray encodeReply(Op op, const Reply& r) {
+    Writer w;
+    w.u8(r.ok ? 0 : 1);
+    if (!r.ok) {
+        w.str(r.error);
+        return w.buf;
+    }
+    switch (op) {
+    case Op::Query:
+        w.u32(quint32(r.result.columns.size()));
+        for (const auto& c : r.result.columns) {
+            w.str(c.name);
+            w.u8(quint8(c.type));
+        }
+        w.u32(quint32(r.result.rows.size()));
+        for (const auto& row : r.result.rows)
+            for (const auto& v : row) w.value(v);
+        break;
+    case Op::Execute: w.i64(r.affected); break;
+    case Op::Apply:
+        w.i32(r.apply.errorCount);
+        w.u32(quint32(r.apply.failed.size()));
+        for (const auto& f : r.apply.failed) {
+            w.u32(quint32(f.index));
+            w.str(f.text);
+        }
+        break;
+    case Op::Echo: w.str(r.text); break;
+    default: break;
+    }
+    return w.buf;
+}
+
+bool decodeReply(Op op, const QByteArray& payload, Reply* out, QString* why) {
+    Reader r(payload);
+    Reply p;
+    quint8 status = r.u8();
+    if (r.ok() && status > 1) r.fail(QStringLiteral("bad reply status"));
+    p.ok = status == 0;
+    if (!p.ok) {
+        p.error = r.str();
+    } else {
+        switch (op) {
+        case Op::Query: {
+            quint32 nc = r.count(5);
+            for (quint32 i = 0; i < nc && r.ok(); ++i) {
+                Column c;
+                c.name = r.str();
+                quint8 t = r.u8();
+                if (!validType(t)) r.fail(QStringLiteral("unknown column type"));
+                c.type = FieldType(t);
+                p.result.columns.append(c);
+            }
+            quint32 nr = r.count(nc);
+            if (nc == 0 && nr > 0) r.fail(QStringLiteral("rows without columns"));
+            p.result.rows.reserve(nr);
+            for (quint32 i = 0; i < nr && r.ok(); ++i) {
+                QVector<QVariant> row;
+                row.reserve(nc);
+                for (quint32 j = 0; j < nc && r.ok(); ++j) row.append(r.value());
+                p.result.rows.append(std::move(row));
+            }
+            break;
+        }
+        case Op::Execute: p.affected = r.i64(); break;
+        case Op::Apply: {
+            p.apply.errorCount = r.i32();
+            quint32 n = r.count(8);
+            for (quint32 i = 0; i < n && r.ok(); ++i) {
+                FailedRow f;
+                f.index = int(r.u32());
+                f.text = r.str();
+                p.apply.failed.append(f);
+            }
+            break;
+        }
+        case Op::Echo: p.text = r.str(); break;
+        default: break;
+        }
+    }
+    if (!finish(r, why)) return false;
+    *out = std::move(p);
+    return true;
+}
+
+QByteArray frame(const QByteArray& payload) {
+    QByteArray out(4, Qt::Uninitialized);
+    qToBigEndian(quint32(payload.size()), out.data());
+    out.append(payload);
+    return out;
+}
+
+FrameBuffer::Status FrameBuffer::take(QByteArray* payload) {
+    if (m_buf.size() < 4) return Status::NeedMore;
+    quint32 n = qFromBigEndian<quint32>(m_buf.constData());
+    if (n > m_max) return Status::TooBig;
+    if (quint64(m_buf.size()) < quint64(n) + 4) return Status::NeedMore;
+    *payload = m_buf.mid(4, n);
+    m_buf.remove(0, qsizetype(n) + 4);
+    return Status::Frame;
+}
+
+QVariant toWireValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool: return QVariant(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return QVariant(v.toDouble());
+    case QMetaType::QByteArray: return v;
+    case QMetaType::QDate: return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QDateTime:
+        return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    default: return QVariant(v.toString());
+    }
+}
+
+}  // namespace wire

@@ -1,0 +1,59 @@
+#pragma once
+// Client end of the dataset protocol: one blocking request/reply at a time
+// over one TCP connection, which is one server session.
+#include "platform/ui/AppError.h"
+#include "platform/wire/Protocol.h"
+
+#include <QTcpSocket>
+#include <memory>
+
+namespace wire {
+
+// Raised for every failure of the road to the server: not reachable, dropped
+// connection, or an error the server reported (its text as it stands).
+class WireError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+class WireClient {
+public:
+    WireClient();
+    ~WireClient();
+
+    void setHost(const QString& host) { m_host = host; }
+    void setPort(quint16 port) { m_port = port; }
+    QString host() const { return m_host; }
+    quint16 port() const { return m_port; }
+    void setServerClass(const QString& cls) { m_serverClass = cls; }
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+    // Opens a session: the connection plus the request naming the server class.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // Sends one request and waits for its reply. Opens the session first when
+    // needed. Throws WireError on any failure, including an error reply.
+    Reply call(const Request& req);
+
+    ResultSet query(const QString& provider, const QString& sql, const QVariantList& params = {});
+    qint64 execute(const QString& provider, const QString& sql, const QVariantList& params = {});
+    ApplyResult apply(const QString& provider, const QVector<Change>& changes, int maxErrors);
+    void begin();
+    void commit();
+    void rollback();
+
+private:
+    Reply roundTrip(const Request& req);
+    [[noreturn]] void failTransport(const QString& what);
+
+    std::unique_ptr<QTcpSocket> m_sock;
+    QString m_host = QStringLiteral("localhost");
+    quint16 m_port = 8008;
+    QString m_serverClass = QStringLiteral("tServerMethods1");
+    int m_timeoutMs = 120000;
+    bool m_sessionOpen = false;
+};
+
+}  // namespace wire

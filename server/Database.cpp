@@ -1,0 +1,97 @@
+#include "server/Database.h"
+
+#include "platform/ini/IniFile.h"
+#include "platform/sys/InstallSettings.h"
+#include "platform/sys/Scramble.h"
+#include "platform/ui/AppError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+DbSettings readDbSettings(const QString& dir) {
+    DbSettings s;
+    IniFile ini(QDir(dir).filePath(QStringLiteral("IP.ini")));
+    s.fileFound = ini.exists();
+    if (!s.fileFound) return s;
+    const QString sec = QStringLiteral("DataIP");
+    s.driver = ini.readString(sec, QStringLiteral("Driver"));
+    s.data = ini.readString(sec, QStringLiteral("Data"));
+    s.catalog = ini.readString(sec, QStringLiteral("Catalog"));
+    const QByteArray key = InstallSettings::serverKey();
+    try {
+        s.login = CL_JieMi(ini.readString(sec, QStringLiteral("ID")), key).trimmed();
+        s.password = CL_JieMi(ini.readString(sec, QStringLiteral("Password")), key).trimmed();
+    } catch (const ConversionError& e) {
+        throw AppError(e.message());
+    }
+    return s;
+}
+
+bool isPostgres(const DbSettings& s) {
+    return s.driver.trimmed().compare(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive) == 0;
+}
+
+QString sqlErrorText(const QSqlError& e) {
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty()) t = e.text().trimmed();
+    if (t.isEmpty()) t = e.driverText().trimmed();
+    return t;
+}
+
+bool openDatabase(const DbSettings& s, const QString& dir, const QString& connName, QString* error) {
+    const QString drv = s.driver.trimmed();
+    if (!drv.isEmpty() && !isPostgres(s) && drv.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) != 0) {
+        *error = QStringLiteral("Unknown database driver: %1").arg(drv);
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlDatabase db;
+        if (isPostgres(s)) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
+            QString host = s.data.trimmed();
+            int colon = host.lastIndexOf(QLatin1Char(':'));
+            if (colon > 0) {
+                bool portOk = false;
+                int port = host.mid(colon + 1).toInt(&portOk);
+                if (portOk) {
+                    db.setPort(port);
+                    host = host.left(colon);
+                }
+            }
+            db.setHostName(host);
+            db.setDatabaseName(s.catalog);
+            db.setUserName(s.login);
+            db.setPassword(s.password);
+            db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            ok = db.open();
+            if (!ok) *error = sqlErrorText(db.lastError());
+        } else {
+            if (s.catalog.trimmed().isEmpty()) {
+                *error = QStringLiteral("Cannot open database: no database name is set");
+            } else {
+                const QString path = QDir(dir).absoluteFilePath(s.catalog.trimmed());
+                if (!QFileInfo::exists(path)) {
+                    *error = QStringLiteral("Cannot open database \"%1\": file not found").arg(s.catalog.trimmed());
+                } else {
+                    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connName);
+                    db.setDatabaseName(path);
+                    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+                    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+                    ok = db.open();
+                    if (!ok) {
+                        *error = sqlErrorText(db.lastError());
+                    } else {
+                        QSqlQuery q(db);
+                        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+                        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+                    }
+                }
+            }
+        }
+    }
+    if (!ok && QSqlDatabase::contains(connName)) QSqlDatabase::removeDatabase(connName);
+    return ok;
+}

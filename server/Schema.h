@@ -1,0 +1,19 @@
+#pragma once
+// Creating the shop database: the tables of db/*.sql and the seed rows.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The schema statements in the dialect of the engine.
+QStringList schemaStatements(bool postgres);
+
+// Creates what is missing; existing tables and rows are left alone.
+bool createSchema(QSqlDatabase db, bool postgres, QString* error);
+
+// Inserts the company row when there is none and the super administrator
+// when no employee holds that role. The password is hashed before storing.
+bool seedRows(QSqlDatabase db, const QString& adminName, const QString& adminPassword, QString* error);
+bool hasSuperAdmin(QSqlDatabase db);
+
+// `qvhost --init-db` in the folder of IP.ini. Returns the exit code.
+int runInitDb(const QString& dir);

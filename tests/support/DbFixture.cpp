@@ -1,0 +1,169 @@
+#include "support/DbFixture.h"
+
+#include "platform/ini/IniFile.h"
+#include "platform/sys/InstallSettings.h"
+#include "platform/sys/PasswordHash.h"
+#include "platform/sys/Scramble.h"
+#include "server/Database.h"
+#include "server/Schema.h"
+#include "server/ServerContainerUnit1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSemaphore>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+
+namespace {
+const char* kDirect = "qv-test-direct";
+}
+
+void DbFixture::installTestSettings() {
+    InstallSettings::setOverride(QStringLiteral("Keys"), QStringLiteral("PeiZhiMiYao"), QStringLiteral("5A3C9E17B2D40F68"));
+    InstallSettings::setOverride(QStringLiteral("Keys"), QStringLiteral("YuanGongMiMaMiYao"), QStringLiteral("13579BDF02468ACE"));
+    InstallSettings::setOverride(QStringLiteral("Keys"), QStringLiteral("DuanXinMiMaMiYao"), QStringLiteral("F0E1D2C3B4A59687"));
+    setPasswordHashIterations(1000);  // keeps the suite fast; production uses the default
+}
+
+DbFixture::DbFixture() {
+    installTestSettings();
+    const QString pg = qEnvironmentVariable("QV_TEST_PG");
+    if (!pg.isEmpty()) {
+        m_pg = true;
+        for (const auto& part : pg.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
+            if (k == QLatin1String("host")) m_pgHost = v;
+            else if (k == QLatin1String("port")) m_pgPort = v.toInt();
+            else if (k == QLatin1String("dbname")) m_pgDb = v;
+            else if (k == QLatin1String("user")) m_pgUser = v;
+            else if (k == QLatin1String("password")) m_pgPassword = v;
+        }
+    }
+    startServer();
+    reset();
+}
+
+DbFixture::~DbFixture() {
+    closeDirect();
+    if (m_thread) {
+        m_thread->quit();
+        m_thread->wait(5000);
+    }
+}
+
+void DbFixture::startServer() {
+    m_thread = new QThread;
+    QSemaphore ready;
+    const QString dir = m_dir.path();
+    QObject::connect(m_thread, &QThread::started, [this, dir, &ready] {
+        m_server = new TServerContainer1(dir, QHostAddress::LocalHost, 0);
+        m_port = m_server->port();
+        ready.release();
+    });
+    QObject::connect(m_thread, &QThread::finished, [this] { delete m_server; });
+    m_thread->start();
+    ready.acquire();
+}
+
+void DbFixture::writeIpIni(const QString& catalogOverride) {
+    IniFile ini(QDir(dir()).filePath(QStringLiteral("IP.ini")));
+    const QByteArray key = InstallSettings::serverKey();
+    const QString sec = QStringLiteral("DataIP");
+    if (m_pg) {
+        ini.writeString(sec, QStringLiteral("Driver"), QStringLiteral("PostgreSQL"));
+        ini.writeString(sec, QStringLiteral("Data"), QStringLiteral("%1:%2").arg(m_pgHost).arg(m_pgPort));
+        ini.writeString(sec, QStringLiteral("Catalog"), catalogOverride.isEmpty() ? m_pgDb : catalogOverride);
+        ini.writeString(sec, QStringLiteral("ID"), CL_JiaMi(m_pgUser, key));
+        ini.writeString(sec, QStringLiteral("Password"), CL_JiaMi(m_pgPassword, key));
+    } else {
+        ini.writeString(sec, QStringLiteral("Driver"), QStringLiteral("SQLite"));
+        ini.writeString(sec, QStringLiteral("Data"), QString());
+        ini.writeString(sec, QStringLiteral("Catalog"), catalogOverride.isEmpty() ? m_catalog : catalogOverride);
+        ini.writeString(sec, QStringLiteral("ID"), QString());
+        ini.writeString(sec, QStringLiteral("Password"), QString());
+    }
+}
+
+void DbFixture::removeIpIni() { QFile::remove(QDir(dir()).filePath(QStringLiteral("IP.ini"))); }
+
+void DbFixture::closeDirect() {
+    if (QSqlDatabase::contains(QString::fromLatin1(kDirect))) {
+        {
+            QSqlDatabase d = QSqlDatabase::database(QString::fromLatin1(kDirect), false);
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(QString::fromLatin1(kDirect));
+    }
+}
+
+void DbFixture::reset() {
+    closeDirect();
+    QString err;
+    if (m_pg) {
+        writeIpIni();
+        DbSettings s = readDbSettings(dir());
+        if (!openDatabase(s, dir(), QString::fromLatin1(kDirect), &err)) qFatal("PostgreSQL: %s", qPrintable(err));
+        QSqlDatabase d = db();
+        QSqlQuery q(d);
+        if (!q.exec(QStringLiteral("DROP SCHEMA public CASCADE")) || !q.exec(QStringLiteral("CREATE SCHEMA public")))
+            qFatal("PostgreSQL reset: %s", qPrintable(sqlErrorText(q.lastError())));
+        if (!createSchema(d, true, &err) ||
+            !seedRows(d, QString::fromLatin1(kAdminName), QString::fromLatin1(kAdminPassword), &err))
+            qFatal("schema: %s", qPrintable(err));
+        return;
+    }
+    // SQLite: a fresh copy of a template file per test; new sessions read the
+    // new name from IP.ini.
+    if (m_template.isEmpty()) {
+        m_template = QDir(dir()).filePath(QStringLiteral("template.db"));
+        m_catalog = QStringLiteral("template.db");
+        writeIpIni();
+        QFile f(m_template);
+        f.open(QIODevice::WriteOnly);
+        f.close();
+        DbSettings s = readDbSettings(dir());
+        if (!openDatabase(s, dir(), QString::fromLatin1(kDirect), &err)) qFatal("SQLite: %s", qPrintable(err));
+        {
+            QSqlDatabase d = db();
+            if (!createSchema(d, false, &err) ||
+                !seedRows(d, QString::fromLatin1(kAdminName), QString::fromLatin1(kAdminPassword), &err))
+                qFatal("schema: %s", qPrintable(err));
+            QSqlQuery(d).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            QSqlQuery(d).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
+        closeDirect();
+    }
+    m_catalog = QStringLiteral("test-%1.db").arg(++m_generation);
+    QFile::copy(m_template, QDir(dir()).filePath(m_catalog));
+    writeIpIni();
+    DbSettings s = readDbSettings(dir());
+    if (!openDatabase(s, dir(), QString::fromLatin1(kDirect), &err)) qFatal("SQLite: %s", qPrintable(err));
+}
+
+QSqlDatabase DbFixture::db() { return QSqlDatabase::database(QString::fromLatin1(kDirect)); }
+
+void DbFixture::exec(const QString& sql, const QVariantList& params) {
+    QSqlQuery q(db());
+    q.prepare(sql);
+    for (const auto& p : params) q.addBindValue(p);
+    if (!q.exec()) QTest::qFail(qPrintable(QStringLiteral("SQL failed: %1: %2").arg(sql, sqlErrorText(q.lastError()))), __FILE__, __LINE__);
+}
+
+QVariant DbFixture::scalar(const QString& sql, const QVariantList& params) {
+    QSqlQuery q(db());
+    q.prepare(sql);
+    for (const auto& p : params) q.addBindValue(p);
+    if (!q.exec()) {
+        QTest::qFail(qPrintable(QStringLiteral("SQL failed: %1: %2").arg(sql, sqlErrorText(q.lastError()))), __FILE__, __LINE__);
+        return {};
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+int DbFixture::count(const QString& table, const QString& where, const QVariantList& params) {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table;
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    return scalar(sql, params).toInt();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The real server core on a free loopback port with a fresh database:
+// SQLite by default, PostgreSQL when QV_TEST_PG holds a connection
+// ("host=... port=... dbname=... user=... password=...").
+#include <QHostAddress>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <memory>
+
+class QThread;
+class TServerContainer1;
+
+class DbFixture {
+public:
+    static constexpr const char* kAdminName = "admin";
+    static constexpr const char* kAdminPassword = "admin-pass";
+
+    DbFixture();
+    ~DbFixture();
+
+    // Fresh schema and seed rows for the next test function.
+    void reset();
+
+    quint16 port() const { return m_port; }
+    QString dir() const { return m_dir.path(); }
+    bool postgres() const { return m_pg; }
+
+    // A direct connection to the same database, for setting up and checking rows.
+    QSqlDatabase db();
+    // Runs a statement directly; fails the test on error.
+    void exec(const QString& sql, const QVariantList& params = {});
+    // First column of the first row of a query, or an invalid variant.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    int count(const QString& table, const QString& where = QString(), const QVariantList& params = {});
+
+    // Rewrites IP.ini (the server re-reads it for every new session).
+    void writeIpIni(const QString& catalogOverride = QString());
+    void removeIpIni();
+
+    static void installTestSettings();
+
+private:
+    void startServer();
+    void closeDirect();
+
+    QTemporaryDir m_dir;
+    bool m_pg = false;
+    QString m_pgHost, m_pgDb, m_pgUser, m_pgPassword;
+    int m_pgPort = 5432;
+    QString m_catalog;
+    int m_generation = 0;
+    quint16 m_port = 0;
+    QThread* m_thread = nullptr;
+    TServerContainer1* m_server = nullptr;
+    QString m_template;
+};
