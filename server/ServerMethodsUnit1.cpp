@@ -195,6 +195,8 @@ Reply TServerMethods1::apply(const Request& req) {
     const QString table = tableOfCommand(m_commandText.value(req.provider));
     QSqlRecord columns;
     if (!table.isEmpty()) columns = ADOConnection1.record(table);
+    // PostgreSQL folds unquoted names to lower case; the catalog holds them so.
+    if (!table.isEmpty() && columns.isEmpty()) columns = ADOConnection1.record(table.toLower());
     if (table.isEmpty() || columns.isEmpty()) {
         for (int i = 0; i < req.changes.size(); ++i) r.apply.failed.append({i, kNoTable});
         r.apply.errorCount = int(req.changes.size());

@@ -49,8 +49,10 @@ void showActive(QWidget* w)
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
+// Two rounds: an MDI frame is let go in the turn after its window.
 void flushDeletes()
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -483,8 +485,6 @@ void TestUi::singleMdiChildIsReusedAndForgottenWhenClosed()
 
     // Closed by itself (its 退出 button) ...
     first->close();
-    flushDeletes();
-    qDebug() << instance << area.subWindowList().size();
     flushDeletes();
     QCOMPARE(instance, nullptr);
     QCOMPARE(area.subWindowList().size(), 0);

@@ -14,6 +14,11 @@ class TstApply : public QObject {
     std::unique_ptr<SqlConnection> conn;
     std::unique_ptr<ProviderConnection> provider;
 
+    static int apply(ClientDataSet* ds) {
+        const int n = ds->applyUpdates(0);
+        if (n) qInfo() << "apply errors:" << ds->lastApplyErrors();
+        return n;
+    }
     std::unique_ptr<ClientDataSet> dataSet(const QString& name = QStringLiteral("SQL")) {
         return std::make_unique<ClientDataSet>(provider.get(), name);
     }
@@ -51,7 +56,7 @@ private slots:
         ds->fieldByName(QStringLiteral("C_YuanGongID")).setAsString(QStringLiteral("C"));
         ds->post();
         QCOMPARE(ds->changeCount(), 3);
-        QCOMPARE(ds->applyUpdates(0), 0);
+        QCOMPARE(apply(ds.get()), 0);
         QCOMPARE(ds->changeCount(), 0);
         QCOMPARE(fx->count(kLog), 2);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT C_BeiZhu FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_YuanGongID='A'")).toString(),
@@ -59,7 +64,7 @@ private slots:
         QCOMPARE(fx->count(kLog, QStringLiteral("C_YuanGongID='C'")), 1);
         QCOMPARE(fx->count(kLog, QStringLiteral("C_YuanGongID='B'")), 0);
         // Nothing to send: nothing happens.
-        QCOMPARE(ds->applyUpdates(0), 0);
+        QCOMPARE(apply(ds.get()), 0);
     }
 
     void nullOldValueIsFoundWithIsNull() {
@@ -70,7 +75,7 @@ private slots:
         ds->edit();
         ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("filled"));
         ds->post();
-        QCOMPARE(ds->applyUpdates(0), 0);
+        QCOMPARE(apply(ds.get()), 0);
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu='filled'")), 1);
     }
 
@@ -86,7 +91,7 @@ private slots:
         ds->edit();
         ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("mine2"));
         ds->post();
-        QCOMPARE(ds->applyUpdates(0), 1);
+        QCOMPARE(apply(ds.get()), 1);
         QCOMPARE(ds->lastApplyErrors(), QStringList{QStringLiteral("Record not found or changed by another user")});
         // The first row's change was rolled back with the failing one.
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu LIKE 'mine%'")), 0);
@@ -99,7 +104,7 @@ private slots:
         ds->query(QStringLiteral("select * from YGJL_YuanGongCaoZuoJiLu_SJB"));
         fx->exec(QStringLiteral("DELETE FROM YGJL_YuanGongCaoZuoJiLu_SJB"));
         ds->deleteRecord();
-        QCOMPARE(ds->applyUpdates(0), 1);
+        QCOMPARE(apply(ds.get()), 1);
     }
 
     void changesGoToTableOfLastCommandOnProvider() {
@@ -112,7 +117,7 @@ private slots:
         // Another dataset on the same provider name runs a command on another table.
         auto other = dataSet();
         other->query(QStringLiteral("select * from XTWH_GongSiJiBenXinXi_SJB"));
-        QCOMPARE(ds->applyUpdates(0), 1);
+        QCOMPARE(apply(ds.get()), 1);
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu='y'")), 0);
         // A different provider name does not disturb the table of "SQL".
         ds->query(QStringLiteral("select * from YGJL_YuanGongCaoZuoJiLu_SJB"));
@@ -121,7 +126,7 @@ private slots:
         ds->post();
         auto go = dataSet(QStringLiteral("GOSQL"));
         go->query(QStringLiteral("select * from XTWH_GongSiJiBenXinXi_SJB"));
-        QCOMPARE(ds->applyUpdates(0), 0);
+        QCOMPARE(apply(ds.get()), 0);
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu='y'")), 1);
     }
 
@@ -136,7 +141,7 @@ private slots:
         ds->post();
         conn->setConnected(false);
         conn->setConnected(true);
-        QCOMPARE(ds->applyUpdates(0), 2);
+        QCOMPARE(apply(ds.get()), 2);
         QCOMPARE(ds->lastApplyErrors().value(0), QStringLiteral("Unable to resolve records.  Table name not found."));
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu IN ('y','z')")), 0);
     }
@@ -151,7 +156,7 @@ private slots:
         ds->append();
         ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("taken"));
         ds->post();
-        QCOMPARE(ds->applyUpdates(0), 1);
+        QCOMPARE(apply(ds.get()), 1);
         QVERIFY(!ds->lastApplyErrors().value(0).isEmpty());
         QCOMPARE(fx->count(kLog), 1);
     }
@@ -166,7 +171,7 @@ private slots:
         ds->fieldByName(QStringLiteral("C_XingMing")).setAsString(QStringLiteral("李四"));
         ds->fieldByName(QStringLiteral("V_XiangPian")).setValue(QByteArray("new", 3));
         ds->post();
-        QCOMPARE(ds->applyUpdates(0), 0);
+        QCOMPARE(apply(ds.get()), 0);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT C_XingMing FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE C_YuanGongID='E1'")).toString(),
                  QStringLiteral("李四"));
     }
@@ -178,7 +183,7 @@ private slots:
             ds->append();
             ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("tx"));
             ds->post();
-            QCOMPARE(ds->applyUpdates(0), 0);
+            QCOMPARE(apply(ds.get()), 0);
         });
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu='tx'")), 1);
         // An error inside the bracket undoes what the bracket did.

@@ -8,7 +8,9 @@
 #include "server/Schema.h"
 #include "server/ServerContainerUnit1.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSemaphore>
 #include <QSqlError>
@@ -41,8 +43,31 @@ DbFixture::DbFixture() {
             else if (k == QLatin1String("password")) m_pgPassword = v;
         }
     }
+    if (m_pg) createPgDatabase();
     startServer();
     reset();
+}
+
+// One database per test binary so that binaries can run side by side.
+void DbFixture::createPgDatabase() {
+    const QString own = QStringLiteral("qv_") + QCoreApplication::applicationName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9_]")));
+    const QString conn = QStringLiteral("qv-test-maint");
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
+        d.setHostName(m_pgHost);
+        d.setPort(m_pgPort);
+        d.setDatabaseName(m_pgDb);
+        d.setUserName(m_pgUser);
+        d.setPassword(m_pgPassword);
+        if (!d.open()) qFatal("PostgreSQL: %s", qPrintable(sqlErrorText(d.lastError())));
+        QSqlQuery q(d);
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(own));
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(own)))
+            qFatal("PostgreSQL: %s", qPrintable(sqlErrorText(q.lastError())));
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    m_pgDb = own;
 }
 
 DbFixture::~DbFixture() {
@@ -146,16 +171,28 @@ QSqlDatabase DbFixture::db() { return QSqlDatabase::database(QString::fromLatin1
 
 void DbFixture::exec(const QString& sql, const QVariantList& params) {
     QSqlQuery q(db());
-    q.prepare(sql);
-    for (const auto& p : params) q.addBindValue(p);
-    if (!q.exec()) QTest::qFail(qPrintable(QStringLiteral("SQL failed: %1: %2").arg(sql, sqlErrorText(q.lastError()))), __FILE__, __LINE__);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const auto& p : params) q.addBindValue(p);
+        ok = q.exec();
+    }
+    if (!ok) QTest::qFail(qPrintable(QStringLiteral("SQL failed: %1: %2").arg(sql, sqlErrorText(q.lastError()))), __FILE__, __LINE__);
 }
 
 QVariant DbFixture::scalar(const QString& sql, const QVariantList& params) {
     QSqlQuery q(db());
-    q.prepare(sql);
-    for (const auto& p : params) q.addBindValue(p);
-    if (!q.exec()) {
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const auto& p : params) q.addBindValue(p);
+        ok = q.exec();
+    }
+    if (!ok) {
         QTest::qFail(qPrintable(QStringLiteral("SQL failed: %1: %2").arg(sql, sqlErrorText(q.lastError()))), __FILE__, __LINE__);
         return {};
     }

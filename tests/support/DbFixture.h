@@ -43,6 +43,7 @@ public:
 
 private:
     void startServer();
+    void createPgDatabase();
     void closeDirect();
 
     QTemporaryDir m_dir;

@@ -1,0 +1,333 @@
+// What the application server adds to a request: the real server core on
+// loopback over a SQLite file, against the same statement run in-process.
+//
+//   Page_Direct    QSqlQuery on a direct connection (prepare, bind, read all)
+//   Page_Wire      WireClient::query
+//   Page_DataSet   ClientDataSet::query
+//   Page_Paired    all three in turn for the same offset; counters give the
+//                  added cost and the ratio per request
+//   Reconnect      SqlConnection::setConnected(false/true), then one page
+//   Apply100       100 rows edited in a ClientDataSet, applyUpdates(0)
+//
+// The page argument is the step between offsets: 30 walks the first 100
+// pages, 990 spreads 100 offsets over the whole table.
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/SqlConnection.h"
+#include "server/Database.h"
+#include "support/DbFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kPage = 30;
+constexpr int kOffsets = 100;
+// Goals the figures are held against.
+constexpr double kAddedGoalUs = 150.0;
+constexpr double kReconnectGoalUs = 3000.0;
+
+const QString kPageSql = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB ORDER BY ID LIMIT 30 OFFSET ?");
+const QString kApplySql = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB ORDER BY ID LIMIT 100 OFFSET ?");
+
+using Clock = std::chrono::steady_clock;
+double usSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+struct Env {
+    std::unique_ptr<DbFixture> fx;
+    std::unique_ptr<SqlConnection> conn;
+    std::unique_ptr<ProviderConnection> provider;
+};
+Env* g_env = nullptr;
+
+[[noreturn]] void die(const QString& what) {
+    std::fprintf(stderr, "bench_server: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+void fillTable(QSqlDatabase db) {
+    if (!db.transaction()) die(sqlErrorText(db.lastError()));
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_YuanGongID, C_CaoZuoLeiBie, C_CaoZuoQingKuang, "
+                                  "C_ChuLiJieGuo, T_FaShengShiJian, D_DengJiRiQi, C_BeiZhu) VALUES (?, ?, ?, ?, ?, ?, ?)")))
+        die(sqlErrorText(q.lastError()));
+    for (int i = 0; i < kRows; ++i) {
+        q.addBindValue(QStringLiteral("YG%1").arg(i % 50, 4, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("维修管理"));
+        q.addBindValue(QStringLiteral("修改维修单 WX%1").arg(20240101000000LL + i));
+        q.addBindValue(QStringLiteral("成功"));
+        q.addBindValue(QStringLiteral("2024-03-%1 10:%2:%3").arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                           .arg(i % 60, 2, 10, QLatin1Char('0')).arg((i / 60) % 60, 2, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("2024-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("备注 %1").arg(i));
+        if (!q.exec()) die(sqlErrorText(q.lastError()));
+    }
+    if (!db.commit()) die(sqlErrorText(db.lastError()));
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+int offsetAt(int64_t i, int step) { return int((i * 37) % kOffsets) * step; }
+
+// The server's own work for a query, without the wire: prepare, bind, read
+// every value of every row.
+int directPage(int offset) {
+    QSqlQuery q(g_env->fx->db());
+    q.setForwardOnly(true);
+    if (!q.prepare(kPageSql)) die(sqlErrorText(q.lastError()));
+    q.addBindValue(offset);
+    if (!q.exec()) die(sqlErrorText(q.lastError()));
+    const int n = q.record().count();
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+int wirePage(int offset) {
+    wire::ResultSet rs = g_env->conn->client().query(QStringLiteral("SQL"), kPageSql, {offset});
+    return int(rs.rows.size());
+}
+
+int dataSetPage(ClientDataSet& ds, int offset) {
+    ds.query(kPageSql, {offset});
+    return ds.recordCount();
+}
+
+void checkRows(benchmark::State& state, int rows) {
+    if (rows != kPage) state.SkipWithError("page with a wrong row count");
+}
+
+void BM_Page_Direct(benchmark::State& state) {
+    const int step = int(state.range(0));
+    int64_t i = 0;
+    for (auto _ : state) checkRows(state, directPage(offsetAt(i++, step)));
+}
+
+void BM_Page_Wire(benchmark::State& state) {
+    const int step = int(state.range(0));
+    g_env->conn->setConnected(true);
+    int64_t i = 0;
+    for (auto _ : state) checkRows(state, wirePage(offsetAt(i++, step)));
+}
+
+void BM_Page_DataSet(benchmark::State& state) {
+    const int step = int(state.range(0));
+    g_env->conn->setConnected(true);
+    ClientDataSet ds(g_env->provider.get(), QStringLiteral("SQL"));
+    int64_t i = 0;
+    for (auto _ : state) checkRows(state, dataSetPage(ds, offsetAt(i++, step)));
+}
+
+// The three paths in turn for the same offset, so that drift in the machine
+// or the cache touches all of them alike.
+void BM_Page_Paired(benchmark::State& state) {
+    const int step = int(state.range(0));
+    g_env->conn->setConnected(true);
+    ClientDataSet ds(g_env->provider.get(), QStringLiteral("SQL"));
+    double direct = 0, wire = 0, dataset = 0;
+    int64_t i = 0;
+    for (auto _ : state) {
+        const int off = offsetAt(i++, step);
+        auto t0 = Clock::now();
+        checkRows(state, directPage(off));
+        direct += usSince(t0);
+        t0 = Clock::now();
+        checkRows(state, wirePage(off));
+        wire += usSince(t0);
+        t0 = Clock::now();
+        checkRows(state, dataSetPage(ds, off));
+        dataset += usSince(t0);
+    }
+    const double n = double(state.iterations());
+    state.counters["direct_us"] = direct / n;
+    state.counters["wire_us"] = wire / n;
+    state.counters["dataset_us"] = dataset / n;
+    state.counters["added_wire_us"] = (wire - direct) / n;
+    state.counters["added_ds_us"] = (dataset - direct) / n;
+    state.counters["ratio_wire"] = wire / direct;
+    state.counters["ratio_ds"] = dataset / direct;
+}
+
+// Arg 0: host "127.0.0.1"; arg 1: "localhost" (the client's default name).
+void BM_Reconnect(benchmark::State& state) {
+    SqlConnection conn;
+    conn.setHostName(state.range(0) ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1"));
+    conn.setPort(g_env->fx->port());
+    conn.setConnected(true);
+    double closeUs = 0, openUs = 0, queryUs = 0;
+    int64_t i = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        conn.setConnected(false);
+        closeUs += usSince(t0);
+        t0 = Clock::now();
+        conn.setConnected(true);
+        openUs += usSince(t0);
+        t0 = Clock::now();
+        wire::ResultSet rs = conn.client().query(QStringLiteral("SQL"), kPageSql, {offsetAt(i++, kPage)});
+        queryUs += usSince(t0);
+        checkRows(state, int(rs.rows.size()));
+    }
+    const double n = double(state.iterations());
+    state.counters["close_us"] = closeUs / n;
+    state.counters["open_us"] = openUs / n;
+    state.counters["query_us"] = queryUs / n;
+}
+
+// Times applyUpdates alone; the query and the edits are counters.
+void BM_Apply100(benchmark::State& state) {
+    g_env->conn->setConnected(true);
+    ClientDataSet ds(g_env->provider.get(), QStringLiteral("SQL"));
+    double prepUs = 0;
+    int64_t i = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const int64_t block = (i * 37) % (kRows / 100);
+        ds.query(kApplySql, {int(block * 100)});
+        if (ds.recordCount() != 100) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+        const QString text = QStringLiteral("改 %1").arg(i++);
+        for (ds.first(); !ds.eof(); ds.next()) {
+            ds.edit();
+            ds.fieldByName(QStringLiteral("C_BeiZhu")).setAsString(text);
+            ds.post();
+        }
+        prepUs += usSince(t0);
+        t0 = Clock::now();
+        const int errors = ds.applyUpdates(0);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (errors != 0) {
+            state.SkipWithError(qPrintable(ds.lastApplyErrors().value(0)));
+            break;
+        }
+    }
+    state.counters["query_edit_us"] = prepUs / double(state.iterations());
+}
+
+// A server error marks the run as failed instead of ending the process.
+template <class Fn>
+void guarded(benchmark::State& state, Fn fn) {
+    try {
+        fn(state);
+    } catch (const AppError& e) {
+        state.SkipWithError(qPrintable(e.message()));
+    }
+}
+
+#define QV_BENCH(fn) \
+    BENCHMARK_CAPTURE(guarded, fn, fn)->Name(#fn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)
+
+QV_BENCH(BM_Page_Direct)->Arg(30)->Arg(990)->Iterations(2000);
+QV_BENCH(BM_Page_Wire)->Arg(30)->Arg(990)->Iterations(2000);
+QV_BENCH(BM_Page_DataSet)->Arg(30)->Arg(990)->Iterations(2000);
+QV_BENCH(BM_Page_Paired)->Arg(30)->Arg(990)->Iterations(1000);
+QV_BENCH(BM_Reconnect)->Arg(0)->Arg(1)->Iterations(300);
+QV_BENCH(BM_Apply100)->UseManualTime()->Iterations(100);
+
+// Prints the runs as usual and keeps the medians for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    struct Median {
+        double timeUs = 0;
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, Median> medians;  // by benchmark name without the aggregate
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const auto& r : reports) {
+            if (r.error_occurred || r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
+            Median m;
+            m.timeUs = r.GetAdjustedRealTime();
+            for (const auto& [k, c] : r.counters) m.counters[k] = c.value;
+            std::string name = r.run_name.str();
+            medians[name] = m;
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+
+    const Median* find(const std::string& prefix) const {
+        for (const auto& [name, m] : medians)
+            if (name.rfind(prefix, 0) == 0) return &m;
+        return nullptr;
+    }
+};
+
+void printSummary(const SummaryReporter& rep) {
+    std::printf("\nSummary (medians of 5 repetitions, microseconds per request)\n");
+    for (const char* step : {"30", "990"}) {
+        const std::string suffix = std::string("/") + step;
+        const auto* d = rep.find("BM_Page_Direct" + suffix);
+        const auto* w = rep.find("BM_Page_Wire" + suffix);
+        const auto* s = rep.find("BM_Page_DataSet" + suffix);
+        const auto* p = rep.find("BM_Page_Paired" + suffix);
+        std::printf("  page of 30, offset step %s:\n", step);
+        if (d && w && s)
+            std::printf("    separate runs: direct %.1f, wire %.1f (+%.1f, x%.2f), dataset %.1f (+%.1f, x%.2f)\n", d->timeUs,
+                        w->timeUs, w->timeUs - d->timeUs, w->timeUs / d->timeUs, s->timeUs, s->timeUs - d->timeUs,
+                        s->timeUs / d->timeUs);
+        if (p) {
+            const double added = p->counters.at("added_ds_us");
+            std::printf("    paired runs:   direct %.1f, wire %.1f (+%.1f, x%.2f), dataset %.1f (+%.1f, x%.2f)\n",
+                        p->counters.at("direct_us"), p->counters.at("wire_us"), p->counters.at("added_wire_us"),
+                        p->counters.at("ratio_wire"), p->counters.at("dataset_us"), added, p->counters.at("ratio_ds"));
+            std::printf("    goal: added cost under %.0f us: %s\n", kAddedGoalUs, added < kAddedGoalUs ? "met" : "MISSED");
+        }
+    }
+    for (const char* arg : {"0", "1"}) {
+        const auto* r = rep.find(std::string("BM_Reconnect/") + arg);
+        if (!r) continue;
+        const double reconnect = r->counters.at("close_us") + r->counters.at("open_us");
+        std::printf("  reconnect (%s): close %.1f + open %.1f = %.1f, then query %.1f; total %.1f\n",
+                    *arg == '0' ? "127.0.0.1" : "localhost", r->counters.at("close_us"), r->counters.at("open_us"),
+                    reconnect, r->counters.at("query_us"), r->timeUs);
+        std::printf("    goal: reconnect under %.0f us: %s (with the query: %s)\n", kReconnectGoalUs,
+                    reconnect < kReconnectGoalUs ? "met" : "MISSED", r->timeUs < kReconnectGoalUs ? "met" : "MISSED");
+    }
+    if (const auto* a = rep.find("BM_Apply100"))
+        std::printf("  apply of 100 modified rows: %.1f (%.1f per row); query and edits before it %.1f\n", a->timeUs,
+                    a->timeUs / 100, a->counters.at("query_edit_us"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    Env env;
+    g_env = &env;
+    env.fx = std::make_unique<DbFixture>();
+    fillTable(env.fx->db());
+    env.conn = std::make_unique<SqlConnection>();
+    env.conn->setHostName(QStringLiteral("127.0.0.1"));
+    env.conn->setPort(env.fx->port());
+    env.provider = std::make_unique<ProviderConnection>(env.conn.get());
+
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printSummary(reporter);
+
+    env.provider.reset();
+    env.conn.reset();
+    env.fx.reset();
+    return 0;
+}

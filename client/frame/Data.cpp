@@ -1,0 +1,30 @@
+#include "client/frame/Data.h"
+
+#include <QDateTime>
+
+TTdata* Tdata = nullptr;
+
+TTdata::TTdata(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("Tdata"));
+    SQLConnection1 = new SqlConnection(this);
+    DSProviderConnection1 = new ProviderConnection(SQLConnection1);
+    DSProviderConnection1->setServerClassName(QStringLiteral("tServerMethods1"));
+    SQLConnection1->setServerClass(DSProviderConnection1->serverClassName());
+    GOSQL = new ClientDataSet(DSProviderConnection1, QStringLiteral("GOSQL"), this);
+}
+
+void CL_GengXin() {
+    Tdata->SQLConnection1->setConnected(false);
+    Tdata->SQLConnection1->setConnected(true);
+}
+
+ClientDataSet* newFormDataSet(QObject* owner, const QString& provider) {
+    return new ClientDataSet(Tdata->DSProviderConnection1, provider, owner);
+}
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString todayText() { return dateText(QDate::currentDate()); }
+QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+QString XinBianHao(const QString& prefix) {
+    return prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+}

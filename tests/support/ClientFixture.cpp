@@ -1,0 +1,67 @@
+#include "support/ClientFixture.h"
+
+#include "client/frame/Data.h"
+#include "platform/sys/PasswordHash.h"
+
+#include <QSqlQuery>
+
+ClientFixture::ClientFixture() {
+    if (!Tdata) Tdata = new TTdata;
+    Tdata->SQLConnection1->setHostName(QStringLiteral("127.0.0.1"));
+    Tdata->SQLConnection1->setPort(port());
+    dialogs = new ScriptedDialogs;
+    loginAsSuperAdmin();
+}
+
+ClientFixture::~ClientFixture() {
+    Tdata->SQLConnection1->setConnected(false);
+    delete dialogs;
+}
+
+void ClientFixture::reset() {
+    Tdata->SQLConnection1->setConnected(false);
+    DbFixture::reset();
+    dialogs->clear();
+    loginAsSuperAdmin();
+}
+
+void ClientFixture::loginAs(const QString& role, const QString& name, const QString& employeeNo, const QString& czyId) {
+    SessionInfo s;
+    s.role = role;
+    s.operatorName = name;
+    s.employeeNo = employeeNo;
+    s.companyName = QStringLiteral("家电维修服务中心");
+    s.czyId = czyId;
+    DengLuXinXi::instance().setLogin(s);
+}
+
+void ClientFixture::loginAsSuperAdmin() {
+    const QString no = scalar(QStringLiteral("SELECT C_YuanGongID FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE CTQX = ?"),
+                              {kSuperAdminRole}).toString();
+    const QString id = scalar(QStringLiteral("SELECT ID FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE CTQX = ?"),
+                              {kSuperAdminRole}).toString();
+    loginAs(kSuperAdminRole, QString::fromLatin1(kAdminName), no, id);
+}
+
+QString ClientFixture::addEmployee(const QString& name, const QString& role, const QString& password) {
+    static int n = 0;
+    const QString no = QStringLiteral("2026%1").arg(++n, 10, 10, QLatin1Char('0'));
+    exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongJibenXinXi_SJB (C_YuanGongID, C_XingMing, C_MiMa, CTQX, M_YeWuJinE) "
+                        "VALUES (?, ?, ?, ?, '0')"),
+         {no, name, password.isEmpty() ? QString() : hashPassword(password), role});
+    return no;
+}
+
+void ClientFixture::grant(const QString& employeeNo, const QString& module, const QString& flags) {
+    exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongCaoZuoQuanXian_SJB (C_YuanGongID, C_CaoZuoMingCheng, C_QuanXianID) "
+                        "VALUES (?, ?, ?)"),
+         {employeeNo, module, flags});
+}
+
+QStringList ClientFixture::logRows() {
+    QStringList out;
+    QSqlQuery q(db());
+    q.exec(QStringLiteral("SELECT C_CaoZuoLeiBie, C_CaoZuoQingKuang, C_ChuLiJieGuo FROM YGJL_YuanGongCaoZuoJiLu_SJB ORDER BY ID"));
+    while (q.next()) out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+    return out;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A client against the real server core: DbFixture + the data module Tdata
+// pointed at it + scripted dialogs + a session.
+#include "support/DbFixture.h"
+#include "support/ScriptedDialogs.h"
+
+#include "client/frame/Session.h"
+
+class ClientFixture : public DbFixture {
+public:
+    ClientFixture();
+    ~ClientFixture();
+
+    // Fresh data, a fresh session as the super administrator, dialogs cleared.
+    void reset();
+
+    // Sets the session panels as a login would.
+    void loginAs(const QString& role, const QString& name, const QString& employeeNo, const QString& czyId = QStringLiteral("1"));
+    void loginAsSuperAdmin();
+    // Adds an employee row and returns its number (C_YuanGongID).
+    QString addEmployee(const QString& name, const QString& role = QString(), const QString& password = QString());
+    // Adds a permission row for an employee and module.
+    void grant(const QString& employeeNo, const QString& module, const QString& flags = QStringLiteral("111111111111111111"));
+
+    // Rows of the operation log, as "category|action|result", in insertion order.
+    QStringList logRows();
+
+    ScriptedDialogs* dialogs = nullptr;
+};
