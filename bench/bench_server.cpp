@@ -6,6 +6,7 @@
 //   Page_DataSet   ClientDataSet::query
 //   Page_Paired    all three in turn for the same offset; counters give the
 //                  added cost and the ratio per request
+//   RoundTrip      an echo request: the transport alone
 //   Reconnect      SqlConnection::setConnected(false/true), then one page
 //   Apply100       100 rows edited in a ClientDataSet, applyUpdates(0)
 //
@@ -23,11 +24,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +42,8 @@ constexpr double kAddedGoalUs = 150.0;
 constexpr double kReconnectGoalUs = 3000.0;
 
 const QString kPageSql = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB ORDER BY ID LIMIT 30 OFFSET ?");
-const QString kApplySql = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB ORDER BY ID LIMIT 100 OFFSET ?");
+// Found by key so that the apply, not the skipping of rows, is what is timed.
+const QString kApplySql = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE ID > ? ORDER BY ID LIMIT 100");
 
 using Clock = std::chrono::steady_clock;
 double usSince(Clock::time_point t0) {
@@ -112,55 +116,94 @@ void checkRows(benchmark::State& state, int rows) {
     if (rows != kPage) state.SkipWithError("page with a wrong row count");
 }
 
-void BM_Page_Direct(benchmark::State& state) {
-    const int step = int(state.range(0));
-    int64_t i = 0;
-    for (auto _ : state) checkRows(state, directPage(offsetAt(i++, step)));
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    auto at = v.begin() + std::min(v.size() - 1, size_t(q * double(v.size())));
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
 }
 
-void BM_Page_Wire(benchmark::State& state) {
+// Times each request as well, so that the tail shows beside the mean.
+template <class Fn>
+void timedPages(benchmark::State& state, Fn page) {
     const int step = int(state.range(0));
-    g_env->conn->setConnected(true);
+    std::vector<double> t;
+    t.reserve(size_t(state.max_iterations));
     int64_t i = 0;
-    for (auto _ : state) checkRows(state, wirePage(offsetAt(i++, step)));
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        checkRows(state, page(offsetAt(i++, step)));
+        t.push_back(usSince(t0));
+    }
+    state.counters["p50_us"] = quantile(t, 0.5);
+    state.counters["p90_us"] = quantile(t, 0.9);
+    state.counters["p99_us"] = quantile(t, 0.99);
+}
+
+void BM_Page_Direct(benchmark::State& state) { timedPages(state, directPage); }
+
+void BM_Page_Wire(benchmark::State& state) {
+    g_env->conn->setConnected(true);
+    timedPages(state, wirePage);
 }
 
 void BM_Page_DataSet(benchmark::State& state) {
-    const int step = int(state.range(0));
     g_env->conn->setConnected(true);
     ClientDataSet ds(g_env->provider.get(), QStringLiteral("SQL"));
-    int64_t i = 0;
-    for (auto _ : state) checkRows(state, dataSetPage(ds, offsetAt(i++, step)));
+    timedPages(state, [&ds](int off) { return dataSetPage(ds, off); });
 }
 
 // The three paths in turn for the same offset, so that drift in the machine
-// or the cache touches all of them alike.
+// or the cache touches all of them alike. The counters are medians over the
+// requests of the run (of the paired differences for the added cost), which
+// a burst of load on the machine does not move; added_ds_mean is the mean.
+double median(std::vector<double> v) { return quantile(std::move(v), 0.5); }
+
 void BM_Page_Paired(benchmark::State& state) {
     const int step = int(state.range(0));
     g_env->conn->setConnected(true);
     ClientDataSet ds(g_env->provider.get(), QStringLiteral("SQL"));
-    double direct = 0, wire = 0, dataset = 0;
+    std::vector<double> direct, wire, dataset, addedWire, addedDs, ratioWire, ratioDs;
+    direct.reserve(size_t(state.max_iterations));
     int64_t i = 0;
     for (auto _ : state) {
         const int off = offsetAt(i++, step);
         auto t0 = Clock::now();
         checkRows(state, directPage(off));
-        direct += usSince(t0);
+        const double d = usSince(t0);
         t0 = Clock::now();
         checkRows(state, wirePage(off));
-        wire += usSince(t0);
+        const double w = usSince(t0);
         t0 = Clock::now();
         checkRows(state, dataSetPage(ds, off));
-        dataset += usSince(t0);
+        const double s = usSince(t0);
+        direct.push_back(d);
+        wire.push_back(w);
+        dataset.push_back(s);
+        addedWire.push_back(w - d);
+        addedDs.push_back(s - d);
+        ratioWire.push_back(w / d);
+        ratioDs.push_back(s / d);
     }
-    const double n = double(state.iterations());
-    state.counters["direct_us"] = direct / n;
-    state.counters["wire_us"] = wire / n;
-    state.counters["dataset_us"] = dataset / n;
-    state.counters["added_wire_us"] = (wire - direct) / n;
-    state.counters["added_ds_us"] = (dataset - direct) / n;
-    state.counters["ratio_wire"] = wire / direct;
-    state.counters["ratio_ds"] = dataset / direct;
+    double sumAdded = 0;
+    for (double a : addedDs) sumAdded += a;
+    state.counters["direct_us"] = median(direct);
+    state.counters["wire_us"] = median(wire);
+    state.counters["dataset_us"] = median(dataset);
+    state.counters["added_wire_us"] = median(addedWire);
+    state.counters["added_ds_us"] = median(addedDs);
+    state.counters["added_ds_mean"] = addedDs.empty() ? 0 : sumAdded / double(addedDs.size());
+    state.counters["ratio_wire"] = median(ratioWire);
+    state.counters["ratio_ds"] = median(ratioDs);
+}
+
+// A bare round trip: what the transport costs without SQL or rows.
+void BM_RoundTrip(benchmark::State& state) {
+    g_env->conn->setConnected(true);
+    wire::Request r;
+    r.op = wire::Op::Echo;
+    r.sql = QStringLiteral("x");
+    for (auto _ : state) benchmark::DoNotOptimize(g_env->conn->client().call(r));
 }
 
 // Arg 0: host "127.0.0.1"; arg 1: "localhost" (the client's default name).
@@ -170,23 +213,34 @@ void BM_Reconnect(benchmark::State& state) {
     conn.setPort(g_env->fx->port());
     conn.setConnected(true);
     double closeUs = 0, openUs = 0, queryUs = 0;
+    std::vector<double> reconnect, total;
+    reconnect.reserve(size_t(state.max_iterations));
+    total.reserve(size_t(state.max_iterations));
     int64_t i = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        const auto t0 = Clock::now();
         conn.setConnected(false);
-        closeUs += usSince(t0);
-        t0 = Clock::now();
+        const double c = usSince(t0);
+        const auto t1 = Clock::now();
         conn.setConnected(true);
-        openUs += usSince(t0);
-        t0 = Clock::now();
+        const double o = usSince(t1);
+        const auto t2 = Clock::now();
         wire::ResultSet rs = conn.client().query(QStringLiteral("SQL"), kPageSql, {offsetAt(i++, kPage)});
-        queryUs += usSince(t0);
+        const double q = usSince(t2);
         checkRows(state, int(rs.rows.size()));
+        closeUs += c;
+        openUs += o;
+        queryUs += q;
+        reconnect.push_back(c + o);
+        total.push_back(c + o + q);
     }
     const double n = double(state.iterations());
     state.counters["close_us"] = closeUs / n;
     state.counters["open_us"] = openUs / n;
     state.counters["query_us"] = queryUs / n;
+    state.counters["reconnect_p50"] = quantile(reconnect, 0.5);
+    state.counters["total_p50"] = quantile(total, 0.5);
+    state.counters["total_p99"] = quantile(total, 0.99);
 }
 
 // Times applyUpdates alone; the query and the edits are counters.
@@ -194,7 +248,7 @@ void BM_Apply100(benchmark::State& state) {
     g_env->conn->setConnected(true);
     ClientDataSet ds(g_env->provider.get(), QStringLiteral("SQL"));
     double prepUs = 0;
-    int64_t i = 0;
+    static int64_t i = 0;  // across repetitions, so that every edit is a change
     for (auto _ : state) {
         auto t0 = Clock::now();
         const int64_t block = (i * 37) % (kRows / 100);
@@ -234,10 +288,16 @@ void guarded(benchmark::State& state, Fn fn) {
 #define QV_BENCH(fn) \
     BENCHMARK_CAPTURE(guarded, fn, fn)->Name(#fn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)
 
-QV_BENCH(BM_Page_Direct)->Arg(30)->Arg(990)->Iterations(2000);
-QV_BENCH(BM_Page_Wire)->Arg(30)->Arg(990)->Iterations(2000);
-QV_BENCH(BM_Page_DataSet)->Arg(30)->Arg(990)->Iterations(2000);
-QV_BENCH(BM_Page_Paired)->Arg(30)->Arg(990)->Iterations(1000);
+// Deep pages cost milliseconds each in SQLite itself, so fewer of them.
+QV_BENCH(BM_Page_Direct)->Arg(30)->Iterations(2000);
+QV_BENCH(BM_Page_Direct)->Arg(990)->Iterations(300);
+QV_BENCH(BM_Page_Wire)->Arg(30)->Iterations(2000);
+QV_BENCH(BM_Page_Wire)->Arg(990)->Iterations(300);
+QV_BENCH(BM_Page_DataSet)->Arg(30)->Iterations(2000);
+QV_BENCH(BM_Page_DataSet)->Arg(990)->Iterations(300);
+QV_BENCH(BM_Page_Paired)->Arg(30)->Iterations(1000);
+QV_BENCH(BM_Page_Paired)->Arg(990)->Iterations(300);
+QV_BENCH(BM_RoundTrip)->Iterations(5000);
 QV_BENCH(BM_Reconnect)->Arg(0)->Arg(1)->Iterations(300);
 QV_BENCH(BM_Apply100)->UseManualTime()->Iterations(100);
 
@@ -278,28 +338,40 @@ void printSummary(const SummaryReporter& rep) {
         const auto* s = rep.find("BM_Page_DataSet" + suffix);
         const auto* p = rep.find("BM_Page_Paired" + suffix);
         std::printf("  page of 30, offset step %s:\n", step);
-        if (d && w && s)
-            std::printf("    separate runs: direct %.1f, wire %.1f (+%.1f, x%.2f), dataset %.1f (+%.1f, x%.2f)\n", d->timeUs,
+        if (d && w && s) {
+            std::printf("    separate runs, mean: direct %.1f, wire %.1f (+%.1f, x%.2f), dataset %.1f (+%.1f, x%.2f)\n", d->timeUs,
                         w->timeUs, w->timeUs - d->timeUs, w->timeUs / d->timeUs, s->timeUs, s->timeUs - d->timeUs,
                         s->timeUs / d->timeUs);
+            const double dp = d->counters.at("p50_us"), wp = w->counters.at("p50_us"), sp = s->counters.at("p50_us");
+            std::printf("    separate runs, p50:  direct %.1f, wire %.1f (+%.1f, x%.2f), dataset %.1f (+%.1f, x%.2f)\n", dp, wp,
+                        wp - dp, wp / dp, sp, sp - dp, sp / dp);
+            std::printf("    separate runs, p99:  direct %.1f, wire %.1f, dataset %.1f\n", d->counters.at("p99_us"),
+                        w->counters.at("p99_us"), s->counters.at("p99_us"));
+        }
         if (p) {
             const double added = p->counters.at("added_ds_us");
-            std::printf("    paired runs:   direct %.1f, wire %.1f (+%.1f, x%.2f), dataset %.1f (+%.1f, x%.2f)\n",
+            std::printf("    paired, per request: direct %.1f, wire %.1f (+%.1f, x%.2f), dataset %.1f (+%.1f, x%.2f); "
+                        "mean added %.1f\n",
                         p->counters.at("direct_us"), p->counters.at("wire_us"), p->counters.at("added_wire_us"),
-                        p->counters.at("ratio_wire"), p->counters.at("dataset_us"), added, p->counters.at("ratio_ds"));
-            std::printf("    goal: added cost under %.0f us: %s\n", kAddedGoalUs, added < kAddedGoalUs ? "met" : "MISSED");
+                        p->counters.at("ratio_wire"), p->counters.at("dataset_us"), added, p->counters.at("ratio_ds"),
+                        p->counters.at("added_ds_mean"));
+            std::printf("    goal: added cost (ClientDataSet, median) under %.0f us: %s\n", kAddedGoalUs,
+                        added < kAddedGoalUs ? "met" : "MISSED");
         }
     }
     for (const char* arg : {"0", "1"}) {
         const auto* r = rep.find(std::string("BM_Reconnect/") + arg);
         if (!r) continue;
-        const double reconnect = r->counters.at("close_us") + r->counters.at("open_us");
-        std::printf("  reconnect (%s): close %.1f + open %.1f = %.1f, then query %.1f; total %.1f\n",
+        const double reconnect = r->counters.at("reconnect_p50"), total = r->counters.at("total_p50");
+        std::printf("  reconnect (%s), mean: close %.1f + open %.1f, then the first query %.1f; all %.1f\n",
                     *arg == '0' ? "127.0.0.1" : "localhost", r->counters.at("close_us"), r->counters.at("open_us"),
-                    reconnect, r->counters.at("query_us"), r->timeUs);
+                    r->counters.at("query_us"), r->timeUs);
+        std::printf("    per request: close and open p50 %.1f; with the query p50 %.1f, p99 %.1f\n", reconnect, total,
+                    r->counters.at("total_p99"));
         std::printf("    goal: reconnect under %.0f us: %s (with the query: %s)\n", kReconnectGoalUs,
-                    reconnect < kReconnectGoalUs ? "met" : "MISSED", r->timeUs < kReconnectGoalUs ? "met" : "MISSED");
+                    reconnect < kReconnectGoalUs ? "met" : "MISSED", total < kReconnectGoalUs ? "met" : "MISSED");
     }
+    if (const auto* t = rep.find("BM_RoundTrip")) std::printf("  bare round trip (echo): %.1f\n", t->timeUs);
     if (const auto* a = rep.find("BM_Apply100"))
         std::printf("  apply of 100 modified rows: %.1f (%.1f per row); query and edits before it %.1f\n", a->timeUs,
                     a->timeUs / 100, a->counters.at("query_edit_us"));

@@ -21,3 +21,13 @@ CREATE TABLE IF NOT EXISTS SJZD_ShuJuKuoZhanPeiZhi_SJB (
   ID SERIAL PRIMARY KEY,
   Xiang_mu TEXT, Biao_ti1 TEXT, Biao_ti2 TEXT, Biao_ti3 TEXT, Biao_ti4 TEXT, Biao_ti5 TEXT
 );
+
+-- Income/expense categories: a tree by path code, 10 characters per level.
+CREATE TABLE IF NOT EXISTS SJZD_ShouZhiLeiBie_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_ZhuID TEXT, C_ZiID TEXT, C_ZhuMingCheng TEXT, C_ZiMingCheng TEXT, C_MuMingCheng TEXT, C_BeiZhu TEXT,
+  C_LeiBie TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_ShouZhiLeiBie_ZhuID ON SJZD_ShouZhiLeiBie_SJB (C_ZhuID);
+CREATE INDEX IF NOT EXISTS IX_ShouZhiLeiBie_ZiID ON SJZD_ShouZhiLeiBie_SJB (C_ZiID);
+CREATE INDEX IF NOT EXISTS IX_ShouZhiLeiBie_ZiMingCheng ON SJZD_ShouZhiLeiBie_SJB (C_ZiMingCheng);

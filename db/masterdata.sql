@@ -9,3 +9,41 @@ CREATE TABLE IF NOT EXISTS YGJBZL_YuanGongJibenXinXi_SJB (
 );
 CREATE INDEX IF NOT EXISTS IX_YuanGong_ID ON YGJBZL_YuanGongJibenXinXi_SJB (C_YuanGongID);
 CREATE INDEX IF NOT EXISTS IX_YuanGong_XingMing ON YGJBZL_YuanGongJibenXinXi_SJB (C_XingMing);
+
+-- Customer regions: a tree by path code, 10 characters per level, with a region number.
+CREATE TABLE IF NOT EXISTS KHZL_KeHuQuYuXinangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_ZhuID TEXT, C_ZiID TEXT, C_ZhuMingCheng TEXT, C_ZiMingCheng TEXT, C_MuMingCheng TEXT, C_BeiZhu TEXT,
+  C_BuMenID TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_KeHuQuYu_ZhuID ON KHZL_KeHuQuYuXinangXi_SJB (C_ZhuID);
+CREATE INDEX IF NOT EXISTS IX_KeHuQuYu_ZiID ON KHZL_KeHuQuYuXinangXi_SJB (C_ZiID);
+CREATE INDEX IF NOT EXISTS IX_KeHuQuYu_BuMenID ON KHZL_KeHuQuYuXinangXi_SJB (C_BuMenID);
+CREATE INDEX IF NOT EXISTS IX_KeHuQuYu_ZiMingCheng ON KHZL_KeHuQuYuXinangXi_SJB (C_ZiMingCheng);
+
+-- Customers; contacts and custom entries hang on the customer number C_BianHaoID.
+CREATE TABLE IF NOT EXISTS KHZL_KeHuZiLiaoXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_BianHaoID TEXT, C_KeHuLeiBie TEXT, C_KeHuMingCheng TEXT, C_ZhulianXiRen TEXT,
+  I_DianHua TEXT, I_ChuanZhen TEXT, I_ShouJi TEXT, I_QQ TEXT, I_MSN TEXT, C_Email TEXT,
+  C_QuYuID TEXT, C_YouZhengBianMa TEXT, C_XiangXiDiZhi TEXT, C_BeiZhu TEXT, D_ChuangJianRiQi TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_KeHu_BianHaoID ON KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID);
+CREATE INDEX IF NOT EXISTS IX_KeHu_MingCheng ON KHZL_KeHuZiLiaoXiangXi_SJB (C_KeHuMingCheng);
+CREATE INDEX IF NOT EXISTS IX_KeHu_QuYuID ON KHZL_KeHuZiLiaoXiangXi_SJB (C_QuYuID);
+CREATE INDEX IF NOT EXISTS IX_KeHu_DianHua ON KHZL_KeHuZiLiaoXiangXi_SJB (I_DianHua);
+
+CREATE TABLE IF NOT EXISTS KHZL_KehuLianXiRenXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_BianHaoID TEXT, C_XingMing TEXT, C_Xingbie TEXT, C_GuanXi TEXT,
+  I_DianHua TEXT, I_ChuanZhen TEXT, I_ShouJi TEXT, I_QQ TEXT, I_MSN TEXT, C_Email TEXT,
+  C_DiZhi TEXT, C_BeiZhu TEXT, D_ChuangJianRiQi TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_KeHuLianXiRen_BianHaoID ON KHZL_KehuLianXiRenXiangXi_SJB (C_BianHaoID);
+
+CREATE TABLE IF NOT EXISTS KHZL_KeHuZiDingXinXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_BianHaoID TEXT, C_LeiBie TEXT, C_MingCheng TEXT, C_FangShi TEXT, C_ShuoMing TEXT, T_ChuangJianRiQi TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_KeHuZiDing_BianHaoID ON KHZL_KeHuZiDingXinXi_SJB (C_BianHaoID);
+CREATE INDEX IF NOT EXISTS IX_KeHuZiDing_FangShi ON KHZL_KeHuZiDingXinXi_SJB (C_FangShi);

@@ -63,6 +63,9 @@ private:
                 rep = m_methods->handle(req);
             }
             m_sock->write(wire::frame(wire::encodeReply(req.op, rep)));
+            // Send now: a buffered socket would wait for the next pass of the
+            // event loop, and the client is blocked until the reply arrives.
+            m_sock->flush();
             if (!m_sock || m_done) return;
         }
     }

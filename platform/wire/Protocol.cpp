@@ -1,6 +1,7 @@
 #include "platform/wire/Protocol.h"
 
 #include <QDateTime>
+#include <QStringEncoder>
 #include <QtEndian>
 #include <cstring>
 
@@ -34,7 +35,18 @@ public:
         u32(quint32(b.size()));
         buf.append(b);
     }
-    void str(const QString& s) { bytes(s.toUtf8()); }
+    // UTF-8 straight into the buffer: a reply holds thousands of texts, and a
+    // temporary array for each one was most of the cost of encoding.
+    void str(const QString& s) {
+        const qsizetype at = buf.size();
+        QStringEncoder enc(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        buf.resize(at + 4 + enc.requiredSpace(s.size()));
+        char* begin = buf.data() + at + 4;
+        char* end = enc.appendToBuffer(begin, s);
+        const qsizetype n = end - begin;
+        qToBigEndian(quint32(n), buf.data() + at);
+        buf.resize(at + 4 + n);
+    }
     void value(const QVariant& v) {
         if (!v.isValid() || v.isNull()) {
             u8(quint8(Tag::Null));
@@ -61,6 +73,10 @@ public:
         case QMetaType::QByteArray:
             u8(quint8(Tag::Bytes));
             bytes(v.toByteArray());
+            break;
+        case QMetaType::QString:
+            u8(quint8(Tag::String));
+            str(*static_cast<const QString*>(v.constData()));
             break;
         default:
             u8(quint8(Tag::String));
@@ -106,7 +122,13 @@ public:
         m_pos += n;
         return r;
     }
-    QString str() { return QString::fromUtf8(bytes()); }
+    QString str() {
+        quint32 n = u32();
+        if (!need(n)) return {};
+        QString s = QString::fromUtf8(m_b.constData() + m_pos, qsizetype(n));
+        m_pos += n;
+        return s;
+    }
     // A count of items that each take at least minBytes; refuses counts the
     // payload cannot hold so that garbage never makes us allocate.
     quint32 count(quint32 minBytes) {
@@ -256,6 +278,7 @@ QByteArray encodeReply(Op op, const Reply& r) {
     }
     switch (op) {
     case Op::Query:
+        w.buf.reserve(64 + r.result.rows.size() * r.result.columns.size() * 24);
         w.u32(quint32(r.result.columns.size()));
         for (const auto& c : r.result.columns) {
             w.str(c.name);
@@ -363,7 +386,8 @@ QVariant toWireValue(const QVariant& v) {
     case QMetaType::Bool: return QVariant(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float: return QVariant(v.toDouble());
-    case QMetaType::QByteArray: return v;
+    case QMetaType::QByteArray:
+    case QMetaType::QString: return v;
     case QMetaType::QDate: return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
     case QMetaType::QDateTime:
         return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));

@@ -50,6 +50,7 @@ Reply WireClient::roundTrip(const Request& req) {
     if (m_sock->write(out) != out.size()) failTransport(QStringLiteral("与服务器的连接已断开"));
     QElapsedTimer t;
     t.start();
+    m_sock->flush();  // usually sends it all, so no wait for writability
     while (m_sock->bytesToWrite() > 0) {
         if (!m_sock->waitForBytesWritten(int(qMax<qint64>(1, m_timeoutMs - t.elapsed()))))
             failTransport(QStringLiteral("与服务器的连接已断开"));

@@ -1,0 +1,3 @@
+#include "client/finance/FCWGL_GZFFGL.h"
+
+TCWGL_GZFFGL* CWGL_GZFFGL = nullptr;

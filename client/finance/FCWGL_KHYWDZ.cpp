@@ -1,0 +1,3 @@
+#include "client/finance/FCWGL_KHYWDZ.h"
+
+TCWGL_KHYWDZ* CWGL_KHYWDZ = nullptr;

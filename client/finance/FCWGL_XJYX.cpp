@@ -1,0 +1,3 @@
+#include "client/finance/FCWGL_XJYX.h"
+
+TCWGL_XJYX* CWGL_XJYX = nullptr;

@@ -1,0 +1,3 @@
+#include "client/finance/FCWGL_YGJFGL.h"
+
+TCWGL_YGJFGL* CWGL_YGJFGL = nullptr;

@@ -1,0 +1,3 @@
+#include "client/finance/FCXZX_SZJLCX.h"
+
+TCXZX_SZJLCX* CXZX_SZJLCX = nullptr;

@@ -1,0 +1,3 @@
+#include "client/finance/FCXZX_XSJLCX.h"
+
+TCXZX_XSJLCX* CXZX_XSJLCX = nullptr;

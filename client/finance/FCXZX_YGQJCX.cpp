@@ -1,0 +1,3 @@
+#include "client/finance/FCXZX_YGQJCX.h"
+
+TCXZX_YGQJCX* CXZX_YGQJCX = nullptr;

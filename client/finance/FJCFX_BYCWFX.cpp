@@ -1,0 +1,3 @@
+#include "client/finance/FJCFX_BYCWFX.h"
+
+TJCFX_BYCWFX* JCFX_BYCWFX = nullptr;

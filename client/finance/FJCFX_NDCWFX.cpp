@@ -1,0 +1,3 @@
+#include "client/finance/FJCFX_NDCWFX.h"
+
+TJCFX_NDCWFX* JCFX_NDCWFX = nullptr;

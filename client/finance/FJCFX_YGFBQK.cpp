@@ -1,0 +1,3 @@
+#include "client/finance/FJCFX_YGFBQK.h"
+
+TJCFX_YGFBQK* JCFX_YGFBQK = nullptr;

@@ -1,0 +1,14 @@
+#include "client/frame/CaoZuoJiLu.h"
+
+#include "client/frame/Data.h"
+#include "client/frame/Session.h"
+
+void CL_CaoZuoJiLu(const QString& category, const QString& action, const QString& result) {
+    ClientDataSet* q = Tdata->GOSQL;
+    q->close();
+    q->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_YuanGongID, C_CaoZuoLeiBie, "
+                           "C_CaoZuoQingKuang, C_ChuLiJieGuo, T_FaShengShiJian, D_DengJiRiQi) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {session::employeeNo().trimmed(), category.trimmed(), (session::operatorName() + action).trimmed(),
+             result.trimmed(), nowText(), todayText()});
+}

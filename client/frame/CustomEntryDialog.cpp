@@ -1,0 +1,272 @@
+#include "client/frame/CustomEntryDialog.h"
+
+#include "client/frame/CaoZuoJiLu.h"
+#include "client/frame/Data.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/InputFilters.h"
+#include "platform/ui/Opening.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QString CustomEntryOwner::ownerMissing() const {
+    return QStringLiteral("当前") + word + QStringLiteral("不存在或已删除,不能管理当前信息");
+}
+QString CustomEntryOwner::addFailed() const { return word + QStringLiteral("自定信息添加失败"); }
+QString CustomEntryOwner::modifyFailed() const { return word + QStringLiteral("自定信息修改失败"); }
+QString CustomEntryOwner::added() const { return word + QStringLiteral("自定信息添加成功"); }
+QString CustomEntryOwner::modified() const { return word + QStringLiteral("自定信息修改成功"); }
+QString CustomEntryOwner::addAction() const { return QStringLiteral("添加") + word + QStringLiteral("自定信息"); }
+QString CustomEntryOwner::modifyAction() const { return QStringLiteral("修改") + word + QStringLiteral("自定信息"); }
+
+// ---- the dialog -------------------------------------------------------------
+
+QStringList CustomEntryDialog::namesFor(const QString& category) {
+    if (category == QStringLiteral("通信类别"))
+        return {QStringLiteral("办公电话"), QStringLiteral("办公传真"), QStringLiteral("业务手机")};
+    if (category == QStringLiteral("账户类别"))
+        return {QStringLiteral("中国银行"), QStringLiteral("建设银行"), QStringLiteral("农业银行"),
+                QStringLiteral("工商银行"), QStringLiteral("邮政银行")};
+    return {};
+}
+
+CustomEntryDialog::CustomEntryDialog(const CustomEntryOwner& owner, QWidget* parent)
+    : RecordDialog(parent), m_owner(owner) {
+    setWindowTitle(owner.viewCaption);
+
+    GroupBox1 = new QGroupBox(this);
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setEnabled(false);
+    auto combo = [this] {
+        auto* c = new QComboBox(GroupBox1);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        return c;
+    };
+    ComboBox1 = combo();
+    ComboBox1->addItems({QStringLiteral("通信类别"), QStringLiteral("账户类别"), QStringLiteral("其它类别")});
+    ComboBox1->setEditText(QString());
+    ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("请输入自定类别"));
+    ComboBox2 = combo();
+    ComboBox2->lineEdit()->setPlaceholderText(QStringLiteral("请输入自定名称"));
+    ComboBox3 = combo();
+    ComboBox3->lineEdit()->setPlaceholderText(QStringLiteral("请输入自定方式"));
+    Memo1 = new QPlainTextEdit(GroupBox1);
+    Memo1->setFixedHeight(72);
+
+    auto* form = new QFormLayout(GroupBox1);
+    form->addRow(QStringLiteral("编号"), Edit1);
+    form->addRow(QStringLiteral("类别"), ComboBox1);
+    form->addRow(QStringLiteral("名称"), ComboBox2);
+    form->addRow(QStringLiteral("方式"), ComboBox3);
+    form->addRow(QStringLiteral("说明"), Memo1);
+    // The archive's entries have no category and no way.
+    if (owner.categoryColumn.isEmpty()) form->setRowVisible(ComboBox1, false);
+    if (owner.wayColumn.isEmpty()) form->setRowVisible(ComboBox3, false);
+
+    CheckBox1 = continuousBox();
+    CheckBox1->setChecked(true);
+    SpeedButton1 = okButton();
+    SpeedButton2 = closeButton();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(CheckBox1);
+    buttons->addStretch();
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(GroupBox1);
+    top->addLayout(buttons);
+    resize(380, 300);
+
+    if (!owner.categoryColumn.isEmpty()) {
+        bind(ComboBox1, owner.categoryColumn);
+        require(ComboBox1, QStringLiteral("自定类别不能为空"));
+    }
+    bind(ComboBox2, owner.nameColumn);
+    require(ComboBox2, QStringLiteral("自定名称不能为空"));
+    if (!owner.wayColumn.isEmpty()) {
+        bind(ComboBox3, owner.wayColumn);
+        require(ComboBox3, QStringLiteral("自定方式不能为空"));
+    }
+    bind(Memo1, owner.descriptionColumn);
+    setLogKey(ComboBox2);
+    setAddFocus(owner.categoryColumn.isEmpty() ? ComboBox2 : ComboBox1);
+
+    Spec s;
+    s.table = owner.entryTable;
+    s.keyColumn = owner.entryKeyColumn;
+    s.byId = true;
+    s.requiredIcon = ui::Icon::Error;
+    s.ownerTable = owner.ownerTable;
+    s.ownerKeyColumn = owner.ownerKeyColumn;
+    s.ownerMissingText = owner.ownerMissing();
+    s.viewCaption = owner.viewCaption;
+    s.addCaption = owner.addCaption;
+    s.modifyCaption = owner.modifyCaption;
+    s.addQuestion = QStringLiteral("是否添加当前自定信息");
+    s.modifyQuestion = QStringLiteral("是否修改当前自定信息");
+    s.addFailed = owner.addFailed();
+    s.modifyFailed = owner.modifyFailed();
+    s.added = owner.added();
+    s.modified = owner.modified();
+    s.addAction = owner.addAction();
+    s.modifyAction = owner.modifyAction();
+    s.closeAfterAdd = true;
+    s.closeAfterModify = true;
+    s.insertDateColumn = owner.dateColumn;
+    s.refreshCodes = owner.refreshCodes;
+    setupRecord(s, Edit1, GroupBox1);
+
+    ui::setEnterHandler(Memo1, [this] { save(); });
+    ui::onGuarded(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+}
+
+void CustomEntryDialog::ComboBox1Change() {
+    ComboBox2->clear();
+    ComboBox2->addItems(namesFor(ComboBox1->currentText()));
+    ComboBox2->setEditText(QString());
+}
+
+// ---- the page ---------------------------------------------------------------
+
+CustomEntryPage::CustomEntryPage(const CustomEntryOwner& owner, std::function<QString()> ownerNumber, QWidget* parent)
+    : QWidget(parent), m_owner(owner), m_ownerNumber(std::move(ownerNumber)) {
+    SQL_a = newFormDataSet(this);
+
+    StatusBar1 = new QLabel(this);
+    StatusBar1->setFrameShape(QFrame::StyledPanel);
+    SearchBox = new QLineEdit(this);
+    SearchBox->setPlaceholderText(QStringLiteral("请输入自定方式"));
+    SearchBox->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
+    ui::clearOnDoubleClick(SearchBox);
+    ui::setEnterHandler(SearchBox, [this] { ToolButton1Click(); });
+
+    auto tool = [this](const QString& caption) {
+        auto* b = new QToolButton(this);
+        b->setText(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    ToolButton1 = tool(QStringLiteral("查询"));
+    ToolButton2 = tool(QStringLiteral("添加"));
+    ToolButton3 = tool(QStringLiteral("修改"));
+    ToolButton4 = tool(QStringLiteral("删除"));
+    ToolButton5 = tool(QStringLiteral("详细"));
+    for (QToolButton* b : {ToolButton2, ToolButton3, ToolButton4, ToolButton5}) b->setEnabled(false);
+    ui::onGuarded(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
+    ui::onGuarded(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
+    ui::onGuarded(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(); });
+    ui::onGuarded(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(); });
+    ui::onGuarded(ToolButton5, &QToolButton::clicked, this, [this] { ToolButton5Click(); });
+
+    DBGrid1 = new QTableView(this);
+    QVector<GridColumn> cols;
+    if (!owner.categoryColumn.isEmpty()) cols.append({owner.categoryColumn, QStringLiteral("类别"), 80});
+    cols.append({owner.nameColumn, QStringLiteral("名称"), 100});
+    if (!owner.wayColumn.isEmpty()) cols.append({owner.wayColumn, QStringLiteral("方式"), 140});
+    cols.append({owner.descriptionColumn, QStringLiteral("说明"), 160});
+    if (!owner.dateColumn.isEmpty()) cols.append({owner.dateColumn, QStringLiteral("创建日期"), 90});
+    DataSetModel::bind(DBGrid1, SQL_a, cols);
+    ui::onGuarded(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(SearchBox, 1);
+    for (QToolButton* b : {ToolButton1, ToolButton2, ToolButton3, ToolButton4, ToolButton5}) bar->addWidget(b);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(bar);
+    top->addWidget(DBGrid1, 1);
+    top->addWidget(StatusBar1);
+}
+
+QString CustomEntryPage::number() const { return m_ownerNumber ? m_ownerNumber().trimmed() : QString(); }
+
+void CustomEntryPage::followRows() {
+    const bool any = SQL_a->recordCount() > 0;
+    for (QToolButton* b : {ToolButton3, ToolButton4, ToolButton5}) b->setEnabled(any);
+}
+
+void CustomEntryPage::PageChange() {
+    ClientDataSet* q = Tdata->GOSQL;
+    q->query(QStringLiteral("select ID from ") + m_owner.ownerTable + QStringLiteral(" where ")
+                 + m_owner.ownerKeyColumn + QStringLiteral(" = ?"),
+             {number()});
+    if (q->recordCount() > 0) {
+        ToolButton2->setEnabled(true);
+        StatusBar1->setText(m_owner.savedStatus);
+    } else {
+        // An owner still being added has no entries to manage yet.
+        for (QToolButton* b : {ToolButton2, ToolButton3, ToolButton4, ToolButton5}) b->setEnabled(false);
+        StatusBar1->setText(m_owner.unsavedStatus);
+    }
+    CL_ChaXun_SQL_a();
+}
+
+void CustomEntryPage::CL_ChaXun_SQL_a() {
+    SQL_a->query(QStringLiteral("select * from ") + m_owner.entryTable + QStringLiteral(" where ")
+                     + m_owner.entryKeyColumn + QStringLiteral(" = ? ORDER BY ID"),
+                 {number()});
+    followRows();
+}
+
+void CustomEntryPage::ToolButton1Click() {
+    if (SearchBox->text().isEmpty()) {
+        ui::error(QStringLiteral("请输入自定方式"));
+        SearchBox->setFocus();
+        return;
+    }
+    const QString column = m_owner.wayColumn.isEmpty() ? m_owner.nameColumn : m_owner.wayColumn;
+    SQL_a->query(QStringLiteral("select * from ") + m_owner.entryTable + QStringLiteral(" where ")
+                     + m_owner.entryKeyColumn + QStringLiteral(" = ? and ") + column
+                     + QStringLiteral(" = ? ORDER BY ID"),
+                 {number(), SearchBox->text().trimmed()});
+    followRows();
+    if (SQL_a->recordCount() == 0) ui::warn(QStringLiteral("没有查询到您要查询的信息"));
+}
+
+void CustomEntryPage::openDialog(const QString& mode, bool withCaller, bool withId) {
+    if (withId && SQL_a->recNo() < 0) return;
+    CustomEntryDialog* d = m_owner.makeDialog(window());
+    d->Var_GongNeng = mode;
+    if (withCaller) d->Var_YinYong = callerCode;
+    if (withId) d->Var_ID = SQL_a->fieldByName(QStringLiteral("ID")).asString();
+    d->Edit1->setText(number());
+    d->setOpener(this, [this](RecordDialog&) { CL_ChaXun_SQL_a(); });
+    ui::showModalOwned(d);
+}
+
+void CustomEntryPage::ToolButton2Click() { openDialog(QStringLiteral("1"), true, false); }
+void CustomEntryPage::ToolButton3Click() { openDialog(QStringLiteral("2"), true, true); }
+void CustomEntryPage::ToolButton5Click() { openDialog(QStringLiteral("0"), false, true); }
+
+void CustomEntryPage::ToolButton4Click() {
+    if (SQL_a->recNo() < 0) return;
+    if (!ui::ask(QStringLiteral("是否删除当前自定信息"))) return;
+    const QVariant id = SQL_a->fieldByName(QStringLiteral("ID")).value();
+    const QString logged =
+        SQL_a->fieldByName(m_owner.wayColumn.isEmpty() ? m_owner.nameColumn : m_owner.wayColumn).asString().trimmed();
+    // Only the entry of this owner: an ID under another number is not touched.
+    const QString where = QStringLiteral(" where ID = ? and ") + m_owner.entryKeyColumn + QStringLiteral(" = ?");
+    ClientDataSet* q = Tdata->GOSQL;
+    q->exec(QStringLiteral("delete from ") + m_owner.entryTable + where, {id, number()});
+    q->query(QStringLiteral("select ID from ") + m_owner.entryTable + where, {id, number()});
+    if (q->recordCount() > 0) {
+        ui::error(QStringLiteral("删除自定信息失败"));
+        return;
+    }
+    CL_CaoZuoJiLu(window()->windowTitle(), QStringLiteral("删除自定信息") + logged, QStringLiteral("删除成功"));
+    ui::info(QStringLiteral("删除自定信息成功"));
+    CL_ChaXun_SQL_a();
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Custom entries (自定信息): free rows of category, name, value ("方式"),
+// description and creation date hanging on one customer, merchant, product,
+// warehouse or appliance archive by its number. One dialog class and one
+// page class serve them all; an owner description says whose entries they
+// are (owner table and number column, entry table, the owner word that
+// the messages carry, captions and the dialog class to open).
+#include "client/frame/RecordDialog.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class ClientDataSet;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTableView;
+class QToolButton;
+class CustomEntryDialog;
+
+struct CustomEntryOwner {
+    QString word;            // 客户, 商家, 产品, 仓库, 档案: the messages carry it
+    QString ownerTable;      // the owning record's table ...
+    QString ownerKeyColumn;  // ... and its number column
+    QString entryTable;      // the entries' table ...
+    QString entryKeyColumn;  // ... and the column holding the owner's number
+    // Entry columns; an empty name means the table has no such column (the
+    // archive's entries have a name and a description only).
+    QString categoryColumn = QStringLiteral("C_LeiBie");
+    QString nameColumn = QStringLiteral("C_MingCheng");
+    QString wayColumn = QStringLiteral("C_FangShi");
+    QString descriptionColumn = QStringLiteral("C_ShuoMing");
+    QString dateColumn = QStringLiteral("T_ChuangJianRiQi");
+
+    // Captions the dialog sets by mode.
+    QString viewCaption, addCaption, modifyCaption;
+    // The page's status texts: the owner is stored / still being added.
+    QString savedStatus, unsavedStatus;
+    // Caller codes whose close refreshes the opener; empty: every close.
+    QStringList refreshCodes;
+    // Makes the owner's dialog class.
+    std::function<CustomEntryDialog*(QWidget* parent)> makeDialog;
+
+    // The messages, formed from the owner word.
+    QString ownerMissing() const;  // "当前" + word + "不存在或已删除,不能管理当前信息"
+    QString addFailed() const;     // word + "自定信息添加失败"
+    QString modifyFailed() const;
+    QString added() const;
+    QString modified() const;
+    QString addAction() const;     // "添加" + word + "自定信息"
+    QString modifyAction() const;
+};
+
+// The entry dialog: category, name (offered by category), way, description,
+// the owner's number in a disabled box, 连续添加 ticked at the start.
+class CustomEntryDialog : public RecordDialog {
+    Q_OBJECT
+public:
+    CustomEntryDialog(const CustomEntryOwner& owner, QWidget* parent = nullptr);
+
+    const CustomEntryOwner& owner() const { return m_owner; }
+
+    // Names offered for a category.
+    static QStringList namesFor(const QString& category);
+
+    QGroupBox* GroupBox1;
+    QLineEdit* Edit1;       // the owner's number (disabled)
+    QComboBox* ComboBox1;   // 类别
+    QComboBox* ComboBox2;   // 名称
+    QComboBox* ComboBox3;   // 方式
+    QPlainTextEdit* Memo1;  // 说明
+    QCheckBox* CheckBox1;   // 连续添加
+    QPushButton* SpeedButton1;  // 确定
+    QPushButton* SpeedButton2;  // 关闭
+
+public slots:
+    void SpeedButton1Click() { save(); }
+    void SpeedButton2Click() { closeClicked(); }
+    // A category chosen: the name box is emptied and offered that category's names.
+    void ComboBox1Change();
+
+private:
+    CustomEntryOwner m_owner;
+};
+
+// The page of a record dialog that lists its record's entries: status,
+// search by way (exact), 查询 添加 修改 删除 详细 and the grid.
+class CustomEntryPage : public QWidget {
+    Q_OBJECT
+public:
+    // ownerNumber gives the record dialog's number box as it stands.
+    CustomEntryPage(const CustomEntryOwner& owner, std::function<QString()> ownerNumber, QWidget* parent = nullptr);
+
+    QLabel* StatusBar1;
+    QLineEdit* SearchBox;     // hint "请输入自定方式"
+    QToolButton* ToolButton1; // 查询
+    QToolButton* ToolButton2; // 添加
+    QToolButton* ToolButton3; // 修改
+    QToolButton* ToolButton4; // 删除
+    QToolButton* ToolButton5; // 详细
+    QTableView* DBGrid1;
+    ClientDataSet* SQL_a;
+
+    // The opener's caller code handed to the dialog for 添加 and 修改.
+    QString callerCode = QStringLiteral("0");
+
+public slots:
+    // Run on every change of the record dialog's page.
+    void PageChange();
+    // Reloads the entries of the owner's number.
+    void CL_ChaXun_SQL_a();
+    void ToolButton1Click();  // 查询
+    void ToolButton2Click();  // 添加
+    void ToolButton3Click();  // 修改
+    void ToolButton4Click();  // 删除
+    void ToolButton5Click();  // 详细
+    void DBGrid1DblClick() { ToolButton5Click(); }
+
+private:
+    void openDialog(const QString& mode, bool withCaller, bool withId);
+    void followRows();
+    QString number() const;
+
+    CustomEntryOwner m_owner;
+    std::function<QString()> m_ownerNumber;
+};

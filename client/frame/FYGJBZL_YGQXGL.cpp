@@ -1,0 +1,3 @@
+#include "client/frame/FYGJBZL_YGQXGL.h"
+
+TYGJBZL_YGQXGL* YGJBZL_YGQXGL = nullptr;

@@ -1,0 +1,530 @@
+#include "client/frame/ListWindow.h"
+
+#include "client/frame/CaoZuoJiLu.h"
+#include "client/frame/Data.h"
+#include "client/frame/FGGMK_ExceDC.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/InputFilters.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPaneWidth = 288;
+const QString kSearchHint = QStringLiteral("请输入查询信息");
+
+QString orDefault(const QString& value, const QString& fallback) { return value.isEmpty() ? fallback : value; }
+
+// The spec with every default filled in, so the rest of the frame reads it plainly.
+ListSpec completed(ListSpec s) {
+    s.module = orDefault(s.module, s.caption);
+    s.recordName = orDefault(s.recordName, s.noun);
+    s.searchTab = orDefault(s.searchTab, s.noun + QStringLiteral("查询"));
+    s.fuzzyCaption = orDefault(s.fuzzyCaption, s.noun + QStringLiteral("模糊方式查询"));
+    s.exactCaption = orDefault(s.exactCaption, s.noun + QStringLiteral("精确方式查询"));
+    if (s.exactColumns.isEmpty()) s.exactColumns = s.fuzzyColumns;
+    s.searchStatus = orDefault(s.searchStatus, QStringLiteral("系统提示：系统共查询到 {n} 条") + s.noun + QStringLiteral("信息。"));
+    s.dayStatus = orDefault(s.dayStatus, QStringLiteral("系统提示：{date}日共登记 {n} 条") + s.noun);
+    s.rangeStatus = orDefault(s.rangeStatus, QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条") + s.noun + QStringLiteral("。"));
+    s.exportTitle = orDefault(s.exportTitle, s.noun);
+    if (s.treeKeyColumn.isEmpty()) s.treeTab.clear();
+    for (ListOperation& op : s.operations) op.name = orDefault(op.name, QStringLiteral("ToolButton") + op.code);
+    return s;
+}
+
+PermissionGate gateOf(const ListSpec& s) {
+    PermissionGate g(s.module);
+    QStringList carried;
+    for (const ListOperation& op : s.operations) {
+        if (!op.subName.isEmpty())
+            g.subOperation(op.code, op.subName);
+        else if (op.issue > 0)
+            g.issue(op.code, op.issue, s.flagRefusal);
+        else
+            carried << op.code;
+    }
+    g.operations(carried);
+    for (auto it = s.positions.constBegin(); it != s.positions.constEnd(); ++it) g.position(it.key(), it.value());
+    g.refusal(s.noRowRefusal, s.flagRefusal);
+    return g;
+}
+
+QToolButton* barButton(QToolBar* bar, const QString& caption, const QString& name) {
+    auto* b = new QToolButton(bar);
+    b->setText(caption);
+    b->setObjectName(name);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    return b;
+}
+
+}  // namespace
+
+QString statusText(const QString& format, std::initializer_list<std::pair<const char*, QVariant>> values) {
+    QString out = format;
+    for (const auto& [name, value] : values)
+        out.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), value.toString());
+    return out;
+}
+
+ListWindow::ListWindow(const ListSpec& spec, QWidget* parent)
+    : QWidget(parent), gate(QString()), m_spec(completed(spec)) {
+    gate = gateOf(m_spec);
+    setWindowTitle(m_spec.caption);
+    // Closing frees the window; the unit's pointer is cleared by its destructor.
+    setAttribute(Qt::WA_DeleteOnClose);
+    SQL = newFormDataSet(this);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setFixedWidth(kPaneWidth);
+    auto* searchPage = new QWidget;
+    buildSearchPane(searchPage);
+    PageControl1->addTab(searchPage, m_spec.searchTab);
+    buildTree();
+
+    SpeedButton16 = new QToolButton(this);
+    SpeedButton16->setObjectName(QStringLiteral("SpeedButton16"));
+    SpeedButton16->setFixedWidth(8);
+    SpeedButton16->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    buildToolBar();
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    TSQL = DataSetModel::bind(DBGrid1, SQL, m_spec.columns);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->installEventFilter(this);
+    DBGrid1->viewport()->installEventFilter(this);
+    connect(DBGrid1, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, &ListWindow::DBGrid1DblClick);
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->addWidget(DBGrid1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    m_status = new QLabel(QStringLiteral("系统提示："), StatusBar1);
+    StatusBar1->addWidget(m_status, 1);
+
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addWidget(ToolBar1);
+    right->addWidget(m_splitter, 1);
+    if (m_spec.pageSize > 0) {
+        paging = new PagedList(SQL, m_spec.table, m_spec.pageSize, this);
+        paging->setFilter(m_spec.filter, m_spec.filterParams);
+        paging->setStatusFormat(m_spec.pageStatus);
+        right->addWidget(paging->Panel2);
+        // Paged lists write their texts to the bar's label.
+        StatusBar1->hide();
+    }
+    right->addWidget(StatusBar1);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(PageControl1);
+    outer->addWidget(SpeedButton16);
+    outer->addLayout(right, 1);
+
+    connect(SpeedButton16, &QToolButton::clicked, this, &ListWindow::SpeedButton16Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &ListWindow::SpeedButton1Click);
+    connect(SpeedButton7, &QToolButton::clicked, this, &ListWindow::SpeedButton7Click);
+    connect(MonthCalendar1, &QCalendarWidget::clicked, this, &ListWindow::MonthCalendar1Click);
+    connect(ToolButton28, &QToolButton::clicked, this, &ListWindow::ToolButton28Click);
+    connect(ToolButton11, &QToolButton::clicked, this, &ListWindow::ToolButton11Click);
+    updateRowButtons();
+}
+
+ListWindow::~ListWindow() = default;
+
+void ListWindow::buildSearchPane(QWidget* host) {
+    GroupBox1 = new QGroupBox(QStringLiteral("按日期查询 "), host);
+    MonthCalendar1 = new QCalendarWidget(GroupBox1);
+    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
+    MonthCalendar1->setGridVisible(true);
+    DateTimePicker1 = new QDateEdit(QDate::currentDate(), GroupBox1);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = new QDateEdit(QDate::currentDate(), GroupBox1);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    SpeedButton1 = new QToolButton(GroupBox1);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("查询"));
+
+    auto* dates = new QGridLayout(GroupBox1);
+    dates->addWidget(MonthCalendar1, 0, 0, 1, 3);
+    dates->addWidget(new QLabel(QStringLiteral("开始"), GroupBox1), 1, 0);
+    dates->addWidget(DateTimePicker1, 1, 1);
+    dates->addWidget(new QLabel(QStringLiteral("结束"), GroupBox1), 2, 0);
+    dates->addWidget(DateTimePicker2, 2, 1);
+    dates->addWidget(SpeedButton1, 2, 2);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("查询方式查询 "), host);
+    RadioButton1 = new QRadioButton(m_spec.fuzzyCaption, GroupBox2);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton1->setChecked(true);
+    RadioButton2 = new QRadioButton(m_spec.exactCaption, GroupBox2);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    Edit2 = new QLineEdit(GroupBox2);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setPlaceholderText(kSearchHint);
+    Edit2->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
+    ui::clearOnDoubleClick(Edit2);
+    ui::setEnterHandler(Edit2, [this] { SpeedButton7Click(); });
+    SpeedButton7 = new QToolButton(GroupBox2);
+    SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
+    SpeedButton7->setText(QStringLiteral("查询"));
+    for (QRadioButton* r : {RadioButton1, RadioButton2})
+        connect(r, &QRadioButton::clicked, Edit2, [this] { Edit2->setFocus(); });
+
+    auto* search = new QGridLayout(GroupBox2);
+    search->addWidget(RadioButton1, 0, 0, 1, 2);
+    search->addWidget(RadioButton2, 1, 0, 1, 2);
+    search->addWidget(Edit2, 2, 0);
+    search->addWidget(SpeedButton7, 2, 1);
+
+    auto* column = new QVBoxLayout(host);
+    column->addWidget(GroupBox1);
+    column->addWidget(GroupBox2);
+    column->addStretch(1);
+}
+
+void ListWindow::buildToolBar() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    ToolButton28 = barButton(ToolBar1, QStringLiteral("更新"), QStringLiteral("ToolButton28"));
+    for (const ListOperation& op : m_spec.operations) {
+        if (!op.subName.isEmpty()) continue;
+        QToolButton* b = barButton(ToolBar1, op.caption, op.name);
+        QAction* place = ToolBar1->actions().constLast();
+        const QString code = op.code;
+        connect(b, &QToolButton::clicked, this, [this, code] { operationClick(code); });
+        // Each pop-up item presses its toolbar button.
+        QAction* item = PopupMenu1->addAction(op.caption, b, &QToolButton::click);
+        if (op.hidden) {
+            place->setVisible(false);
+            item->setVisible(false);
+        }
+        m_buttons.insert(code, b);
+        m_items.insert(code, item);
+    }
+    ToolButton11 = barButton(ToolBar1, QStringLiteral("退出"), QStringLiteral("ToolButton11"));
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("退出"), ToolButton11, &QToolButton::click);
+}
+
+void ListWindow::buildTree() {
+    if (m_spec.treeTab.isEmpty()) return;
+    TreeView1 = new QTreeWidget;
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    PageControl1->addTab(TreeView1, m_spec.treeTab);
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, &ListWindow::TreeView1Change);
+}
+
+QString ListWindow::selectFrom(const QString& where) const {
+    QStringList conditions;
+    if (!m_spec.filter.isEmpty()) conditions << QLatin1Char('(') + m_spec.filter + QLatin1Char(')');
+    if (!where.isEmpty()) conditions << QLatin1Char('(') + where + QLatin1Char(')');
+    QString sql = QStringLiteral("SELECT * FROM ") + m_spec.table;
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return sql + QStringLiteral(" ORDER BY ID");
+}
+
+QVariantList ListWindow::withFilterParams(const QVariantList& params) const {
+    return m_spec.filterParams + params;
+}
+
+QString ListWindow::status() const { return paging ? paging->Label1->text() : m_status->text(); }
+
+void ListWindow::setStatus(const QString& text) {
+    if (paging)
+        paging->Label1->setText(text);
+    else
+        m_status->setText(text);
+}
+
+int ListWindow::loadRows(const QString& where, const QVariantList& params, Origin origin) {
+    SQL->query(selectFrom(where), withFilterParams(params));
+    updateRowButtons();
+    rowsLoaded(origin);
+    return SQL->recordCount();
+}
+
+void ListWindow::loadAll() { loadRows(QString(), {}, Origin::All); }
+
+void ListWindow::CL_ChuShi() {
+    if (paging) {
+        paging->recount();
+        paging->loadPage();
+        paging->Edit1->setText(QStringLiteral("1"));
+        updateRowButtons();
+        rowsLoaded(Origin::Initial);
+    } else {
+        loadRows(QString(), {}, Origin::Initial);
+    }
+    if (TreeView1) CL_XianShi();
+}
+
+void ListWindow::updateRowButtons() {
+    const bool rows = SQL->active() && SQL->recordCount() > 0;
+    for (const ListOperation& op : m_spec.operations) {
+        if (!op.needsRow) continue;
+        if (QToolButton* b = m_buttons.value(op.code)) b->setEnabled(rows);
+        if (QAction* a = m_items.value(op.code)) a->setEnabled(rows);
+    }
+    for (QWidget* w : m_rowWidgets) w->setEnabled(rows);
+}
+
+void ListWindow::addRowWidget(QWidget* w) {
+    m_rowWidgets << w;
+    w->setEnabled(SQL->active() && SQL->recordCount() > 0);
+}
+
+void ListWindow::setLowerPane(QWidget* pane) { m_splitter->addWidget(pane); }
+
+bool ListWindow::subAllowed(const QString& code) {
+    GongNengHao = code;
+    gate.ZiXiangQuanXian.clear();
+    // A failed check (server error) lets nothing go on.
+    if (!ui::guarded([this, code] { gate.CL_QuanXian(code, {}); })) return false;
+    return gate.ZiXiangQuanXian == QLatin1String("YES");
+}
+
+QString ListWindow::current(const QString& field) const {
+    if (!SQL->active() || SQL->recNo() < 0) return QString();
+    return SQL->fieldByName(field).asString();
+}
+
+// --- showing, refreshing, closing --------------------------------------------
+
+void ListWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_shown) return;
+    m_shown = true;
+    if (m_spec.reconnectOnActivate) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+                if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) activated();
+            });
+    }
+    FormShow();
+}
+
+void ListWindow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && m_spec.reconnectOnActivate)
+        activated();
+}
+
+void ListWindow::activated() {
+    ui::guarded([] { CL_GengXin(); });
+}
+
+void ListWindow::FormShow() {
+    const QDate today = QDate::currentDate();
+    MonthCalendar1->setSelectedDate(today);
+    DateTimePicker1->setDate(today);
+    DateTimePicker2->setDate(today);
+    ui::guarded([this] { CL_ChuShi(); });
+}
+
+void ListWindow::ToolButton28Click() {
+    ui::guarded([this] { CL_ChuShi(); });
+}
+
+void ListWindow::ToolButton11Click() { close(); }
+
+void ListWindow::SpeedButton16Click() {
+    PageControl1->setFixedWidth(PageControl1->width() == 1 ? kPaneWidth : 1);
+}
+
+// --- searches ------------------------------------------------------------------
+
+void ListWindow::SpeedButton7Click() {
+    ui::guarded([this] {
+        const QString text = Edit2->text();
+        if (text.isEmpty() || text == kSearchHint) {
+            ui::error(QStringLiteral("请输入要查询的信息"));
+            Edit2->setFocus();
+            return;
+        }
+        int n = 0;
+        if (RadioButton1->isChecked()) {
+            // A NULL column counts as empty text, so it hides no row.
+            QStringList parts;
+            for (const QString& c : m_spec.fuzzyColumns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
+            n = loadRows(parts.join(QStringLiteral(" || ")) + QStringLiteral(" LIKE ?"),
+                         {QStringLiteral("%") + text + QStringLiteral("%")}, Origin::Search);
+        } else {
+            const QString exact = text.trimmed();
+            QStringList parts;
+            QVariantList params;
+            for (const QString& c : m_spec.exactColumns) {
+                parts << c + QStringLiteral(" = ?");
+                params << exact;
+            }
+            n = loadRows(parts.join(QStringLiteral(" OR ")), params, Origin::Search);
+        }
+        setStatus(statusText(m_spec.searchStatus, {{"n", n}}));
+    });
+}
+
+void ListWindow::MonthCalendar1Click() {
+    ui::guarded([this] {
+        const QString day = dateText(MonthCalendar1->selectedDate());
+        const int n = loadRows(m_spec.dateColumn + QStringLiteral(" = ?"), {day}, Origin::Day);
+        setStatus(statusText(m_spec.dayStatus, {{"date", day}, {"n", n}}));
+    });
+}
+
+void ListWindow::SpeedButton1Click() {
+    ui::guarded([this] {
+        if (DateTimePicker1->date() > DateTimePicker2->date()) {
+            ui::error(QStringLiteral("您输入的开始日期大于结束日期"));
+            DateTimePicker1->setFocus();
+            return;
+        }
+        const QString from = dateText(DateTimePicker1->date());
+        const QString to = dateText(DateTimePicker2->date());
+        const int n = loadRows(m_spec.dateColumn + QStringLiteral(" >= ? AND ") + m_spec.dateColumn + QStringLiteral(" <= ?"),
+                               {from, to}, Origin::Range);
+        setStatus(statusText(m_spec.rangeStatus, {{"from", from}, {"to", to}, {"n", n}}));
+    });
+}
+
+// --- tree filter -------------------------------------------------------------------
+
+void ListWindow::CL_XianShi() {
+    if (!TreeView1 || m_spec.treeTable.isEmpty()) return;
+    ClientDataSet* q = Tdata->GOSQL;
+    q->close();
+    q->query(QStringLiteral("SELECT * FROM ") + m_spec.treeTable + QStringLiteral(" ORDER BY C_ZhuID, ID"));
+    const QSignalBlocker quiet(TreeView1);
+    TreeView1->clear();
+    // A node hangs under the node last added one level up.
+    QVector<QTreeWidgetItem*> lastOfLevel;
+    for (q->first(); !q->eof(); q->next()) {
+        const QString path = q->fieldByName(QStringLiteral("C_ZhuID")).asString();
+        const QString id = q->fieldByName(QStringLiteral("ID")).asString();
+        const int level = int(path.size() / 10);
+        QTreeWidgetItem* parent = level >= 2 && level - 2 < lastOfLevel.size() ? lastOfLevel[level - 2] : nullptr;
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+        item->setText(0, q->fieldByName(QStringLiteral("C_ZhuMingCheng")).asString() + QLatin1Char('-') + id);
+        item->setData(0, Qt::UserRole, id);
+        if (level >= 1) {
+            if (lastOfLevel.size() < level) lastOfLevel.resize(level);
+            lastOfLevel[level - 1] = item;
+        }
+    }
+    TreeView1->expandAll();
+}
+
+void ListWindow::TreeView1Change() {
+    ui::guarded([this] {
+        QTreeWidgetItem* item = TreeView1 ? TreeView1->currentItem() : nullptr;
+        if (!item) return;
+        const QString key = item->data(0, Qt::UserRole).toString().trimmed();
+        const int n = loadRows(m_spec.treeKeyColumn + QStringLiteral(" = ?"), {key}, Origin::Tree);
+        if (!m_spec.treeStatus.isEmpty()) setStatus(statusText(m_spec.treeStatus, {{"n", n}}));
+    });
+}
+
+// --- grid and operations -------------------------------------------------------------
+
+bool ListWindow::eventFilter(QObject* watched, QEvent* e) {
+    if ((watched == DBGrid1 && e->type() == QEvent::KeyRelease) ||
+        (watched == DBGrid1->viewport() && e->type() == QEvent::MouseButtonRelease))
+        ui::guarded([this] { CL_HangGenSui(); });
+    return QWidget::eventFilter(watched, e);
+}
+
+void ListWindow::DBGrid1DblClick() {
+    if (m_spec.detailCode.isEmpty() || !SQL->active() || SQL->recordCount() == 0) return;
+    if (QToolButton* b = toolButton(m_spec.detailCode); b && b->isEnabled()) b->click();
+}
+
+void ListWindow::operationClick(const QString& code) {
+    GongNengHao = code;
+    CL_QuanXian();
+}
+
+void ListWindow::CL_QuanXian() {
+    ui::guarded([this] { gate.CL_QuanXian(GongNengHao, [this](const QString& c) { CL_GongNeng(c); }); });
+}
+
+// --- paging ------------------------------------------------------------------------
+
+void ListWindow::SpeedButton2Click() {
+    if (paging) paging->SpeedButton2Click();
+}
+void ListWindow::SpeedButton3Click() {
+    if (paging) paging->SpeedButton3Click();
+}
+void ListWindow::SpeedButton4Click() {
+    if (paging) paging->SpeedButton4Click();
+}
+void ListWindow::SpeedButton5Click() {
+    if (paging) paging->SpeedButton5Click();
+}
+void ListWindow::SpeedButton6Click() {
+    if (paging) paging->SpeedButton6Click();
+}
+
+// --- shared operations -----------------------------------------------------------------
+
+QString ListWindow::deleteQuestion() const { return QStringLiteral("是否删除当前") + m_spec.recordName; }
+
+bool ListWindow::deleteCurrentRow(const RowDelete& how) {
+    if (!SQL->active() || SQL->recordCount() == 0) return false;
+    if (!how.question.isEmpty() && !ui::ask(how.question)) return false;
+    const QVariant id = SQL->fieldByName(QStringLiteral("ID")).value();
+    ClientDataSet* q = Tdata->GOSQL;
+    q->close();
+    q->exec(QStringLiteral("DELETE FROM ") + m_spec.table + QStringLiteral(" WHERE ID = ?"), {id});
+    q->query(QStringLiteral("SELECT ID FROM ") + m_spec.table + QStringLiteral(" WHERE ID = ?"), {id});
+    if (q->recordCount() > 0) {
+        ui::dialogs().message(QStringLiteral("您好"), m_spec.recordName + QStringLiteral("删除失败"), how.failIcon);
+        return false;
+    }
+    if (!how.logAction.isEmpty()) CL_CaoZuoJiLu(windowTitle(), how.logAction, QStringLiteral("删除成功"));
+    ui::info(m_spec.recordName + QStringLiteral("删除成功"));
+    reloadAfterDelete();
+    return true;
+}
+
+void ListWindow::CL_DaoChu() { TGGMK_ExceDC::DaoChuXieYi(m_spec.exportTitle, SQL, m_spec.exportColumns); }
+
+void ListWindow::refusePrint(PermissionGate::Refusal spelling) { ui::info(PermissionGate::text(spelling)); }

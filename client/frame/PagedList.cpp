@@ -1,0 +1,177 @@
+#include "client/frame/PagedList.h"
+
+#include "client/frame/Data.h"
+#include "client/frame/ListWindow.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/InputFilters.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+QToolButton* pageButton(QWidget* parent, const QString& caption, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setText(caption);
+    b->setObjectName(QLatin1String(name));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+}  // namespace
+
+PagedList::PagedList(ClientDataSet* ds, const QString& table, int pageSize, QWidget* barParent)
+    : QObject(barParent), m_ds(ds), m_table(table), m_pageSize(std::max(1, pageSize)) {
+    Panel2 = new QFrame(barParent);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    Label1 = new QLabel(QStringLiteral("系统提示："), Panel2);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(QStringLiteral("0"), Panel2);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(60);
+    Edit1->setMaxLength(9);
+    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
+    SpeedButton2 = pageButton(Panel2, QStringLiteral("首页"), "SpeedButton2");
+    SpeedButton3 = pageButton(Panel2, QStringLiteral("上一页"), "SpeedButton3");
+    SpeedButton4 = pageButton(Panel2, QStringLiteral("下一页"), "SpeedButton4");
+    SpeedButton5 = pageButton(Panel2, QStringLiteral("尾页"), "SpeedButton5");
+    SpeedButton6 = pageButton(Panel2, QStringLiteral("查询"), "SpeedButton6");
+
+    auto* row = new QHBoxLayout(Panel2);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->addWidget(Label1, 1);
+    for (QWidget* w : {static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(SpeedButton3),
+                       static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5)})
+        row->addWidget(w);
+    row->addWidget(Edit1);
+    row->addWidget(SpeedButton6);
+
+    connect(SpeedButton2, &QToolButton::clicked, this, &PagedList::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &PagedList::SpeedButton3Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &PagedList::SpeedButton4Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &PagedList::SpeedButton5Click);
+    connect(SpeedButton6, &QToolButton::clicked, this, &PagedList::SpeedButton6Click);
+    ui::setEnterHandler(Edit1, [this] { SpeedButton6Click(); });
+}
+
+void PagedList::setFilter(const QString& where, const QVariantList& params) {
+    m_filter = where;
+    m_filterParams = params;
+}
+
+void PagedList::setStatusFormat(const QString& format) { m_statusFormat = format; }
+
+QString PagedList::where() const {
+    return m_filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_filter;
+}
+
+void PagedList::reset(int rows) {
+    PageCount = 0;
+    StartRowCount = 0;
+    RowCount = std::max(0, rows);
+    MaxPageCount = (RowCount + m_pageSize - 1) / m_pageSize;
+    Label1->setText(statusText(m_statusFormat, {{"n", RowCount}, {"pages", MaxPageCount}}));
+}
+
+void PagedList::recount() {
+    ClientDataSet* q = Tdata->GOSQL;
+    q->close();
+    q->query(QStringLiteral("SELECT COUNT(*) AS N FROM ") + m_table + where(), m_filterParams);
+    reset(int(q->fieldByName(QStringLiteral("N")).asInteger()));
+}
+
+void PagedList::loadPage() {
+    // The fields never go below zero (an empty list, page 0), so no
+    // statement with a negative count is sent.
+    QVariantList params = m_filterParams;
+    params << m_pageSize << std::max(0, PageCount);
+    m_ds->query(QStringLiteral("SELECT * FROM ") + m_table + where() + QStringLiteral(" ORDER BY ID LIMIT ? OFFSET ?"),
+                params);
+    emit pageLoaded();
+}
+
+void PagedList::goTo(int page) {
+    const int start = std::max(0, page);
+    const int before = PageCount;
+    PageCount = start * m_pageSize;
+    try {
+        loadPage();
+    } catch (...) {
+        PageCount = before;
+        throw;
+    }
+    StartRowCount = start;
+}
+
+void PagedList::SpeedButton2Click() {
+    ui::guarded([this] {
+        goTo(0);
+        Edit1->setText(QStringLiteral("1"));
+    });
+}
+
+void PagedList::SpeedButton3Click() {
+    ui::guarded([this] {
+        if (StartRowCount <= 0) {
+            ui::info(QStringLiteral("当前已到最前一页"));
+            return;
+        }
+        // The box shows the 1-based number of the page before, which is the
+        // current 0-based index.
+        const int shown = StartRowCount;
+        goTo(StartRowCount - 1);
+        Edit1->setText(QString::number(shown));
+    });
+}
+
+void PagedList::SpeedButton4Click() {
+    ui::guarded([this] {
+        if (StartRowCount + 1 >= MaxPageCount) {
+            ui::info(QStringLiteral("当前已到最后一页"));
+            return;
+        }
+        // Counted from what the box shows, also a number typed without 查询.
+        const qint64 shown = Edit1->text().toLongLong() + 1;
+        goTo(StartRowCount + 1);
+        Edit1->setText(QString::number(shown));
+    });
+}
+
+void PagedList::SpeedButton5Click() {
+    ui::guarded([this] {
+        goTo(MaxPageCount - 1);
+        Edit1->setText(QString::number(MaxPageCount));
+    });
+}
+
+void PagedList::SpeedButton6Click() {
+    ui::guarded([this] {
+        const QString text = Edit1->text().trimmed();
+        if (text.isEmpty()) {
+            ui::error(QStringLiteral("请输入页数"));
+            return;
+        }
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        if (!ok || n - 1 >= MaxPageCount) {
+            ui::error(QStringLiteral("您输入的页数已大于最大页数"));
+            return;
+        }
+        if (n < 1) {
+            // Page 0 is the first page.
+            goTo(0);
+            Edit1->setText(QStringLiteral("1"));
+            return;
+        }
+        goTo(int(n - 1));
+    });
+}

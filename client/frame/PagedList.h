@@ -1,0 +1,89 @@
+#pragma once
+// One page of a long list at a time. The list is counted once at each reset
+// (showing the window, 更新, after a delete); a page is the rows of the table
+// in ID order after skipping PageCount of them. The five buttons move
+// between pages; searches of the list load into the same dataset unpaged
+// and leave the fields alone, so the next button pages the whole table again.
+//
+//   paging = new PagedList(SQL, QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), 30, this);
+//   paging->setStatusFormat(QStringLiteral("系统提示：操作记录共有 {n} 条，合计：{pages} 页，每页30条记录。"));
+//   layout->addWidget(paging->Panel2);
+//   paging->recount();
+//   paging->SpeedButton2Click();  // 首页
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+class ClientDataSet;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+class PagedList : public QObject {
+    Q_OBJECT
+public:
+    // Pages the rows of table into ds, pageSize rows a page. The bar's
+    // controls are made as children of barParent.
+    PagedList(ClientDataSet* ds, const QString& table, int pageSize, QWidget* barParent);
+
+    // A fixed condition of the list ("C_ZhuangTai = ?") with its parameters;
+    // counts and pages see only those rows.
+    void setFilter(const QString& where, const QVariantList& params = {});
+    // The status text of a reset; {n} is the row count, {pages} the page count.
+    void setStatusFormat(const QString& format);
+
+    int pageSize() const { return m_pageSize; }
+    QString table() const { return m_table; }
+
+    // Rows skipped before the current page (its 0-based index × page size).
+    int PageCount = 0;
+    // 0-based index of the current page.
+    int StartRowCount = 0;
+    // Rows of the whole list at the last reset.
+    int RowCount = 0;
+    // Pages of the whole list at the last reset (0 for an empty list).
+    int MaxPageCount = 0;
+
+    QFrame* Panel2;
+    QLabel* Label1;             // status, "系统提示：..."
+    QLineEdit* Edit1;           // page number; digits only
+    QToolButton* SpeedButton2;  // 首页
+    QToolButton* SpeedButton3;  // 上一页
+    QToolButton* SpeedButton4;  // 下一页
+    QToolButton* SpeedButton5;  // 尾页
+    QToolButton* SpeedButton6;  // 查询 (go to the typed page)
+
+    // Back to the first page with the counts of `rows` rows, and the status.
+    void reset(int rows);
+    // Counts the list's rows and resets.
+    void recount();
+    // Loads the page PageCount points at.
+    void loadPage();
+
+public slots:
+    // Each runs inside the guard: a server error is shown and the fields
+    // keep what they had before the page was asked for.
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+
+signals:
+    void pageLoaded();
+
+private:
+    QString where() const;
+    // Makes page index `page` current and loads it; the fields change only
+    // when the load succeeded.
+    void goTo(int page);
+
+    ClientDataSet* m_ds;
+    QString m_table;
+    int m_pageSize;
+    QString m_filter;
+    QVariantList m_filterParams;
+    QString m_statusFormat;
+};

@@ -1,0 +1,374 @@
+#include "client/frame/RecordDialog.h"
+
+#include "client/frame/CaoZuoJiLu.h"
+#include "client/frame/Data.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/AppError.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/InputFilters.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCustomTitles = QStringLiteral("SJZD_ShuJuKuoZhanPeiZhi_SJB");
+}
+
+void DropDownBox::showPopup() {
+    if (onDropDown) {
+        const auto fn = onDropDown;
+        ui::guarded(fn);
+    }
+    QComboBox::showPopup();
+}
+
+RecordDialog::RecordDialog(QWidget* parent) : QDialog(parent) {
+    SQL = newFormDataSet(this);
+    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_close = new QPushButton(QStringLiteral("关闭"), this);
+    for (QPushButton* b : {m_ok, m_close}) b->setAutoDefault(false);
+    m_continuous = new QCheckBox(QStringLiteral("连续添加"), this);
+    ui::onGuarded(m_ok, &QPushButton::clicked, this, [this] { save(); });
+    ui::onGuarded(m_close, &QPushButton::clicked, this, [this] { closeClicked(); });
+    ui::installEnterAsTab(this);
+}
+
+RecordDialog::~RecordDialog() = default;
+
+void RecordDialog::setOpener(QObject* opener, Refresh refresh) {
+    m_hasOpener = opener != nullptr;
+    m_opener = opener;
+    m_refresh = std::move(refresh);
+}
+
+QString RecordDialog::numberText() const { return m_number ? m_number->text().trimmed() : QString(); }
+
+QString RecordDialog::textOf(const QWidget* control) {
+    if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(control)) return c->currentText();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(control)) return m->toPlainText();
+    if (auto* d = qobject_cast<const QDateTimeEdit*>(control)) return dateText(d->date());
+    return QString();
+}
+
+void RecordDialog::setTextOf(QWidget* control, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        e->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentIndex(c->findText(text));
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(control)) {
+        m->setPlainText(text);
+    } else if (auto* d = qobject_cast<QDateTimeEdit*>(control)) {
+        d->setDate(readDate(text));
+    }
+}
+
+QDate RecordDialog::readDate(const QString& text) {
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) throw AppError(QStringLiteral("“%1”不是有效的日期").arg(text));
+    return d;
+}
+
+void RecordDialog::bind(QWidget* control, const QString& column, bool keepOnClear) {
+    m_bindings.append({control, column, keepOnClear});
+}
+
+void RecordDialog::require(QWidget* control, const QString& message) { m_required.append({control, message}); }
+
+void RecordDialog::setupRecord(const Spec& spec, QLineEdit* numberBox, QGroupBox* fieldGroup) {
+    m_spec = spec;
+    m_number = numberBox;
+    m_group = fieldGroup;
+}
+
+QString RecordDialog::logKey() const { return m_logKey ? textOf(m_logKey).trimmed() : QString(); }
+
+void RecordDialog::fillFrom(ClientDataSet& row) {
+    for (const Binding& b : m_bindings) setTextOf(b.control, row.fieldByName(b.column).asString());
+}
+
+void RecordDialog::writeTo(ClientDataSet& row) {
+    for (const Binding& b : m_bindings) row.fieldByName(b.column).setAsString(textOf(b.control).trimmed());
+}
+
+void RecordDialog::clearBoxes() {
+    for (const Binding& b : m_bindings) {
+        if (b.keepOnClear) continue;
+        if (auto* d = qobject_cast<QDateTimeEdit*>(b.control))
+            d->setDate(QDate::currentDate());
+        else
+            setTextOf(b.control, QString());
+    }
+    afterClear();
+}
+
+void RecordDialog::proposeNew() {
+    if (m_spec.proposesNumber && m_number) {
+        m_number->setEnabled(true);
+        m_number->setText(XinBianHao(m_spec.numberPrefix));
+    }
+    clearBoxes();
+}
+
+bool RecordDialog::loadRecord() {
+    QString sql = QStringLiteral("select * from ") + m_spec.table + QStringLiteral(" where ") + m_spec.keyColumn
+                  + QStringLiteral(" = ?");
+    QVariantList params{numberText()};
+    if (m_spec.byId) {
+        bool ok = false;
+        const qint64 id = Var_ID.trimmed().toLongLong(&ok);
+        sql += QStringLiteral(" and ID = ?");
+        params << (ok ? id : qint64(-1));
+    }
+    SQL->query(sql, params);
+    if (SQL->recordCount() == 0) return false;
+    SQL->first();
+    return true;
+}
+
+void RecordDialog::prepareAdd() {
+    if (m_group) m_group->setEnabled(true);
+    m_ok->show();
+    if (!m_spec.addCaption.isEmpty()) setWindowTitle(m_spec.addCaption);
+    proposeNew();
+    if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
+}
+
+void RecordDialog::showAsFound() {
+    if (m_spec.proposesNumber && m_number) m_number->setEnabled(false);
+    fillFrom(*SQL);
+}
+
+void RecordDialog::fallbackToAdd() {
+    ui::warn(m_spec.missingText);
+    Var_GongNeng = QStringLiteral("1");
+    if (!m_spec.addCaption.isEmpty()) setWindowTitle(m_spec.addCaption);
+}
+
+void RecordDialog::FormShow() {
+    beforeShow();
+    if (Var_GongNeng == QLatin1String("0")) {
+        if (loadRecord()) {
+            if (!m_spec.viewCaption.isEmpty()) setWindowTitle(m_spec.viewCaption);
+            showAsFound();
+            if (m_group) m_group->setEnabled(false);
+            m_ok->hide();
+        } else if (!m_spec.missingText.isEmpty()) {
+            fallbackToAdd();
+            prepareAdd();
+        }
+    } else if (Var_GongNeng == QLatin1String("1")) {
+        prepareAdd();
+    } else if (Var_GongNeng == QLatin1String("2")) {
+        if (loadRecord()) {
+            if (!m_spec.modifyCaption.isEmpty()) setWindowTitle(m_spec.modifyCaption);
+            showAsFound();
+            if (m_group) m_group->setEnabled(true);
+            m_ok->show();
+            if (m_modifyFocus) m_modifyFocus->setFocus();
+        } else if (!m_spec.missingText.isEmpty()) {
+            fallbackToAdd();
+            if (m_spec.modifyFallbackPrepares) prepareAdd();
+        }
+    }
+    afterShow();
+}
+
+void RecordDialog::save() {
+    for (const Required& r : m_required) {
+        // Only the empty text counts as empty; blanks pass and are stored trimmed.
+        if (textOf(r.control).isEmpty()) {
+            ui::dialogs().message(QStringLiteral("您好"), r.message, m_spec.requiredIcon);
+            r.control->setFocus();
+            return;
+        }
+    }
+    if (!checkBeforeSave()) return;
+    if (!m_spec.ownerTable.isEmpty()) {
+        // Through GOSQL: the apply below must follow the record's own load on SQL.
+        ClientDataSet* q = Tdata->GOSQL;
+        q->query(QStringLiteral("select ID from ") + m_spec.ownerTable + QStringLiteral(" where ")
+                     + m_spec.ownerKeyColumn + QStringLiteral(" = ?"),
+                 {numberText()});
+        if (q->recordCount() == 0) {
+            ui::warn(m_spec.ownerMissingText);
+            return;
+        }
+    }
+
+    const bool found = loadRecord();
+    if (Var_GongNeng == QLatin1String("1")) {
+        if (!m_spec.duplicateText.isEmpty() && found) {
+            ui::warn(m_spec.duplicateText);
+            if (m_number) m_number->setFocus();
+            return;
+        }
+        if (!ui::ask(m_spec.addQuestion)) return;
+        SQL->append();
+        SQL->fieldByName(m_spec.keyColumn).setAsString(numberText());
+        if (!m_spec.insertDateColumn.isEmpty()) SQL->fieldByName(m_spec.insertDateColumn).setAsString(todayText());
+        writeTo(*SQL);
+        SQL->post();
+        if (SQL->applyUpdates(0) != 0) {
+            ui::warn(m_spec.addFailed);
+            return;
+        }
+        CL_CaoZuoJiLu(windowTitle(), m_spec.addAction + logKey(), QStringLiteral("添加成功"));
+        ui::info(m_spec.added);
+        afterSaved(true);
+        if (m_continuous->isChecked()) {
+            proposeNew();
+            if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
+        } else if (m_spec.closeAfterAdd) {
+            done(QDialog::Accepted);
+        }
+    } else if (Var_GongNeng == QLatin1String("2")) {
+        if (!found) {
+            if (!m_spec.modifyMissingText.isEmpty()) ui::warn(m_spec.modifyMissingText);
+            return;
+        }
+        if (!ui::ask(m_spec.modifyQuestion)) return;
+        SQL->edit();
+        writeTo(*SQL);
+        SQL->post();
+        if (SQL->applyUpdates(0) != 0) {
+            ui::warn(m_spec.modifyFailed);
+            return;
+        }
+        CL_CaoZuoJiLu(windowTitle(), m_spec.modifyAction + logKey(), QStringLiteral("修改成功"));
+        ui::info(m_spec.modified);
+        afterSaved(false);
+        if (m_spec.closeAfterModify) done(QDialog::Accepted);
+    }
+}
+
+void RecordDialog::closeClicked() {
+    if (Var_GongNeng == QLatin1String("1") || Var_GongNeng == QLatin1String("2")) {
+        if (!ui::ask(QStringLiteral("当前正在") + windowTitle().trimmed() + QStringLiteral("中，是否退出"))) return;
+    }
+    done(QDialog::Rejected);
+}
+
+// Esc and the window's close box leave the way 关闭 does.
+void RecordDialog::reject() {
+    ui::guarded([this] { closeClicked(); });
+}
+
+void RecordDialog::done(int r) {
+    QDialog::done(r);
+    refreshOpener();
+}
+
+void RecordDialog::refreshOpener() {
+    if (!m_refresh) return;
+    if (m_hasOpener && !m_opener) return;
+    if (!m_spec.refreshCodes.isEmpty() && !m_spec.refreshCodes.contains(Var_YinYong)) return;
+    const Refresh fn = m_refresh;
+    ui::guarded([&] { fn(*this); });
+}
+
+void RecordDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) ui::guarded([this] { FormShow(); });
+}
+
+// ---- custom fields --------------------------------------------------------
+
+void RecordDialog::enableCustomFields(const QString& kind, const QString& notSetText, int narrowWidth,
+                                      int wideWidth) {
+    m_customKind = kind;
+    m_customNotSet = notSetText;
+    m_narrowWidth = narrowWidth;
+    m_wideWidth = wideWidth;
+
+    m_customGroup = new QGroupBox(this);
+    auto* grid = new QGridLayout(m_customGroup);
+    for (int i = 0; i < 5; ++i) {
+        auto* title = new QLabel(QStringLiteral("自定标题%1").arg(i + 1), m_customGroup);
+        QWidget* box = i < 4 ? static_cast<QWidget*>(new QLineEdit(m_customGroup))
+                             : static_cast<QWidget*>(new QPlainTextEdit(m_customGroup));
+        grid->addWidget(title, i, 0, Qt::AlignTop);
+        grid->addWidget(box, i, 1);
+        m_customTitles.append(title);
+        m_customBoxes.append(box);
+        bind(box, QStringLiteral("C_ZiDing%1").arg(i + 1));
+    }
+
+    m_strip = new QFrame(this);
+    m_strip->setFrameShape(QFrame::StyledPanel);
+    m_strip->setFixedWidth(14);
+    m_strip->setMouseTracking(true);
+    m_strip->installEventFilter(this);
+    auto* col = new QVBoxLayout(m_strip);
+    col->setContentsMargins(1, 1, 1, 1);
+    m_widen = new QToolButton(m_strip);
+    m_widen->setArrowType(Qt::RightArrow);
+    m_narrow = new QToolButton(m_strip);
+    m_narrow->setArrowType(Qt::LeftArrow);
+    col->addStretch();
+    col->addWidget(m_widen);
+    col->addWidget(m_narrow);
+    col->addStretch();
+    m_widen->hide();
+    m_narrow->hide();
+    ui::onGuarded(m_widen, &QToolButton::clicked, this, [this] { toggleCustomFields(); });
+    ui::onGuarded(m_narrow, &QToolButton::clicked, this, [this] { toggleCustomFields(); });
+    setMouseTracking(true);
+    setWide(false);
+}
+
+void RecordDialog::setWide(bool wide) {
+    m_wide = wide;
+    if (m_customGroup) m_customGroup->setVisible(wide);
+    setFixedWidth(wide ? m_wideWidth : m_narrowWidth);
+}
+
+void RecordDialog::toggleCustomFields() {
+    if (!m_customGroup) return;
+    m_widen->hide();
+    m_narrow->hide();
+    ClientDataSet* q = Tdata->GOSQL;
+    q->query(QStringLiteral("select * from ") + kCustomTitles + QStringLiteral(" where Xiang_mu = ? ORDER BY ID"),
+             {m_customKind});
+    if (q->recordCount() == 0) {
+        ui::dialogs().message(QStringLiteral("您好"), m_customNotSet, ui::Icon::Error);
+        return;
+    }
+    q->first();
+    for (int i = 0; i < m_customTitles.size(); ++i)
+        m_customTitles[i]->setText(q->fieldByName(QStringLiteral("Biao_ti%1").arg(i + 1)).asString());
+    setWide(!m_wide);
+}
+
+void RecordDialog::mouseMoveEvent(QMouseEvent* e) {
+    QDialog::mouseMoveEvent(e);
+    if (m_widen) m_widen->hide();
+}
+
+bool RecordDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (m_strip && watched == m_strip) {
+        if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove) {
+            m_widen->setVisible(!m_wide);
+            m_narrow->setVisible(m_wide);
+        } else if (e->type() == QEvent::MouseButtonRelease
+                   && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            ui::guarded([this] { toggleCustomFields(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}

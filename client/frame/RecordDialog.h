@@ -1,0 +1,225 @@
+#pragma once
+// The record dialog every "详细信息" window is built on: one row of one
+// table shown, added or modified.
+//
+// Modes (Var_GongNeng): "0" view, "1" add, "2" modify. A row to view or
+// modify that is missing is told with the dialog's own warning and the
+// dialog turns into an add. 确定 checks the required boxes in order, the
+// owning record, the number, asks, applies with a tolerance of 0 and logs
+// only a success; 连续添加 keeps an add open with emptied boxes (and a new
+// number where the dialog makes one). 关闭 asks "当前正在<caption>中，是否退出"
+// in add and modify. Every close refreshes the opener through the callback
+// it registered, filtered by the caller code Var_YinYong.
+//
+// A concrete dialog builds its controls, binds them to columns, lists its
+// required boxes and calls setupRecord() with its Spec; it overrides only
+// what is its own (fillFrom / writeTo / checkBeforeSave / ...).
+#include "platform/ui/Dialogs.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class ClientDataSet;
+class QCheckBox;
+class QEvent;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// A combo box that runs a hook just before its list drops down (lists
+// rebuilt from the database each time they open).
+class DropDownBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onDropDown;
+    void showPopup() override;
+};
+
+class RecordDialog : public QDialog {
+    Q_OBJECT
+public:
+    // What a concrete dialog declares besides its controls.
+    struct Spec {
+        QString table;      // the record's table
+        QString keyColumn;  // number column, matched with the number box trimmed
+        // Child rows: the row is the one with the number and ID = Var_ID.
+        bool byId = false;
+        // Add proposes prefix + time in an enabled number box; a loaded row
+        // disables it. Without it the number box is the opener's.
+        bool proposesNumber = false;
+        QString numberPrefix;
+        // Add refuses a number in use.
+        QString duplicateText;
+
+        ui::Icon requiredIcon = ui::Icon::Information;
+
+        // Warning when the row to view or modify is missing; the dialog then
+        // turns into an add. Empty: nothing is filled and the mode stays.
+        QString missingText;
+        // After the fallback from modify, whether the add preparation runs.
+        bool modifyFallbackPrepares = true;
+        // Told when the row to modify vanished before 确定 (empty: 确定 does nothing).
+        QString modifyMissingText;
+
+        // The owning record that must exist (child rows), found by the number.
+        QString ownerTable;
+        QString ownerKeyColumn;
+        QString ownerMissingText;
+
+        // Captions the dialog sets itself; empty ones are left to the opener.
+        // addCaption is also the caption of the fallback to an add.
+        QString viewCaption;
+        QString addCaption;
+        QString modifyCaption;
+
+        QString addQuestion, modifyQuestion;
+        QString addFailed, modifyFailed;
+        QString added, modified;  // success messages
+        QString addAction, modifyAction;  // log actions; logKey() follows
+
+        bool closeAfterAdd = false;  // when 连续添加 is off
+        bool closeAfterModify = true;
+
+        // Set to today on an add only (never changed afterwards).
+        QString insertDateColumn;
+
+        // Caller codes whose close refreshes the opener; empty: every close.
+        QStringList refreshCodes;
+    };
+
+    using Refresh = std::function<void(RecordDialog&)>;
+
+    explicit RecordDialog(QWidget* parent = nullptr);
+    ~RecordDialog() override;
+
+    QString Var_GongNeng;  // "0" view, "1" add, "2" modify
+    QString Var_YinYong;   // caller code
+    QString Var_ID;        // row ID of child rows
+
+    ClientDataSet* SQL;  // the record's row
+
+    // The opener's refresh, run when the dialog closes (if the caller code
+    // is one of the dialog's, and the opener, when given, still lives).
+    void setOpener(QObject* opener, Refresh refresh);
+
+    const Spec& spec() const { return m_spec; }
+    QLineEdit* numberBox() const { return m_number; }
+    QString numberText() const;  // trimmed
+    QGroupBox* fieldGroup() const { return m_group; }
+    QPushButton* okButton() const { return m_ok; }
+    QPushButton* closeButton() const { return m_close; }
+    QCheckBox* continuousBox() const { return m_continuous; }
+
+    // Text of a bound control (line edit, combo box, memo, date box) and back.
+    static QString textOf(const QWidget* control);
+    static void setTextOf(QWidget* control, const QString& text);
+    // A stored "yyyy-MM-dd"; anything else raises an error for the error box.
+    static QDate readDate(const QString& text);
+
+    // The flow, public so that openers, designer-named slots and tests can drive it.
+    void FormShow();
+    void save();          // 确定
+    void closeClicked();  // 关闭
+    bool loadRecord();    // SQL := the row; true when found
+    void prepareAdd();    // the add preparation of FormShow
+    void proposeNew();    // new number (if any), boxes emptied, dates today
+    void clearBoxes();
+
+    // Optional: the five custom columns C_ZiDing1..5 in a group at the right,
+    // opened and closed by a strip at the edge (the window widens).
+    void enableCustomFields(const QString& kind, const QString& notSetText, int narrowWidth, int wideWidth);
+    QGroupBox* customGroup() const { return m_customGroup; }
+    QFrame* customStrip() const { return m_strip; }
+    QToolButton* widenButton() const { return m_widen; }
+    QToolButton* narrowButton() const { return m_narrow; }
+    const QVector<QLabel*>& customTitles() const { return m_customTitles; }
+    const QVector<QWidget*>& customBoxes() const { return m_customBoxes; }
+    bool customFieldsWide() const { return m_wide; }
+    // Loads the titles of the record kind and switches the width; tells
+    // notSetText when the kind has no titles.
+    void toggleCustomFields();
+
+protected:
+    // Controls the concrete dialog made, in its constructor, before setupRecord().
+    void bind(QWidget* control, const QString& column, bool keepOnClear = false);
+    void require(QWidget* control, const QString& message);
+    void setAddFocus(QWidget* w) { m_addFocus = w; }
+    void setModifyFocus(QWidget* w) { m_modifyFocus = w; }
+    void setLogKey(QWidget* w) { m_logKey = w; }
+    void setupRecord(const Spec& spec, QLineEdit* numberBox, QGroupBox* fieldGroup);
+
+    // Bound controls from the row.
+    virtual void fillFrom(ClientDataSet& row);
+    // Bound controls into the row, trimmed (number and insert date are set by the flow).
+    virtual void writeTo(ClientDataSet& row);
+    // After the bound controls were emptied.
+    virtual void afterClear() {}
+    // Checks of the dialog's own after the required boxes; false stops.
+    virtual bool checkBeforeSave() { return true; }
+    // At the start of FormShow (pages of the dialog's own).
+    virtual void beforeShow() {}
+    // At the end of FormShow, in whatever mode it ended.
+    virtual void afterShow() {}
+    virtual void afterSaved(bool added) { Q_UNUSED(added); }
+    // The key that follows the log action (default: the log-key control trimmed).
+    virtual QString logKey() const;
+
+    void showEvent(QShowEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+public:
+    void done(int r) override;
+    void reject() override;
+
+private:
+    struct Binding {
+        QWidget* control;
+        QString column;
+        bool keepOnClear;
+    };
+    struct Required {
+        QWidget* control;
+        QString message;
+    };
+    void showAsFound();
+    void fallbackToAdd();
+    void setWide(bool wide);
+    void refreshOpener();
+
+    Spec m_spec;
+    QLineEdit* m_number = nullptr;
+    QGroupBox* m_group = nullptr;
+    QPushButton* m_ok;
+    QPushButton* m_close;
+    QCheckBox* m_continuous;
+    QWidget* m_addFocus = nullptr;
+    QWidget* m_modifyFocus = nullptr;
+    QWidget* m_logKey = nullptr;
+    QVector<Binding> m_bindings;
+    QVector<Required> m_required;
+
+    bool m_hasOpener = false;
+    QPointer<QObject> m_opener;
+    Refresh m_refresh;
+
+    QString m_customKind, m_customNotSet;
+    int m_narrowWidth = 0, m_wideWidth = 0;
+    bool m_wide = false;
+    QGroupBox* m_customGroup = nullptr;
+    QFrame* m_strip = nullptr;
+    QToolButton* m_widen = nullptr;
+    QToolButton* m_narrow = nullptr;
+    QVector<QLabel*> m_customTitles;
+    QVector<QWidget*> m_customBoxes;
+};

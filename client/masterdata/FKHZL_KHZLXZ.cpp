@@ -1,0 +1,3 @@
+#include "client/masterdata/FKHZL_KHZLXZ.h"
+
+TKHZL_KHZLXZ* KHZL_KHZLXZ = nullptr;

@@ -1,0 +1,3 @@
+#include "client/masterdata/FSJGL_SJXXXX.h"
+
+TSJGL_SJXXXX* SJGL_SJXXXX = nullptr;

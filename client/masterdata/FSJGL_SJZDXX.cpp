@@ -1,0 +1,3 @@
+#include "client/masterdata/FSJGL_SJZDXX.h"
+
+TSJGL_SJZDXX* SJGL_SJZDXX = nullptr;

@@ -1,0 +1,3 @@
+#include "client/masterdata/FSJGL_SJZLXZ.h"
+
+TSJGL_SJZLXZ* SJGL_SJZLXZ = nullptr;

@@ -1,0 +1,3 @@
+#include "client/masterdata/FSJGL_WLSJGL.h"
+
+TSJGL_WLSJGL* SJGL_WLSJGL = nullptr;

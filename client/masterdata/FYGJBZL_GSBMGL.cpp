@@ -1,0 +1,3 @@
+#include "client/masterdata/FYGJBZL_GSBMGL.h"
+
+TYGJBZL_GSBMGL* YGJBZL_GSBMGL = nullptr;

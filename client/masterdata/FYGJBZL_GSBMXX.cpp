@@ -1,0 +1,3 @@
+#include "client/masterdata/FYGJBZL_GSBMXX.h"
+
+TYGJBZL_GSBMXX* YGJBZL_GSBMXX = nullptr;

@@ -1,0 +1,3 @@
+#include "client/masterdata/FYGJBZL_GSYGGL.h"
+
+TYGJBZL_GSYGGL* YGJBZL_GSYGGL = nullptr;

@@ -1,0 +1,3 @@
+#include "client/masterdata/FYGJBZL_YGGZLLGL.h"
+
+TYGJBZL_YGGZLLGL* YGJBZL_YGGZLLGL = nullptr;

@@ -1,0 +1,3 @@
+#include "client/masterdata/FYGJBZL_YGGZPZ.h"
+
+TYGJBZL_YGGZPZ* YGJBZL_YGGZPZ = nullptr;

@@ -1,0 +1,3 @@
+#include "client/masterdata/FYGJBZL_YGJYPXGL.h"
+
+TYGJBZL_YGJYPXGL* YGJBZL_YGJYPXGL = nullptr;

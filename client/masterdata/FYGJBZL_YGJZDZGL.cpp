@@ -1,0 +1,3 @@
+#include "client/masterdata/FYGJBZL_YGJZDZGL.h"
+
+TYGJBZL_YGJZDZGL* YGJBZL_YGJZDZGL = nullptr;

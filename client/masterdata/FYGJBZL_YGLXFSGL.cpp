@@ -1,0 +1,3 @@
+#include "client/masterdata/FYGJBZL_YGLXFSGL.h"
+
+TYGJBZL_YGLXFSGL* YGJBZL_YGLXFSGL = nullptr;

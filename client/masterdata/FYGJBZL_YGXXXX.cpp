@@ -1,0 +1,3 @@
+#include "client/masterdata/FYGJBZL_YGXXXX.h"
+
+TYGJBZL_YGXXXX* YGJBZL_YGXXXX = nullptr;

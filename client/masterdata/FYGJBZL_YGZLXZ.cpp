@@ -1,0 +1,3 @@
+#include "client/masterdata/FYGJBZL_YGZLXZ.h"
+
+TYGJBZL_YGZLXZ* YGJBZL_YGZLXZ = nullptr;

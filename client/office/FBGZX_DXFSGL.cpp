@@ -1,0 +1,3 @@
+#include "client/office/FBGZX_DXFSGL.h"
+
+TBGZX_DXFSGL* BGZX_DXFSGL = nullptr;

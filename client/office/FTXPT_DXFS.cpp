@@ -1,0 +1,3 @@
+#include "client/office/FTXPT_DXFS.h"
+
+TTXPT_DXFS* TXPT_DXFS = nullptr;

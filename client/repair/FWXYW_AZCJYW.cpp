@@ -1,0 +1,3 @@
+#include "client/repair/FWXYW_AZCJYW.h"
+
+TWXYW_AZCJYW* WXYW_AZCJYW = nullptr;

@@ -1,0 +1,11 @@
+#pragma once
+// 安装拆机业务: placeholder until its own window is written.
+#include "client/frame/ModuleWindow.h"
+
+class TWXYW_AZCJYW : public ModuleWindow {
+    Q_OBJECT
+public:
+    explicit TWXYW_AZCJYW(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("安装拆机业务"), parent) {}
+};
+
+extern TWXYW_AZCJYW* WXYW_AZCJYW;

@@ -1,0 +1,3 @@
+#include "client/repair/FWXYW_DQDAGL.h"
+
+TWXYW_DQDAGL* WXYW_DQDAGL = nullptr;

@@ -1,0 +1,3 @@
+#include "client/repair/FWXYW_GSYWGZ.h"
+
+TWXYW_GSYWGZ* WXYW_GSYWGZ = nullptr;

@@ -1,0 +1,3 @@
+#include "client/repair/FWXYW_QJDQGL.h"
+
+TWXYW_QJDQGL* WXYW_QJDQGL = nullptr;

@@ -1,0 +1,3 @@
+#include "client/repair/FWXYW_WXYWGL.h"
+
+TWXYW_WXYWGL* WXYW_WXYWGL = nullptr;

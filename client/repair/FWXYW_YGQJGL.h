@@ -1,0 +1,9 @@
+#pragma once
+// 员工取件管理: placeholder until its own window is written.
+#include "client/frame/ModuleWindow.h"
+
+class TWXYW_YGQJGL : public ModuleWindow {
+    Q_OBJECT
+public:
+    explicit TWXYW_YGQJGL(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("员工取件管理"), parent) {}
+};

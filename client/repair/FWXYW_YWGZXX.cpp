@@ -1,0 +1,3 @@
+#include "client/repair/FWXYW_YWGZXX.h"
+
+TWXYW_YWGZXX* WXYW_YWGZXX = nullptr;

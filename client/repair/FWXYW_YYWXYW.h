@@ -1,0 +1,11 @@
+#pragma once
+// 预约维修业务: placeholder until its own window is written.
+#include "client/frame/ModuleWindow.h"
+
+class TWXYW_YYWXYW : public ModuleWindow {
+    Q_OBJECT
+public:
+    explicit TWXYW_YYWXYW(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("预约维修业务"), parent) {}
+};
+
+extern TWXYW_YYWXYW* WXYW_YYWXYW;

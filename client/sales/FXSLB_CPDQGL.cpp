@@ -1,0 +1,3 @@
+#include "client/sales/FXSLB_CPDQGL.h"
+
+TXSLB_CPDQGL* XSLB_CPDQGL = nullptr;

@@ -1,0 +1,3 @@
+#include "client/sales/FXSLB_CPRKSH.h"
+
+TXSLB_CPRKSH* XSLB_CPRKSH = nullptr;

@@ -1,0 +1,3 @@
+#include "client/sales/FXSLB_CPXSGL.h"
+
+TXSLB_CPXSGL* XSLB_CPXSGL = nullptr;

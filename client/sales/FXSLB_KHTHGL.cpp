@@ -1,0 +1,3 @@
+#include "client/sales/FXSLB_KHTHGL.h"
+
+TXSLB_KHTHGL* XSLB_KHTHGL = nullptr;

@@ -1,0 +1,196 @@
+// The list frame's pieces that the operation-log window does not use, on a
+// small list of customers: the operation table wired to the permission
+// check (positions, refusal spellings, "问题#n", sub-operations), the tree
+// filter by the key kept in the item, a fixed filter, the delete with its
+// log row, the double click on a row.
+#include "client/frame/ListWindow.h"
+#include "platform/data/ClientDataSet.h"
+#include "support/ClientFixture.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
+
+ListSpec customerSpec() {
+    ListSpec s;
+    s.caption = QStringLiteral("客户资料管理");
+    s.table = kCustomers;
+    s.filter = QStringLiteral("C_BeiZhu IS NULL OR C_BeiZhu <> ?");
+    s.filterParams = {QStringLiteral("隐藏")};
+    s.noun = QStringLiteral("客户");
+    s.recordName = QStringLiteral("客户资料");
+    s.fuzzyColumns = {QStringLiteral("C_BianHaoID"), QStringLiteral("C_KeHuMingCheng")};
+    s.dateColumn = QStringLiteral("D_ChuangJianRiQi");
+    s.operations = {
+        ListOperation::tool(QStringLiteral("1"), QStringLiteral("添加"), false),
+        ListOperation::tool(QStringLiteral("3"), QStringLiteral("删除"), true),
+        ListOperation::tool(QStringLiteral("4"), QStringLiteral("详细"), true, QStringLiteral("ToolButton5")),
+        ListOperation::tool(QStringLiteral("7"), QStringLiteral("打印"), true, QStringLiteral("ToolButton8")).hide().withIssue(7),
+        ListOperation::sub(QStringLiteral("8"), QStringLiteral("联系人管理")),
+    };
+    s.detailCode = QStringLiteral("4");
+    s.positions = {{QStringLiteral("4"), 2}};
+    s.noRowRefusal = PermissionGate::Refusal::Ascii;
+    s.columns = {{QStringLiteral("C_BianHaoID"), QStringLiteral("编号"), 100},
+                 {QStringLiteral("C_KeHuMingCheng"), QStringLiteral("客户名称"), 160}};
+    s.treeTab = QStringLiteral("客户区域");
+    s.treeTable = QStringLiteral("KHZL_KeHuQuYuXinangXi_SJB");
+    s.treeKeyColumn = QStringLiteral("C_QuYuID");
+    s.treeStatus = QStringLiteral("系统提示：当前区域 {n} 位客户。");
+    return s;
+}
+
+class CustomerList : public ListWindow {
+public:
+    CustomerList() : ListWindow(customerSpec()) {}
+    QStringList ran;
+    using ListWindow::subAllowed;
+
+protected:
+    void CL_GongNeng(const QString& code) override {
+        ran << code;
+        if (code == QLatin1String("3"))
+            deleteCurrentRow({deleteQuestion(), QStringLiteral("删除客户资料") + current(QStringLiteral("C_BianHaoID"))});
+    }
+};
+
+QStringList numbers(ClientDataSet* ds) {
+    QStringList out;
+    for (ds->first(); !ds->eof(); ds->next()) out << ds->fieldByName(QStringLiteral("C_BianHaoID")).asString();
+    return out;
+}
+
+}  // namespace
+
+class TestListWindow : public QObject {
+    Q_OBJECT
+    ClientFixture* fx = nullptr;
+
+    QString addRegion(const QString& path, const QString& name) {
+        fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuQuYuXinangXi_SJB (C_ZhuID, C_ZhuMingCheng) VALUES (?, ?)"), {path, name});
+        return fx->scalar(QStringLiteral("SELECT ID FROM KHZL_KeHuQuYuXinangXi_SJB WHERE C_ZhuID = ?"), {path}).toString();
+    }
+    void addCustomer(const QString& no, const QString& name, const QString& region, const QVariant& note = {}) {
+        fx->exec(QStringLiteral("INSERT INTO ") + kCustomers +
+                     QStringLiteral(" (C_BianHaoID, C_KeHuMingCheng, C_QuYuID, C_BeiZhu, D_ChuangJianRiQi) VALUES (?, ?, ?, ?, ?)"),
+                 {no, name, region, note, QStringLiteral("2026-03-01")});
+    }
+
+private slots:
+    void initTestCase() { fx = new ClientFixture; }
+    void cleanupTestCase() { delete fx; }
+    void init() { fx->reset(); }
+
+    void operations_data();
+    void operations();
+    void treeFilterByItemKey();
+    void fixedFilterDeleteAndDoubleClick();
+};
+
+void TestListWindow::operations_data() {
+    QTest::addColumn<QString>("flags");  // "-": no permission row; "super": the super administrator
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("ran");
+    QTest::addColumn<QString>("message");
+    const QString full = QStringLiteral("您没有当前权限，请与超级管理员联系");
+    // clang-format off
+    QTest::newRow("no row: ASCII comma")         << "-"     << "1" << QStringList{}    << "您没有当前权限,请与超级管理员联系";
+    QTest::newRow("flag cleared: full width")    << "0"     << "1" << QStringList{}    << full;
+    QTest::newRow("flag set")                    << "1"     << "1" << QStringList{"1"} << "";
+    QTest::newRow("mapped position read")        << "01"    << "4" << QStringList{"4"} << "";
+    QTest::newRow("own position not read")       << "0001"  << "4" << QStringList{}    << full;
+    QTest::newRow("print answers its issue")     << "super" << "7" << QStringList{}    << full + "，问题#7";
+    QTest::newRow("sub-operation refused by name") << "0000000" << "8" << QStringList{} << "您没有当前联系人管理权限，请与超级管理员联系";
+    QTest::newRow("sub-operation allowed")       << "00000001" << "8" << QStringList{} << "";
+    // clang-format on
+}
+
+void TestListWindow::operations() {
+    QFETCH(QString, flags);
+    QFETCH(QString, code);
+    QFETCH(QStringList, ran);
+    QFETCH(QString, message);
+
+    addCustomer(QStringLiteral("K1"), QStringLiteral("甲"), QString());
+    if (flags != QLatin1String("super")) {
+        const QString no = fx->addEmployee(QStringLiteral("赵六"), QStringLiteral("店员"));
+        fx->loginAs(QStringLiteral("店员"), QStringLiteral("赵六"), no);
+        if (flags != QLatin1String("-")) fx->grant(no, QStringLiteral("客户资料管理"), flags);
+    }
+    CustomerList w;
+    w.show();
+    QVERIFY(!w.toolButton(QStringLiteral("8")));  // a sub-operation has no toolbar button
+    if (code == QLatin1String("8"))
+        QCOMPARE(w.subAllowed(code), message.isEmpty());
+    else
+        w.operationClick(code);
+    QCOMPARE(w.ran, ran);
+    QCOMPARE(fx->dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TestListWindow::treeFilterByItemKey() {
+    const QString east = addRegion(QStringLiteral("0000000001"), QStringLiteral("华东-区"));
+    const QString shanghai = addRegion(QStringLiteral("00000000010000000002"), QStringLiteral("上海 浦东"));
+    const QString north = addRegion(QStringLiteral("0000000003"), QStringLiteral("华北"));
+    addCustomer(QStringLiteral("K1"), QStringLiteral("甲"), shanghai);
+    addCustomer(QStringLiteral("K2"), QStringLiteral("乙"), shanghai);
+    addCustomer(QStringLiteral("K3"), QStringLiteral("丙"), east);
+
+    CustomerList w;
+    w.show();
+    QCOMPARE(w.TreeView1->topLevelItemCount(), 2);
+    QTreeWidgetItem* eastItem = w.TreeView1->topLevelItem(0);
+    QCOMPARE(eastItem->text(0), QStringLiteral("华东-区-") + east);
+    QCOMPARE(eastItem->childCount(), 1);
+    QTreeWidgetItem* shanghaiItem = eastItem->child(0);
+    QCOMPARE(shanghaiItem->data(0, Qt::UserRole).toString(), shanghai);
+    QVERIFY(eastItem->isExpanded());
+
+    w.TreeView1->setCurrentItem(shanghaiItem);
+    QCOMPARE(numbers(w.SQL), (QStringList{"K1", "K2"}));
+    QCOMPARE(w.status(), QStringLiteral("系统提示：当前区域 2 位客户。"));
+    QVERIFY(w.toolButton(QStringLiteral("3"))->isEnabled());
+
+    // Only the node's own customers, not those of the nodes below it.
+    w.TreeView1->setCurrentItem(eastItem);
+    QCOMPARE(numbers(w.SQL), QStringList{"K3"});
+
+    w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(1));
+    QCOMPARE(w.TreeView1->currentItem()->data(0, Qt::UserRole).toString(), north);
+    QCOMPARE(w.SQL->recordCount(), 0);
+    QVERIFY(!w.toolButton(QStringLiteral("3"))->isEnabled());
+    QVERIFY(w.toolButton(QStringLiteral("1"))->isEnabled());
+    QVERIFY(fx->dialogs->shown.isEmpty());
+}
+
+void TestListWindow::fixedFilterDeleteAndDoubleClick() {
+    addCustomer(QStringLiteral("K1"), QStringLiteral("甲"), QString());
+    addCustomer(QStringLiteral("K2"), QStringLiteral("乙"), QString(), QStringLiteral("隐藏"));
+    addCustomer(QStringLiteral("K3"), QStringLiteral("丙"), QString(), QStringLiteral("常客"));
+    CustomerList w;
+    w.show();
+    QCOMPARE(numbers(w.SQL), (QStringList{"K1", "K3"}));
+    w.Edit2->setText(QStringLiteral("K"));
+    w.SpeedButton7Click();
+    QCOMPARE(numbers(w.SQL), (QStringList{"K1", "K3"}));
+    QCOMPARE(w.status(), QStringLiteral("系统提示：系统共查询到 2 条客户信息。"));
+
+    w.DBGrid1DblClick();
+    QCOMPARE(w.ran, QStringList{"4"});
+
+    w.SQL->setRecNo(1);
+    fx->dialogs->answerQuestions({true});
+    w.operationClick(QStringLiteral("3"));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前客户资料", "客户资料删除成功"}));
+    QCOMPARE(fx->count(kCustomers, QStringLiteral("C_BianHaoID = ?"), {QStringLiteral("K3")}), 0);
+    QCOMPARE(fx->logRows(), QStringList{QStringLiteral("客户资料管理|admin删除客户资料K3|删除成功")});
+    QCOMPARE(numbers(w.SQL), QStringList{"K1"});  // reloaded
+}
+
+QTEST_MAIN(TestListWindow)
+#include "tst_listwindow.moc"
