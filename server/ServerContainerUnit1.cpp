@@ -33,6 +33,10 @@ public slots:
         connect(m_sock, &QTcpSocket::disconnected, this, [this] { finish(QString()); });
     }
 
+    // Ends the session when the server stops; the database is closed on
+    // the session's own thread.
+    void stop() { finish(QString()); }
+
 signals:
     void finished();
 
@@ -114,7 +118,17 @@ private:
 TcpTransport::TcpTransport(const QString& dir, quint32 maxFrame, QObject* parent)
     : QTcpServer(parent), m_dir(dir), m_maxFrame(maxFrame ? maxFrame : wire::kDefaultMaxFrame) {}
 
-TcpTransport::~TcpTransport() { close(); }
+TcpTransport::~TcpTransport() {
+    close();
+    for (const auto& t : std::as_const(m_threads)) {
+        if (!t) continue;
+        QPointer<QObject> conn = t->property("qvSession").value<QPointer<QObject>>();
+        if (conn) QMetaObject::invokeMethod(conn, "stop", Qt::QueuedConnection);
+    }
+    for (const auto& t : std::as_const(m_threads)) {
+        if (t) t->wait(5000);
+    }
+}
 
 int TcpTransport::activeSessions() const { return g_active.loadRelaxed(); }
 
@@ -123,9 +137,12 @@ void TcpTransport::incomingConnection(qintptr handle) {
     auto* conn = new SessionConnection(handle, m_dir, m_maxFrame);
     conn->moveToThread(thread);
     connect(thread, &QThread::started, conn, &SessionConnection::start);
-    connect(conn, &SessionConnection::finished, thread, &QThread::quit);
+    connect(conn, &SessionConnection::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, conn, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->setProperty("qvSession", QVariant::fromValue(QPointer<QObject>(conn)));
+    m_threads.removeIf([](const QPointer<QThread>& t) { return t.isNull(); });
+    m_threads.append(thread);
     thread->start();
 }
 

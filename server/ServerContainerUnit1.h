@@ -3,6 +3,9 @@
 // connection a thread and a session module of its own.
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QVector>
 #include <QTcpServer>
 
 class SessionConnection;
@@ -20,6 +23,7 @@ protected:
 private:
     QString m_dir;
     quint32 m_maxFrame;
+    QVector<QPointer<QThread>> m_threads;
 };
 
 class TServerContainer1 : public QObject {
