@@ -355,8 +355,14 @@ void printSummary(const SummaryReporter& rep) {
                         p->counters.at("direct_us"), p->counters.at("wire_us"), p->counters.at("added_wire_us"),
                         p->counters.at("ratio_wire"), p->counters.at("dataset_us"), added, p->counters.at("ratio_ds"),
                         p->counters.at("added_ds_mean"));
-            std::printf("    goal: added cost (ClientDataSet, median) under %.0f us: %s\n", kAddedGoalUs,
-                        added < kAddedGoalUs ? "met" : "MISSED");
+            if (std::string(step) == "30") {
+                const double separate = s && d ? s->counters.at("p50_us") - d->counters.at("p50_us") : 0;
+                std::printf("    goal: added cost (ClientDataSet, median) under %.0f us: paired %s, separate runs %s\n",
+                            kAddedGoalUs, added < kAddedGoalUs ? "met" : "MISSED",
+                            !(s && d) ? "not run" : separate < kAddedGoalUs ? "met" : "MISSED");
+            } else {
+                std::printf("    (skipping rows costs SQLite milliseconds that vary more than the added cost)\n");
+            }
         }
     }
     for (const char* arg : {"0", "1"}) {
