@@ -47,3 +47,54 @@ CREATE TABLE IF NOT EXISTS KHZL_KeHuZiDingXinXi_SJB (
 );
 CREATE INDEX IF NOT EXISTS IX_KeHuZiDing_BianHaoID ON KHZL_KeHuZiDingXinXi_SJB (C_BianHaoID);
 CREATE INDEX IF NOT EXISTS IX_KeHuZiDing_FangShi ON KHZL_KeHuZiDingXinXi_SJB (C_FangShi);
+
+-- Customer categories: a name list kept by its own dialog only.
+CREATE TABLE IF NOT EXISTS KHZL_KeHuLeiBieXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_LBMC TEXT, C_BZ TEXT
+);
+
+-- Appliance repair catalog. A child names its parent by name, not by ID:
+-- kinds and faults carry the category name, models the kind name.
+CREATE TABLE IF NOT EXISTS WXYWPZ_DianQiLeiBieGuanLiXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_LeiBieMingCheng TEXT, T_BaoXiuShiJian TEXT, C_BaoXiuShuoMing TEXT, C_BeiZhu TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_DianQiLeiBie_MingCheng ON WXYWPZ_DianQiLeiBieGuanLiXiangXi_SJB (C_LeiBieMingCheng);
+
+CREATE TABLE IF NOT EXISTS WXYWPZ_DianQiPinZhongXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_LeiBieMingCheng TEXT, C_PinZhongMingCheng TEXT, M_WeiXiuJinE TEXT, C_BeiZhu TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_DianQiPinZhong_LeiBie ON WXYWPZ_DianQiPinZhongXiangXi_SJB (C_LeiBieMingCheng);
+CREATE INDEX IF NOT EXISTS IX_DianQiPinZhong_MingCheng ON WXYWPZ_DianQiPinZhongXiangXi_SJB (C_PinZhongMingCheng);
+
+CREATE TABLE IF NOT EXISTS WXYWPZ_DianQiXingHaoXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_PinZhongMingCheng TEXT, C_XingHaoMingCheng TEXT, C_BeiZhu TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_DianQiXingHao_PinZhong ON WXYWPZ_DianQiXingHaoXiangXi_SJB (C_PinZhongMingCheng);
+
+CREATE TABLE IF NOT EXISTS WXYWPZ_DianQiGuZhangXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_LeiBieMingCheng TEXT, C_GuZhangMingCheng TEXT, C_GuZhangShuoMing TEXT, C_BeiZhu TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_DianQiGuZhang_LeiBie ON WXYWPZ_DianQiGuZhangXiangXi_SJB (C_LeiBieMingCheng);
+
+CREATE TABLE IF NOT EXISTS WXYWPZ_DianQiFuXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_FuJianMingCheng TEXT, C_BeiZhu TEXT
+);
+
+-- Charge items: the price list copied into an order's items when chosen.
+CREATE TABLE IF NOT EXISTS WXYWPZ_XiangMuJinEXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_MC TEXT, M_JE TEXT, C_SM TEXT, C_BZ TEXT
+);
+
+-- Freight companies offered to the sale slip.
+CREATE TABLE IF NOT EXISTS WXYWPZ_FaHuoGongSiXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_GSMC TEXT, I_GSDH TEXT, I_GSCX TEXT, I_YWSJ TEXT, I_YWQQ TEXT, C_DZXX TEXT, C_WZ TEXT, C_DZ TEXT,
+  C_SM TEXT, C_ZY TEXT
+);

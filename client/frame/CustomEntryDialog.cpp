@@ -105,7 +105,7 @@ CustomEntryDialog::CustomEntryDialog(const CustomEntryOwner& owner, QWidget* par
     setLogKey(ComboBox2);
     setAddFocus(owner.categoryColumn.isEmpty() ? ComboBox2 : ComboBox1);
 
-    Spec s;
+    Config s;
     s.table = owner.entryTable;
     s.keyColumn = owner.entryKeyColumn;
     s.byId = true;

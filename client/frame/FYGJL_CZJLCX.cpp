@@ -15,8 +15,8 @@ namespace {
 
 const QString kTable = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
 
-ListSpec czjlcxSpec() {
-    ListSpec s;
+ListConfig czjlcxConfig() {
+    ListConfig s;
     s.caption = QStringLiteral("操作记录查询");
     s.table = kTable;
     s.noun = QStringLiteral("操作记录");
@@ -68,7 +68,7 @@ void presetView(W*, const QString&, long) {}
 
 }  // namespace
 
-TYGJL_CZJLCX::TYGJL_CZJLCX(QWidget* parent) : ListWindow(czjlcxSpec(), parent) {}
+TYGJL_CZJLCX::TYGJL_CZJLCX(QWidget* parent) : ListWindow(czjlcxConfig(), parent) {}
 
 TYGJL_CZJLCX::~TYGJL_CZJLCX() {
     if (YGJL_CZJLCX == this) YGJL_CZJLCX = nullptr;

@@ -36,8 +36,8 @@ const QString kSearchHint = QStringLiteral("请输入查询信息");
 
 QString orDefault(const QString& value, const QString& fallback) { return value.isEmpty() ? fallback : value; }
 
-// The spec with every default filled in, so the rest of the frame reads it plainly.
-ListSpec completed(ListSpec s) {
+// The configuration with every default filled in, so the rest of the frame reads it plainly.
+ListConfig completed(ListConfig s) {
     s.module = orDefault(s.module, s.caption);
     s.recordName = orDefault(s.recordName, s.noun);
     s.searchTab = orDefault(s.searchTab, s.noun + QStringLiteral("查询"));
@@ -53,7 +53,7 @@ ListSpec completed(ListSpec s) {
     return s;
 }
 
-PermissionGate gateOf(const ListSpec& s) {
+PermissionGate gateOf(const ListConfig& s) {
     PermissionGate g(s.module);
     QStringList carried;
     for (const ListOperation& op : s.operations) {
@@ -88,10 +88,10 @@ QString statusText(const QString& format, std::initializer_list<std::pair<const 
     return out;
 }
 
-ListWindow::ListWindow(const ListSpec& spec, QWidget* parent)
-    : QWidget(parent), gate(QString()), m_spec(completed(spec)) {
-    gate = gateOf(m_spec);
-    setWindowTitle(m_spec.caption);
+ListWindow::ListWindow(const ListConfig& cfg, QWidget* parent)
+    : QWidget(parent), gate(QString()), m_cfg(completed(cfg)) {
+    gate = gateOf(m_cfg);
+    setWindowTitle(m_cfg.caption);
     // Closing frees the window; the unit's pointer is cleared by its destructor.
     setAttribute(Qt::WA_DeleteOnClose);
     SQL = newFormDataSet(this);
@@ -101,7 +101,7 @@ ListWindow::ListWindow(const ListSpec& spec, QWidget* parent)
     PageControl1->setFixedWidth(kPaneWidth);
     auto* searchPage = new QWidget;
     buildSearchPane(searchPage);
-    PageControl1->addTab(searchPage, m_spec.searchTab);
+    PageControl1->addTab(searchPage, m_cfg.searchTab);
     buildTree();
 
     SpeedButton16 = new QToolButton(this);
@@ -115,7 +115,7 @@ ListWindow::ListWindow(const ListSpec& spec, QWidget* parent)
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    TSQL = DataSetModel::bind(DBGrid1, SQL, m_spec.columns);
+    TSQL = DataSetModel::bind(DBGrid1, SQL, m_cfg.columns);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->installEventFilter(this);
@@ -138,10 +138,10 @@ ListWindow::ListWindow(const ListSpec& spec, QWidget* parent)
     right->setSpacing(0);
     right->addWidget(ToolBar1);
     right->addWidget(m_splitter, 1);
-    if (m_spec.pageSize > 0) {
-        paging = new PagedList(SQL, m_spec.table, m_spec.pageSize, this);
-        paging->setFilter(m_spec.filter, m_spec.filterParams);
-        paging->setStatusFormat(m_spec.pageStatus);
+    if (m_cfg.pageSize > 0) {
+        paging = new PagedList(SQL, m_cfg.table, m_cfg.pageSize, this);
+        paging->setFilter(m_cfg.filter, m_cfg.filterParams);
+        paging->setStatusFormat(m_cfg.pageStatus);
         right->addWidget(paging->Panel2);
         // Paged lists write their texts to the bar's label.
         StatusBar1->hide();
@@ -178,6 +178,7 @@ void ListWindow::buildSearchPane(QWidget* host) {
     for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setMinimumWidth(120);
     }
     SpeedButton1 = new QToolButton(GroupBox1);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -192,10 +193,10 @@ void ListWindow::buildSearchPane(QWidget* host) {
     dates->addWidget(SpeedButton1, 2, 2);
 
     GroupBox2 = new QGroupBox(QStringLiteral("查询方式查询 "), host);
-    RadioButton1 = new QRadioButton(m_spec.fuzzyCaption, GroupBox2);
+    RadioButton1 = new QRadioButton(m_cfg.fuzzyCaption, GroupBox2);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(m_spec.exactCaption, GroupBox2);
+    RadioButton2 = new QRadioButton(m_cfg.exactCaption, GroupBox2);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     Edit2 = new QLineEdit(GroupBox2);
     Edit2->setObjectName(QStringLiteral("Edit2"));
@@ -225,7 +226,7 @@ void ListWindow::buildToolBar() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     ToolButton28 = barButton(ToolBar1, QStringLiteral("更新"), QStringLiteral("ToolButton28"));
-    for (const ListOperation& op : m_spec.operations) {
+    for (const ListOperation& op : m_cfg.operations) {
         if (!op.subName.isEmpty()) continue;
         QToolButton* b = barButton(ToolBar1, op.caption, op.name);
         QAction* place = ToolBar1->actions().constLast();
@@ -246,25 +247,25 @@ void ListWindow::buildToolBar() {
 }
 
 void ListWindow::buildTree() {
-    if (m_spec.treeTab.isEmpty()) return;
+    if (m_cfg.treeTab.isEmpty()) return;
     TreeView1 = new QTreeWidget;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
-    PageControl1->addTab(TreeView1, m_spec.treeTab);
+    PageControl1->addTab(TreeView1, m_cfg.treeTab);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &ListWindow::TreeView1Change);
 }
 
 QString ListWindow::selectFrom(const QString& where) const {
     QStringList conditions;
-    if (!m_spec.filter.isEmpty()) conditions << QLatin1Char('(') + m_spec.filter + QLatin1Char(')');
+    if (!m_cfg.filter.isEmpty()) conditions << QLatin1Char('(') + m_cfg.filter + QLatin1Char(')');
     if (!where.isEmpty()) conditions << QLatin1Char('(') + where + QLatin1Char(')');
-    QString sql = QStringLiteral("SELECT * FROM ") + m_spec.table;
+    QString sql = QStringLiteral("SELECT * FROM ") + m_cfg.table;
     if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     return sql + QStringLiteral(" ORDER BY ID");
 }
 
 QVariantList ListWindow::withFilterParams(const QVariantList& params) const {
-    return m_spec.filterParams + params;
+    return m_cfg.filterParams + params;
 }
 
 QString ListWindow::status() const { return paging ? paging->Label1->text() : m_status->text(); }
@@ -300,7 +301,7 @@ void ListWindow::CL_ChuShi() {
 
 void ListWindow::updateRowButtons() {
     const bool rows = SQL->active() && SQL->recordCount() > 0;
-    for (const ListOperation& op : m_spec.operations) {
+    for (const ListOperation& op : m_cfg.operations) {
         if (!op.needsRow) continue;
         if (QToolButton* b = m_buttons.value(op.code)) b->setEnabled(rows);
         if (QAction* a = m_items.value(op.code)) a->setEnabled(rows);
@@ -334,7 +335,7 @@ void ListWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (m_shown) return;
     m_shown = true;
-    if (m_spec.reconnectOnActivate) {
+    if (m_cfg.reconnectOnActivate) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
                 if (!(was & Qt::WindowActive) && (now & Qt::WindowActive)) activated();
@@ -345,7 +346,7 @@ void ListWindow::showEvent(QShowEvent* e) {
 
 void ListWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && m_spec.reconnectOnActivate)
+    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && m_cfg.reconnectOnActivate)
         activated();
 }
 
@@ -385,28 +386,28 @@ void ListWindow::SpeedButton7Click() {
         if (RadioButton1->isChecked()) {
             // A NULL column counts as empty text, so it hides no row.
             QStringList parts;
-            for (const QString& c : m_spec.fuzzyColumns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
+            for (const QString& c : m_cfg.fuzzyColumns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
             n = loadRows(parts.join(QStringLiteral(" || ")) + QStringLiteral(" LIKE ?"),
                          {QStringLiteral("%") + text + QStringLiteral("%")}, Origin::Search);
         } else {
             const QString exact = text.trimmed();
             QStringList parts;
             QVariantList params;
-            for (const QString& c : m_spec.exactColumns) {
+            for (const QString& c : m_cfg.exactColumns) {
                 parts << c + QStringLiteral(" = ?");
                 params << exact;
             }
             n = loadRows(parts.join(QStringLiteral(" OR ")), params, Origin::Search);
         }
-        setStatus(statusText(m_spec.searchStatus, {{"n", n}}));
+        setStatus(statusText(m_cfg.searchStatus, {{"n", n}}));
     });
 }
 
 void ListWindow::MonthCalendar1Click() {
     ui::guarded([this] {
         const QString day = dateText(MonthCalendar1->selectedDate());
-        const int n = loadRows(m_spec.dateColumn + QStringLiteral(" = ?"), {day}, Origin::Day);
-        setStatus(statusText(m_spec.dayStatus, {{"date", day}, {"n", n}}));
+        const int n = loadRows(m_cfg.dateColumn + QStringLiteral(" = ?"), {day}, Origin::Day);
+        setStatus(statusText(m_cfg.dayStatus, {{"date", day}, {"n", n}}));
     });
 }
 
@@ -419,19 +420,19 @@ void ListWindow::SpeedButton1Click() {
         }
         const QString from = dateText(DateTimePicker1->date());
         const QString to = dateText(DateTimePicker2->date());
-        const int n = loadRows(m_spec.dateColumn + QStringLiteral(" >= ? AND ") + m_spec.dateColumn + QStringLiteral(" <= ?"),
+        const int n = loadRows(m_cfg.dateColumn + QStringLiteral(" >= ? AND ") + m_cfg.dateColumn + QStringLiteral(" <= ?"),
                                {from, to}, Origin::Range);
-        setStatus(statusText(m_spec.rangeStatus, {{"from", from}, {"to", to}, {"n", n}}));
+        setStatus(statusText(m_cfg.rangeStatus, {{"from", from}, {"to", to}, {"n", n}}));
     });
 }
 
 // --- tree filter -------------------------------------------------------------------
 
 void ListWindow::CL_XianShi() {
-    if (!TreeView1 || m_spec.treeTable.isEmpty()) return;
+    if (!TreeView1 || m_cfg.treeTable.isEmpty()) return;
     ClientDataSet* q = Tdata->GOSQL;
     q->close();
-    q->query(QStringLiteral("SELECT * FROM ") + m_spec.treeTable + QStringLiteral(" ORDER BY C_ZhuID, ID"));
+    q->query(QStringLiteral("SELECT * FROM ") + m_cfg.treeTable + QStringLiteral(" ORDER BY C_ZhuID, ID"));
     const QSignalBlocker quiet(TreeView1);
     TreeView1->clear();
     // A node hangs under the node last added one level up.
@@ -457,8 +458,8 @@ void ListWindow::TreeView1Change() {
         QTreeWidgetItem* item = TreeView1 ? TreeView1->currentItem() : nullptr;
         if (!item) return;
         const QString key = item->data(0, Qt::UserRole).toString().trimmed();
-        const int n = loadRows(m_spec.treeKeyColumn + QStringLiteral(" = ?"), {key}, Origin::Tree);
-        if (!m_spec.treeStatus.isEmpty()) setStatus(statusText(m_spec.treeStatus, {{"n", n}}));
+        const int n = loadRows(m_cfg.treeKeyColumn + QStringLiteral(" = ?"), {key}, Origin::Tree);
+        if (!m_cfg.treeStatus.isEmpty()) setStatus(statusText(m_cfg.treeStatus, {{"n", n}}));
     });
 }
 
@@ -472,8 +473,8 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void ListWindow::DBGrid1DblClick() {
-    if (m_spec.detailCode.isEmpty() || !SQL->active() || SQL->recordCount() == 0) return;
-    if (QToolButton* b = toolButton(m_spec.detailCode); b && b->isEnabled()) b->click();
+    if (m_cfg.detailCode.isEmpty() || !SQL->active() || SQL->recordCount() == 0) return;
+    if (QToolButton* b = toolButton(m_cfg.detailCode); b && b->isEnabled()) b->click();
 }
 
 void ListWindow::operationClick(const QString& code) {
@@ -505,7 +506,7 @@ void ListWindow::SpeedButton6Click() {
 
 // --- shared operations -----------------------------------------------------------------
 
-QString ListWindow::deleteQuestion() const { return QStringLiteral("是否删除当前") + m_spec.recordName; }
+QString ListWindow::deleteQuestion() const { return QStringLiteral("是否删除当前") + m_cfg.recordName; }
 
 bool ListWindow::deleteCurrentRow(const RowDelete& how) {
     if (!SQL->active() || SQL->recordCount() == 0) return false;
@@ -513,18 +514,18 @@ bool ListWindow::deleteCurrentRow(const RowDelete& how) {
     const QVariant id = SQL->fieldByName(QStringLiteral("ID")).value();
     ClientDataSet* q = Tdata->GOSQL;
     q->close();
-    q->exec(QStringLiteral("DELETE FROM ") + m_spec.table + QStringLiteral(" WHERE ID = ?"), {id});
-    q->query(QStringLiteral("SELECT ID FROM ") + m_spec.table + QStringLiteral(" WHERE ID = ?"), {id});
+    q->exec(QStringLiteral("DELETE FROM ") + m_cfg.table + QStringLiteral(" WHERE ID = ?"), {id});
+    q->query(QStringLiteral("SELECT ID FROM ") + m_cfg.table + QStringLiteral(" WHERE ID = ?"), {id});
     if (q->recordCount() > 0) {
-        ui::dialogs().message(QStringLiteral("您好"), m_spec.recordName + QStringLiteral("删除失败"), how.failIcon);
+        ui::dialogs().message(QStringLiteral("您好"), m_cfg.recordName + QStringLiteral("删除失败"), how.failIcon);
         return false;
     }
     if (!how.logAction.isEmpty()) CL_CaoZuoJiLu(windowTitle(), how.logAction, QStringLiteral("删除成功"));
-    ui::info(m_spec.recordName + QStringLiteral("删除成功"));
+    ui::info(m_cfg.recordName + QStringLiteral("删除成功"));
     reloadAfterDelete();
     return true;
 }
 
-void ListWindow::CL_DaoChu() { TGGMK_ExceDC::DaoChuXieYi(m_spec.exportTitle, SQL, m_spec.exportColumns); }
+void ListWindow::CL_DaoChu() { TGGMK_ExceDC::DaoChuXieYi(m_cfg.exportTitle, SQL, m_cfg.exportColumns); }
 
 void ListWindow::refusePrint(PermissionGate::Refusal spelling) { ui::info(PermissionGate::text(spelling)); }

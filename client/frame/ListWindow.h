@@ -1,13 +1,13 @@
 #pragma once
 // The list window frame: the behaviour every list module shares. A list
-// window fills a ListSpec (caption, module, table, search columns, toolbar
+// window fills a ListConfig (caption, module, table, search columns, toolbar
 // operations, grid and export columns, paging) and derives from ListWindow;
 // its own file then holds only CL_GongNeng and what is particular to it:
 //
 //   class TXX_LB : public ListWindow {
 //       Q_OBJECT
 //   public:
-//       explicit TXX_LB(QWidget* parent = nullptr) : ListWindow(accountsSpec(), parent) {}
+//       explicit TXX_LB(QWidget* parent = nullptr) : ListWindow(accountsConfig(), parent) {}
 //       ~TXX_LB() override { if (XX_LB == this) XX_LB = nullptr; }
 //   protected:
 //       void CL_GongNeng(const QString& code) override {
@@ -114,7 +114,7 @@ struct ListOperation {
 };
 
 // Everything a list window states about itself.
-struct ListSpec {
+struct ListConfig {
     QString caption;     // window title, also the log category of its changes
     QString module;      // permission module; the caption when empty
     QString table;       // the listed table
@@ -179,10 +179,10 @@ public:
     // What filled the grid, for rowsLoaded().
     enum class Origin { Initial, All, Search, Day, Range, Tree };
 
-    explicit ListWindow(const ListSpec& spec, QWidget* parent = nullptr);
+    explicit ListWindow(const ListConfig& cfg, QWidget* parent = nullptr);
     ~ListWindow() override;
 
-    const ListSpec& listSpec() const { return m_spec; }
+    const ListConfig& config() const { return m_cfg; }
 
     ClientDataSet* SQL;
     DataSetModel* TSQL;  // the grid's and the export's data source
@@ -263,7 +263,7 @@ protected:
     virtual void CL_HangGenSui() {}
     // The list after a successful deleteCurrentRow(); CL_ChuShi() by default.
     virtual void reloadAfterDelete() { CL_ChuShi(); }
-    // Fills TreeView1; the default builds the path tree of listSpec().treeTable.
+    // Fills TreeView1; the default builds the path tree of config().treeTable.
     virtual void CL_XianShi();
 
     // Loads the rows of the table that meet `where` (with the list's fixed
@@ -313,7 +313,7 @@ private:
     QVariantList withFilterParams(const QVariantList& params) const;
     void activated();
 
-    ListSpec m_spec;
+    ListConfig m_cfg;
     QHash<QString, QToolButton*> m_buttons;
     QHash<QString, QAction*> m_items;
     QVector<QWidget*> m_rowWidgets;

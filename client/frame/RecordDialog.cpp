@@ -89,8 +89,8 @@ void RecordDialog::bind(QWidget* control, const QString& column, bool keepOnClea
 
 void RecordDialog::require(QWidget* control, const QString& message) { m_required.append({control, message}); }
 
-void RecordDialog::setupRecord(const Spec& spec, QLineEdit* numberBox, QGroupBox* fieldGroup) {
-    m_spec = spec;
+void RecordDialog::setupRecord(const Config& config, QLineEdit* numberBox, QGroupBox* fieldGroup) {
+    m_config = config;
     m_number = numberBox;
     m_group = fieldGroup;
 }
@@ -117,18 +117,18 @@ void RecordDialog::clearBoxes() {
 }
 
 void RecordDialog::proposeNew() {
-    if (m_spec.proposesNumber && m_number) {
+    if (m_config.proposesNumber && m_number) {
         m_number->setEnabled(true);
-        m_number->setText(XinBianHao(m_spec.numberPrefix));
+        m_number->setText(XinBianHao(m_config.numberPrefix));
     }
     clearBoxes();
 }
 
 bool RecordDialog::loadRecord() {
-    QString sql = QStringLiteral("select * from ") + m_spec.table + QStringLiteral(" where ") + m_spec.keyColumn
+    QString sql = QStringLiteral("select * from ") + m_config.table + QStringLiteral(" where ") + m_config.keyColumn
                   + QStringLiteral(" = ?");
     QVariantList params{numberText()};
-    if (m_spec.byId) {
+    if (m_config.byId) {
         bool ok = false;
         const qint64 id = Var_ID.trimmed().toLongLong(&ok);
         sql += QStringLiteral(" and ID = ?");
@@ -143,31 +143,31 @@ bool RecordDialog::loadRecord() {
 void RecordDialog::prepareAdd() {
     if (m_group) m_group->setEnabled(true);
     m_ok->show();
-    if (!m_spec.addCaption.isEmpty()) setWindowTitle(m_spec.addCaption);
+    if (!m_config.addCaption.isEmpty()) setWindowTitle(m_config.addCaption);
     proposeNew();
     if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
 }
 
 void RecordDialog::showAsFound() {
-    if (m_spec.proposesNumber && m_number) m_number->setEnabled(false);
+    if (m_config.proposesNumber && m_number) m_number->setEnabled(false);
     fillFrom(*SQL);
 }
 
 void RecordDialog::fallbackToAdd() {
-    ui::warn(m_spec.missingText);
+    ui::warn(m_config.missingText);
     Var_GongNeng = QStringLiteral("1");
-    if (!m_spec.addCaption.isEmpty()) setWindowTitle(m_spec.addCaption);
+    if (!m_config.addCaption.isEmpty()) setWindowTitle(m_config.addCaption);
 }
 
 void RecordDialog::FormShow() {
     beforeShow();
     if (Var_GongNeng == QLatin1String("0")) {
         if (loadRecord()) {
-            if (!m_spec.viewCaption.isEmpty()) setWindowTitle(m_spec.viewCaption);
+            if (!m_config.viewCaption.isEmpty()) setWindowTitle(m_config.viewCaption);
             showAsFound();
             if (m_group) m_group->setEnabled(false);
             m_ok->hide();
-        } else if (!m_spec.missingText.isEmpty()) {
+        } else if (!m_config.missingText.isEmpty()) {
             fallbackToAdd();
             prepareAdd();
         }
@@ -175,14 +175,14 @@ void RecordDialog::FormShow() {
         prepareAdd();
     } else if (Var_GongNeng == QLatin1String("2")) {
         if (loadRecord()) {
-            if (!m_spec.modifyCaption.isEmpty()) setWindowTitle(m_spec.modifyCaption);
+            if (!m_config.modifyCaption.isEmpty()) setWindowTitle(m_config.modifyCaption);
             showAsFound();
             if (m_group) m_group->setEnabled(true);
             m_ok->show();
             if (m_modifyFocus) m_modifyFocus->setFocus();
-        } else if (!m_spec.missingText.isEmpty()) {
+        } else if (!m_config.missingText.isEmpty()) {
             fallbackToAdd();
-            if (m_spec.modifyFallbackPrepares) prepareAdd();
+            if (m_config.modifyFallbackPrepares) prepareAdd();
         }
     }
     afterShow();
@@ -192,67 +192,67 @@ void RecordDialog::save() {
     for (const Required& r : m_required) {
         // Only the empty text counts as empty; blanks pass and are stored trimmed.
         if (textOf(r.control).isEmpty()) {
-            ui::dialogs().message(QStringLiteral("您好"), r.message, m_spec.requiredIcon);
+            ui::dialogs().message(QStringLiteral("您好"), r.message, m_config.requiredIcon);
             r.control->setFocus();
             return;
         }
     }
     if (!checkBeforeSave()) return;
-    if (!m_spec.ownerTable.isEmpty()) {
+    if (!m_config.ownerTable.isEmpty()) {
         // Through GOSQL: the apply below must follow the record's own load on SQL.
         ClientDataSet* q = Tdata->GOSQL;
-        q->query(QStringLiteral("select ID from ") + m_spec.ownerTable + QStringLiteral(" where ")
-                     + m_spec.ownerKeyColumn + QStringLiteral(" = ?"),
+        q->query(QStringLiteral("select ID from ") + m_config.ownerTable + QStringLiteral(" where ")
+                     + m_config.ownerKeyColumn + QStringLiteral(" = ?"),
                  {numberText()});
         if (q->recordCount() == 0) {
-            ui::warn(m_spec.ownerMissingText);
+            ui::warn(m_config.ownerMissingText);
             return;
         }
     }
 
     const bool found = loadRecord();
     if (Var_GongNeng == QLatin1String("1")) {
-        if (!m_spec.duplicateText.isEmpty() && found) {
-            ui::warn(m_spec.duplicateText);
+        if (!m_config.duplicateText.isEmpty() && found) {
+            ui::warn(m_config.duplicateText);
             if (m_number) m_number->setFocus();
             return;
         }
-        if (!ui::ask(m_spec.addQuestion)) return;
+        if (!ui::ask(m_config.addQuestion)) return;
         SQL->append();
-        SQL->fieldByName(m_spec.keyColumn).setAsString(numberText());
-        if (!m_spec.insertDateColumn.isEmpty()) SQL->fieldByName(m_spec.insertDateColumn).setAsString(todayText());
+        SQL->fieldByName(m_config.keyColumn).setAsString(numberText());
+        if (!m_config.insertDateColumn.isEmpty()) SQL->fieldByName(m_config.insertDateColumn).setAsString(todayText());
         writeTo(*SQL);
         SQL->post();
         if (SQL->applyUpdates(0) != 0) {
-            ui::warn(m_spec.addFailed);
+            ui::warn(m_config.addFailed);
             return;
         }
-        CL_CaoZuoJiLu(windowTitle(), m_spec.addAction + logKey(), QStringLiteral("添加成功"));
-        ui::info(m_spec.added);
+        CL_CaoZuoJiLu(windowTitle(), m_config.addAction + logKey(), QStringLiteral("添加成功"));
+        ui::info(m_config.added);
         afterSaved(true);
         if (m_continuous->isChecked()) {
             proposeNew();
             if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
-        } else if (m_spec.closeAfterAdd) {
+        } else if (m_config.closeAfterAdd) {
             done(QDialog::Accepted);
         }
     } else if (Var_GongNeng == QLatin1String("2")) {
         if (!found) {
-            if (!m_spec.modifyMissingText.isEmpty()) ui::warn(m_spec.modifyMissingText);
+            if (!m_config.modifyMissingText.isEmpty()) ui::warn(m_config.modifyMissingText);
             return;
         }
-        if (!ui::ask(m_spec.modifyQuestion)) return;
+        if (!ui::ask(m_config.modifyQuestion)) return;
         SQL->edit();
         writeTo(*SQL);
         SQL->post();
         if (SQL->applyUpdates(0) != 0) {
-            ui::warn(m_spec.modifyFailed);
+            ui::warn(m_config.modifyFailed);
             return;
         }
-        CL_CaoZuoJiLu(windowTitle(), m_spec.modifyAction + logKey(), QStringLiteral("修改成功"));
-        ui::info(m_spec.modified);
+        CL_CaoZuoJiLu(windowTitle(), m_config.modifyAction + logKey(), QStringLiteral("修改成功"));
+        ui::info(m_config.modified);
         afterSaved(false);
-        if (m_spec.closeAfterModify) done(QDialog::Accepted);
+        if (m_config.closeAfterModify) done(QDialog::Accepted);
     }
 }
 
@@ -276,7 +276,7 @@ void RecordDialog::done(int r) {
 void RecordDialog::refreshOpener() {
     if (!m_refresh) return;
     if (m_hasOpener && !m_opener) return;
-    if (!m_spec.refreshCodes.isEmpty() && !m_spec.refreshCodes.contains(Var_YinYong)) return;
+    if (!m_config.refreshCodes.isEmpty() && !m_config.refreshCodes.contains(Var_YinYong)) return;
     const Refresh fn = m_refresh;
     ui::guarded([&] { fn(*this); });
 }

@@ -12,11 +12,12 @@
 // it registered, filtered by the caller code Var_YinYong.
 //
 // A concrete dialog builds its controls, binds them to columns, lists its
-// required boxes and calls setupRecord() with its Spec; it overrides only
+// required boxes and calls setupRecord() with its Config; it overrides only
 // what is its own (fillFrom / writeTo / checkBeforeSave / ...).
 #include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -32,7 +33,9 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 class QPushButton;
+class QShowEvent;
 class QToolButton;
 
 // A combo box that runs a hook just before its list drops down (lists
@@ -49,7 +52,7 @@ class RecordDialog : public QDialog {
     Q_OBJECT
 public:
     // What a concrete dialog declares besides its controls.
-    struct Spec {
+    struct Config {
         QString table;      // the record's table
         QString keyColumn;  // number column, matched with the number box trimmed
         // Child rows: the row is the one with the number and ID = Var_ID.
@@ -112,7 +115,7 @@ public:
     // is one of the dialog's, and the opener, when given, still lives).
     void setOpener(QObject* opener, Refresh refresh);
 
-    const Spec& spec() const { return m_spec; }
+    const Config& config() const { return m_config; }
     QLineEdit* numberBox() const { return m_number; }
     QString numberText() const;  // trimmed
     QGroupBox* fieldGroup() const { return m_group; }
@@ -150,13 +153,13 @@ public:
     void toggleCustomFields();
 
 protected:
-    // Controls the concrete dialog made, in its constructor, before setupRecord().
+    // For the concrete dialog's constructor, before setupRecord().
     void bind(QWidget* control, const QString& column, bool keepOnClear = false);
     void require(QWidget* control, const QString& message);
     void setAddFocus(QWidget* w) { m_addFocus = w; }
     void setModifyFocus(QWidget* w) { m_modifyFocus = w; }
     void setLogKey(QWidget* w) { m_logKey = w; }
-    void setupRecord(const Spec& spec, QLineEdit* numberBox, QGroupBox* fieldGroup);
+    void setupRecord(const Config& config, QLineEdit* numberBox, QGroupBox* fieldGroup);
 
     // Bound controls from the row.
     virtual void fillFrom(ClientDataSet& row);
@@ -197,7 +200,7 @@ private:
     void setWide(bool wide);
     void refreshOpener();
 
-    Spec m_spec;
+    Config m_config;
     QLineEdit* m_number = nullptr;
     QGroupBox* m_group = nullptr;
     QPushButton* m_ok;

@@ -217,7 +217,7 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     setAddFocus(Edit1);
     setModifyFocus(Edit2);
 
-    Spec s;
+    Config s;
     s.table = kTable;
     s.keyColumn = QStringLiteral("C_BianHaoID");
     s.proposesNumber = true;

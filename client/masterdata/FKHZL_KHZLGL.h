@@ -1,11 +1,84 @@
 #pragma once
-// 客户资料管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+// 客户资料管理: the customers, 20 a page, searched by creation date, text
+// and region; add, modify and view through the customer record, delete
+// (refused while another subsystem still keeps the customer), dial the
+// customer's telephone, export; and the customer's further contact persons
+// in the panel 相关联系人 below the grid.
+#include "client/frame/ListWindow.h"
 
-class TKHZL_KHZLGL : public ModuleWindow {
+#include <QVector>
+
+class QTabWidget;
+
+// A table of another subsystem that keeps customers by their row ID (as
+// text). A customer is deleted only while no row of such a table refers to
+// it; the tables are tested in this order and the first that still holds a
+// row refuses with its text.
+struct CustomerReference {
+    QString table;
+    QString column;
+    QString refusal;
+    // The table is part of the schema (db/*.sql). The finance and sales
+    // tables come with their own issues, which set this when they add them.
+    bool inSchema = false;
+};
+
+class TKHZL_KHZLGL : public ListWindow {
     Q_OBJECT
 public:
-    explicit TKHZL_KHZLGL(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("客户资料管理"), parent) {}
+    static constexpr int PageSize = 20;
+    static const QString kContactTable;  // KHZL_KehuLianXiRenXiangXi_SJB
+    static const QString kEntryTable;    // KHZL_KeHuZiDingXinXi_SJB
+
+    // The tables the delete tests, in order.
+    static QVector<CustomerReference>& references();
+
+    explicit TKHZL_KHZLGL(QWidget* parent = nullptr);
+    ~TKHZL_KHZLGL() override;
+
+    // Reloads the whole customer table into the grid (unpaged), the buttons
+    // and the contacts of the current customer; the record and contact
+    // dialogs call it when they close.
+    void CL_DaKaiSQL();
+    // Reloads the contacts of the current customer.
+    void CL_DaKaiSQL_a();
+
+    // 相关联系人
+    QTabWidget* PageControl2;
+    QLineEdit* Edit3;           // contact search box
+    QToolButton* ToolButton12;  // 查询
+    QToolButton* ToolButton13;  // 添加
+    QToolButton* ToolButton14;  // 修改
+    QToolButton* ToolButton15;  // 详细
+    QToolButton* ToolButton16;  // 删除
+    QToolButton* ToolButton17;  // 导出
+    QToolButton* ToolButton18;  // 打印 (hidden)
+    ClientDataSet* SQL_a;       // the contacts, DBGrid2
+    QTableView* DBGrid2;
+
+public slots:
+    void ToolButton12Click();
+    void ToolButton13Click();
+    void ToolButton14Click();
+    void ToolButton15Click();
+    void ToolButton16Click();
+    void ToolButton17Click();
+    void ToolButton18Click();
+    void DBGrid2DblClick();
+
+protected:
+    void CL_GongNeng(const QString& code) override;
+    void rowsLoaded(Origin origin) override;
+    void CL_HangGenSui() override;
+    void CL_XianShi() override;
+
+private:
+    void deleteCustomer();
+    void openContact(const QString& GongNeng);
+    void deleteContact();
+    // Enables the contact buttons that need a contact.
+    void updateContactButtons();
+    QWidget* buildContactPanel();
 };
 
 extern TKHZL_KHZLGL* KHZL_KHZLGL;

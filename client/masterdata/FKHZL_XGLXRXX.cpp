@@ -104,7 +104,7 @@ TKHZL_XGLXRXX::TKHZL_XGLXRXX(QWidget* parent) : RecordDialog(parent) {
     setLogKey(Edit2);
     setAddFocus(Edit2);
 
-    Spec s;
+    Config s;
     s.table = kTable;
     s.keyColumn = QStringLiteral("C_BianHaoID");
     s.byId = true;

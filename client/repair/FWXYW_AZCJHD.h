@@ -6,6 +6,11 @@ class TWXYW_AZCJHD : public ModuleWindow {
     Q_OBJECT
 public:
     explicit TWXYW_AZCJHD(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("安装拆机回单"), parent) {}
+
+public slots:
+    // Reloads the order's charge items and its totals; the charge-item
+    // picker calls it when it closes (the form's own issue fills it in).
+    virtual void CL_TongJiSQL_c() {}
 };
 
 extern TWXYW_AZCJHD* WXYW_AZCJHD;

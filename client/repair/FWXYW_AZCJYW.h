@@ -6,6 +6,11 @@ class TWXYW_AZCJYW : public ModuleWindow {
     Q_OBJECT
 public:
     explicit TWXYW_AZCJYW(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("安装拆机业务"), parent) {}
+
+public slots:
+    // Reloads the order's charge items and its totals; the charge-item
+    // picker calls it when it closes (the form's own issue fills it in).
+    virtual void CL_TongJiSQL_c() {}
 };
 
 extern TWXYW_AZCJYW* WXYW_AZCJYW;

@@ -6,6 +6,11 @@ class TWXYW_YYWXYW : public ModuleWindow {
     Q_OBJECT
 public:
     explicit TWXYW_YYWXYW(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("预约维修业务"), parent) {}
+
+public slots:
+    // Reloads the order's charge items and its totals; the charge-item
+    // picker calls it when it closes (the form's own issue fills it in).
+    virtual void CL_TongJiSQL_c() {}
 };
 
 extern TWXYW_YYWXYW* WXYW_YYWXYW;

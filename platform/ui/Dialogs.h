@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
 class QDialog;
+class QPagedPaintDevice;
+class QPrinter;
 class QWidget;
 
 namespace ui {
@@ -31,6 +35,12 @@ public:
     virtual int execModal(QDialog* dialog) = 0;
     // The application's default error box (server and database errors).
     virtual void errorBox(const QString& text) = 0;
+    // The print preview: render paints the pages on the device it is given
+    // (and sets their paper); the person prints from the preview. Returns
+    // the preview window's result.
+    virtual int printPreview(const std::function<void(QPagedPaintDevice*)>& render, const QString& title) = 0;
+    // The printer dialog for printer; true when the person chose to print.
+    virtual bool printDialog(QPrinter* printer) = 0;
 };
 
 // The installed seam; the Qt one unless a test installed another.

@@ -5,6 +5,10 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace ui {
@@ -95,6 +99,26 @@ int QtDialogs::execModal(QDialog* dialog)
 void QtDialogs::errorBox(const QString& text)
 {
     showOkBox(QGuiApplication::applicationDisplayName(), text, QMessageBox::Critical);
+}
+
+int QtDialogs::printPreview(const std::function<void(QPagedPaintDevice*)>& render, const QString& title)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    QPrintPreviewDialog preview(&printer, owner());
+    preview.setWindowTitle(title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&render](QPrinter* p) { render(p); });
+    // Opens showing the whole page.
+    if (auto* view = preview.findChild<QPrintPreviewWidget*>())
+        view->fitInView();
+    return preview.exec();
+}
+
+bool QtDialogs::printDialog(QPrinter* printer)
+{
+    QPrintDialog dialog(printer, owner());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace ui

@@ -19,6 +19,8 @@ public:
     QString folderName(QWidget* parent, const QString& caption, const QString& dir) override;
     int execModal(QDialog* dialog) override;
     void errorBox(const QString& text) override;
+    int printPreview(const std::function<void(QPagedPaintDevice*)>& render, const QString& title) override;
+    bool printDialog(QPrinter* printer) override;
 };
 
 } // namespace ui

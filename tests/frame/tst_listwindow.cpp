@@ -16,8 +16,8 @@ namespace {
 
 const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
 
-ListSpec customerSpec() {
-    ListSpec s;
+ListConfig customerConfig() {
+    ListConfig s;
     s.caption = QStringLiteral("客户资料管理");
     s.table = kCustomers;
     s.filter = QStringLiteral("C_BeiZhu IS NULL OR C_BeiZhu <> ?");
@@ -47,7 +47,7 @@ ListSpec customerSpec() {
 
 class CustomerList : public ListWindow {
 public:
-    CustomerList() : ListWindow(customerSpec()) {}
+    CustomerList() : ListWindow(customerConfig()) {}
     QStringList ran;
     using ListWindow::subAllowed;
 

@@ -48,7 +48,7 @@ public:
         number = new QLineEdit(group);
         auto* top = new QVBoxLayout(this);
         top->addWidget(group);
-        Spec s;
+        Config s;
         s.table = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
         s.keyColumn = QStringLiteral("C_YuanGongID");
         setupRecord(s, number, group);

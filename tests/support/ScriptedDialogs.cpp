@@ -1,8 +1,12 @@
 #include "ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
+#include <QPdfWriter>
 #include <QPointer>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 
 ScriptedDialogs::ScriptedDialogs()
@@ -14,6 +18,16 @@ ScriptedDialogs::ScriptedDialogs()
 ScriptedDialogs::~ScriptedDialogs()
 {
     ui::setDialogs(previous_);
+}
+
+QString ScriptedDialogs::lastPreviewPdf() const
+{
+    return previewFiles.isEmpty() ? QString() : previewFiles.last();
+}
+
+void ScriptedDialogs::answerPrintDialogs(const QList<bool>& answers)
+{
+    printAnswers_ += answers;
 }
 
 void ScriptedDialogs::answerQuestions(const QList<bool>& answers)
@@ -63,11 +77,14 @@ void ScriptedDialogs::clear()
 {
     shown.clear();
     unexpected.clear();
+    previewTitles.clear();
+    previewFiles.clear();
+    printFiles.clear();
 }
 
 int ScriptedDialogs::pendingAnswers() const
 {
-    return int(questions_.size() + inputs_.size() + files_.size());
+    return int(questions_.size() + inputs_.size() + files_.size() + printAnswers_.size());
 }
 
 void ScriptedDialogs::fail(const QString& description)
@@ -152,4 +169,40 @@ int ScriptedDialogs::execModal(QDialog* dialog)
 void ScriptedDialogs::errorBox(const QString& text)
 {
     shown << Shown{Kind::ErrorBox, QGuiApplication::applicationDisplayName(), text, ui::Icon::Error};
+}
+
+QString ScriptedDialogs::outputPath(const QString& stem)
+{
+    if (!outputDir_)
+        outputDir_ = std::make_unique<QTemporaryDir>();
+    return QDir(outputDir_->path()).filePath(QStringLiteral("%1-%2.pdf").arg(stem).arg(++outputSerial_));
+}
+
+int ScriptedDialogs::printPreview(const std::function<void(QPagedPaintDevice*)>& render, const QString& title)
+{
+    const QString path = outputPath(QStringLiteral("preview"));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        writer.setTitle(title);
+        render(&writer);
+    }
+    previewTitles << title;
+    previewFiles << path;
+    return QDialog::Rejected;  // closed without printing
+}
+
+bool ScriptedDialogs::printDialog(QPrinter* printer)
+{
+    if (printAnswers_.isEmpty()) {
+        fail(QStringLiteral("unexpected printer dialog [%1]").arg(printer->docName()));
+        return false;
+    }
+    if (!printAnswers_.takeFirst())
+        return false;
+    const QString path = outputPath(QStringLiteral("print"));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printFiles << path;
+    return true;
 }

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QTemporaryDir;
 
 // The dialog seam for tests: records what the person would have been shown
 // and answers from queues or handlers. Anything asked for that the test did
@@ -51,10 +54,20 @@ public:
     QStringList texts() const;
     Shown last() const;
     bool contains(const QString& text) const;
-    // Forgets what was shown; queues and handlers stay.
+    // Forgets what was shown (previews and prints too); queues and handlers stay.
     void clear();
     // Answers queued but never asked for.
     int pendingAnswers() const;
+
+    // Print previews asked for: their titles, and each one's pages rendered
+    // into a PDF file (in a temporary folder that lives as long as this).
+    QStringList previewTitles;
+    QStringList previewFiles;
+    QString lastPreviewPdf() const;
+    // Answers for the printer dialog; a printer that is to print writes a
+    // PDF file, listed in printFiles.
+    void answerPrintDialogs(const QList<bool>& answers);
+    QStringList printFiles;
 
     void message(const QString& caption, const QString& text, ui::Icon icon) override;
     bool question(const QString& caption, const QString& text) override;
@@ -67,10 +80,13 @@ public:
     QString folderName(QWidget* parent, const QString& caption, const QString& dir) override;
     int execModal(QDialog* dialog) override;
     void errorBox(const QString& text) override;
+    int printPreview(const std::function<void(QPagedPaintDevice*)>& render, const QString& title) override;
+    bool printDialog(QPrinter* printer) override;
 
 private:
     void fail(const QString& description);
     QString nextFile(const char* what, const QString& caption);
+    QString outputPath(const QString& stem);
 
     ui::Dialogs* previous_;
     QList<bool> questions_;
@@ -78,4 +94,7 @@ private:
     QList<Input> inputs_;
     QStringList files_;
     std::function<int(QDialog*)> modalHandler_;
+    QList<bool> printAnswers_;
+    std::unique_ptr<QTemporaryDir> outputDir_;
+    int outputSerial_ = 0;
 };

@@ -1,0 +1,223 @@
+#include "client/frame/Chooser.h"
+
+#include "client/frame/Data.h"
+#include "client/frame/ListWindow.h"
+#include "client/frame/TreeEditor.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/InputFilters.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* barButton(QToolBar* bar, const QString& caption, const QString& name) {
+    auto* b = new QToolButton(bar);
+    b->setText(caption);
+    b->setObjectName(name);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+}  // namespace
+
+Chooser::Chooser(const Config& config, QWidget* parent) : QDialog(parent), m_config(config) {
+    setWindowTitle(m_config.caption);
+    m_rows = newFormDataSet(this);
+
+    ToolBar2 = new QToolBar(this);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolButton1 = barButton(ToolBar2, QStringLiteral("关闭"), QStringLiteral("ToolButton1"));
+    ToolBar2->addWidget(ToolButton1);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ComboBox1 = new QComboBox(ToolBar1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setMinimumWidth(220);
+    // A search box without a list: no drop-down arrow.
+    ComboBox1->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+    ComboBox1->lineEdit()->setPlaceholderText(m_config.searchHint);
+    ComboBox1->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
+    ui::clearOnDoubleClick(ComboBox1->lineEdit());
+    ui::setEnterHandler(ComboBox1, [this] { ToolButton2Click(); });
+    ToolBar1->addWidget(ComboBox1);
+    ToolButton2 = barButton(ToolBar1, QStringLiteral("查询"), QStringLiteral("ToolButton2"));
+    ToolBar1->addWidget(ToolButton2);
+    ToolButton12 = barButton(ToolBar1, QStringLiteral("选择"), QStringLiteral("ToolButton12"));
+    ToolBar1->addWidget(ToolButton12);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setMinimumWidth(180);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    DataSource1 = DataSetModel::bind(DBGrid1, m_rows, m_config.columns);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    m_status = new QLabel(StatusBar1);
+    StatusBar1->addWidget(m_status, 1);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(DBGrid1);
+    m_right = splitter;
+
+    auto* bars = new QHBoxLayout;
+    bars->addWidget(ToolBar2);
+    bars->addWidget(ToolBar1, 1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(TreeView1);
+    body->addWidget(splitter, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addLayout(bars);
+    outer->addLayout(body, 1);
+    outer->addWidget(StatusBar1);
+    resize(820, 480);
+
+    connect(ToolButton1, &QToolButton::clicked, this, &Chooser::ToolButton1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &Chooser::ToolButton2Click);
+    connect(ToolButton12, &QToolButton::clicked, this, &Chooser::ToolButton12Click);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &Chooser::DBGrid1DblClick);
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, &Chooser::TreeView1Change);
+
+    addRowWidget(ToolButton12);
+}
+
+Chooser::~Chooser() = default;
+
+void Chooser::setOpener(QObject* opener, const QString& code) {
+    m_opener = opener;
+    m_hasOpener = opener != nullptr;
+    Var_YinYong = code;
+}
+
+void Chooser::addWriter(const QString& code, Writer writer) { m_writers.insert(code, std::move(writer)); }
+
+QString Chooser::status() const { return m_status->text(); }
+
+void Chooser::setStatus(const QString& text) { m_status->setText(text); }
+
+QString Chooser::searchText() const { return ComboBox1->currentText(); }
+
+QString Chooser::current(const QString& field) const {
+    if (!m_rows->active() || m_rows->recNo() < 0) return QString();
+    return m_rows->fieldByName(field).asString();
+}
+
+QToolButton* Chooser::addRecordButton(const QString& caption, const QString& name) {
+    QToolButton* b = barButton(ToolBar2, caption, name);
+    // Before 关闭, which stays last.
+    ToolBar2->insertWidget(ToolBar2->actions().constLast(), b);
+    return b;
+}
+
+void Chooser::addRowWidget(QWidget* w) {
+    m_rowWidgets << w;
+    w->setEnabled(m_rows->active() && m_rows->recordCount() > 0);
+}
+
+void Chooser::updateRowButtons() {
+    const bool any = m_rows->active() && m_rows->recordCount() > 0;
+    for (QWidget* w : m_rowWidgets) w->setEnabled(any);
+}
+
+void Chooser::setLowerPane(QWidget* pane) { static_cast<QSplitter*>(m_right)->addWidget(pane); }
+
+int Chooser::loadRows(const QString& where, const QVariantList& params) {
+    QString sql = QStringLiteral("SELECT * FROM ") + m_config.table;
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    m_rows->query(sql + QStringLiteral(" ORDER BY ID"), params);
+    updateRowButtons();
+    rowsLoaded();
+    return m_rows->recordCount();
+}
+
+// --- showing and searching ---------------------------------------------------------
+
+void Chooser::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void Chooser::FormShow() {
+    ui::guarded([this] { CL_XianShi(); });
+}
+
+void Chooser::ToolButton1Click() { reject(); }
+
+void Chooser::ToolButton2Click() {
+    ui::guarded([this] { CL_ChaXun(); });
+}
+
+void Chooser::CL_ChaXun() {
+    if (m_config.fuzzyColumns.isEmpty()) return;
+    const QString text = searchText();
+    if (text.isEmpty()) {
+        ui::error(QStringLiteral("请输入要查询的信息"));
+        ComboBox1->setFocus();
+        return;
+    }
+    // A NULL column counts as empty text, so it hides no row.
+    QStringList parts;
+    for (const QString& c : m_config.fuzzyColumns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
+    const int n = loadRows(parts.join(QStringLiteral(" || ")) + QStringLiteral(" LIKE ?"),
+                           {QStringLiteral("%") + text + QStringLiteral("%")});
+    setStatus(statusText(m_config.searchStatus, {{"n", n}}));
+}
+
+void Chooser::TreeView1Change() {
+    ui::guarded([this] { treeChanged(); });
+}
+
+void Chooser::treeChanged() {
+    QTreeWidgetItem* item = TreeView1->currentItem();
+    if (!item || m_config.treeKeyColumn.isEmpty()) return;
+    const int n = loadRows(m_config.treeKeyColumn + QStringLiteral(" = ?"), {QString::number(treeItemId(item))});
+    setStatus(statusText(m_config.treeStatus, {{"n", n}}));
+}
+
+// --- choosing ------------------------------------------------------------------------
+
+void Chooser::DBGrid1DblClick() {
+    if (ToolButton12->isEnabled() || m_config.noChoiceText.isEmpty())
+        ToolButton12Click();
+    else
+        ui::error(m_config.noChoiceText);
+}
+
+void Chooser::ToolButton12Click() {
+    ui::guarded([this] {
+        if (!m_rows->active() || m_rows->recordCount() == 0) {
+            if (!m_config.nothingToChoose.isEmpty())
+                ui::dialogs().message(QStringLiteral("您好"), m_config.nothingToChoose, m_config.nothingToChooseIcon);
+            return;
+        }
+        if (!ui::ask(chooseQuestion())) return;
+        bool closes = true;
+        const Writer writer = m_writers.value(Var_YinYong);
+        // An opener that went away meanwhile gets nothing.
+        if (writer && !(m_hasOpener && !m_opener)) closes = writer(m_opener.data(), *m_rows);
+        if (closes) accept();
+    });
+}

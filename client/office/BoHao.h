@@ -1,0 +1,18 @@
+#pragma once
+// The dial request. The client cannot dial: the telephone box belongs to
+// the monitor, which watches the shared settings file QVDESKID.ini (in the
+// working folder the two programs share). A request writes the number and
+// then the request flag into section BrivonJK, so the monitor, which reads
+// the flag first, never sees a flag before its number; then the
+// dialling-status window follows the call.
+#include "platform/ui/Dialogs.h"
+
+#include <QString>
+
+// Asks whether the handset is off hook ("您是否确定电话已摘机，如没有摘机将不能拨出电话",
+// no caption); on Yes writes HaoMa = number, then KaiQi = "Yes", and shows
+// the dialling-status window modally. Without the settings file it tells
+// missingText (caption "您好", missingIcon) and writes nothing. Returns
+// whether the request was written. The number goes as given, also empty.
+bool CL_BoHao(const QString& HaoMa, const QString& missingText = QStringLiteral("配置文件不存在"),
+              ui::Icon missingIcon = ui::Icon::Warning);

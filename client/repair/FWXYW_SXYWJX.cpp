@@ -1,0 +1,3 @@
+#include "client/repair/FWXYW_SXYWJX.h"
+
+TWXYW_SXYWJX* WXYW_SXYWJX = nullptr;

@@ -1,0 +1,3 @@
+#include "client/repair/FWXYW_SXYWQJ.h"
+
+TWXYW_SXYWQJ* WXYW_SXYWQJ = nullptr;

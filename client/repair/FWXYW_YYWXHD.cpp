@@ -1,0 +1,3 @@
+#include "client/repair/FWXYW_YYWXHD.h"
+
+TWXYW_YYWXHD* WXYW_YYWXHD = nullptr;

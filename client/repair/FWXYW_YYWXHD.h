@@ -1,0 +1,18 @@
+#pragma once
+// 预约维修回单: placeholder until its own window is written.
+#include "client/frame/ModuleWindow.h"
+
+class TWXYW_YYWXHD : public ModuleWindow {
+    Q_OBJECT
+public:
+    explicit TWXYW_YYWXHD(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("预约维修回单"), parent) {}
+
+    QString Var_YinYong;
+
+public slots:
+    // Reloads the order's charge items and its totals; the charge-item
+    // picker calls it when it closes (the form's own issue fills it in).
+    virtual void CL_TongJiSQL_c() {}
+};
+
+extern TWXYW_YYWXHD* WXYW_YYWXHD;
