@@ -26,23 +26,6 @@ Reply failure(const QString& text) {
     return r;
 }
 
-FieldType fieldTypeOf(const QMetaType& t) {
-    switch (t.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool: return FieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float: return FieldType::Float;
-    case QMetaType::QByteArray: return FieldType::Bytes;
-    default: return FieldType::String;
-    }
-}
 
 // Large objects and long texts take no part in finding a row again.
 bool usableInWhere(const ChangeField& f) {
@@ -109,25 +92,30 @@ Reply TServerMethods1::handle(const Request& req) {
     return failure(QStringLiteral("Unknown operation"));
 }
 
-bool TServerMethods1::prepareAndBind(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* error) {
-    q.setForwardOnly(true);
-    if (params.isEmpty()) return true;
-    if (!q.prepare(sql)) {
-        *error = sqlErrorText(q.lastError());
+// The provider takes the text as its command text, then runs it.
+bool TServerMethods1::runCommand(const Request& req, QSqlQuery& q, QString* error) {
+    if (!isProvider(req.provider)) {
+        *error = QStringLiteral("Provider not found: %1").arg(req.provider);
         return false;
     }
-    for (const auto& p : params) q.addBindValue(p);
-    return true;
+    m_commandText[req.provider] = req.sql;
+    q.setForwardOnly(true);
+    bool ok;
+    if (req.params.isEmpty()) {
+        ok = q.exec(req.sql);
+    } else {
+        ok = q.prepare(req.sql);
+        for (const auto& p : req.params) q.addBindValue(p);
+        ok = ok && q.exec();
+    }
+    if (!ok) *error = sqlErrorText(q.lastError());
+    return ok;
 }
 
 Reply TServerMethods1::query(const Request& req) {
-    if (!isProvider(req.provider)) return failure(QStringLiteral("Provider not found: %1").arg(req.provider));
-    m_commandText[req.provider] = req.sql;
     QSqlQuery q(ADOConnection1);
     QString err;
-    if (!prepareAndBind(q, req.sql, req.params, &err)) return failure(err);
-    bool ok = req.params.isEmpty() ? q.exec(req.sql) : q.exec();
-    if (!ok) return failure(sqlErrorText(q.lastError()));
+    if (!runCommand(req, q, &err)) return failure(err);
     Reply r;
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -135,7 +123,7 @@ Reply TServerMethods1::query(const Request& req) {
     for (int i = 0; i < n; ++i) {
         Column c;
         c.name = rec.fieldName(i);
-        c.type = fieldTypeOf(rec.field(i).metaType());
+        c.type = fieldTypeOf(rec.field(i).metaType().id());
         typeKnown[i] = rec.field(i).metaType().isValid() && rec.field(i).metaType().id() != QMetaType::UnknownType;
         r.result.columns.append(c);
     }
@@ -145,7 +133,7 @@ Reply TServerMethods1::query(const Request& req) {
         for (int i = 0; i < n; ++i) {
             QVariant v = toWireValue(q.value(i));
             if (!typeKnown[i] && v.isValid()) {
-                r.result.columns[i].type = fieldTypeOf(v.metaType());
+                r.result.columns[i].type = fieldTypeOf(v.typeId());
                 typeKnown[i] = true;
             }
             row.append(std::move(v));
@@ -157,13 +145,9 @@ Reply TServerMethods1::query(const Request& req) {
 }
 
 Reply TServerMethods1::execute(const Request& req) {
-    if (!isProvider(req.provider)) return failure(QStringLiteral("Provider not found: %1").arg(req.provider));
-    m_commandText[req.provider] = req.sql;
     QSqlQuery q(ADOConnection1);
     QString err;
-    if (!prepareAndBind(q, req.sql, req.params, &err)) return failure(err);
-    bool ok = req.params.isEmpty() ? q.exec(req.sql) : q.exec();
-    if (!ok) return failure(sqlErrorText(q.lastError()));
+    if (!runCommand(req, q, &err)) return failure(err);
     Reply r;
     r.affected = q.numRowsAffected();
     return r;

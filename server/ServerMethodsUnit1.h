@@ -31,7 +31,7 @@ private:
     wire::Reply execute(const wire::Request& req);
     wire::Reply apply(const wire::Request& req);
     wire::Reply transaction(wire::Op op);
-    bool prepareAndBind(class QSqlQuery& q, const QString& sql, const QVariantList& params, QString* error);
+    bool runCommand(const wire::Request& req, class QSqlQuery& q, QString* error);
 
     QString m_dir;
     QString m_connName;

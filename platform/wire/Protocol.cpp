@@ -52,35 +52,22 @@ public:
             u8(quint8(Tag::Null));
             return;
         }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Bool:
+        switch (fieldTypeOf(v.typeId())) {
+        case FieldType::Integer:
             u8(quint8(Tag::Int));
             i64(v.toLongLong());
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case FieldType::Float:
             u8(quint8(Tag::Float));
             f64(v.toDouble());
             break;
-        case QMetaType::QByteArray:
+        case FieldType::Bytes:
             u8(quint8(Tag::Bytes));
             bytes(v.toByteArray());
             break;
-        case QMetaType::QString:
+        case FieldType::String:
             u8(quint8(Tag::String));
-            str(*static_cast<const QString*>(v.constData()));
-            break;
-        default:
-            u8(quint8(Tag::String));
-            str(v.toString());
+            str(v.typeId() == QMetaType::QString ? v.toString() : toWireValue(v).toString());
         }
     }
 };
@@ -372,9 +359,8 @@ FrameBuffer::Status FrameBuffer::take(QByteArray* payload) {
     return Status::Frame;
 }
 
-QVariant toWireValue(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QVariant();
-    switch (v.typeId()) {
+FieldType fieldTypeOf(int metaTypeId) {
+    switch (metaTypeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -383,14 +369,26 @@ QVariant toWireValue(const QVariant& v) {
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::Bool: return QVariant(v.toLongLong());
+    case QMetaType::Bool: return FieldType::Integer;
     case QMetaType::Double:
-    case QMetaType::Float: return QVariant(v.toDouble());
-    case QMetaType::QByteArray:
+    case QMetaType::Float: return FieldType::Float;
+    case QMetaType::QByteArray: return FieldType::Bytes;
+    default: return FieldType::String;
+    }
+}
+
+QVariant toWireValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (fieldTypeOf(v.typeId())) {
+    case FieldType::Integer: return QVariant(v.toLongLong());
+    case FieldType::Float: return QVariant(v.toDouble());
+    case FieldType::Bytes: return v;
+    case FieldType::String: break;
+    }
+    switch (v.typeId()) {
     case QMetaType::QString: return v;
     case QMetaType::QDate: return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-    case QMetaType::QDateTime:
-        return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    case QMetaType::QDateTime: return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     default: return QVariant(v.toString());
     }
 }

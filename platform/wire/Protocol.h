@@ -92,6 +92,9 @@ private:
     quint32 m_max;
 };
 
+// The wire's kind of a value of the given meta type.
+FieldType fieldTypeOf(int metaTypeId);
+
 // Normalises a database value to one of the wire's value kinds.
 QVariant toWireValue(const QVariant& v);
 
