@@ -4,6 +4,7 @@
 #include "client/frame/ListWindow.h"
 #include "client/frame/TreeEditor.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 
@@ -20,33 +21,19 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QToolButton* barButton(QToolBar* bar, const QString& caption, const QString& name) {
-    auto* b = new QToolButton(bar);
-    b->setText(caption);
-    b->setObjectName(name);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-}  // namespace
-
 Chooser::Chooser(const Config& config, QWidget* parent) : QDialog(parent), m_config(config) {
     setWindowTitle(m_config.caption);
     m_rows = newFormDataSet(this);
 
     ToolBar2 = new QToolBar(this);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    ToolButton1 = barButton(ToolBar2, QStringLiteral("关闭"), QStringLiteral("ToolButton1"));
-    ToolBar2->addWidget(ToolButton1);
+    ToolButton1 = ui::addTextButton(ToolBar2, QStringLiteral("关闭"), QStringLiteral("ToolButton1"));
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ComboBox1 = new QComboBox(ToolBar1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ui::makeTypable(ComboBox1);
     ComboBox1->setMinimumWidth(220);
     // A search box without a list: no drop-down arrow.
     ComboBox1->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
@@ -55,10 +42,8 @@ Chooser::Chooser(const Config& config, QWidget* parent) : QDialog(parent), m_con
     ui::clearOnDoubleClick(ComboBox1->lineEdit());
     ui::setEnterHandler(ComboBox1, [this] { ToolButton2Click(); });
     ToolBar1->addWidget(ComboBox1);
-    ToolButton2 = barButton(ToolBar1, QStringLiteral("查询"), QStringLiteral("ToolButton2"));
-    ToolBar1->addWidget(ToolButton2);
-    ToolButton12 = barButton(ToolBar1, QStringLiteral("选择"), QStringLiteral("ToolButton12"));
-    ToolBar1->addWidget(ToolButton12);
+    ToolButton2 = ui::addTextButton(ToolBar1, QStringLiteral("查询"), QStringLiteral("ToolButton2"));
+    ToolButton12 = ui::addTextButton(ToolBar1, QStringLiteral("选择"), QStringLiteral("ToolButton12"));
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -106,14 +91,6 @@ Chooser::Chooser(const Config& config, QWidget* parent) : QDialog(parent), m_con
 
 Chooser::~Chooser() = default;
 
-void Chooser::setOpener(QObject* opener, const QString& code) {
-    m_opener = opener;
-    m_hasOpener = opener != nullptr;
-    Var_YinYong = code;
-}
-
-void Chooser::addWriter(const QString& code, Writer writer) { m_writers.insert(code, std::move(writer)); }
-
 QString Chooser::status() const { return m_status->text(); }
 
 void Chooser::setStatus(const QString& text) { m_status->setText(text); }
@@ -126,7 +103,7 @@ QString Chooser::current(const QString& field) const {
 }
 
 QToolButton* Chooser::addRecordButton(const QString& caption, const QString& name) {
-    QToolButton* b = barButton(ToolBar2, caption, name);
+    QToolButton* b = ui::textButton(ToolBar2, caption, name);
     // Before 关闭, which stays last.
     ToolBar2->insertWidget(ToolBar2->actions().constLast(), b);
     return b;
@@ -214,10 +191,6 @@ void Chooser::ToolButton12Click() {
             return;
         }
         if (!ui::ask(chooseQuestion())) return;
-        bool closes = true;
-        const Writer writer = m_writers.value(Var_YinYong);
-        // An opener that went away meanwhile gets nothing.
-        if (writer && !(m_hasOpener && !m_opener)) closes = writer(m_opener.data(), *m_rows);
-        if (closes) accept();
+        if (writeChoice(*m_rows)) accept();
     });
 }

@@ -6,34 +6,22 @@
 //
 // The opener makes a new chooser, gives it its caller code and itself, and
 // shows it modally; the code picks the writer from the chooser's table of
-// caller codes, and the writer receives that opener, never "the window
-// opened last", so two open sale slips each get their own choice:
+// caller codes (client/frame/OpenerWriters.h):
 //
 //   Chooser::open<TKHZL_KHZLXZ>(this, QStringLiteral("5"), QStringLiteral("客户资料选择"));
 //
 // A concrete chooser names its grid dataset (rows()), adds its record
 // buttons to ToolBar2, fills the tree in CL_XianShi() and registers one
-// writer per caller code:
-//
-//   writesInto<TXSLB_CPXSGL>(QStringLiteral("5"), [](TXSLB_CPXSGL& slip, ClientDataSet& row) {
-//       slip.KHID = row.fieldByName(QStringLiteral("ID")).asString();
-//   });
-//
-// A code without a writer writes nothing; the chooser still closes.
+// writer per caller code with writesInto<T>(code, fn).
+#include "client/frame/OpenerWriters.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Opening.h"
 
 #include <QDialog>
-#include <QHash>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
-
-#include <functional>
-#include <type_traits>
 
 class ClientDataSet;
 class QComboBox;
@@ -45,14 +33,9 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
-class Chooser : public QDialog {
+class Chooser : public QDialog, public OpenerWriters {
     Q_OBJECT
 public:
-    // Writes the chosen row (the current row of rows()) into the opener.
-    // Returns whether the chooser closes: false keeps it open for another
-    // choice (a choice the writer refused and has told the person about).
-    using Writer = std::function<bool(QObject* opener, ClientDataSet& row)>;
-
     // What a chooser states about itself.
     struct Config {
         QString caption;
@@ -81,45 +64,8 @@ public:
 
     const Config& config() const { return m_config; }
 
-    // The caller code, set by the opener.
-    QString Var_YinYong;
-
-    // Who the choice goes to, and under which caller code.
-    void setOpener(QObject* opener, const QString& code);
-    QObject* opener() const { return m_opener.data(); }
-
-    // The usual opening: a new C over opener with the caller code and
-    // caption (kept when empty), preset run before showing, shown modally
-    // and freed. Returns the dialog's result (Accepted after a choice).
-    template<class C>
-    static int open(QObject* opener, const QString& code, const QString& caption = QString(),
-                    const std::function<void(C&)>& preset = {}) {
-        auto* c = new C(qobject_cast<QWidget*>(opener));
-        c->setOpener(opener, code);
-        if (!caption.isEmpty()) c->setWindowTitle(caption);
-        if (preset) preset(*c);
-        return ui::showModalOwned(c);
-    }
-
-    // The caller-code table.
-    void addWriter(const QString& code, Writer writer);
-    bool hasWriter(const QString& code) const { return m_writers.contains(code); }
-    // A writer for openers of class T; an opener of another class gets
-    // nothing. fn(T&, ClientDataSet&) returns void (then the chooser
-    // closes) or bool (as Writer).
-    template<class T, class Fn>
-    void writesInto(const QString& code, Fn fn) {
-        addWriter(code, [fn](QObject* o, ClientDataSet& row) -> bool {
-            T* target = qobject_cast<T*>(o);
-            if (!target) return true;
-            if constexpr (std::is_same_v<decltype(fn(*target, row)), bool>)
-                return fn(*target, row);
-            else {
-                fn(*target, row);
-                return true;
-            }
-        });
-    }
+    // Chooser::open<C>(opener, code, caption, preset), not QDialog::open().
+    using OpenerWriters::open;
 
     // The rows shown in DBGrid1; its current row is the one chosen.
     ClientDataSet* rows() const { return m_rows; }
@@ -178,9 +124,6 @@ protected:
 private:
     Config m_config;
     ClientDataSet* m_rows;
-    QPointer<QObject> m_opener;
-    bool m_hasOpener = false;
-    QHash<QString, Writer> m_writers;
     QVector<QWidget*> m_rowWidgets;
     QWidget* m_right = nullptr;
     QLabel* m_status = nullptr;

@@ -4,10 +4,10 @@
 #include "client/frame/Data.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
-#include "platform/ui/Opening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,12 +24,6 @@
 QString CustomEntryOwner::ownerMissing() const {
     return QStringLiteral("当前") + word + QStringLiteral("不存在或已删除,不能管理当前信息");
 }
-QString CustomEntryOwner::addFailed() const { return word + QStringLiteral("自定信息添加失败"); }
-QString CustomEntryOwner::modifyFailed() const { return word + QStringLiteral("自定信息修改失败"); }
-QString CustomEntryOwner::added() const { return word + QStringLiteral("自定信息添加成功"); }
-QString CustomEntryOwner::modified() const { return word + QStringLiteral("自定信息修改成功"); }
-QString CustomEntryOwner::addAction() const { return QStringLiteral("添加") + word + QStringLiteral("自定信息"); }
-QString CustomEntryOwner::modifyAction() const { return QStringLiteral("修改") + word + QStringLiteral("自定信息"); }
 
 // ---- the dialog -------------------------------------------------------------
 
@@ -50,19 +43,12 @@ CustomEntryDialog::CustomEntryDialog(const CustomEntryOwner& owner, QWidget* par
     GroupBox1 = new QGroupBox(this);
     Edit1 = new QLineEdit(GroupBox1);
     Edit1->setEnabled(false);
-    auto combo = [this] {
-        auto* c = new QComboBox(GroupBox1);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    ComboBox1 = combo();
-    ComboBox1->addItems({QStringLiteral("通信类别"), QStringLiteral("账户类别"), QStringLiteral("其它类别")});
+    ComboBox1 = ui::typableBox(GroupBox1, {QStringLiteral("通信类别"), QStringLiteral("账户类别"), QStringLiteral("其它类别")});
     ComboBox1->setEditText(QString());
     ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("请输入自定类别"));
-    ComboBox2 = combo();
+    ComboBox2 = ui::typableBox(GroupBox1);
     ComboBox2->lineEdit()->setPlaceholderText(QStringLiteral("请输入自定名称"));
-    ComboBox3 = combo();
+    ComboBox3 = ui::typableBox(GroupBox1);
     ComboBox3->lineEdit()->setPlaceholderText(QStringLiteral("请输入自定方式"));
     Memo1 = new QPlainTextEdit(GroupBox1);
     Memo1->setFixedHeight(72);
@@ -77,18 +63,8 @@ CustomEntryDialog::CustomEntryDialog(const CustomEntryOwner& owner, QWidget* par
     if (owner.categoryColumn.isEmpty()) form->setRowVisible(ComboBox1, false);
     if (owner.wayColumn.isEmpty()) form->setRowVisible(ComboBox3, false);
 
-    CheckBox1 = continuousBox();
     CheckBox1->setChecked(true);
-    SpeedButton1 = okButton();
-    SpeedButton2 = closeButton();
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(GroupBox1);
-    top->addLayout(buttons);
+    placeBelow(GroupBox1);
     resize(380, 300);
 
     if (!owner.categoryColumn.isEmpty()) {
@@ -116,14 +92,7 @@ CustomEntryDialog::CustomEntryDialog(const CustomEntryOwner& owner, QWidget* par
     s.viewCaption = owner.viewCaption;
     s.addCaption = owner.addCaption;
     s.modifyCaption = owner.modifyCaption;
-    s.addQuestion = QStringLiteral("是否添加当前自定信息");
-    s.modifyQuestion = QStringLiteral("是否修改当前自定信息");
-    s.addFailed = owner.addFailed();
-    s.modifyFailed = owner.modifyFailed();
-    s.added = owner.added();
-    s.modified = owner.modified();
-    s.addAction = owner.addAction();
-    s.modifyAction = owner.modifyAction();
+    s.textsFor(QStringLiteral("自定信息"), owner.word + QStringLiteral("自定信息"));
     s.closeAfterAdd = true;
     s.closeAfterModify = true;
     s.insertDateColumn = owner.dateColumn;
@@ -154,17 +123,11 @@ CustomEntryPage::CustomEntryPage(const CustomEntryOwner& owner, std::function<QS
     ui::clearOnDoubleClick(SearchBox);
     ui::setEnterHandler(SearchBox, [this] { ToolButton1Click(); });
 
-    auto tool = [this](const QString& caption) {
-        auto* b = new QToolButton(this);
-        b->setText(caption);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    ToolButton1 = tool(QStringLiteral("查询"));
-    ToolButton2 = tool(QStringLiteral("添加"));
-    ToolButton3 = tool(QStringLiteral("修改"));
-    ToolButton4 = tool(QStringLiteral("删除"));
-    ToolButton5 = tool(QStringLiteral("详细"));
+    ToolButton1 = ui::textButton(this, QStringLiteral("查询"));
+    ToolButton2 = ui::textButton(this, QStringLiteral("添加"));
+    ToolButton3 = ui::textButton(this, QStringLiteral("修改"));
+    ToolButton4 = ui::textButton(this, QStringLiteral("删除"));
+    ToolButton5 = ui::textButton(this, QStringLiteral("详细"));
     for (QToolButton* b : {ToolButton2, ToolButton3, ToolButton4, ToolButton5}) b->setEnabled(false);
     ui::onGuarded(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
     ui::onGuarded(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
@@ -238,13 +201,10 @@ void CustomEntryPage::ToolButton1Click() {
 
 void CustomEntryPage::openDialog(const QString& mode, bool withCaller, bool withId) {
     if (withId && SQL_a->recNo() < 0) return;
-    CustomEntryDialog* d = m_owner.makeDialog(window());
-    d->Var_GongNeng = mode;
-    if (withCaller) d->Var_YinYong = callerCode;
-    if (withId) d->Var_ID = SQL_a->fieldByName(QStringLiteral("ID")).asString();
-    d->Edit1->setText(number());
-    d->setOpener(this, [this](RecordDialog&) { CL_ChaXun_SQL_a(); });
-    ui::showModalOwned(d);
+    const QString id = withId ? SQL_a->fieldByName(QStringLiteral("ID")).asString() : QString();
+    RecordDialog::showOpened(m_owner.makeDialog(window()), this,
+                             {mode, withCaller ? callerCode : QString(), id, number(), QString()},
+                             [this](RecordDialog&) { CL_ChaXun_SQL_a(); });
 }
 
 void CustomEntryPage::ToolButton2Click() { openDialog(QStringLiteral("1"), true, false); }
@@ -258,11 +218,8 @@ void CustomEntryPage::ToolButton4Click() {
     const QString logged =
         SQL_a->fieldByName(m_owner.wayColumn.isEmpty() ? m_owner.nameColumn : m_owner.wayColumn).asString().trimmed();
     // Only the entry of this owner: an ID under another number is not touched.
-    const QString where = QStringLiteral(" where ID = ? and ") + m_owner.entryKeyColumn + QStringLiteral(" = ?");
-    ClientDataSet* q = Tdata->GOSQL;
-    q->exec(QStringLiteral("delete from ") + m_owner.entryTable + where, {id, number()});
-    q->query(QStringLiteral("select ID from ") + m_owner.entryTable + where, {id, number()});
-    if (q->recordCount() > 0) {
+    if (!deleteRowsChecked(m_owner.entryTable, QStringLiteral("ID = ? and ") + m_owner.entryKeyColumn + QStringLiteral(" = ?"),
+                           {id, number()})) {
         ui::error(QStringLiteral("删除自定信息失败"));
         return;
     }

@@ -45,14 +45,9 @@ struct CustomEntryOwner {
     // Makes the owner's dialog class.
     std::function<CustomEntryDialog*(QWidget* parent)> makeDialog;
 
-    // The messages, formed from the owner word.
-    QString ownerMissing() const;  // "当前" + word + "不存在或已删除,不能管理当前信息"
-    QString addFailed() const;     // word + "自定信息添加失败"
-    QString modifyFailed() const;
-    QString added() const;
-    QString modified() const;
-    QString addAction() const;     // "添加" + word + "自定信息"
-    QString modifyAction() const;
+    // "当前" + word + "不存在或已删除,不能管理当前信息"; the add and modify
+    // texts are word + "自定信息" + "添加失败" ... (RecordDialog::Config::textsFor).
+    QString ownerMissing() const;
 };
 
 // The entry dialog: category, name (offered by category), way, description,
@@ -73,13 +68,8 @@ public:
     QComboBox* ComboBox2;   // 名称
     QComboBox* ComboBox3;   // 方式
     QPlainTextEdit* Memo1;  // 说明
-    QCheckBox* CheckBox1;   // 连续添加
-    QPushButton* SpeedButton1;  // 确定
-    QPushButton* SpeedButton2;  // 关闭
 
 public slots:
-    void SpeedButton1Click() { save(); }
-    void SpeedButton2Click() { closeClicked(); }
     // A category chosen: the name box is emptied and offered that category's names.
     void ComboBox1Change();
 

@@ -22,6 +22,13 @@ ClientDataSet* newFormDataSet(QObject* owner, const QString& provider) {
     return new ClientDataSet(Tdata->DSProviderConnection1, provider, owner);
 }
 
+bool deleteRowsChecked(const QString& table, const QString& where, const QVariantList& params) {
+    ClientDataSet* q = Tdata->GOSQL;
+    q->exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where, params);
+    q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ") + where, params);
+    return q->recordCount() == 0;
+}
+
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString todayText() { return dateText(QDate::currentDate()); }
 QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }

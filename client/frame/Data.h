@@ -24,6 +24,10 @@ void CL_GengXin();
 // A form dataset on provider "SQL" (or the given name), owned by owner.
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider = QStringLiteral("SQL"));
 
+// Deletes the rows of table meeting where (through GOSQL) and reads them
+// back: whether none is left.
+bool deleteRowsChecked(const QString& table, const QString& where, const QVariantList& params);
+
 // Today's date and the current time as the stored texts.
 QString dateText(const QDate& d);
 QString todayText();

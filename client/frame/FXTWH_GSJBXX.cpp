@@ -3,6 +3,7 @@
 #include "client/frame/CaoZuoJiLu.h"
 #include "client/frame/Data.h"
 #include "client/frame/QuanXian.h"
+#include "client/frame/RecordDialog.h"
 #include "client/frame/Session.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
@@ -168,17 +169,8 @@ void TXTWH_GSJBXX::Panel1MouseMove() {
 void TXTWH_GSJBXX::Panel1Click() {
     SpeedButton4->hide();
     SpeedButton5->hide();
-    ClientDataSet* GOSQL = Tdata->GOSQL;
-    GOSQL->query(QStringLiteral("select * from SJZD_ShuJuKuoZhanPeiZhi_SJB where Xiang_mu=? ORDER BY ID"), {kKind});
-    if (GOSQL->recordCount() == 0) {
-        ui::dialogs().message(QStringLiteral("您好"), QStringLiteral("您没有设置公司信息数据扩展"), ui::Icon::Error);
-        return;
-    }
-    GOSQL->first();
-    const QList<QLabel*> labels = {Label7, Label8, Label9, Label10, Label11};
-    for (int i = 0; i < labels.size(); ++i)
-        labels[i]->setText(GOSQL->fieldByName(QStringLiteral("Biao_ti%1").arg(i + 1)).asString());
-    setWide(!isWide());
+    if (loadCustomTitles(kKind, QStringLiteral("您没有设置公司信息数据扩展"), {Label7, Label8, Label9, Label10, Label11}))
+        setWide(!isWide());
 }
 
 void TXTWH_GSJBXX::SpeedButton4Click() { Panel1Click(); }

@@ -4,6 +4,7 @@
 #include "client/frame/Data.h"
 #include "client/frame/FGGMK_ExceDC.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 
@@ -68,15 +69,6 @@ PermissionGate gateOf(const ListConfig& s) {
     for (auto it = s.positions.constBegin(); it != s.positions.constEnd(); ++it) g.position(it.key(), it.value());
     g.refusal(s.noRowRefusal, s.flagRefusal);
     return g;
-}
-
-QToolButton* barButton(QToolBar* bar, const QString& caption, const QString& name) {
-    auto* b = new QToolButton(bar);
-    b->setText(caption);
-    b->setObjectName(name);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
 }
 
 }  // namespace
@@ -225,10 +217,10 @@ void ListWindow::buildSearchPane(QWidget* host) {
 void ListWindow::buildToolBar() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    ToolButton28 = barButton(ToolBar1, QStringLiteral("更新"), QStringLiteral("ToolButton28"));
+    ToolButton28 = ui::addTextButton(ToolBar1, QStringLiteral("更新"), QStringLiteral("ToolButton28"));
     for (const ListOperation& op : m_cfg.operations) {
         if (!op.subName.isEmpty()) continue;
-        QToolButton* b = barButton(ToolBar1, op.caption, op.name);
+        QToolButton* b = ui::addTextButton(ToolBar1, op.caption, op.name);
         QAction* place = ToolBar1->actions().constLast();
         const QString code = op.code;
         connect(b, &QToolButton::clicked, this, [this, code] { operationClick(code); });
@@ -241,7 +233,7 @@ void ListWindow::buildToolBar() {
         m_buttons.insert(code, b);
         m_items.insert(code, item);
     }
-    ToolButton11 = barButton(ToolBar1, QStringLiteral("退出"), QStringLiteral("ToolButton11"));
+    ToolButton11 = ui::addTextButton(ToolBar1, QStringLiteral("退出"), QStringLiteral("ToolButton11"));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("退出"), ToolButton11, &QToolButton::click);
 }
@@ -512,11 +504,7 @@ bool ListWindow::deleteCurrentRow(const RowDelete& how) {
     if (!SQL->active() || SQL->recordCount() == 0) return false;
     if (!how.question.isEmpty() && !ui::ask(how.question)) return false;
     const QVariant id = SQL->fieldByName(QStringLiteral("ID")).value();
-    ClientDataSet* q = Tdata->GOSQL;
-    q->close();
-    q->exec(QStringLiteral("DELETE FROM ") + m_cfg.table + QStringLiteral(" WHERE ID = ?"), {id});
-    q->query(QStringLiteral("SELECT ID FROM ") + m_cfg.table + QStringLiteral(" WHERE ID = ?"), {id});
-    if (q->recordCount() > 0) {
+    if (!deleteRowsChecked(m_cfg.table, QStringLiteral("ID = ?"), {id})) {
         ui::dialogs().message(QStringLiteral("您好"), m_cfg.recordName + QStringLiteral("删除失败"), how.failIcon);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "client/frame/Data.h"
 #include "client/frame/ListWindow.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
@@ -16,18 +17,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QToolButton* pageButton(QWidget* parent, const QString& caption, const char* name) {
-    auto* b = new QToolButton(parent);
-    b->setText(caption);
-    b->setObjectName(QLatin1String(name));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-}  // namespace
-
 PagedList::PagedList(ClientDataSet* ds, const QString& table, int pageSize, QWidget* barParent)
     : QObject(barParent), m_ds(ds), m_table(table), m_pageSize(std::max(1, pageSize)) {
     Panel2 = new QFrame(barParent);
@@ -40,11 +29,11 @@ PagedList::PagedList(ClientDataSet* ds, const QString& table, int pageSize, QWid
     Edit1->setFixedWidth(60);
     Edit1->setMaxLength(9);
     Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
-    SpeedButton2 = pageButton(Panel2, QStringLiteral("首页"), "SpeedButton2");
-    SpeedButton3 = pageButton(Panel2, QStringLiteral("上一页"), "SpeedButton3");
-    SpeedButton4 = pageButton(Panel2, QStringLiteral("下一页"), "SpeedButton4");
-    SpeedButton5 = pageButton(Panel2, QStringLiteral("尾页"), "SpeedButton5");
-    SpeedButton6 = pageButton(Panel2, QStringLiteral("查询"), "SpeedButton6");
+    SpeedButton2 = ui::textButton(Panel2, QStringLiteral("首页"), QStringLiteral("SpeedButton2"));
+    SpeedButton3 = ui::textButton(Panel2, QStringLiteral("上一页"), QStringLiteral("SpeedButton3"));
+    SpeedButton4 = ui::textButton(Panel2, QStringLiteral("下一页"), QStringLiteral("SpeedButton4"));
+    SpeedButton5 = ui::textButton(Panel2, QStringLiteral("尾页"), QStringLiteral("SpeedButton5"));
+    SpeedButton6 = ui::textButton(Panel2, QStringLiteral("查询"), QStringLiteral("SpeedButton6"));
 
     auto* row = new QHBoxLayout(Panel2);
     row->setContentsMargins(6, 2, 6, 2);
@@ -75,6 +64,7 @@ QString PagedList::where() const {
 }
 
 void PagedList::reset(int rows) {
+    m_edges = false;
     PageCount = 0;
     StartRowCount = 0;
     RowCount = std::max(0, rows);
@@ -96,15 +86,53 @@ void PagedList::loadPage() {
     params << m_pageSize << std::max(0, PageCount);
     m_ds->query(QStringLiteral("SELECT * FROM ") + m_table + where() + QStringLiteral(" ORDER BY ID LIMIT ? OFFSET ?"),
                 params);
+    keepEdges();
     emit pageLoaded();
 }
 
-void PagedList::goTo(int page) {
+void PagedList::loadByKey(Move move) {
+    const QString from = QStringLiteral("SELECT * FROM ") + m_table;
+    const QString filter = m_filter.isEmpty() ? QString() : QLatin1Char('(') + m_filter + QStringLiteral(") AND ");
+    QVariantList params = m_filterParams;
+    QString sql;
+    if (move == Move::Next) {
+        sql = from + QStringLiteral(" WHERE ") + filter + QStringLiteral("ID > ? ORDER BY ID LIMIT ?");
+        params << m_lastId << m_pageSize;
+    } else if (move == Move::Prior) {
+        // The rows just before the page, read backwards and turned round.
+        sql = QStringLiteral("SELECT * FROM (") + from + QStringLiteral(" WHERE ") + filter +
+              QStringLiteral("ID < ? ORDER BY ID DESC LIMIT ?) AS p ORDER BY ID");
+        params << m_firstId << m_pageSize;
+    } else {
+        // The last page holds what the count leaves after the full pages.
+        sql = QStringLiteral("SELECT * FROM (") + from + where() + QStringLiteral(" ORDER BY ID DESC LIMIT ?) AS p ORDER BY ID");
+        params << std::max(0, RowCount - PageCount);
+    }
+    m_ds->query(sql, params);
+    keepEdges();
+    emit pageLoaded();
+}
+
+void PagedList::keepEdges() {
+    const int id = m_ds->fieldIndex(QStringLiteral("ID"));
+    const int n = m_ds->recordCount();
+    m_edges = id >= 0 && n > 0;
+    if (!m_edges) return;
+    m_firstId = m_ds->valueAt(0, id).toLongLong();
+    m_lastId = m_ds->valueAt(n - 1, id).toLongLong();
+}
+
+void PagedList::goTo(int page, Move move) {
     const int start = std::max(0, page);
     const int before = PageCount;
     PageCount = start * m_pageSize;
     try {
-        loadPage();
+        // Without the edges of a page (after a reset, an empty list) the
+        // rows are skipped.
+        if (move == Move::Skip || (move != Move::Last && !m_edges) || MaxPageCount == 0)
+            loadPage();
+        else
+            loadByKey(move);
     } catch (...) {
         PageCount = before;
         throw;
@@ -128,7 +156,7 @@ void PagedList::SpeedButton3Click() {
         // The box shows the 1-based number of the page before, which is the
         // current 0-based index.
         const int shown = StartRowCount;
-        goTo(StartRowCount - 1);
+        goTo(StartRowCount - 1, Move::Prior);
         Edit1->setText(QString::number(shown));
     });
 }
@@ -141,14 +169,14 @@ void PagedList::SpeedButton4Click() {
         }
         // Counted from what the box shows, also a number typed without 查询.
         const qint64 shown = Edit1->text().toLongLong() + 1;
-        goTo(StartRowCount + 1);
+        goTo(StartRowCount + 1, Move::Next);
         Edit1->setText(QString::number(shown));
     });
 }
 
 void PagedList::SpeedButton5Click() {
     ui::guarded([this] {
-        goTo(MaxPageCount - 1);
+        goTo(MaxPageCount - 1, Move::Last);
         Edit1->setText(QString::number(MaxPageCount));
     });
 }

@@ -4,6 +4,10 @@
 // in ID order after skipping PageCount of them. The five buttons move
 // between pages; searches of the list load into the same dataset unpaged
 // and leave the fields alone, so the next button pages the whole table again.
+// 上一页, 下一页 and 尾页 read their page by the IDs at the edges of the page
+// loaded last (keyset), not by skipping rows: an OFFSET costs every row it
+// skips (the last page of a million rows took over 100 ms), a keyset page
+// costs the same anywhere. 首页 and a typed page number still skip rows.
 //
 //   paging = new PagedList(SQL, QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), 30, this);
 //   paging->setStatusFormat(QStringLiteral("系统提示：操作记录共有 {n} 条，合计：{pages} 页，每页30条记录。"));
@@ -75,10 +79,18 @@ signals:
     void pageLoaded();
 
 private:
+    // How a page is found: by skipping PageCount rows, or from the edges of
+    // the page loaded last.
+    enum class Move { Skip, Next, Prior, Last };
+
     QString where() const;
     // Makes page index `page` current and loads it; the fields change only
     // when the load succeeded.
-    void goTo(int page);
+    void goTo(int page, Move move = Move::Skip);
+    // Loads the page after, before or at the end, by ID.
+    void loadByKey(Move move);
+    // Keeps the IDs of the first and last row of the page just loaded.
+    void keepEdges();
 
     ClientDataSet* m_ds;
     QString m_table;
@@ -86,4 +98,9 @@ private:
     QString m_filter;
     QVariantList m_filterParams;
     QString m_statusFormat;
+    // IDs at the edges of the page loaded last; only while m_edges is set
+    // (a reset clears it, so the next move skips rows as before).
+    bool m_edges = false;
+    qint64 m_firstId = 0;
+    qint64 m_lastId = 0;
 };

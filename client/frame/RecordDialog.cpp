@@ -6,12 +6,14 @@
 #include "platform/ui/AppError.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
+#include "platform/ui/Opening.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,6 +27,19 @@ namespace {
 const QString kCustomTitles = QStringLiteral("SJZD_ShuJuKuoZhanPeiZhi_SJB");
 }
 
+bool loadCustomTitles(const QString& kind, const QString& notSetText, const QVector<QLabel*>& titles) {
+    ClientDataSet* q = Tdata->GOSQL;
+    q->query(QStringLiteral("select * from ") + kCustomTitles + QStringLiteral(" where Xiang_mu = ? ORDER BY ID"), {kind});
+    if (q->recordCount() == 0) {
+        ui::dialogs().message(QStringLiteral("您好"), notSetText, ui::Icon::Error);
+        return false;
+    }
+    q->first();
+    for (int i = 0; i < titles.size(); ++i)
+        titles[i]->setText(q->fieldByName(QStringLiteral("Biao_ti%1").arg(i + 1)).asString());
+    return true;
+}
+
 void DropDownBox::showPopup() {
     if (onDropDown) {
         const auto fn = onDropDown;
@@ -33,18 +48,57 @@ void DropDownBox::showPopup() {
     QComboBox::showPopup();
 }
 
+void RecordDialog::Config::textsFor(const QString& asked, const QString& noun) {
+    addQuestion = QStringLiteral("是否添加当前") + asked;
+    modifyQuestion = QStringLiteral("是否修改当前") + asked;
+    addFailed = noun + QStringLiteral("添加失败");
+    modifyFailed = noun + QStringLiteral("修改失败");
+    added = noun + QStringLiteral("添加成功");
+    modified = noun + QStringLiteral("修改成功");
+    addAction = QStringLiteral("添加") + noun;
+    modifyAction = QStringLiteral("修改") + noun;
+}
+
 RecordDialog::RecordDialog(QWidget* parent) : QDialog(parent) {
     SQL = newFormDataSet(this);
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_close = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {m_ok, m_close}) b->setAutoDefault(false);
-    m_continuous = new QCheckBox(QStringLiteral("连续添加"), this);
-    ui::onGuarded(m_ok, &QPushButton::clicked, this, [this] { save(); });
-    ui::onGuarded(m_close, &QPushButton::clicked, this, [this] { closeClicked(); });
+    SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
+    SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
+    for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
+    CheckBox1 = new QCheckBox(QStringLiteral("连续添加"), this);
+    ui::onGuarded(SpeedButton1, &QPushButton::clicked, this, [this] { save(); });
+    ui::onGuarded(SpeedButton2, &QPushButton::clicked, this, [this] { closeClicked(); });
     ui::installEnterAsTab(this);
 }
 
 RecordDialog::~RecordDialog() = default;
+
+int RecordDialog::showOpened(RecordDialog* d, QObject* opener, const Opening& how, Refresh refresh) {
+    d->Var_GongNeng = how.GongNeng;
+    d->Var_YinYong = how.YinYong;
+    d->Var_ID = how.id;
+    if (d->m_number) d->m_number->setText(how.number);
+    if (!how.caption.isEmpty()) d->setWindowTitle(how.caption);
+    if (refresh) d->setOpener(opener, std::move(refresh));
+    return ui::showModalOwned(d);
+}
+
+QString RecordDialog::modeCaption(const QString& GongNeng, const QString& view, const QString& add,
+                                  const QString& modify) {
+    if (GongNeng == QLatin1String("1")) return add;
+    if (GongNeng == QLatin1String("2")) return modify;
+    return view;
+}
+
+void RecordDialog::placeBelow(QWidget* fieldGroup) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(CheckBox1);
+    buttons->addStretch();
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(fieldGroup);
+    top->addLayout(buttons);
+}
 
 void RecordDialog::setOpener(QObject* opener, Refresh refresh) {
     m_hasOpener = opener != nullptr;
@@ -142,7 +196,7 @@ bool RecordDialog::loadRecord() {
 
 void RecordDialog::prepareAdd() {
     if (m_group) m_group->setEnabled(true);
-    m_ok->show();
+    SpeedButton1->show();
     if (!m_config.addCaption.isEmpty()) setWindowTitle(m_config.addCaption);
     proposeNew();
     if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
@@ -166,7 +220,7 @@ void RecordDialog::FormShow() {
             if (!m_config.viewCaption.isEmpty()) setWindowTitle(m_config.viewCaption);
             showAsFound();
             if (m_group) m_group->setEnabled(false);
-            m_ok->hide();
+            SpeedButton1->hide();
         } else if (!m_config.missingText.isEmpty()) {
             fallbackToAdd();
             prepareAdd();
@@ -178,7 +232,7 @@ void RecordDialog::FormShow() {
             if (!m_config.modifyCaption.isEmpty()) setWindowTitle(m_config.modifyCaption);
             showAsFound();
             if (m_group) m_group->setEnabled(true);
-            m_ok->show();
+            SpeedButton1->show();
             if (m_modifyFocus) m_modifyFocus->setFocus();
         } else if (!m_config.missingText.isEmpty()) {
             fallbackToAdd();
@@ -221,16 +275,9 @@ void RecordDialog::save() {
         SQL->append();
         SQL->fieldByName(m_config.keyColumn).setAsString(numberText());
         if (!m_config.insertDateColumn.isEmpty()) SQL->fieldByName(m_config.insertDateColumn).setAsString(todayText());
-        writeTo(*SQL);
-        SQL->post();
-        if (SQL->applyUpdates(0) != 0) {
-            ui::warn(m_config.addFailed);
-            return;
-        }
-        CL_CaoZuoJiLu(windowTitle(), m_config.addAction + logKey(), QStringLiteral("添加成功"));
-        ui::info(m_config.added);
+        if (!applyChange(m_config.addFailed, m_config.addAction, QStringLiteral("添加成功"), m_config.added)) return;
         afterSaved(true);
-        if (m_continuous->isChecked()) {
+        if (CheckBox1->isChecked()) {
             proposeNew();
             if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
         } else if (m_config.closeAfterAdd) {
@@ -243,17 +290,24 @@ void RecordDialog::save() {
         }
         if (!ui::ask(m_config.modifyQuestion)) return;
         SQL->edit();
-        writeTo(*SQL);
-        SQL->post();
-        if (SQL->applyUpdates(0) != 0) {
-            ui::warn(m_config.modifyFailed);
+        if (!applyChange(m_config.modifyFailed, m_config.modifyAction, QStringLiteral("修改成功"), m_config.modified))
             return;
-        }
-        CL_CaoZuoJiLu(windowTitle(), m_config.modifyAction + logKey(), QStringLiteral("修改成功"));
-        ui::info(m_config.modified);
         afterSaved(false);
         if (m_config.closeAfterModify) done(QDialog::Accepted);
     }
+}
+
+bool RecordDialog::applyChange(const QString& failed, const QString& action, const QString& result,
+                               const QString& succeeded) {
+    writeTo(*SQL);
+    SQL->post();
+    if (SQL->applyUpdates(0) != 0) {
+        ui::warn(failed);
+        return false;
+    }
+    CL_CaoZuoJiLu(windowTitle(), action + logKey(), result);
+    ui::info(succeeded);
+    return true;
 }
 
 void RecordDialog::closeClicked() {
@@ -341,17 +395,7 @@ void RecordDialog::toggleCustomFields() {
     if (!m_customGroup) return;
     m_widen->hide();
     m_narrow->hide();
-    ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("select * from ") + kCustomTitles + QStringLiteral(" where Xiang_mu = ? ORDER BY ID"),
-             {m_customKind});
-    if (q->recordCount() == 0) {
-        ui::dialogs().message(QStringLiteral("您好"), m_customNotSet, ui::Icon::Error);
-        return;
-    }
-    q->first();
-    for (int i = 0; i < m_customTitles.size(); ++i)
-        m_customTitles[i]->setText(q->fieldByName(QStringLiteral("Biao_ti%1").arg(i + 1)).asString());
-    setWide(!m_wide);
+    if (loadCustomTitles(m_customKind, m_customNotSet, m_customTitles)) setWide(!m_wide);
 }
 
 void RecordDialog::mouseMoveEvent(QMouseEvent* e) {

@@ -13,7 +13,11 @@
 //
 // A concrete dialog builds its controls, binds them to columns, lists its
 // required boxes and calls setupRecord() with its Config; it overrides only
-// what is its own (fillFrom / writeTo / checkBeforeSave / ...).
+// what is its own (fillFrom / writeTo / checkBeforeSave / ...). The frame
+// makes 确定 (SpeedButton1), 关闭 (SpeedButton2) and 连续添加 (CheckBox1);
+// the dialog places them (placeBelow() for the usual arrangement).
+//
+// Openers go through openModal<D>() (or showOpened() for a dialog they made).
 #include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
@@ -37,6 +41,11 @@ class QMouseEvent;
 class QPushButton;
 class QShowEvent;
 class QToolButton;
+
+// Reads the titles a record kind gives its five custom columns C_ZiDing1..5
+// (数据扩展配置) into titles. A kind without titles is told with notSetText
+// and leaves the titles as they are: false.
+bool loadCustomTitles(const QString& kind, const QString& notSetText, const QVector<QLabel*>& titles);
 
 // A combo box that runs a hook just before its list drops down (lists
 // rebuilt from the database each time they open).
@@ -98,12 +107,38 @@ public:
 
         // Caller codes whose close refreshes the opener; empty: every close.
         QStringList refreshCodes;
+
+        // The texts of an add and a modify worded the usual way: the questions
+        // "是否添加当前" / "是否修改当前" + asked; noun + "添加失败", "修改失败",
+        // "添加成功", "修改成功"; the log actions "添加" / "修改" + noun.
+        void textsFor(const QString& asked, const QString& noun);
     };
 
     using Refresh = std::function<void(RecordDialog&)>;
 
+    // What an opener hands the dialog it opens.
+    struct Opening {
+        QString GongNeng;  // "0" view, "1" add, "2" modify
+        QString YinYong;   // caller code (empty: not set)
+        QString id;        // Var_ID of child rows
+        QString number;    // into the number box
+        QString caption;   // empty: the dialog's own
+    };
+
     explicit RecordDialog(QWidget* parent = nullptr);
     ~RecordDialog() override;
+
+    // As every opener does: a new D over opener with the opening's values,
+    // shown modally and freed; refresh (when given) runs as it closes.
+    template<class D>
+    static int openModal(QWidget* opener, const Opening& how, Refresh refresh = {}) {
+        return showOpened(new D(opener), opener, how, std::move(refresh));
+    }
+    // The same for a dialog the opener made; refresh is bound to opener.
+    static int showOpened(RecordDialog* d, QObject* opener, const Opening& how, Refresh refresh = {});
+    // The caption of a mode: add for "1", modify for "2", view for any other.
+    static QString modeCaption(const QString& GongNeng, const QString& view, const QString& add,
+                               const QString& modify);
 
     QString Var_GongNeng;  // "0" view, "1" add, "2" modify
     QString Var_YinYong;   // caller code
@@ -119,9 +154,10 @@ public:
     QLineEdit* numberBox() const { return m_number; }
     QString numberText() const;  // trimmed
     QGroupBox* fieldGroup() const { return m_group; }
-    QPushButton* okButton() const { return m_ok; }
-    QPushButton* closeButton() const { return m_close; }
-    QCheckBox* continuousBox() const { return m_continuous; }
+
+    QPushButton* SpeedButton1;  // 确定
+    QPushButton* SpeedButton2;  // 关闭
+    QCheckBox* CheckBox1;       // 连续添加
 
     // Text of a bound control (line edit, combo box, memo, date box) and back.
     static QString textOf(const QWidget* control);
@@ -152,6 +188,10 @@ public:
     // notSetText when the kind has no titles.
     void toggleCustomFields();
 
+public slots:
+    void SpeedButton1Click() { save(); }
+    void SpeedButton2Click() { closeClicked(); }
+
 protected:
     // For the concrete dialog's constructor, before setupRecord().
     void bind(QWidget* control, const QString& column, bool keepOnClear = false);
@@ -160,6 +200,9 @@ protected:
     void setModifyFocus(QWidget* w) { m_modifyFocus = w; }
     void setLogKey(QWidget* w) { m_logKey = w; }
     void setupRecord(const Config& config, QLineEdit* numberBox, QGroupBox* fieldGroup);
+    // The usual arrangement: fieldGroup above a row of 连续添加 and, at the
+    // right, 确定 and 关闭.
+    void placeBelow(QWidget* fieldGroup);
 
     // Bound controls from the row.
     virtual void fillFrom(ClientDataSet& row);
@@ -197,15 +240,16 @@ private:
     };
     void showAsFound();
     void fallbackToAdd();
+    // Writes the boxes into the appended or edited row and applies it: a
+    // refusal is told with failed (false); a success is logged with action
+    // and result and told with succeeded.
+    bool applyChange(const QString& failed, const QString& action, const QString& result, const QString& succeeded);
     void setWide(bool wide);
     void refreshOpener();
 
     Config m_config;
     QLineEdit* m_number = nullptr;
     QGroupBox* m_group = nullptr;
-    QPushButton* m_ok;
-    QPushButton* m_close;
-    QCheckBox* m_continuous;
     QWidget* m_addFocus = nullptr;
     QWidget* m_modifyFocus = nullptr;
     QWidget* m_logKey = nullptr;

@@ -54,6 +54,21 @@ void setIcons(QTreeWidgetItem* item) {
 
 }  // namespace
 
+TreeEditorTexts TreeEditorTexts::forNoun(const QString& noun) {
+    TreeEditorTexts t;
+    t.askAdd = t.askAddChild = QStringLiteral("是否添加当前") + noun;
+    t.askModify = QStringLiteral("是否修改当前") + noun;
+    t.askDelete = QStringLiteral("是否删除当前") + noun;
+    t.modifyGone = t.deleteGone = QStringLiteral("当前") + noun + QStringLiteral("不存在或已删除");
+    t.addFailed = t.addChildFailed = noun + QStringLiteral("添加失败");
+    t.modifyFailed = noun + QStringLiteral("修改失败");
+    t.added = t.childAdded = noun + QStringLiteral("添加成功");
+    t.modified = noun + QStringLiteral("修改成功");
+    t.logAdd = QStringLiteral("添加") + noun;
+    t.logModify = QStringLiteral("修改") + noun;
+    return t;
+}
+
 QVector<TreeRow> readTreeRows(const QString& table, ClientDataSet* ds) {
     if (!ds) ds = Tdata->GOSQL;
     ds->close();

@@ -54,6 +54,13 @@ qint64 treeItemId(const QTreeWidgetItem* item);
 QTreeWidgetItem* findTreeItem(QTreeWidget* tree, qint64 id);
 
 struct TreeEditorTexts {
+    // The texts made the usual way from the noun of the tree's nodes:
+    // "是否添加当前" + noun, noun + "添加失败", "添加" + noun (log),
+    // "当前" + noun + "不存在或已删除", "是否删除当前" + noun, and so on; a
+    // child add shares the texts of an add. A window then sets the rest and
+    // the ones it words otherwise.
+    static TreeEditorTexts forNoun(const QString& noun);
+
     QString caption;          // the window caption outside an add
     QString siblingCaption;   // add caption: "添加>>" + parent's name path + this
     QString childCaption;     // add caption: "添加>>" + selected name path + this

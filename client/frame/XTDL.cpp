@@ -8,6 +8,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/sys/Scramble.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
@@ -32,9 +33,7 @@ namespace {
 int g_attempts = 0;
 
 QToolButton* makeButton(QWidget* parent, const QString& text) {
-    auto* b = new QToolButton(parent);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolButton* b = ui::textButton(parent, text);
     b->setMinimumWidth(72);
     return b;
 }

@@ -23,6 +23,7 @@ TreeEditorConfig regionConfig() {
     c.depthLimit = 18;
     c.nameMaxLength = 6;
     c.numberColumn = QStringLiteral("C_BuMenID");
+    c.texts = TreeEditorTexts::forNoun(QStringLiteral("客户区域"));
     TreeEditorTexts& t = c.texts;
     t.caption = QStringLiteral("客户区域管理");
     t.siblingCaption = QStringLiteral(">>同级客户区域");
@@ -31,18 +32,9 @@ TreeEditorConfig regionConfig() {
     t.emptyName = QStringLiteral("请输入区域名称");
     t.numberExists = QStringLiteral("当前区域编号或名称存在");
     t.noModifySelection = QStringLiteral("请选择修改区域");
-    t.askAdd = QStringLiteral("是否添加当前客户区域");
     t.askAddChild = QStringLiteral("是否添加客户下级区域");
-    t.askModify = QStringLiteral("是否修改当前客户区域");
-    t.modifyGone = QStringLiteral("当前客户区域不存在或已删除");
-    t.addFailed = QStringLiteral("客户区域添加失败");
     t.addChildFailed = QStringLiteral("客户下级区域添加失败");
-    t.modifyFailed = QStringLiteral("客户区域修改失败");
-    t.added = QStringLiteral("客户区域添加成功");
     t.childAdded = QStringLiteral("客户下级区域添加成功");
-    t.modified = QStringLiteral("客户区域修改成功");
-    t.logAdd = QStringLiteral("添加客户区域");
-    t.logModify = QStringLiteral("修改客户区域");
     t.noDeleteSelection = QStringLiteral("请选择要删除的区域");
     t.askDelete = QStringLiteral("是否删除当前区域");
     t.deleteGone = QStringLiteral("当前区域不存在或已删除");

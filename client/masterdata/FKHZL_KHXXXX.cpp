@@ -4,10 +4,10 @@
 #include "client/frame/Data.h"
 #include "client/masterdata/FKHZL_KHZDXX.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
-#include "platform/ui/Opening.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -34,31 +34,23 @@ const QString kSurnames = QStringLiteral(
     "唐蒋李王张刘陈杨赵黄周吴徐孙胡朱高林何郭马罗梁宋郑谢韩冯于董萧程柴袁邓许傅沈曾彭吕苏卢蔡贾丁魏薛叶阎余潘杜戴夏钟汪田任"
     "姜范方石姚谭廖邹熊金陆郝孔白崔康毛邱秦江史顾侯邵孟龙万段曹钱汤尹黎易常武乔贺赖龚文");
 
-QComboBox* editableCombo(QWidget* parent, const QStringList& items) {
-    auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(items);
-    return c;
-}
-
 }  // namespace
 
 QString TKHZL_KHXXXX::captionFor(const QString& GongNeng) {
-    if (GongNeng == QLatin1String("1")) return QStringLiteral("客户资料添加");
-    if (GongNeng == QLatin1String("2")) return QStringLiteral("客户资料修改");
-    return QStringLiteral("详细客户资料");
+    return modeCaption(GongNeng, QStringLiteral("详细客户资料"), QStringLiteral("客户资料添加"), QStringLiteral("客户资料修改"));
+}
+
+QStringList TKHZL_KHXXXX::searchColumns() {
+    return {QStringLiteral("C_BianHaoID"),    QStringLiteral("C_KeHuLeiBie"), QStringLiteral("C_KeHuMingCheng"),
+            QStringLiteral("C_ZhulianXiRen"), QStringLiteral("I_DianHua"),    QStringLiteral("I_ChuanZhen"),
+            QStringLiteral("I_ShouJi"),       QStringLiteral("I_QQ"),         QStringLiteral("I_MSN"),
+            QStringLiteral("C_Email"),        QStringLiteral("C_YouZhengBianMa"), QStringLiteral("C_XiangXiDiZhi")};
 }
 
 int TKHZL_KHXXXX::open(QWidget* opener, const QString& GongNeng, const QString& YinYong, const QString& number,
                        Refresh refresh) {
-    auto* d = new TKHZL_KHXXXX(opener);
-    d->Var_GongNeng = GongNeng;
-    d->Var_YinYong = YinYong;
-    d->Edit1->setText(number);
-    d->setWindowTitle(captionFor(GongNeng));
-    if (refresh) d->setOpener(opener, std::move(refresh));
-    return ui::showModalOwned(d);
+    return openModal<TKHZL_KHXXXX>(opener, {GongNeng, YinYong, QString(), number, captionFor(GongNeng)},
+                                   std::move(refresh));
 }
 
 TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
@@ -73,15 +65,14 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     // The record page.
     GroupBox1 = new QGroupBox(TabSheet1);
     Edit1 = new QLineEdit(GroupBox1);
-    ComboBox1 = editableCombo(GroupBox1, {QStringLiteral("流动客户"), QStringLiteral("固定客户"), QStringLiteral("公司客户"),
+    ComboBox1 = ui::typableBox(GroupBox1, {QStringLiteral("流动客户"), QStringLiteral("固定客户"), QStringLiteral("公司客户"),
                                           QStringLiteral("会员客户"), QStringLiteral("黑名客户")});
-    CheckBox1 = continuousBox();
     CheckBox1->setParent(GroupBox1);
     CheckBox1->setChecked(false);
     Edit2 = new QLineEdit(GroupBox1);
     QStringList surnames{QString()};
     for (QChar c : kSurnames) surnames << QString(c);
-    ComboBox2 = editableCombo(GroupBox1, surnames);
+    ComboBox2 = ui::typableBox(GroupBox1, surnames);
     ComboBox3 = new QComboBox(GroupBox1);
     ComboBox3->addItems({QString(), QStringLiteral("先生"), QStringLiteral("小姐")});
     ComboBox3->setCurrentIndex(0);
@@ -92,8 +83,7 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     Edit7 = new QLineEdit(GroupBox1);
     Edit8 = new QLineEdit(GroupBox1);
     ComboBox4 = new DropDownBox(GroupBox1);
-    ComboBox4->setEditable(true);
-    ComboBox4->setInsertPolicy(QComboBox::NoInsert);
+    ui::makeTypable(ComboBox4);
     Edit9 = new QLineEdit(GroupBox1);
     Edit10 = new QLineEdit(GroupBox1);
     SpeedButton3 = new QToolButton(GroupBox1);
@@ -121,22 +111,10 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     contact->addWidget(ComboBox2, 1);
     contact->addWidget(ComboBox3);
     g->addLayout(contact, 1, 3);
-    g->addWidget(label(QStringLiteral("电话")), 2, 0);
-    g->addWidget(Edit3, 2, 1);
-    g->addWidget(label(QStringLiteral("传真")), 2, 2);
-    g->addWidget(Edit4, 2, 3);
-    g->addWidget(label(QStringLiteral("手机")), 3, 0);
-    g->addWidget(Edit5, 3, 1);
-    g->addWidget(label(QStringLiteral("QQ")), 3, 2);
-    g->addWidget(Edit6, 3, 3);
-    g->addWidget(label(QStringLiteral("MSN")), 4, 0);
-    g->addWidget(Edit7, 4, 1);
-    g->addWidget(label(QStringLiteral("Email")), 4, 2);
-    g->addWidget(Edit8, 4, 3);
-    g->addWidget(label(QStringLiteral("客户区域")), 5, 0);
-    g->addWidget(ComboBox4, 5, 1);
-    g->addWidget(label(QStringLiteral("邮编")), 5, 2);
-    g->addWidget(Edit9, 5, 3);
+    ui::addPairs(g, 2,
+                 {{QStringLiteral("电话"), Edit3}, {QStringLiteral("传真"), Edit4}, {QStringLiteral("手机"), Edit5},
+                  {QStringLiteral("QQ"), Edit6}, {QStringLiteral("MSN"), Edit7}, {QStringLiteral("Email"), Edit8},
+                  {QStringLiteral("客户区域"), ComboBox4}, {QStringLiteral("邮编"), Edit9}});
     g->addWidget(label(QStringLiteral("详细地址")), 6, 0);
     auto* address = new QHBoxLayout;
     address->addWidget(Edit10, 1);
@@ -151,18 +129,18 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     GroupBox2 = new QGroupBox(QStringLiteral("详细地址选择"), TabSheet1);
     QStringList numbers{QString()};
     for (int i = 1; i <= 20; ++i) numbers << QString::number(i);
-    ComboBox5 = editableCombo(GroupBox2, numbers);
+    ComboBox5 = ui::typableBox(GroupBox2, numbers);
     ComboBox5->setCurrentIndex(1);
     RadioButton1 = new QRadioButton(QStringLiteral("栋"), GroupBox2);
     RadioButton2 = new QRadioButton(QStringLiteral("座"), GroupBox2);
     RadioButton1->setChecked(true);
-    ComboBox6 = editableCombo(GroupBox2, {QString(), QStringLiteral("一单元"), QStringLiteral("二单元"), QStringLiteral("三单元"),
+    ComboBox6 = ui::typableBox(GroupBox2, {QString(), QStringLiteral("一单元"), QStringLiteral("二单元"), QStringLiteral("三单元"),
                                           QStringLiteral("四单元"), QStringLiteral("五单元"), QStringLiteral("六单元"),
                                           QStringLiteral("七单元"), QStringLiteral("八单元"), QStringLiteral("九单元"),
                                           QStringLiteral("十单元")});
     ComboBox6->setCurrentIndex(0);
     Edit11 = new QLineEdit(GroupBox2);
-    ComboBox7 = editableCombo(GroupBox2, {QString(), QStringLiteral("号"), QStringLiteral("室"), QStringLiteral("层")});
+    ComboBox7 = ui::typableBox(GroupBox2, {QString(), QStringLiteral("号"), QStringLiteral("室"), QStringLiteral("层")});
     ComboBox7->setCurrentIndex(0);
     SpeedButton4 = new QPushButton(QStringLiteral("确定"), GroupBox2);
     SpeedButton5 = new QPushButton(QStringLiteral("放弃"), GroupBox2);
@@ -173,8 +151,6 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
         builder->addWidget(w);
     GroupBox2->hide();
 
-    SpeedButton1 = okButton();
-    SpeedButton2 = closeButton();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(SpeedButton1);
@@ -225,14 +201,7 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     s.duplicateText = QStringLiteral("当前客户编号存在,请更改其它编号");
     s.missingText = QStringLiteral("当前客户不存在或已删除，系统自动进入客户添加");
     s.addCaption = QStringLiteral("客户资料添加");
-    s.addQuestion = QStringLiteral("是否添加当前客户");
-    s.modifyQuestion = QStringLiteral("是否修改当前客户");
-    s.addFailed = QStringLiteral("客户资料添加失败");
-    s.modifyFailed = QStringLiteral("客户资料修改失败");
-    s.added = QStringLiteral("客户资料添加成功");
-    s.modified = QStringLiteral("客户资料修改成功");
-    s.addAction = QStringLiteral("添加客户资料");
-    s.modifyAction = QStringLiteral("修改客户资料");
+    s.textsFor(QStringLiteral("客户"), QStringLiteral("客户资料"));
     s.closeAfterAdd = false;
     s.closeAfterModify = true;
     // "0" the customer list, "1" the chooser, "2" the front-desk intake.

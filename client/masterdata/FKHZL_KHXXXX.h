@@ -28,6 +28,8 @@ public:
     static int open(QWidget* opener, const QString& GongNeng, const QString& YinYong, const QString& number,
                     Refresh refresh = {});
     static QString captionFor(const QString& GongNeng);
+    // The text columns a customer search joins (the list and the chooser).
+    static QStringList searchColumns();
 
     // The region ID of the customer being edited (written to C_QuYuID).
     QString regionId() const { return m_regionId; }
@@ -37,8 +39,7 @@ public:
     QWidget* TabSheet2;  // 客户自定信息
     QGroupBox* GroupBox1;
     QLineEdit* Edit1;       // 编号
-    QComboBox* ComboBox1;   // 客户类别
-    QCheckBox* CheckBox1;   // 连续添加
+    QComboBox* ComboBox1;   // 客户类别 (CheckBox1 连续添加 beside it)
     QLineEdit* Edit2;       // 客户名称
     QComboBox* ComboBox2;   // 主要联系人 (surnames)
     QComboBox* ComboBox3;   // form of address
@@ -54,8 +55,6 @@ public:
     QToolButton* SpeedButton3;  // shows the address builder
     QPlainTextEdit* Memo1;  // 备注
     QDateEdit* DateTimePicker1;  // 创建日期
-    QPushButton* SpeedButton1;   // 确定
-    QPushButton* SpeedButton2;   // 关闭
 
     // 详细地址选择
     QGroupBox* GroupBox2;
@@ -71,8 +70,6 @@ public:
     CustomEntryPage* ZiDingXinXi;  // the page of custom entries
 
 public slots:
-    void SpeedButton1Click() { save(); }
-    void SpeedButton2Click() { closeClicked(); }
     void SpeedButton3Click();  // shows 详细地址选择
     void SpeedButton4Click();  // writes the built address
     void SpeedButton5Click();  // 放弃

@@ -8,6 +8,7 @@
 #include "client/masterdata/FKHZL_XGLXRXX.h"
 #include "client/office/BoHao.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
@@ -33,11 +34,17 @@ namespace {
 const QString kModule = QStringLiteral("客户资料管理");
 const QString kContactCode = QStringLiteral("8");
 
-QStringList customerColumns() {
-    return {QStringLiteral("C_BianHaoID"),    QStringLiteral("C_KeHuLeiBie"), QStringLiteral("C_KeHuMingCheng"),
-            QStringLiteral("C_ZhulianXiRen"), QStringLiteral("I_DianHua"),    QStringLiteral("I_ChuanZhen"),
-            QStringLiteral("I_ShouJi"),       QStringLiteral("I_QQ"),         QStringLiteral("I_MSN"),
-            QStringLiteral("C_Email"),        QStringLiteral("C_YouZhengBianMa"), QStringLiteral("C_XiangXiDiZhi")};
+// The ways to reach a customer or a contact: the same columns in both
+// tables, in both grids and both exports (which ignore the widths).
+const QVector<GridColumn> kWays = {
+    {QStringLiteral("I_DianHua"), QStringLiteral("电话"), 100}, {QStringLiteral("I_ChuanZhen"), QStringLiteral("传真"), 100},
+    {QStringLiteral("I_ShouJi"), QStringLiteral("手机"), 100},  {QStringLiteral("I_QQ"), QStringLiteral("QQ"), 90},
+    {QStringLiteral("I_MSN"), QStringLiteral("MSN"), 120},      {QStringLiteral("C_Email"), QStringLiteral("Email"), 140},
+};
+
+// head, then the ways, then tail.
+QVector<GridColumn> withWays(const QVector<GridColumn>& head, const QVector<GridColumn>& tail) {
+    return head + kWays + tail;
 }
 
 ListConfig khzlglConfig() {
@@ -49,7 +56,7 @@ ListConfig khzlglConfig() {
     s.searchTab = QStringLiteral("客户查询");
     s.fuzzyCaption = QStringLiteral("员工信息模糊方式查询");
     s.exactCaption = QStringLiteral("员工信息精确方式查询");
-    s.fuzzyColumns = customerColumns();
+    s.fuzzyColumns = TKHZL_KHXXXX::searchColumns();
     s.dateColumn = QStringLiteral("D_ChuangJianRiQi");
     s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 位客户信息。");
     s.dayStatus = QStringLiteral("系统提示：{date}日共登记 {n} 条位客户");
@@ -69,50 +76,25 @@ ListConfig khzlglConfig() {
     s.detailCode = QStringLiteral("4");
     s.noRowRefusal = PermissionGate::Refusal::Ascii;
     s.flagRefusal = PermissionGate::Refusal::FullWidth;
-    s.columns = {
-        {QStringLiteral("C_BianHaoID"), QStringLiteral("编号"), 130},
-        {QStringLiteral("C_KeHuLeiBie"), QStringLiteral("客户类别"), 80},
-        {QStringLiteral("C_KeHuMingCheng"), QStringLiteral("客户名称"), 140},
-        {QStringLiteral("C_ZhulianXiRen"), QStringLiteral("主要联系人"), 90},
-        {QStringLiteral("I_DianHua"), QStringLiteral("电话"), 100},
-        {QStringLiteral("I_ChuanZhen"), QStringLiteral("传真"), 100},
-        {QStringLiteral("I_ShouJi"), QStringLiteral("手机"), 100},
-        {QStringLiteral("I_QQ"), QStringLiteral("QQ"), 90},
-        {QStringLiteral("I_MSN"), QStringLiteral("MSN"), 120},
-        {QStringLiteral("C_Email"), QStringLiteral("Email"), 140},
-        {QStringLiteral("C_YouZhengBianMa"), QStringLiteral("邮政编码"), 70},
-        {QStringLiteral("C_XiangXiDiZhi"), QStringLiteral("详细地址"), 200},
-        {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期"), 90},
-    };
+    s.columns = withWays({{QStringLiteral("C_BianHaoID"), QStringLiteral("编号"), 130},
+                          {QStringLiteral("C_KeHuLeiBie"), QStringLiteral("客户类别"), 80},
+                          {QStringLiteral("C_KeHuMingCheng"), QStringLiteral("客户名称"), 140},
+                          {QStringLiteral("C_ZhulianXiRen"), QStringLiteral("主要联系人"), 90}},
+                         {{QStringLiteral("C_YouZhengBianMa"), QStringLiteral("邮政编码"), 70},
+                          {QStringLiteral("C_XiangXiDiZhi"), QStringLiteral("详细地址"), 200},
+                          {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期"), 90}});
     s.exportTitle = QStringLiteral("客户资料");
-    s.exportColumns = {
-        {QStringLiteral("C_KeHuLeiBie"), QStringLiteral("客户类别")},
-        {QStringLiteral("C_KeHuMingCheng"), QStringLiteral("客户名称")},
-        {QStringLiteral("C_ZhulianXiRen"), QStringLiteral("主要联系人")},
-        {QStringLiteral("I_DianHua"), QStringLiteral("电话")},
-        {QStringLiteral("I_ChuanZhen"), QStringLiteral("传真")},
-        {QStringLiteral("I_ShouJi"), QStringLiteral("手机")},
-        {QStringLiteral("I_QQ"), QStringLiteral("QQ")},
-        {QStringLiteral("I_MSN"), QStringLiteral("MSN")},
-        {QStringLiteral("C_Email"), QStringLiteral("Email")},
-        {QStringLiteral("C_YouZhengBianMa"), QStringLiteral("邮政编码")},
-        {QStringLiteral("C_XiangXiDiZhi"), QStringLiteral("详细地址")},
-        {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期")},
-        {QStringLiteral("C_BeiZhu"), QStringLiteral("备注")},
-    };
+    s.exportColumns = withWays({{QStringLiteral("C_KeHuLeiBie"), QStringLiteral("客户类别")},
+                                {QStringLiteral("C_KeHuMingCheng"), QStringLiteral("客户名称")},
+                                {QStringLiteral("C_ZhulianXiRen"), QStringLiteral("主要联系人")}},
+                               {{QStringLiteral("C_YouZhengBianMa"), QStringLiteral("邮政编码")},
+                                {QStringLiteral("C_XiangXiDiZhi"), QStringLiteral("详细地址")},
+                                {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期")},
+                                {QStringLiteral("C_BeiZhu"), QStringLiteral("备注")}});
     s.treeTab = QStringLiteral("客户区域");
     s.treeTable = TKHZL_KHXXXX::kRegionTable;
     s.treeKeyColumn = QStringLiteral("C_QuYuID");
     return s;
-}
-
-QToolButton* panelButton(QToolBar* bar, const QString& caption, const QString& name) {
-    auto* b = new QToolButton(bar);
-    b->setText(caption);
-    b->setObjectName(name);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(b);
-    return b;
 }
 
 }  // namespace
@@ -166,13 +148,13 @@ QWidget* TKHZL_KHZLGL::buildContactPanel() {
     ui::clearOnDoubleClick(Edit3);
     ui::setEnterHandler(Edit3, [this] { ToolButton12Click(); });
     bar->addWidget(Edit3);
-    ToolButton12 = panelButton(bar, QStringLiteral("查询"), QStringLiteral("ToolButton12"));
-    ToolButton13 = panelButton(bar, QStringLiteral("添加"), QStringLiteral("ToolButton13"));
-    ToolButton14 = panelButton(bar, QStringLiteral("修改"), QStringLiteral("ToolButton14"));
-    ToolButton15 = panelButton(bar, QStringLiteral("详细"), QStringLiteral("ToolButton15"));
-    ToolButton16 = panelButton(bar, QStringLiteral("删除"), QStringLiteral("ToolButton16"));
-    ToolButton17 = panelButton(bar, QStringLiteral("导出"), QStringLiteral("ToolButton17"));
-    ToolButton18 = panelButton(bar, QStringLiteral("打印"), QStringLiteral("ToolButton18"));
+    ToolButton12 = ui::addTextButton(bar, QStringLiteral("查询"), QStringLiteral("ToolButton12"));
+    ToolButton13 = ui::addTextButton(bar, QStringLiteral("添加"), QStringLiteral("ToolButton13"));
+    ToolButton14 = ui::addTextButton(bar, QStringLiteral("修改"), QStringLiteral("ToolButton14"));
+    ToolButton15 = ui::addTextButton(bar, QStringLiteral("详细"), QStringLiteral("ToolButton15"));
+    ToolButton16 = ui::addTextButton(bar, QStringLiteral("删除"), QStringLiteral("ToolButton16"));
+    ToolButton17 = ui::addTextButton(bar, QStringLiteral("导出"), QStringLiteral("ToolButton17"));
+    ToolButton18 = ui::addTextButton(bar, QStringLiteral("打印"), QStringLiteral("ToolButton18"));
     bar->actions().constLast()->setVisible(false);
 
     DBGrid2 = new QTableView(page);
@@ -180,17 +162,11 @@ QWidget* TKHZL_KHZLGL::buildContactPanel() {
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->verticalHeader()->setDefaultSectionSize(22);
     DataSetModel::bind(DBGrid2, SQL_a,
-                       {{QStringLiteral("C_GuanXi"), QStringLiteral("关系"), 70},
-                        {QStringLiteral("C_XingMing"), QStringLiteral("姓名"), 80},
-                        {QStringLiteral("C_Xingbie"), QStringLiteral("性别"), 50},
-                        {QStringLiteral("I_DianHua"), QStringLiteral("电话"), 100},
-                        {QStringLiteral("I_ChuanZhen"), QStringLiteral("传真"), 100},
-                        {QStringLiteral("I_ShouJi"), QStringLiteral("手机"), 100},
-                        {QStringLiteral("I_QQ"), QStringLiteral("QQ"), 90},
-                        {QStringLiteral("I_MSN"), QStringLiteral("MSN"), 120},
-                        {QStringLiteral("C_Email"), QStringLiteral("Email"), 140},
-                        {QStringLiteral("C_DiZhi"), QStringLiteral("地址"), 200},
-                        {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期"), 90}});
+                       withWays({{QStringLiteral("C_GuanXi"), QStringLiteral("关系"), 70},
+                                 {QStringLiteral("C_XingMing"), QStringLiteral("姓名"), 80},
+                                 {QStringLiteral("C_Xingbie"), QStringLiteral("性别"), 50}},
+                                {{QStringLiteral("C_DiZhi"), QStringLiteral("地址"), 200},
+                                 {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期"), 90}}));
 
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -302,10 +278,11 @@ void TKHZL_KHZLGL::ToolButton12Click() {
             Edit3->setFocus();
             return;
         }
+        QStringList columns{QStringLiteral("C_GuanXi"), QStringLiteral("C_XingMing")};
+        for (const GridColumn& way : kWays) columns << way.field;
+        columns << QStringLiteral("C_DiZhi");
         QStringList parts;
-        for (const char* c : {"C_GuanXi", "C_XingMing", "I_DianHua", "I_ChuanZhen", "I_ShouJi", "I_QQ", "I_MSN", "C_Email",
-                              "C_DiZhi"})
-            parts << QStringLiteral("COALESCE(%1,'')").arg(QLatin1String(c));
+        for (const QString& c : columns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
         SQL_a->query(QStringLiteral("SELECT * FROM ") + kContactTable + QStringLiteral(" WHERE C_BianHaoID = ? AND ") +
                          parts.join(QStringLiteral(" || ")) + QStringLiteral(" LIKE ? ORDER BY ID"),
                      {current(QStringLiteral("C_BianHaoID")).trimmed(), QStringLiteral("%") + text + QStringLiteral("%")});
@@ -334,18 +311,12 @@ void TKHZL_KHZLGL::ToolButton17Click() {
     if (!subAllowed(kContactCode)) return;
     ui::guarded([this] {
         TGGMK_ExceDC::DaoChuXieYi(QStringLiteral("相关联系人"), SQL_a,
-                                  {{QStringLiteral("C_GuanXi"), QStringLiteral("关系")},
-                                   {QStringLiteral("C_XingMing"), QStringLiteral("姓名")},
-                                   {QStringLiteral("C_Xingbie"), QStringLiteral("姓别")},
-                                   {QStringLiteral("I_DianHua"), QStringLiteral("电话")},
-                                   {QStringLiteral("I_ChuanZhen"), QStringLiteral("传真")},
-                                   {QStringLiteral("I_ShouJi"), QStringLiteral("手机")},
-                                   {QStringLiteral("I_QQ"), QStringLiteral("QQ")},
-                                   {QStringLiteral("I_MSN"), QStringLiteral("MSN")},
-                                   {QStringLiteral("C_Email"), QStringLiteral("Email")},
-                                   {QStringLiteral("C_DiZhi"), QStringLiteral("地址")},
-                                   {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期")},
-                                   {QStringLiteral("C_BeiZhu"), QStringLiteral("备注")}});
+                                  withWays({{QStringLiteral("C_GuanXi"), QStringLiteral("关系")},
+                                            {QStringLiteral("C_XingMing"), QStringLiteral("姓名")},
+                                            {QStringLiteral("C_Xingbie"), QStringLiteral("姓别")}},
+                                           {{QStringLiteral("C_DiZhi"), QStringLiteral("地址")},
+                                            {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期")},
+                                            {QStringLiteral("C_BeiZhu"), QStringLiteral("备注")}}));
     });
 }
 
@@ -373,12 +344,7 @@ void TKHZL_KHZLGL::deleteContact() {
     const QVariant id = SQL_a->fieldByName(QStringLiteral("ID")).value();
     const QString name = SQL_a->fieldByName(QStringLiteral("C_XingMing")).asString().trimmed();
     const QString number = current(QStringLiteral("C_BianHaoID")).trimmed();
-    ClientDataSet* q = Tdata->GOSQL;
-    q->close();
-    q->exec(QStringLiteral("DELETE FROM ") + kContactTable + QStringLiteral(" WHERE ID = ? AND C_BianHaoID = ?"), {id, number});
-    q->query(QStringLiteral("SELECT ID FROM ") + kContactTable + QStringLiteral(" WHERE ID = ? AND C_BianHaoID = ?"),
-             {id, number});
-    if (q->recordCount() > 0) {
+    if (!deleteRowsChecked(kContactTable, QStringLiteral("ID = ? AND C_BianHaoID = ?"), {id, number})) {
         ui::error(QStringLiteral("删除联系人失败"));
         return;
     }

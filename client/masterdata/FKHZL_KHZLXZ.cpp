@@ -27,10 +27,7 @@ Chooser::Config khzlxzConfig() {
     c.caption = QStringLiteral("客户资料选择");
     c.table = TKHZL_KHXXXX::kTable;
     c.searchHint = QStringLiteral("请输入客户相关信息");
-    c.fuzzyColumns = {QStringLiteral("C_BianHaoID"),      QStringLiteral("C_KeHuLeiBie"), QStringLiteral("C_KeHuMingCheng"),
-                      QStringLiteral("C_ZhulianXiRen"),   QStringLiteral("I_DianHua"),    QStringLiteral("I_ChuanZhen"),
-                      QStringLiteral("I_ShouJi"),         QStringLiteral("I_QQ"),         QStringLiteral("I_MSN"),
-                      QStringLiteral("C_Email"),          QStringLiteral("C_YouZhengBianMa"), QStringLiteral("C_XiangXiDiZhi")};
+    c.fuzzyColumns = TKHZL_KHXXXX::searchColumns();
     c.searchStatus = QStringLiteral("系统提示：当前共查询到 {n} 位客户信息");
     c.treeKeyColumn = QStringLiteral("C_QuYuID");
     c.treeStatus = QStringLiteral("系统提示：当前区域共用 {n} 位客户信息");

@@ -1,39 +1,29 @@
 #include "client/masterdata/FKHZL_XGLXRXX.h"
 
 #include "client/masterdata/FKHZL_KHXXXX.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/InputFilters.h"
-#include "platform/ui/Opening.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 TKHZL_XGLXRXX* KHZL_XGLXRXX = nullptr;
 
 const QString TKHZL_XGLXRXX::kTable = QStringLiteral("KHZL_KehuLianXiRenXiangXi_SJB");
 
 QString TKHZL_XGLXRXX::captionFor(const QString& GongNeng) {
-    if (GongNeng == QLatin1String("1")) return QStringLiteral("联系人添加");
-    if (GongNeng == QLatin1String("2")) return QStringLiteral("联系人修改");
-    return QStringLiteral("联系人详细");
+    return modeCaption(GongNeng, QStringLiteral("联系人详细"), QStringLiteral("联系人添加"), QStringLiteral("联系人修改"));
 }
 
 int TKHZL_XGLXRXX::open(QWidget* opener, const QString& GongNeng, const QString& id, const QString& number,
                         Refresh refresh) {
-    auto* d = new TKHZL_XGLXRXX(opener);
-    d->Var_GongNeng = GongNeng;
-    d->Var_ID = id;
-    d->Edit1->setText(number);
-    d->setWindowTitle(captionFor(GongNeng));
-    if (refresh) d->setOpener(opener, std::move(refresh));
-    return ui::showModalOwned(d);
+    return openModal<TKHZL_XGLXRXX>(opener, {GongNeng, QString(), id, number, captionFor(GongNeng)},
+                                    std::move(refresh));
 }
 
 TKHZL_XGLXRXX::TKHZL_XGLXRXX(QWidget* parent) : RecordDialog(parent) {
@@ -43,10 +33,7 @@ TKHZL_XGLXRXX::TKHZL_XGLXRXX(QWidget* parent) : RecordDialog(parent) {
     Edit1 = new QLineEdit(GroupBox1);
     Edit1->setEnabled(false);
     Edit2 = new QLineEdit(GroupBox1);
-    ComboBox1 = new QComboBox(GroupBox1);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("保密")});
+    ComboBox1 = ui::typableBox(GroupBox1, {QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("保密")});
     ComboBox1->setEditText(QString());
     Edit3 = new QLineEdit(GroupBox1);
     Edit4 = new QLineEdit(GroupBox1);
@@ -61,32 +48,18 @@ TKHZL_XGLXRXX::TKHZL_XGLXRXX(QWidget* parent) : RecordDialog(parent) {
     for (QLineEdit* e : {Edit4, Edit5, Edit6}) ui::makePhoneBox(e);
 
     auto* g = new QGridLayout(GroupBox1);
-    const QList<QPair<QString, QWidget*>> rows = {
-        {QStringLiteral("编号"), Edit1}, {QStringLiteral("姓名"), Edit2},  {QStringLiteral("性别"), ComboBox1},
-        {QStringLiteral("关系"), Edit3}, {QStringLiteral("电话"), Edit4},  {QStringLiteral("传真"), Edit5},
-        {QStringLiteral("手机"), Edit6}, {QStringLiteral("QQ"), Edit7},    {QStringLiteral("MSN"), Edit8},
-        {QStringLiteral("Email"), Edit9}};
-    for (int i = 0; i < rows.size(); ++i) {
-        g->addWidget(new QLabel(rows[i].first, GroupBox1), i / 2, (i % 2) * 2);
-        g->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
-    }
+    ui::addPairs(g, 0,
+                 {{QStringLiteral("编号"), Edit1}, {QStringLiteral("姓名"), Edit2},  {QStringLiteral("性别"), ComboBox1},
+                  {QStringLiteral("关系"), Edit3}, {QStringLiteral("电话"), Edit4},  {QStringLiteral("传真"), Edit5},
+                  {QStringLiteral("手机"), Edit6}, {QStringLiteral("QQ"), Edit7},    {QStringLiteral("MSN"), Edit8},
+                  {QStringLiteral("Email"), Edit9}});
     g->addWidget(new QLabel(QStringLiteral("地址"), GroupBox1), 5, 0);
     g->addWidget(Edit10, 5, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("备注"), GroupBox1), 6, 0, Qt::AlignTop);
     g->addWidget(Memo1, 6, 1, 1, 3);
 
-    CheckBox1 = continuousBox();
     CheckBox1->setChecked(true);
-    SpeedButton1 = okButton();
-    SpeedButton2 = closeButton();
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(GroupBox1);
-    top->addLayout(buttons);
+    placeBelow(GroupBox1);
     resize(480, 330);
 
     bind(Edit2, QStringLiteral("C_XingMing"));
@@ -111,14 +84,7 @@ TKHZL_XGLXRXX::TKHZL_XGLXRXX(QWidget* parent) : RecordDialog(parent) {
     s.ownerTable = TKHZL_KHXXXX::kTable;
     s.ownerKeyColumn = QStringLiteral("C_BianHaoID");
     s.ownerMissingText = QStringLiteral("当前客户不存在或已删除,不能管理当前信息");
-    s.addQuestion = QStringLiteral("是否添加当前联系人");
-    s.modifyQuestion = QStringLiteral("是否修改当前联系人");
-    s.addFailed = QStringLiteral("联系人添加失败");
-    s.modifyFailed = QStringLiteral("联系人修改失败");
-    s.added = QStringLiteral("联系人添加成功");
-    s.modified = QStringLiteral("联系人修改成功");
-    s.addAction = QStringLiteral("添加联系人");
-    s.modifyAction = QStringLiteral("修改联系人");
+    s.textsFor(QStringLiteral("联系人"), QStringLiteral("联系人"));
     s.closeAfterAdd = true;
     s.closeAfterModify = true;
     s.insertDateColumn = QStringLiteral("D_ChuangJianRiQi");

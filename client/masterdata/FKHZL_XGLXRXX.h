@@ -33,13 +33,6 @@ public:
     QLineEdit* Edit9;       // Email
     QLineEdit* Edit10;      // 地址
     QPlainTextEdit* Memo1;  // 备注
-    QCheckBox* CheckBox1;   // 连续添加
-    QPushButton* SpeedButton1;  // 确定
-    QPushButton* SpeedButton2;  // 关闭
-
-public slots:
-    void SpeedButton1Click() { save(); }
-    void SpeedButton2Click() { closeClicked(); }
 };
 
 extern TKHZL_XGLXRXX* KHZL_XGLXRXX;

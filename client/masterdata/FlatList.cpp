@@ -4,6 +4,7 @@
 #include "client/frame/Data.h"
 #include "client/frame/RecordDialog.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 
@@ -34,11 +35,8 @@ const QString kModify = QStringLiteral("2");
 const QString kDelete = QStringLiteral("3");
 
 QToolButton* toolButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setText(caption);
-    b->setObjectName(name);
+    QToolButton* b = ui::textButton(parent, caption, name);
     b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
 }
 
@@ -91,8 +89,7 @@ void FlatList::build() {
     if (!m_config.parentTable.isEmpty()) searchBox->onDropDown = [this, searchBox] { fillParentNames(searchBox); };
     ComboBox1 = searchBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ui::makeTypable(ComboBox1);
     ComboBox1->setMinimumWidth(220);
     ComboBox1->lineEdit()->setPlaceholderText(m_config.searchHint);
     ComboBox1->setToolTip(m_config.searchTip);
@@ -158,8 +155,7 @@ void FlatList::build() {
         case FlatField::Kind::Box:
         case FlatField::Kind::ParentBox: {
             auto* c = f.kind == FlatField::Kind::ParentBox ? new DropDownBox(TabSheet2) : new QComboBox(TabSheet2);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
+            ui::makeTypable(c);
             if (auto* d = qobject_cast<DropDownBox*>(c)) d->onDropDown = [this, d] { fillParentNames(d); };
             w = c;
             break;
@@ -253,8 +249,7 @@ QString FlatList::nameText() const {
 }
 
 void FlatList::setOpener(QObject* opener, const QString& code) {
-    m_opener = opener;
-    Var_YinYong = code;
+    OpenerWriters::setOpener(opener, code);
     ToolButton12->setVisible(true);
 }
 
@@ -367,10 +362,7 @@ void FlatList::CL_GongNeng(const QString& code) {
         }
         const qint64 id = SQL->fieldByName(QStringLiteral("ID")).asInteger();
         const QString name = nameText();
-        ClientDataSet* q = Tdata->GOSQL;
-        q->exec(QStringLiteral("delete from ") + m_config.table + QStringLiteral(" where ID = ?"), {id});
-        q->query(QStringLiteral("select ID from ") + m_config.table + QStringLiteral(" where ID = ?"), {id});
-        if (q->recordCount() > 0) {
+        if (!deleteRowsChecked(m_config.table, QStringLiteral("ID = ?"), {id})) {
             ui::error(m_config.deleteFailed.isEmpty() ? QStringLiteral("删除") + m_config.D + QStringLiteral("失败")
                                                     : m_config.deleteFailed);
             // Back to browsing, so that the toolbar is usable again.
@@ -403,14 +395,7 @@ void FlatList::save() {
         SQL->close();
         SQL->open();
         SQL->append();
-        CL_FuZhi();
-        SQL->post();
-        if (SQL->applyUpdates(0) != 0) {
-            ui::warn(m_config.N + QStringLiteral("添加失败"));
-            return;
-        }
-        CL_CaoZuoJiLu(windowTitle().trimmed(), QStringLiteral("添加") + m_config.N + nameText(), QStringLiteral("添加成功"));
-        ui::info(m_config.N + QStringLiteral("添加成功"));
+        if (!applyChange(QStringLiteral("添加"))) return;
         if (CheckBox1->isChecked())
             operation(kAdd);
         else
@@ -432,16 +417,21 @@ void FlatList::save() {
         }
         SQL->first();
         SQL->edit();
-        CL_FuZhi();
-        SQL->post();
-        if (SQL->applyUpdates(0) != 0) {
-            ui::warn(m_config.N + QStringLiteral("修改失败"));
-            return;
-        }
-        CL_CaoZuoJiLu(windowTitle().trimmed(), QStringLiteral("修改") + m_config.N + nameText(), QStringLiteral("修改成功"));
-        ui::info(m_config.N + QStringLiteral("修改成功"));
+        if (!applyChange(QStringLiteral("修改"))) return;
         CL_ChongZhi();
     }
+}
+
+bool FlatList::applyChange(const QString& verb) {
+    CL_FuZhi();
+    SQL->post();
+    if (SQL->applyUpdates(0) != 0) {
+        ui::warn(m_config.N + verb + QStringLiteral("失败"));
+        return false;
+    }
+    CL_CaoZuoJiLu(windowTitle().trimmed(), verb + m_config.N + nameText(), verb + QStringLiteral("成功"));
+    ui::info(m_config.N + verb + QStringLiteral("成功"));
+    return true;
 }
 
 void FlatList::search() {
@@ -487,9 +477,7 @@ void FlatList::CL_XuanZe() {
     }
     const QString name = SQL->fieldByName(m_config.pickColumn).asString().trimmed();
     if (!ui::ask(m_config.pickHead + name + m_config.pickTail)) return;
-    const auto writer = m_writers.constFind(Var_YinYong);
-    if (writer != m_writers.constEnd() && m_opener && !(*writer)(m_opener.data(), *SQL)) return;
-    done(QDialog::Accepted);
+    if (writeChoice(*SQL)) done(QDialog::Accepted);
 }
 
 // --- events -----------------------------------------------------------------------------

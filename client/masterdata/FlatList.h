@@ -8,27 +8,23 @@
 // of its controls; the engine does the rest.
 //
 // As a picker the opener passes itself and its caller code, exactly as to
-// the choosers (client/frame/Chooser.h), whose one-call opening fits here too:
+// the choosers (the caller-code table of client/frame/OpenerWriters.h):
 //
-//   Chooser::open<TWZYWPZ_DQPZGL>(this, QStringLiteral("0"), QStringLiteral("电器品种选择"),
-//                                 [this](TWZYWPZ_DQPZGL& d) { d.ComboBox1->setEditText(ComboBox17->currentText()); });
+//   FlatList::open<TWZYWPZ_DQPZGL>(this, QStringLiteral("0"), QStringLiteral("电器品种选择"),
+//                                  [this](TWZYWPZ_DQPZGL& d) { d.ComboBox1->setEditText(ComboBox17->currentText()); });
 //
 // and the chosen row is written into that opener by the writer of the caller
 // code (never into another window of the same kind).
+#include "client/frame/OpenerWriters.h"
 #include "client/frame/QuanXian.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDialog>
-#include <QHash>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-#include <functional>
-#include <type_traits>
 
 class ClientDataSet;
 class QCheckBox;
@@ -140,7 +136,7 @@ struct FlatListConfig {
     QSize size = QSize(620, 460);
 };
 
-class FlatList : public QDialog {
+class FlatList : public QDialog, public OpenerWriters {
     Q_OBJECT
 public:
     explicit FlatList(const FlatListConfig& config, QWidget* parent = nullptr);
@@ -148,32 +144,12 @@ public:
 
     const FlatListConfig& config() const { return m_config; }
 
-    // The caller code; empty when the main window opens the dialog.
-    QString Var_YinYong;
-    // Picker mode: the window the choice goes into and its caller code; 选择
-    // is shown. The opener sets the caption.
+    // The caller code (Var_YinYong) is empty when the main window opens the
+    // dialog. Picker mode: the window the choice goes into and its caller
+    // code; 选择 is shown. The opener sets the caption.
     void setOpener(QObject* opener, const QString& code);
-    QObject* opener() const { return m_opener.data(); }
-
-    // Writes the chosen row into the opener; returns whether the dialog
-    // closes (false: it stays for another choice).
-    using Writer = std::function<bool(QObject* opener, ClientDataSet& row)>;
-    void addWriter(const QString& code, Writer writer) { m_writers.insert(code, std::move(writer)); }
-    // A writer for openers of class T; an opener of another class gets
-    // nothing. fn(T&, ClientDataSet&) returns void (the dialog closes) or bool.
-    template<class T, class Fn>
-    void writesInto(const QString& code, Fn fn) {
-        addWriter(code, [fn](QObject* o, ClientDataSet& row) -> bool {
-            T* target = qobject_cast<T*>(o);
-            if (!target) return true;
-            if constexpr (std::is_same_v<decltype(fn(*target, row)), bool>)
-                return fn(*target, row);
-            else {
-                fn(*target, row);
-                return true;
-            }
-        });
-    }
+    // FlatList::open<C>(opener, code, caption, preset), not QDialog::open().
+    using OpenerWriters::open;
 
     // "0" browsing, "1" adding, "2" modifying, "3" deleting.
     QString GongNengHao = QStringLiteral("0");
@@ -256,6 +232,9 @@ private:
     void build();
     void operation(const QString& code);
     void save();
+    // Writes the boxes into the appended or edited row and applies it; verb
+    // ("添加", "修改") words the failure, the log row and the success.
+    bool applyChange(const QString& verb);
     void search();
     void followGrid();
     void fillParentNames(QComboBox* box);
@@ -266,8 +245,6 @@ private:
     QString noRowsStatus(int n) const;
 
     FlatListConfig m_config;
-    QPointer<QObject> m_opener;
-    QHash<QString, Writer> m_writers;
     QVector<QWidget*> m_controls;  // in the order of m_config.fields
     QLabel* m_status = nullptr;
 };

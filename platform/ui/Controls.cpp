@@ -1,0 +1,46 @@
+#include "platform/ui/Controls.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace ui {
+
+QToolButton* textButton(QWidget* parent, const QString& caption, const QString& name) {
+    auto* b = new QToolButton(parent);
+    b->setText(caption);
+    if (!name.isEmpty()) b->setObjectName(name);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QToolButton* addTextButton(QToolBar* bar, const QString& caption, const QString& name) {
+    QToolButton* b = textButton(bar, caption, name);
+    bar->addWidget(b);
+    return b;
+}
+
+void makeTypable(QComboBox* box) {
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+}
+
+QComboBox* typableBox(QWidget* parent, const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    makeTypable(c);
+    c->addItems(items);
+    return c;
+}
+
+void addPairs(QGridLayout* grid, int firstRow, const QList<QPair<QString, QWidget*>>& pairs) {
+    for (int i = 0; i < pairs.size(); ++i) {
+        const int row = firstRow + i / 2;
+        const int column = (i % 2) * 2;
+        grid->addWidget(new QLabel(pairs[i].first, grid->parentWidget()), row, column);
+        grid->addWidget(pairs[i].second, row, column + 1);
+    }
+}
+
+} // namespace ui
