@@ -155,11 +155,7 @@ void Chooser::CL_ChaXun() {
         ComboBox1->setFocus();
         return;
     }
-    // A NULL column counts as empty text, so it hides no row.
-    QStringList parts;
-    for (const QString& c : m_config.fuzzyColumns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
-    const int n = loadRows(parts.join(QStringLiteral(" || ")) + QStringLiteral(" LIKE ?"),
-                           {QStringLiteral("%") + text + QStringLiteral("%")});
+    const int n = loadRows(fuzzyWhere(m_config.fuzzyColumns), {fuzzyPattern(text)});
     setStatus(statusText(m_config.searchStatus, {{"n", n}}));
 }
 

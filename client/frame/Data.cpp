@@ -22,6 +22,14 @@ ClientDataSet* newFormDataSet(QObject* owner, const QString& provider) {
     return new ClientDataSet(Tdata->DSProviderConnection1, provider, owner);
 }
 
+QString fuzzyWhere(const QStringList& columns) {
+    QStringList parts;
+    for (const QString& c : columns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
+    return parts.join(QStringLiteral(" || ")) + QStringLiteral(" LIKE ?");
+}
+
+QString fuzzyPattern(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+
 bool deleteRowsChecked(const QString& table, const QString& where, const QVariantList& params) {
     ClientDataSet* q = Tdata->GOSQL;
     q->exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where, params);

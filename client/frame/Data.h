@@ -5,6 +5,7 @@
 #include "platform/data/SqlConnection.h"
 
 #include <QObject>
+#include <QStringList>
 
 class TTdata : public QObject {
     Q_OBJECT
@@ -23,6 +24,13 @@ void CL_GengXin();
 
 // A form dataset on provider "SQL" (or the given name), owned by owner.
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider = QStringLiteral("SQL"));
+
+// The fuzzy search over columns: their texts joined end to end (a NULL one
+// counts as empty text, so it hides no row) + " LIKE ?", the parameter
+// being fuzzyPattern(text).
+QString fuzzyWhere(const QStringList& columns);
+// "%" + text + "%", the text as typed.
+QString fuzzyPattern(const QString& text);
 
 // Deletes the rows of table meeting where (through GOSQL) and reads them
 // back: whether none is left.

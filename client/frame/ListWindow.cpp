@@ -376,11 +376,7 @@ void ListWindow::SpeedButton7Click() {
         }
         int n = 0;
         if (RadioButton1->isChecked()) {
-            // A NULL column counts as empty text, so it hides no row.
-            QStringList parts;
-            for (const QString& c : m_cfg.fuzzyColumns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
-            n = loadRows(parts.join(QStringLiteral(" || ")) + QStringLiteral(" LIKE ?"),
-                         {QStringLiteral("%") + text + QStringLiteral("%")}, Origin::Search);
+            n = loadRows(fuzzyWhere(m_cfg.fuzzyColumns), {fuzzyPattern(text)}, Origin::Search);
         } else {
             const QString exact = text.trimmed();
             QStringList parts;

@@ -281,11 +281,9 @@ void TKHZL_KHZLGL::ToolButton12Click() {
         QStringList columns{QStringLiteral("C_GuanXi"), QStringLiteral("C_XingMing")};
         for (const GridColumn& way : kWays) columns << way.field;
         columns << QStringLiteral("C_DiZhi");
-        QStringList parts;
-        for (const QString& c : columns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
         SQL_a->query(QStringLiteral("SELECT * FROM ") + kContactTable + QStringLiteral(" WHERE C_BianHaoID = ? AND ") +
-                         parts.join(QStringLiteral(" || ")) + QStringLiteral(" LIKE ? ORDER BY ID"),
-                     {current(QStringLiteral("C_BianHaoID")).trimmed(), QStringLiteral("%") + text + QStringLiteral("%")});
+                         fuzzyWhere(columns) + QStringLiteral(" ORDER BY ID"),
+                     {current(QStringLiteral("C_BianHaoID")).trimmed(), fuzzyPattern(text)});
         updateContactButtons();
         setStatus(statusText(QStringLiteral("系统提示：系统共查询到 {n} 条相关联系信息。"), {{"n", SQL_a->recordCount()}}));
     });

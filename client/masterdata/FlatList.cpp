@@ -435,10 +435,8 @@ bool FlatList::applyChange(const QString& verb) {
 }
 
 void FlatList::search() {
-    QStringList parts;
-    for (const QString& c : m_config.searchColumns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
-    SQL->query(QStringLiteral("select * from ") + m_config.table + QStringLiteral(" where ") + parts.join(QStringLiteral(" || "))
-                   + QStringLiteral(" LIKE ? ESCAPE '\\' ORDER BY ID"),
+    SQL->query(QStringLiteral("select * from ") + m_config.table + QStringLiteral(" where ")
+                   + fuzzyWhere(m_config.searchColumns) + QStringLiteral(" ESCAPE '\\' ORDER BY ID"),
                {likePattern(ComboBox1->currentText())});
     const int n = SQL->recordCount();
     if (n > 0) {
