@@ -217,8 +217,10 @@ void TXTDLG::SpeedButton3Click() {
         setServerAddress();
         try {
             CL_GengXin();
-        } catch (const wire::WireError&) {
+        } catch (const wire::TransportError&) {
             // The server could not be reached: told below as a failed connection.
+            // An error the server answered with (e.g. its database login) goes
+            // to the error box with its own text.
         }
         if (Tdata->SQLConnection1->connected())
             ui::info(QStringLiteral("数据库连接成功"));

@@ -16,7 +16,7 @@ void WireClient::failTransport(const QString& what) {
     if (m_sock && !m_sock->errorString().isEmpty() && m_sock->error() != QAbstractSocket::UnknownSocketError)
         text += QStringLiteral(": ") + m_sock->errorString();
     close();
-    throw WireError(text);
+    throw TransportError(text);
 }
 
 void WireClient::open() {

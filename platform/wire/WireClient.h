@@ -16,6 +16,12 @@ public:
     using AppError::AppError;
 };
 
+// The server could not be reached, or the connection broke; no reply came.
+class TransportError : public WireError {
+public:
+    using WireError::WireError;
+};
+
 class WireClient {
 public:
     WireClient();

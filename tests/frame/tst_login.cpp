@@ -96,6 +96,7 @@ private slots:
     void exitEndsProgram();
     void connectionTest_data();
     void connectionTest();
+    void connectionTestShowsServerError();
     void logRowTrimsAndStampsDate();
 };
 
@@ -315,6 +316,18 @@ void TestLogin::connectionTest() {
     QCOMPARE(fx->dialogs->last().caption, QStringLiteral("您好"));
     QCOMPARE(int(fx->dialogs->last().icon), icon);
     QCOMPARE(Tdata->SQLConnection1->port(), d->ComboBox1->currentText().toUShort());
+}
+
+// A server that answers with an error (here: no database settings) is not a
+// failed connection: the person sees the server's own text in the error box.
+void TestLogin::connectionTestShowsServerError() {
+    fx->removeIpIni();
+    auto d = showDialog();
+    d->SpeedButton3Click();
+    fx->writeIpIni();
+    QCOMPARE(fx->dialogs->shown.size(), 1);
+    QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
+    QVERIFY(fx->dialogs->last().text.contains(QStringLiteral("no database name")));
 }
 
 void TestLogin::logRowTrimsAndStampsDate() {

@@ -5,6 +5,7 @@
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/frame/AppExit.h"
 #include "client/frame/CallPoll.h"
+#include "client/frame/Data.h"
 #include "client/frame/ModuleTable.h"
 #include "client/frame/QvdeskMain.h"
 #include "client/frame/TQVDESK.h"
@@ -33,6 +34,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +72,15 @@ int shownWindows(const QString& cls)
             ++n;
     }
     return n;
+}
+
+quint16 closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = s.serverPort();
+    s.close();
+    return p;
 }
 } // namespace
 
@@ -151,6 +163,8 @@ private slots:
     void moduleNeedsRow();
     void openMdiModuleStaysAsItIs();
     void newWindowEachTime();
+    void serverDownOpensNothing_data();
+    void serverDownOpensNothing();
     void toolbarWindowsOpenWithoutCheck();
     void callNoticeFillsCallDetails();
     void statusPanelsFollowSession();
@@ -345,6 +359,43 @@ void TestMainWindow::newWindowEachTime()
     QCOMPARE(shownWindows(QStringLiteral("TWXYW_QTYWJD")), 2);
     QCOMPARE(WXYW_QTYWJD->Var_YinYong, QStringLiteral("0"));
     QVERIFY(QV->MDIArea->subWindowList().isEmpty());
+}
+
+void TestMainWindow::serverDownOpensNothing_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("cls");
+    QTest::newRow("MDI") << QString("现金银行") << QString("TCWGL_XJYX");
+    QTest::newRow("modal") << QString("员工取件管理") << QString("TWXYW_YGQJGL");
+    QTest::newRow("new") << QString("前台业务接单") << QString("TWXYW_QTYWJD");
+}
+
+// The reconnect of the module entry fails: the error box, and the main
+// window keeps what it had.
+void TestMainWindow::serverDownOpensNothing()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, cls);
+    newMainWindow();
+    QV->openModule(QStringLiteral("客户资料管理"));
+    const QList<QMdiSubWindow*> before = QV->MDIArea->subWindowList();
+    QCOMPARE(before.size(), 1);
+    QStringList modal;
+    fx->dialogs->onModal([&](QDialog* d) {
+        modal << classOf(d);
+        return int(QDialog::Rejected);
+    });
+
+    const quint16 port = Tdata->SQLConnection1->port();
+    const auto restore = qScopeGuard([port] { Tdata->SQLConnection1->setPort(port); });
+    Tdata->SQLConnection1->setPort(closedPort());
+    QV->menuItem(module)->trigger();
+    QCOMPARE(fx->dialogs->shown.size(), 1);
+    QCOMPARE(int(fx->dialogs->last().kind), int(ScriptedDialogs::Kind::ErrorBox));
+    QVERIFY(modal.isEmpty());
+    QCOMPARE(shownWindows(cls), 0);
+    QCOMPARE(QV->MDIArea->subWindowList(), before);
+    QCOMPARE(MoKuaiMingCheng, QStringLiteral("客户资料管理"));
 }
 
 // An employee without any row opens the call details and the dialling pad.
