@@ -4,6 +4,8 @@
 #include "platform/wire/Protocol.h"
 
 #include <QAtomicInt>
+#include <QMutex>
+#include <QSet>
 #include <QTcpSocket>
 #include <QThread>
 #include <memory>
@@ -12,12 +14,27 @@ namespace {
 QAtomicInt g_active;
 }
 
+// The sessions alive at this moment. A session enters on creation and leaves
+// in its destructor, both under the lock, so the transport can reach every
+// live session from its own thread without racing its deletion.
+struct SessionRegistry {
+    QMutex mutex;
+    QSet<QObject*> live;
+};
+
 // Serves one client connection; lives on its own thread.
 class SessionConnection : public QObject {
     Q_OBJECT
 public:
-    SessionConnection(qintptr handle, const QString& dir, quint32 maxFrame)
-        : m_handle(handle), m_dir(dir), m_buf(maxFrame) {}
+    SessionConnection(qintptr handle, const QString& dir, quint32 maxFrame, std::shared_ptr<SessionRegistry> reg)
+        : m_handle(handle), m_dir(dir), m_buf(maxFrame), m_reg(std::move(reg)) {
+        QMutexLocker lock(&m_reg->mutex);
+        m_reg->live.insert(this);
+    }
+    ~SessionConnection() override {
+        QMutexLocker lock(&m_reg->mutex);
+        m_reg->live.remove(this);
+    }
 
 public slots:
     void start() {
@@ -113,34 +130,35 @@ private:
     QTcpSocket* m_sock = nullptr;
     std::unique_ptr<TServerMethods1> m_methods;
     bool m_done = false;
+    std::shared_ptr<SessionRegistry> m_reg;
 };
 
 TcpTransport::TcpTransport(const QString& dir, quint32 maxFrame, QObject* parent)
-    : QTcpServer(parent), m_dir(dir), m_maxFrame(maxFrame ? maxFrame : wire::kDefaultMaxFrame) {}
+    : QTcpServer(parent),
+      m_dir(dir),
+      m_maxFrame(maxFrame ? maxFrame : wire::kDefaultMaxFrame),
+      m_sessions(std::make_shared<SessionRegistry>()) {}
 
 TcpTransport::~TcpTransport() {
     close();
-    for (const auto& t : std::as_const(m_threads)) {
-        if (!t) continue;
-        QPointer<QObject> conn = t->property("qvSession").value<QPointer<QObject>>();
-        if (conn) QMetaObject::invokeMethod(conn, "stop", Qt::QueuedConnection);
+    {
+        QMutexLocker lock(&m_sessions->mutex);
+        for (QObject* conn : std::as_const(m_sessions->live)) QMetaObject::invokeMethod(conn, "stop", Qt::QueuedConnection);
     }
-    for (const auto& t : std::as_const(m_threads)) {
+    for (const auto& t : std::as_const(m_threads))
         if (t) t->wait(5000);
-    }
 }
 
 int TcpTransport::activeSessions() const { return g_active.loadRelaxed(); }
 
 void TcpTransport::incomingConnection(qintptr handle) {
     auto* thread = new QThread;
-    auto* conn = new SessionConnection(handle, m_dir, m_maxFrame);
+    auto* conn = new SessionConnection(handle, m_dir, m_maxFrame, m_sessions);
     conn->moveToThread(thread);
     connect(thread, &QThread::started, conn, &SessionConnection::start);
     connect(conn, &SessionConnection::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, conn, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->setProperty("qvSession", QVariant::fromValue(QPointer<QObject>(conn)));
     m_threads.removeIf([](const QPointer<QThread>& t) { return t.isNull(); });
     m_threads.append(thread);
     thread->start();

@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <QThread>
 #include <QVector>
+#include <memory>
 #include <QTcpServer>
 
 class SessionConnection;
+struct SessionRegistry;
 
 class TcpTransport : public QTcpServer {
     Q_OBJECT
@@ -24,6 +26,7 @@ private:
     QString m_dir;
     quint32 m_maxFrame;
     QVector<QPointer<QThread>> m_threads;
+    std::shared_ptr<SessionRegistry> m_sessions;
 };
 
 class TServerContainer1 : public QObject {

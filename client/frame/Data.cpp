@@ -25,7 +25,8 @@ ClientDataSet* newFormDataSet(QObject* owner, const QString& provider) {
 QString fuzzyWhere(const QStringList& columns) {
     QStringList parts;
     for (const QString& c : columns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);
-    return parts.join(QStringLiteral(" || ")) + QStringLiteral(" LIKE ?");
+    // Letters match in either case on every engine, as shop staff expect.
+    return QStringLiteral("LOWER(") + parts.join(QStringLiteral(" || ")) + QStringLiteral(") LIKE LOWER(?)");
 }
 
 QString fuzzyPattern(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }

@@ -130,6 +130,7 @@ void TestCzjlcx::searches_data() {
     const QString err = QStringLiteral("!");
     // clang-format off
     QTest::newRow("fuzzy across two columns")   << "fuzzy" << "登陆张三" << QStringList{"登陆成功"} << "系统提示：系统共查询到 1 条操作记录。";
+    QTest::newRow("fuzzy in either case")       << "fuzzy" << "e2" << QStringList{"删除成功", "添加成功"} << "系统提示：系统共查询到 2 条操作记录。";
     QTest::newRow("fuzzy over the employee no") << "fuzzy" << "E2" << QStringList{"删除成功", "添加成功"} << "系统提示：系统共查询到 2 条操作记录。";
     QTest::newRow("fuzzy: NULL column hides no row") << "fuzzy" << "E2李四添加" << QStringList{"添加成功"} << "系统提示：系统共查询到 1 条操作记录。";
     QTest::newRow("fuzzy keeps leading blanks") << "fuzzy" << " 登陆成功" << QStringList{} << "系统提示：系统共查询到 0 条操作记录。";
@@ -153,6 +154,10 @@ void TestCzjlcx::searches() {
     QFETCH(QString, message);
 
     addSearchRows(fx);
+    // Written under another date format: the day and range searches compare
+    // the stored texts, so this row is never found by them.
+    addRow(fx, QStringLiteral("E4"), QStringLiteral("其它"), QStringLiteral("旧格式记录"), QStringLiteral("旧格式"),
+           QStringLiteral("02.03.2026"));
     TYGJL_CZJLCX w;
     w.show();
     const QStringList before = shownLabels(w.SQL);
