@@ -27,13 +27,6 @@ namespace {
 const QString kWrong = QStringLiteral("您输入的用户名或密码不正确!");
 const QString kForced = QStringLiteral("您输入的密码次数已超过三次，系统强制退出");
 
-quint16 closedPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
-}
 }  // namespace
 
 class TestLogin : public QObject {
@@ -79,7 +72,7 @@ private slots:
         setServer(fx->port());
         // The dialog must put its own address into the connection.
         Tdata->SQLConnection1->setHostName(QStringLiteral("127.0.0.1"));
-        Tdata->SQLConnection1->setPort(closedPort());
+        Tdata->SQLConnection1->setPort(DbFixture::closedPort());
         setEndProgramHandler([this] { ++ends; });
         ends = 0;
     }
@@ -309,7 +302,7 @@ void TestLogin::connectionTest() {
     QFETCH(bool, reachable);
     QFETCH(QString, text);
     QFETCH(int, icon);
-    if (!reachable) setServer(closedPort());
+    if (!reachable) setServer(DbFixture::closedPort());
     auto d = showDialog();
     d->SpeedButton3Click();
     QCOMPARE(fx->dialogs->texts(), QStringList{text});

@@ -73,15 +73,6 @@ int shownWindows(const QString& cls)
     }
     return n;
 }
-
-quint16 closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
-}
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -388,7 +379,7 @@ void TestMainWindow::serverDownOpensNothing()
 
     const quint16 port = Tdata->SQLConnection1->port();
     const auto restore = qScopeGuard([port] { Tdata->SQLConnection1->setPort(port); });
-    Tdata->SQLConnection1->setPort(closedPort());
+    Tdata->SQLConnection1->setPort(DbFixture::closedPort());
     QV->menuItem(module)->trigger();
     QCOMPARE(fx->dialogs->shown.size(), 1);
     QCOMPARE(int(fx->dialogs->last().kind), int(ScriptedDialogs::Kind::ErrorBox));

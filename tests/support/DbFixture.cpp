@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QSemaphore>
+#include <QTcpServer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -203,4 +204,12 @@ int DbFixture::count(const QString& table, const QString& where, const QVariantL
     QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table;
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     return scalar(sql, params).toInt();
+}
+
+quint16 DbFixture::closedPort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = s.serverPort();
+    s.close();
+    return p;
 }

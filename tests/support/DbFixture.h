@@ -40,6 +40,8 @@ public:
     void removeIpIni();
 
     static void installTestSettings();
+    // A loopback port nobody listens on.
+    static quint16 closedPort();
 
 private:
     void startServer();
