@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QtDebug>
 
+#include <cctype>
+
 namespace {
 
 const QLatin1String kFileName("install.ini");
@@ -154,4 +156,16 @@ QByteArray InstallSettings::employeeKey()
 QByteArray InstallSettings::smsKey()
 {
     return key(QStringLiteral("DuanXinMiMaMiYao"));
+}
+
+QByteArray InstallSettings::connectionKey()
+{
+    const QString hex = value(QStringLiteral("Keys"), QStringLiteral("LianJieMiYao")).trimmed();
+    if (hex.size() != 32)
+        return QByteArray();
+    for (const QChar c : hex) {
+        if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'x'))
+            return QByteArray();
+    }
+    return QByteArray::fromHex(hex.toLatin1());
 }

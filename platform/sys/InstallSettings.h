@@ -29,6 +29,11 @@ public:
     static QByteArray employeeKey(); // YuanGongMiMaMiYao
     static QByteArray smsKey();      // DuanXinMiMaMiYao
 
+    // The connection key (Keys/LianJieMiYao, 32 hex digits = 16 bytes) that
+    // the client and the monitor send when they open a session and the server
+    // checks. Empty when missing or malformed.
+    static QByteArray connectionKey();
+
 private:
     static QByteArray key(const QString& name);
 };
