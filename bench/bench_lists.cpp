@@ -23,7 +23,7 @@
 // Every timed step ends with the events processed, so it includes the grid's
 // repaint. The tables grow between sizes: the rows are added directly in one
 // transaction before the first benchmark of a size needs them.
-#include "client/frame/Data.h"
+#include "client/kit/Data.h"
 #include "client/frame/FYGJL_CZJLCX.h"
 #include "client/masterdata/FKHZL_KHZLGL.h"
 #include "platform/data/ClientDataSet.h"

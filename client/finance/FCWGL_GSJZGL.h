@@ -1,6 +1,6 @@
 #pragma once
 // 公司借支管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 #include <QLayout>
 #include <QLineEdit>

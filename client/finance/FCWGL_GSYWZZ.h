@@ -1,6 +1,6 @@
 #pragma once
 // 公司业务转账: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TCWGL_GSYWZZ : public ModuleWindow {
     Q_OBJECT

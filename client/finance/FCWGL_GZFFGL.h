@@ -1,6 +1,6 @@
 #pragma once
 // 工资发放管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TCWGL_GZFFGL : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 商家对账结算: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TCWGL_SJDZJS : public ModuleWindow {
     Q_OBJECT

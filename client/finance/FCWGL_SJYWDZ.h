@@ -1,6 +1,6 @@
 #pragma once
 // 商家业务对账: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TCWGL_SJYWDZ : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 现金银行: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TCWGL_XJYX : public ModuleWindow {
     Q_OBJECT

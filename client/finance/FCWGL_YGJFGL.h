@@ -1,6 +1,6 @@
 #pragma once
 // 员工奖罚管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TCWGL_YGJFGL : public ModuleWindow {
     Q_OBJECT

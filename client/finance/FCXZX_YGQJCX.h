@@ -1,6 +1,6 @@
 #pragma once
 // 员工取件查询: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TCXZX_YGQJCX : public ModuleWindow {
     Q_OBJECT

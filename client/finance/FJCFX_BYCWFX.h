@@ -1,6 +1,6 @@
 #pragma once
 // 本月财务分析: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TJCFX_BYCWFX : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 客户分布情况: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TJCFX_KHFBQK : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 员工分布情况: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TJCFX_YGFBQK : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "client/frame/CallPoll.h"
 
-#include "client/frame/Data.h"
+#include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Process.h"

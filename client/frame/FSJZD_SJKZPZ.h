@@ -1,6 +1,6 @@
 #pragma once
 // 数据扩展配置: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TSJZD_SJKZPZ : public ModuleWindow {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // 收支类别管理: the income/expense categories under which cash entries are
 // booked, kept as a tree; each category is income ("收入") or expense ("支出").
-#include "client/frame/TreeEditor.h"
+#include "client/kit/TreeEditor.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,9 +1,9 @@
 #include "client/frame/FWTWH_XTQTSZ.h"
 
-#include "client/frame/CaoZuoJiLu.h"
-#include "client/frame/Data.h"
-#include "client/frame/LocalDb.h"
-#include "client/frame/QuanXian.h"
+#include "client/kit/CaoZuoJiLu.h"
+#include "client/kit/Data.h"
+#include "client/kit/LocalDb.h"
+#include "client/kit/QuanXian.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 

@@ -2,7 +2,7 @@
 // 操作记录查询: the operation log, page by page, with its searches; deletes
 // single rows, clears the whole log, opens the employee of a row and exports
 // the list. Deleting and clearing the log write no log row.
-#include "client/frame/ListWindow.h"
+#include "client/kit/ListWindow.h"
 
 class TYGJL_CZJLCX : public ListWindow {
     Q_OBJECT

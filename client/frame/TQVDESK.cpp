@@ -1,13 +1,14 @@
 #include "client/frame/TQVDESK.h"
+#include "client/kit/Frame.h"
 
 #include "client/frame/AppExit.h"
 #include "client/frame/CallPoll.h"
-#include "client/frame/Data.h"
+#include "client/kit/Data.h"
 #include "client/frame/FBZZX_GY.h"
-#include "client/frame/LocalDb.h"
+#include "client/kit/LocalDb.h"
 #include "client/frame/ModuleTable.h"
-#include "client/frame/QuanXian.h"
-#include "client/frame/Session.h"
+#include "client/kit/QuanXian.h"
+#include "client/kit/Session.h"
 #include "client/frame/XTDL.h"
 #include "client/office/FBGZX_KHLDXX.h"
 #include "client/office/FTXPT_DNBH.h"
@@ -81,6 +82,13 @@ void openLink(const QString& key)
 TQV::TQV(QWidget* parent) : QMainWindow(parent)
 {
     QV = this;
+    kit::FrameHooks hooks;
+    hooks.mainWindow = this;
+    hooks.openModule = [](const QString& caption) {
+        if (QV)
+            QV->openModule(caption);
+    };
+    kit::setFrame(hooks);
     setWindowTitle(kTitle);
 
     // Above the MDI area, a strip for the newest-call notice: it takes no
@@ -133,8 +141,10 @@ TQV::TQV(QWidget* parent) : QMainWindow(parent)
 
 TQV::~TQV()
 {
-    if (QV == this)
+    if (QV == this) {
         QV = nullptr;
+        kit::setFrame(kit::FrameHooks());
+    }
 }
 
 QMenu* TQV::subMenu(QMenu* parent, const QString& title)

@@ -1,7 +1,7 @@
 #pragma once
 // 客户区域管理: the regions customers live in, kept as a tree; each region
 // has a number. Customers refer to a region by its ID (C_QuYuID).
-#include "client/frame/TreeEditor.h"
+#include "client/kit/TreeEditor.h"
 
 class QLineEdit;
 class QPlainTextEdit;

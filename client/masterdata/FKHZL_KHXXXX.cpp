@@ -1,7 +1,7 @@
 #include "client/masterdata/FKHZL_KHXXXX.h"
 
-#include "client/frame/CustomEntryDialog.h"
-#include "client/frame/Data.h"
+#include "client/kit/CustomEntryDialog.h"
+#include "client/kit/Data.h"
 #include "client/masterdata/FKHZL_KHZDXX.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"

@@ -2,7 +2,7 @@
 // 客户详细信息: one customer viewed, added or modified, with the customer's
 // custom entries on a second page. Every opener makes its own instance
 // (open()); the start-up instance is kept for the run.
-#include "client/frame/RecordDialog.h"
+#include "client/kit/RecordDialog.h"
 
 class CustomEntryPage;
 class QDateEdit;

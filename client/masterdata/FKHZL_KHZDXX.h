@@ -1,7 +1,7 @@
 #pragma once
 // 客户自定详细信息: a customer's custom entry (the custom-entry dialog with
 // the customer as owner).
-#include "client/frame/CustomEntryDialog.h"
+#include "client/kit/CustomEntryDialog.h"
 
 // Whose entries: the customers, by C_BianHaoID. Caller codes: "0" the
 // customer record, "1" the front-desk intake.

@@ -1,8 +1,8 @@
 #include "client/masterdata/FKHZL_KHZLGL.h"
 
-#include "client/frame/CaoZuoJiLu.h"
-#include "client/frame/Data.h"
-#include "client/frame/FGGMK_ExceDC.h"
+#include "client/kit/CaoZuoJiLu.h"
+#include "client/kit/Data.h"
+#include "client/kit/FGGMK_ExceDC.h"
 #include "client/masterdata/FKHZL_KHQYGL.h"
 #include "client/masterdata/FKHZL_KHXXXX.h"
 #include "client/masterdata/FKHZL_XGLXRXX.h"

@@ -4,7 +4,7 @@
 // (refused while another subsystem still keeps the customer), dial the
 // customer's telephone, export; and the customer's further contact persons
 // in the panel 相关联系人 below the grid.
-#include "client/frame/ListWindow.h"
+#include "client/kit/ListWindow.h"
 
 #include <QVector>
 

@@ -4,7 +4,7 @@
 // (KHZLXZ_YinYongMa). Customers are found by text or by region, and can be
 // added, modified or viewed on the way. Each opener makes its own instance
 // (open()); the start-up instance is kept for the run.
-#include "client/frame/Chooser.h"
+#include "client/kit/Chooser.h"
 
 class TKHZL_KHZLXZ : public Chooser {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // 相关联系人详细信息: a further contact person of a customer, viewed, added
 // or modified; the customer's number comes from the opener.
-#include "client/frame/RecordDialog.h"
+#include "client/kit/RecordDialog.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,6 +1,6 @@
 #pragma once
 // 商家详细信息: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TSJGL_SJXXXX : public ModuleWindow {
     Q_OBJECT

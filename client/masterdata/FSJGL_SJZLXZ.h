@@ -1,6 +1,6 @@
 #pragma once
 // 商家资料选择: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TSJGL_SJZLXZ : public ModuleWindow {
     Q_OBJECT

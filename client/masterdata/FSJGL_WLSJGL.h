@@ -1,6 +1,6 @@
 #pragma once
 // 往来商家管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TSJGL_WLSJGL : public ModuleWindow {
     Q_OBJECT

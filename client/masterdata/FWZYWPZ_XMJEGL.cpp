@@ -1,6 +1,6 @@
 #include "client/masterdata/FWZYWPZ_XMJEGL.h"
 
-#include "client/frame/Data.h"
+#include "client/kit/Data.h"
 #include "client/repair/FWXYW_AZCJHD.h"
 #include "client/repair/FWXYW_AZCJYW.h"
 #include "client/repair/FWXYW_SXYWJX.h"

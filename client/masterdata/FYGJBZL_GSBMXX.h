@@ -1,6 +1,6 @@
 #pragma once
 // 公司部门信息: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TYGJBZL_GSBMXX : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 公司员工管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TYGJBZL_GSYGGL : public ModuleWindow {
     Q_OBJECT

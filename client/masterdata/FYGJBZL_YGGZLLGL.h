@@ -1,6 +1,6 @@
 #pragma once
 // 员工工作履历管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TYGJBZL_YGGZLLGL : public ModuleWindow {
     Q_OBJECT

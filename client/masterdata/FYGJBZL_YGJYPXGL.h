@@ -1,6 +1,6 @@
 #pragma once
 // 员工教育培训管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TYGJBZL_YGJYPXGL : public ModuleWindow {
     Q_OBJECT

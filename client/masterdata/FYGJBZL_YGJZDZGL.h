@@ -1,6 +1,6 @@
 #pragma once
 // 员工居住地址管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TYGJBZL_YGJZDZGL : public ModuleWindow {
     Q_OBJECT

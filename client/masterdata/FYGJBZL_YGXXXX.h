@@ -1,6 +1,6 @@
 #pragma once
 // 员工详细信息: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TYGJBZL_YGXXXX : public ModuleWindow {
     Q_OBJECT

@@ -8,15 +8,15 @@
 // of its controls; the engine does the rest.
 //
 // As a picker the opener passes itself and its caller code, exactly as to
-// the choosers (the caller-code table of client/frame/OpenerWriters.h):
+// the choosers (the caller-code table of client/kit/OpenerWriters.h):
 //
 //   FlatList::open<TWZYWPZ_DQPZGL>(this, QStringLiteral("0"), QStringLiteral("电器品种选择"),
 //                                  [this](TWZYWPZ_DQPZGL& d) { d.ComboBox1->setEditText(ComboBox17->currentText()); });
 //
 // and the chosen row is written into that opener by the writer of the caller
 // code (never into another window of the same kind).
-#include "client/frame/OpenerWriters.h"
-#include "client/frame/QuanXian.h"
+#include "client/kit/OpenerWriters.h"
+#include "client/kit/QuanXian.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 

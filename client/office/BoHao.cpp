@@ -1,6 +1,6 @@
 #include "client/office/BoHao.h"
 
-#include "client/frame/TQVDESK.h"
+#include "client/kit/Frame.h"
 #include "client/office/FTXPT_BHQK.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/AppError.h"
@@ -24,7 +24,7 @@ bool CL_BoHao(const QString& HaoMa, const QString& missingText, ui::Icon missing
         !ini.writeString(section, QStringLiteral("KaiQi"), QStringLiteral("Yes")))
         throw AppError(ini.errorString());
 
-    auto* w = new TTXPT_BHQK(QV);
+    auto* w = new TTXPT_BHQK(kit::mainWindow());
     w->Label4->setText(HaoMa);
     ui::showModalOwned(w);
     return true;

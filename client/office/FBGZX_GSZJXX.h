@@ -1,7 +1,7 @@
 #pragma once
 // 公司租借详细: placeholder until its own window is written. The customer
 // and employee choosers write the renter into KeHuID and the boxes.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 #include <QComboBox>
 #include <QLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // 客户来电管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TBGZX_KHLDGL : public ModuleWindow {
     Q_OBJECT

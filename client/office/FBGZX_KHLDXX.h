@@ -2,7 +2,7 @@
 // 来电详细信息 (the call details): placeholder until its own window is
 // written. The main window fills Label1, Label17 and Var_YinYong and runs the
 // two look-ups before showing it.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class QLabel;
 

@@ -1,7 +1,7 @@
 #pragma once
 // 拨号情况: placeholder until its own window is written. The dial request
 // shows it with the number being dialled in Label4.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class QLabel;
 

@@ -1,6 +1,6 @@
 #pragma once
 // 电脑拨号: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TTXPT_DNBH : public ModuleWindow {
     Q_OBJECT

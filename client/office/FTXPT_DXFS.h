@@ -1,6 +1,6 @@
 #pragma once
 // 短信发送: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TTXPT_DXFS : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 来电监视: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TTXPT_LDJS : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 通信平台配置: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TXTWH_TXPTPZ : public ModuleWindow {
     Q_OBJECT

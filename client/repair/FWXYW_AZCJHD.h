@@ -1,6 +1,6 @@
 #pragma once
 // 安装拆机回单: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TWXYW_AZCJHD : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 电器档案管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TWXYW_DQDAGL : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 电器档案详细: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 #include <QComboBox>
 #include <QLayout>

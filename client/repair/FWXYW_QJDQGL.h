@@ -1,6 +1,6 @@
 #pragma once
 // 弃机电器管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TWXYW_QJDQGL : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 送修业务检修: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TWXYW_SXYWJX : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 送修业务取机: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TWXYW_SXYWQJ : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 维修安装管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TWXYW_WXYWGL : public ModuleWindow {
     Q_OBJECT

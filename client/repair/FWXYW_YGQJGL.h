@@ -1,6 +1,6 @@
 #pragma once
 // 员工取件管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TWXYW_YGQJGL : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 预约维修回单: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TWXYW_YYWXHD : public ModuleWindow {
     Q_OBJECT

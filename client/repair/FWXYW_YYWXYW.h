@@ -1,6 +1,6 @@
 #pragma once
 // 预约维修业务: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TWXYW_YYWXYW : public ModuleWindow {
     Q_OBJECT

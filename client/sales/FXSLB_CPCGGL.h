@@ -1,6 +1,6 @@
 #pragma once
 // 产品采购管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TXSLB_CPCGGL : public ModuleWindow {
     Q_OBJECT

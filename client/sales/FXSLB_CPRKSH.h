@@ -1,6 +1,6 @@
 #pragma once
 // 产品入库审核: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TXSLB_CPRKSH : public ModuleWindow {
     Q_OBJECT

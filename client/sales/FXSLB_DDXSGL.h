@@ -1,6 +1,6 @@
 #pragma once
 // 订单销售管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TXSLB_DDXSGL : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 产品基本资料管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TXSYW_CPJBZLGL : public ModuleWindow {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #pragma once
 // 类别品种管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TXSYW_CPLBPZGL : public ModuleWindow {
     Q_OBJECT

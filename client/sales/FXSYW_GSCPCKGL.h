@@ -1,6 +1,6 @@
 #pragma once
 // 公司仓库管理: placeholder until its own window is written.
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 class TXSYW_GSCPCKGL : public ModuleWindow {
     Q_OBJECT

@@ -1,5 +1,5 @@
 #include "client/frame/CallPoll.h"
-#include "client/frame/Data.h"
+#include "client/kit/Data.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Process.h"
 #include "support/ClientFixture.h"

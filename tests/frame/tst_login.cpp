@@ -1,10 +1,10 @@
 // The login dialog and the operation log against the real server core
 // (ClientFixture is a DbFixture underneath) and fresh local files.
 #include "client/frame/AppExit.h"
-#include "client/frame/CaoZuoJiLu.h"
-#include "client/frame/Data.h"
-#include "client/frame/LocalDb.h"
-#include "client/frame/Session.h"
+#include "client/kit/CaoZuoJiLu.h"
+#include "client/kit/Data.h"
+#include "client/kit/LocalDb.h"
+#include "client/kit/Session.h"
 #include "client/frame/XTDL.h"
 #include "platform/sys/InstallSettings.h"
 #include "platform/sys/PasswordHash.h"

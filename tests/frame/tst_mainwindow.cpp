@@ -5,7 +5,7 @@
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/frame/AppExit.h"
 #include "client/frame/CallPoll.h"
-#include "client/frame/Data.h"
+#include "client/kit/Data.h"
 #include "client/frame/ModuleTable.h"
 #include "client/frame/QvdeskMain.h"
 #include "client/frame/TQVDESK.h"

@@ -2,9 +2,9 @@
 // categories and customer regions) against the real server core: path codes,
 // the depth limit, adds, renames and deletes by row ID, the children test in
 // the database, log rows and the permission check before each change.
-#include "client/frame/Data.h"
+#include "client/kit/Data.h"
 #include "client/frame/FSJZD_SZLBGL.h"
-#include "client/frame/Session.h"
+#include "client/kit/Session.h"
 #include "client/masterdata/FKHZL_KHQYGL.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"

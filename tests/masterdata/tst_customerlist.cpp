@@ -4,7 +4,7 @@
 // workbook, the dial request in the shared settings file, the contact panel,
 // and the chooser writing into the window that opened it.
 #include "client/finance/FCWGL_GSJZGL.h"
-#include "client/frame/FGGMK_ExceDC.h"
+#include "client/kit/FGGMK_ExceDC.h"
 #include "client/masterdata/FKHZL_KHXXXX.h"
 #include "client/masterdata/FKHZL_KHZLGL.h"
 #include "client/masterdata/FKHZL_KHZLXZ.h"

@@ -1,9 +1,9 @@
 // A customer's life in the record dialog, its custom entries and its
 // contacts, against the real server core: what the person is told, what is
 // stored and which log rows are written.
-#include "client/frame/CustomEntryDialog.h"
-#include "client/frame/Data.h"
-#include "client/frame/RecordDialog.h"
+#include "client/kit/CustomEntryDialog.h"
+#include "client/kit/Data.h"
+#include "client/kit/RecordDialog.h"
 #include "client/masterdata/FKHZL_KHXXXX.h"
 #include "client/masterdata/FKHZL_KHZDXX.h"
 #include "client/masterdata/FKHZL_XGLXRXX.h"

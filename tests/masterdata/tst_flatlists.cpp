@@ -4,9 +4,9 @@
 // pickers writing into the window that opened them; the charge-item picker
 // adding to an order and refreshing its opener; the catalog chain by names;
 // the freight companies' own rules.
-#include "client/frame/Chooser.h"
+#include "client/kit/Chooser.h"
 #include "client/frame/ModuleTable.h"
-#include "client/frame/RecordDialog.h"
+#include "client/kit/RecordDialog.h"
 #include "client/masterdata/FKHZL_KHLBGL.h"
 #include "client/masterdata/FWZYWPZ_DQFJGL.h"
 #include "client/masterdata/FWZYWPZ_DQGZGL.h"

@@ -1,6 +1,6 @@
 #include "support/ClientFixture.h"
 
-#include "client/frame/Data.h"
+#include "client/kit/Data.h"
 #include "platform/sys/PasswordHash.h"
 
 #include <QSqlQuery>

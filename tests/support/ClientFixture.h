@@ -4,7 +4,7 @@
 #include "support/DbFixture.h"
 #include "support/ScriptedDialogs.h"
 
-#include "client/frame/Session.h"
+#include "client/kit/Session.h"
 
 class ClientFixture : public DbFixture {
 public:

@@ -1,6 +1,6 @@
 #include "support/LocalDbFixture.h"
 
-#include "client/frame/LocalDb.h"
+#include "client/kit/LocalDb.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "client/frame/ModuleWindow.h"
+#include "client/kit/ModuleWindow.h"
 
 #include <QLabel>
 #include <QPushButton>

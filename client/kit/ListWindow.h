@@ -35,8 +35,8 @@
 // setLowerPane() for the pane below the grid, addRowWidget() for controls
 // enabled with the rows, and subAllowed() for the check of a sub-operation
 // code.
-#include "client/frame/PagedList.h"
-#include "client/frame/QuanXian.h"
+#include "client/kit/PagedList.h"
+#include "client/kit/QuanXian.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 

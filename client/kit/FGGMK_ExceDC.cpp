@@ -1,6 +1,6 @@
-#include "client/frame/FGGMK_ExceDC.h"
+#include "client/kit/FGGMK_ExceDC.h"
 
-#include "client/frame/TQVDESK.h"
+#include "client/kit/Frame.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/AppError.h"
 #include "platform/ui/Dialogs.h"
@@ -61,7 +61,7 @@ TGGMK_ExceDC::TGGMK_ExceDC(QWidget* parent) : QDialog(parent) {
 }
 
 void TGGMK_ExceDC::DaoChuXieYi(const QString& title, ClientDataSet* ds, const QVector<GridColumn>& cols) {
-    auto* d = new TGGMK_ExceDC(QV);
+    auto* d = new TGGMK_ExceDC(kit::mainWindow());
     d->setWindowTitle(title + QStringLiteral("数据导出"));
     d->setDataSet(ds);
     for (const GridColumn& c : cols) d->addColumn(c.field, c.title);

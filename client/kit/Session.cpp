@@ -1,4 +1,4 @@
-#include "client/frame/Session.h"
+#include "client/kit/Session.h"
 
 const QString kSuperAdminRole = QStringLiteral("超级管理员");
 

@@ -1,7 +1,7 @@
-#include "client/frame/QuanXian.h"
+#include "client/kit/QuanXian.h"
 
-#include "client/frame/Data.h"
-#include "client/frame/Session.h"
+#include "client/kit/Data.h"
+#include "client/kit/Session.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "client/frame/RecordDialog.h"
+#include "client/kit/RecordDialog.h"
 
-#include "client/frame/CaoZuoJiLu.h"
-#include "client/frame/Data.h"
+#include "client/kit/CaoZuoJiLu.h"
+#include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/AppError.h"
 #include "platform/ui/Guard.h"

@@ -3,7 +3,7 @@
 // check (positions, refusal spellings, "问题#n", sub-operations), the tree
 // filter by the key kept in the item, a fixed filter, the delete with its
 // log row, the double click on a row.
-#include "client/frame/ListWindow.h"
+#include "client/kit/ListWindow.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 

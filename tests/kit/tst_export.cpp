@@ -2,8 +2,8 @@
 // again and its cells read back (titles in bold, a hidden column left empty,
 // trimmed values, the sheet's name), and the cases that write nothing leave
 // the dialog open.
-#include "client/frame/Data.h"
-#include "client/frame/FGGMK_ExceDC.h"
+#include "client/kit/Data.h"
+#include "client/kit/FGGMK_ExceDC.h"
 #include "client/frame/FYGJL_CZJLCX.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"

@@ -1,7 +1,7 @@
-#include "client/frame/CaoZuoJiLu.h"
+#include "client/kit/CaoZuoJiLu.h"
 
-#include "client/frame/Data.h"
-#include "client/frame/Session.h"
+#include "client/kit/Data.h"
+#include "client/kit/Session.h"
 
 void CL_CaoZuoJiLu(const QString& category, const QString& action, const QString& result) {
     ClientDataSet* q = Tdata->GOSQL;

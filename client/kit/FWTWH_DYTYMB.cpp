@@ -1,7 +1,7 @@
-#include "client/frame/FWTWH_DYTYMB.h"
+#include "client/kit/FWTWH_DYTYMB.h"
 
-#include "client/frame/LocalDb.h"
-#include "client/frame/Session.h"
+#include "client/kit/LocalDb.h"
+#include "client/kit/Session.h"
 #include "platform/ui/AppError.h"
 #include "platform/ui/Guard.h"
 

@@ -5,7 +5,7 @@
 // page class serve them all; an owner description says whose entries they
 // are (owner table and number column, entry table, the owner word that
 // the messages carry, captions and the dialog class to open).
-#include "client/frame/RecordDialog.h"
+#include "client/kit/RecordDialog.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "client/frame/LocalDb.h"
+#include "client/kit/LocalDb.h"
 
 #include <QCoreApplication>
 #include <QDir>

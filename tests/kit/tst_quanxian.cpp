@@ -1,9 +1,9 @@
 // The permission gate against the real server core (ClientFixture is a
 // DbFixture underneath): module entry, operation flags, refusal spellings,
 // sub-operations and the answers of operations a window does not carry out.
-#include "client/frame/Data.h"
-#include "client/frame/QuanXian.h"
-#include "client/frame/Session.h"
+#include "client/kit/Data.h"
+#include "client/kit/QuanXian.h"
+#include "client/kit/Session.h"
 #include "support/ClientFixture.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "client/frame/Chooser.h"
+#include "client/kit/Chooser.h"
 
-#include "client/frame/Data.h"
-#include "client/frame/ListWindow.h"
-#include "client/frame/TreeEditor.h"
+#include "client/kit/Data.h"
+#include "client/kit/ListWindow.h"
+#include "client/kit/TreeEditor.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"

@@ -1,6 +1,6 @@
 #pragma once
 // What the dialogs that pick a row for another window share (the choosers,
-// client/frame/Chooser.h, and the flat-list pickers, client/masterdata/FlatList.h):
+// client/kit/Chooser.h, and the flat-list pickers, client/masterdata/FlatList.h):
 // the opener passes itself and its caller code, and the chosen row is
 // written into that opener by the writer registered for the code, never
 // into "the window opened last", so two open sale slips each get their own

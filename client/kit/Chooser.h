@@ -6,14 +6,14 @@
 //
 // The opener makes a new chooser, gives it its caller code and itself, and
 // shows it modally; the code picks the writer from the chooser's table of
-// caller codes (client/frame/OpenerWriters.h):
+// caller codes (client/kit/OpenerWriters.h):
 //
 //   Chooser::open<TKHZL_KHZLXZ>(this, QStringLiteral("5"), QStringLiteral("客户资料选择"));
 //
 // A concrete chooser names its grid dataset (rows()), adds its record
 // buttons to ToolBar2, fills the tree in CL_XianShi() and registers one
 // writer per caller code with writesInto<T>(code, fn).
-#include "client/frame/OpenerWriters.h"
+#include "client/kit/OpenerWriters.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 

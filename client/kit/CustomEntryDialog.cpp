@@ -1,7 +1,7 @@
-#include "client/frame/CustomEntryDialog.h"
+#include "client/kit/CustomEntryDialog.h"
 
-#include "client/frame/CaoZuoJiLu.h"
-#include "client/frame/Data.h"
+#include "client/kit/CaoZuoJiLu.h"
+#include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"

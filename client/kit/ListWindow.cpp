@@ -1,8 +1,8 @@
-#include "client/frame/ListWindow.h"
+#include "client/kit/ListWindow.h"
 
-#include "client/frame/CaoZuoJiLu.h"
-#include "client/frame/Data.h"
-#include "client/frame/FGGMK_ExceDC.h"
+#include "client/kit/CaoZuoJiLu.h"
+#include "client/kit/Data.h"
+#include "client/kit/FGGMK_ExceDC.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"

@@ -1,4 +1,4 @@
-#include "client/frame/Data.h"
+#include "client/kit/Data.h"
 
 #include <QDateTime>
 

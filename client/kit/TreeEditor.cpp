@@ -1,8 +1,8 @@
-#include "client/frame/TreeEditor.h"
+#include "client/kit/TreeEditor.h"
 
-#include "client/frame/CaoZuoJiLu.h"
-#include "client/frame/Data.h"
-#include "client/frame/QuanXian.h"
+#include "client/kit/CaoZuoJiLu.h"
+#include "client/kit/Data.h"
+#include "client/kit/QuanXian.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"

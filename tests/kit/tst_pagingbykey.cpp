@@ -1,7 +1,7 @@
 // Page moves that read pages by ID: gaps, filters, searches and refreshes in between.
 #include "client/frame/FYGJL_CZJLCX.h"
-#include "client/frame/Data.h"
-#include "client/frame/PagedList.h"
+#include "client/kit/Data.h"
+#include "client/kit/PagedList.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 #include <QLineEdit>

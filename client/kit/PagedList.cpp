@@ -1,7 +1,7 @@
-#include "client/frame/PagedList.h"
+#include "client/kit/PagedList.h"
 
-#include "client/frame/Data.h"
-#include "client/frame/ListWindow.h"
+#include "client/kit/Data.h"
+#include "client/kit/ListWindow.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "client/frame/OpenerWriters.h"
+#include "client/kit/OpenerWriters.h"
 
 void OpenerWriters::setOpener(QObject* opener, const QString& code) {
     m_opener = opener;

@@ -1,0 +1,24 @@
+#include "client/kit/Frame.h"
+
+namespace kit {
+namespace {
+FrameHooks g_hooks;
+}
+
+void setFrame(const FrameHooks& hooks)
+{
+    g_hooks = hooks;
+}
+
+QWidget* mainWindow()
+{
+    return g_hooks.mainWindow;
+}
+
+void openModule(const QString& caption)
+{
+    if (g_hooks.openModule)
+        g_hooks.openModule(caption);
+}
+
+}  // namespace kit

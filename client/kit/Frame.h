@@ -1,0 +1,24 @@
+#pragma once
+// What a window needs of the main window, without knowing it: the program
+// fills these in when its main window is made, and clears them when it goes.
+#include <QString>
+
+class QWidget;
+
+namespace kit {
+
+struct FrameHooks {
+    QWidget* mainWindow = nullptr;                  // parent of the dialogs opened from anywhere
+    void (*openModule)(const QString& caption) = nullptr;  // a menu item's work: check, then open
+};
+
+void setFrame(const FrameHooks& hooks);
+
+// The main window, or nullptr before it exists (tests without one).
+QWidget* mainWindow();
+
+// Opens the module named by its menu caption as its menu item would; does
+// nothing when no main window runs.
+void openModule(const QString& caption);
+
+}  // namespace kit
