@@ -213,8 +213,9 @@ bool InstallSettings::createMissingKeys(QString* error, QStringList* written)
         const bool valid = w.bytes == 8 ? !scrambleKeyFromHex(current).isEmpty() : !connectionKeyFromHex(current).isEmpty();
         if (valid)
             continue;
-        QByteArray bytes(w.bytes, '\0');
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), w.bytes / 4);
+        quint32 words[4] = {};
+        QRandomGenerator::system()->fillRange(words, w.bytes / 4);
+        const QByteArray bytes(reinterpret_cast<const char*>(words), w.bytes);
         if (!ini.writeString(sec, name, QString::fromLatin1(bytes.toHex().toUpper()))) {
             *error = QStringLiteral("无法写入安装配置文件 %1（Keys/%2）：%3")
                          .arg(QDir::toNativeSeparators(path), name, ini.errorString());
