@@ -1,9 +1,16 @@
 // QVHOST: the application server with its manager window.
 //   qvhost              window and server
 //   qvhost --no-window  server only (scripts, machines without a desktop)
-//   qvhost --init-db    create the database named in ./IP.ini and its seed rows
+//   qvhost --init-db [--admin-name NAME]
+//                       create the keys missing in install.ini, the database
+//                       named in ./IP.ini and its seed rows
+//   qvhost --set-db-login NAME
+//                       write the database login and its password (from
+//                       QV_DB_PASSWORD or asked for) into ./IP.ini
 #include "platform/sys/InstallSettings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Locale.h"
+#include "server/DbLogin.h"
 #include "server/Schema.h"
 #include "server/ServerContainerUnit1.h"
 #include "server/Unit1.h"
@@ -65,7 +72,7 @@ std::unique_ptr<TServerContainer1> startServer(QString* error)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: qvhost [--no-window | --init-db]\n");
+    std::fprintf(stderr, "usage: qvhost [--no-window | --init-db [--admin-name NAME] | --set-db-login NAME]\n");
 }
 
 } // namespace
@@ -74,12 +81,22 @@ int main(int argc, char** argv)
 {
     bool initDb = false;
     bool noWindow = false;
+    bool setDbLogin = false;
+    bool namedAdmin = false;
+    QString adminName = defaultAdminName();
+    QString dbLogin;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--init-db") {
             initDb = true;
         } else if (arg == "--no-window") {
             noWindow = true;
+        } else if (arg == "--admin-name" && i + 1 < argc) {
+            namedAdmin = true;
+            adminName = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--set-db-login" && i + 1 < argc) {
+            setDbLogin = true;
+            dbLogin = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -88,14 +105,18 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (initDb && noWindow) {
+    if (int(initDb) + int(noWindow) + int(setDbLogin) > 1 || (namedAdmin && !initDb)) {
         usage();
         return 2;
     }
 
     if (initDb) {
         QCoreApplication app(argc, argv);
-        return runInitDb(QDir::currentPath());
+        return runInitDb(QDir::currentPath(), adminName);
+    }
+    if (setDbLogin) {
+        QCoreApplication app(argc, argv);
+        return runSetDbLogin(QDir::currentPath(), dbLogin);
     }
 
     if (noWindow) {
@@ -110,6 +131,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    ui::useChineseLocale(app);
     // The window hides itself in the notification area, and a message box
     // closing then must not end the server; the program ends with the window.
     app.setQuitOnLastWindowClosed(false);

@@ -49,7 +49,11 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
     bool ok = false;
     {
         QSqlDatabase db;
-        if (isPostgres(s)) {
+        if (isPostgres(s) && s.login.isEmpty()) {
+            // The client library would take the operating-system user instead.
+            *error = QStringLiteral("%1 中没有数据库登录名（ID）：PostgreSQL 需要登录名，请用 qvhost --set-db-login 设置")
+                         .arg(QDir::toNativeSeparators(QDir(dir).filePath(QStringLiteral("IP.ini"))));
+        } else if (isPostgres(s)) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
             QString host = s.data.trimmed();
             int colon = host.lastIndexOf(QLatin1Char(':'));

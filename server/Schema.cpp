@@ -1,6 +1,8 @@
 #include "server/Schema.h"
 
+#include "platform/sys/InstallSettings.h"
 #include "platform/sys/PasswordHash.h"
+#include "platform/sys/Terminal.h"
 #include "server/Database.h"
 
 #include <QDateTime>
@@ -10,30 +12,11 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
 #include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 const QString kSuperAdmin = QStringLiteral("超级管理员");
 
-QString readPasswordFromTerminal() {
-    fprintf(stderr, "请输入超级管理员的密码：");
-    fflush(stderr);
-    termios old{};
-    bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
-    if (tty) {
-        termios quiet = old;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    QTextStream in(stdin);
-    QString line = in.readLine();
-    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &old);
-    fprintf(stderr, "\n");
-    return line;
-}
 }  // namespace
 
 static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
@@ -114,16 +97,40 @@ bool seedRows(QSqlDatabase db, const QString& adminName, const QString& adminPas
     return true;
 }
 
-int runInitDb(const QString& dir) {
+bool createInstallKeys() {
+    QString err;
+    QStringList written;
+    if (!InstallSettings::createMissingKeys(&err, &written)) {
+        fprintf(stderr, "%s\n", qPrintable(err));
+        return false;
+    }
+    if (!written.isEmpty())
+        fprintf(stderr, "%s\n", qPrintable(QStringLiteral("已在 %1 中生成密钥：%2")
+                                               .arg(QDir::toNativeSeparators(InstallSettings::filePath()),
+                                                    written.join(QStringLiteral("、")))));
+    return true;
+}
+
+QString defaultAdminName() { return kSuperAdmin; }
+
+int runInitDb(const QString& dir, const QString& adminName) {
+    const QString name = adminName.trimmed();
+    if (name.isEmpty()) {
+        fprintf(stderr, "%s\n", qPrintable(QStringLiteral("超级管理员的名称不能为空")));
+        return 1;
+    }
+    const QString ipIni = QDir(dir).filePath(QStringLiteral("IP.ini"));
+    if (!QFileInfo::exists(ipIni)) {
+        fprintf(stderr, "%s\n", qPrintable(QStringLiteral("配置文件不存在：") + QDir::toNativeSeparators(ipIni)));
+        return 1;
+    }
+    // IP.ini's login is read with the server key, so the keys come first.
+    if (!createInstallKeys()) return 1;
     DbSettings s;
     try {
         s = readDbSettings(dir);
     } catch (const std::exception& e) {
         fprintf(stderr, "IP.ini: %s\n", e.what());
-        return 1;
-    }
-    if (!s.fileFound) {
-        fprintf(stderr, "%s\n", qPrintable(QStringLiteral("配置文件不存在：") + QDir(dir).filePath(QStringLiteral("IP.ini"))));
         return 1;
     }
     const bool pg = isPostgres(s);
@@ -145,11 +152,13 @@ int runInitDb(const QString& dir) {
             fprintf(stderr, "%s\n", qPrintable(err));
             rc = 1;
         } else {
-            QString name = qEnvironmentVariable("QV_ADMIN_NAME", QStringLiteral("admin"));
             QString password;
             if (!hasSuperAdmin(db)) {
-                password = qEnvironmentVariableIsSet("QV_ADMIN_PASSWORD") ? qEnvironmentVariable("QV_ADMIN_PASSWORD")
-                                                                          : readPasswordFromTerminal();
+                password = qEnvironmentVariableIsSet("QV_ADMIN_PASSWORD")
+                               ? qEnvironmentVariable("QV_ADMIN_PASSWORD")
+                               : readSecretLine(QStringLiteral("请输入超级管理员“%1”的密码：").arg(name));
+            } else if (name != kSuperAdmin) {
+                fprintf(stderr, "%s\n", qPrintable(QStringLiteral("超级管理员已存在，--admin-name 未使用")));
             }
             if (!seedRows(db, name, password, &err)) {
                 fprintf(stderr, "%s\n", qPrintable(err));

@@ -15,5 +15,15 @@ bool createSchema(QSqlDatabase db, bool postgres, QString* error);
 bool seedRows(QSqlDatabase db, const QString& adminName, const QString& adminPassword, QString* error);
 bool hasSuperAdmin(QSqlDatabase db);
 
-// `qvhost --init-db` in the folder of IP.ini. Returns the exit code.
-int runInitDb(const QString& dir);
+// Gives install.ini the keys it lacks, telling which on standard error.
+// False (with the reason printed) when the file cannot be written.
+bool createInstallKeys();
+
+// The super administrator's account name unless the shop chooses another:
+// the role's name, which the login box is preset to.
+QString defaultAdminName();
+
+// `qvhost --init-db [--admin-name NAME]` in the folder of IP.ini: the
+// missing keys of install.ini, then the schema and the seed rows. Returns
+// the exit code.
+int runInitDb(const QString& dir, const QString& adminName = defaultAdminName());

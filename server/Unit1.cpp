@@ -3,6 +3,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/sys/Scramble.h"
+#include "platform/sys/Version.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 
@@ -34,6 +35,8 @@ const QString kSection = QStringLiteral("DataIP");
 const QString kNoFile = QStringLiteral("配置文件不存在");
 const QString kWrongPassword = QStringLiteral("管理员密码错误，请输入正确的管理员密码");
 const QString kUpdater = QStringLiteral("QVHOSTRENEW.dll");
+// The login box's preset, the original engine's administrator.
+const QString kPresetLogin = QStringLiteral("sa");
 
 // Web and chat links open in the desktop's browser, so only http(s) is taken.
 QUrl webUrl(const QString& address)
@@ -123,10 +126,15 @@ void TForm1::buildServicePage()
     Edit8->setToolTip(QStringLiteral("SQL2005服务器名称"));
     Edit8->setPlaceholderText(QStringLiteral("请输入服务器名称"));
 
-    Edit9 = new QLineEdit(QStringLiteral("sa"), GroupBox1);
+    Edit9 = new QLineEdit(kPresetLogin, GroupBox1);
     Edit9->setPlaceholderText(QStringLiteral("请输入用户名称"));
     Edit9->setEchoMode(QLineEdit::Password);
     Edit9->setEnabled(false);
+    // Like the password, the login is not loaded from the file: only a typed one is saved.
+    connect(Edit9, &QLineEdit::textEdited, this, [this] {
+        if (m_editing)
+            m_loginEdited = true;
+    });
 
     Edit10 = new QLineEdit(GroupBox1);
     Edit10->setToolTip(QStringLiteral("SQL2005数据库管理密码，如无为空"));
@@ -206,9 +214,8 @@ void TForm1::buildAboutPage()
         page->addWidget(text);
     }
 
-    const QString version = QCoreApplication::applicationVersion();
-    if (!version.isEmpty())
-        page->addWidget(new QLabel(QStringLiteral("版本：") + version, TabSheet2));
+    LabelVersion = new QLabel(QStringLiteral("版本：") + programVersion(), TabSheet2);
+    page->addWidget(LabelVersion);
 
     auto addLink = [&](const QString& title, const QString& address, const QUrl& url) {
         if (!url.isValid() || url.isEmpty())
@@ -272,10 +279,21 @@ bool TForm1::writeIp(IniFile& ini, const QString& key, const QString& value)
     return false;
 }
 
+void TForm1::readDriver(const IniFile& ini)
+{
+    m_postgres = ini.readString(kSection, QStringLiteral("Driver")).trimmed().compare(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive) == 0;
+    // On PostgreSQL the login is the shop's own role: the preset "sa" means
+    // nothing there and the operator may type it.
+    Edit9->setEnabled(m_postgres);
+    if (m_postgres && Edit9->text() == kPresetLogin && !m_loginEdited)
+        Edit9->clear();
+}
+
 void TForm1::setEditMode(bool on)
 {
     m_editing = on;
     m_passwordEdited = false;
+    m_loginEdited = false;
     SpeedButton7->setText(on ? QStringLiteral("保存") : QStringLiteral("修改"));
     SpeedButton8->setText(on ? QStringLiteral("放弃") : QStringLiteral("退出"));
     GroupBox1->setEnabled(on);
@@ -317,6 +335,7 @@ void TForm1::FormShow()
         }
         Edit7->setText(ini.readString(kSection, QStringLiteral("Catalog")));
         Edit8->setText(ini.readString(kSection, QStringLiteral("Data")));
+        readDriver(ini);
     });
 }
 
@@ -328,17 +347,31 @@ void TForm1::SpeedButton7Click()
                 ui::warn(kNoFile);
                 return;
             }
+            // The file may have come or changed since the window was shown.
+            readDriver(ipIni());
             setEditMode(true);
             Edit8->setFocus();
+            return;
+        }
+        // An empty login would connect as whoever runs the server.
+        if (m_postgres && m_loginEdited && Edit9->text().trimmed().isEmpty()) {
+            ui::warn(QStringLiteral("请输入用户名称"));
+            Edit9->setFocus();
             return;
         }
         if (!ui::ask(QStringLiteral("是否修改当前服务器配置信息")))
             return;
         IniFile ini = ipIni();
         const QByteArray key = InstallSettings::serverKey();
-        if (!writeIp(ini, QStringLiteral("Catalog"), Edit7->text())
-            || !writeIp(ini, QStringLiteral("Data"), Edit8->text())
-            || !writeIp(ini, QStringLiteral("ID"), CL_JiaMi(Edit9->text(), key)))
+        // A disabled box is not the operator's choice: the database name box
+        // never is, and it may be empty when the file came after the show.
+        if (Edit7->isEnabled() && !writeIp(ini, QStringLiteral("Catalog"), Edit7->text()))
+            return;
+        if (!writeIp(ini, QStringLiteral("Data"), Edit8->text()))
+            return;
+        // On PostgreSQL only a typed login replaces the stored one; elsewhere
+        // the box holds the preset, as it always did.
+        if ((!m_postgres || m_loginEdited) && !writeIp(ini, QStringLiteral("ID"), CL_JiaMi(Edit9->text(), key)))
             return;
         if (m_passwordEdited && !writeIp(ini, QStringLiteral("Password"), CL_JiaMi(Edit10->text(), key)))
             return;

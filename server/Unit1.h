@@ -45,6 +45,7 @@ public:
     QToolButton* SpeedButton5 = nullptr; // 最小化
     QToolButton* SpeedButton8 = nullptr; // 退出 / 放弃
     QLabel* Label5 = nullptr;            // running text
+    QLabel* LabelVersion = nullptr;      // 关于: the program's version
     // Kept off the visible page: manager password box with change and generate.
     QLineEdit* Edit6 = nullptr;
     QToolButton* SpeedButton6 = nullptr;  // 修改
@@ -84,6 +85,8 @@ private:
     void buildAboutPage();
     void buildTray();
     void setEditMode(bool on);
+    // Takes the engine from IP.ini's Driver; sets up the login box for it.
+    void readDriver(const IniFile& ini);
     IniFile ipIni() const;
     bool writeIp(IniFile& ini, const QString& key, const QString& value);
     // The shared manager-password check; an old scrambled DataGL that matches
@@ -98,6 +101,8 @@ private:
     QString m_programDir;
     bool m_editing = false;
     bool m_passwordEdited = false;
+    bool m_loginEdited = false;
+    bool m_postgres = false;
     bool m_shownOnce = false;
     int m_wrongCount = 0;
     int m_tick = 0;

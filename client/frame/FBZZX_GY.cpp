@@ -1,6 +1,7 @@
 #include "client/frame/FBZZX_GY.h"
 
 #include "platform/sys/InstallSettings.h"
+#include "platform/sys/Version.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -58,6 +59,7 @@ TBZZX_GY::TBZZX_GY(QWidget* parent) : QDialog(parent) {
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
                        static_cast<QWidget*>(Label4), static_cast<QWidget*>(Label5)})
         box->addWidget(w);
+    box->addWidget(new QLabel(QStringLiteral("版本：") + programVersion(), this));
     box->addSpacing(8);
     box->addWidget(Button1, 0, Qt::AlignRight);
 }

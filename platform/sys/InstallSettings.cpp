@@ -2,17 +2,21 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Scramble.h"
+#include "platform/ui/AppError.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSet>
-#include <QtDebug>
+#include <QRandomGenerator>
 
 #include <cctype>
+
+// The shipped defaults live in this static library: register them by hand.
+static void initDefaultsResource() { Q_INIT_RESOURCE(installdefaults); }
 
 namespace {
 
@@ -26,7 +30,6 @@ struct State
     QHash<QString, QString> values;    // "section\nkey", lower case
     QHash<QString, QString> overrides; // same keys
     QHash<QString, QByteArray> keys;   // parsed scramble keys
-    QSet<QString> warned;              // key names already warned about
 };
 
 State& state()
@@ -80,6 +83,19 @@ QString valueLocked(State& s, const QString& section, const QString& key, const 
     return v == s.values.constEnd() ? def : *v;
 }
 
+// 32 hex digits -> the 16 bytes; anything else -> an empty array.
+QByteArray connectionKeyFromHex(const QString& text)
+{
+    const QString hex = text.trimmed();
+    if (hex.size() != 32)
+        return QByteArray();
+    for (const QChar c : hex) {
+        if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'x'))
+            return QByteArray();
+    }
+    return QByteArray::fromHex(hex.toLatin1());
+}
+
 } // namespace
 
 QString InstallSettings::value(const QString& section, const QString& key, const QString& def)
@@ -110,7 +126,6 @@ void InstallSettings::reload()
     State& s = state();
     QMutexLocker lock(&s.mutex);
     s.loaded = false;
-    s.warned.clear();
     loadLocked(s);
 }
 
@@ -130,15 +145,10 @@ QByteArray InstallSettings::key(const QString& name)
     auto cached = s.keys.constFind(name);
     if (cached != s.keys.constEnd())
         return *cached;
-    QByteArray k = scrambleKeyFromHex(valueLocked(s, QStringLiteral("Keys"), name, QString()));
-    if (k.isEmpty()) {
-        k = QByteArray(8, '\0');
-        if (!s.warned.contains(name)) {
-            s.warned.insert(name);
-            qWarning().noquote() << "install settings: key Keys/" + name + " in " + s.path
-                                        + " is missing or not 16 hex digits; using an all-zero key";
-        }
-    }
+    const QByteArray k = scrambleKeyFromHex(valueLocked(s, QStringLiteral("Keys"), name, QString()));
+    if (k.isEmpty())
+        throw AppError(QStringLiteral("安装配置文件 %1 中的密钥 Keys/%2 缺失或不是16位十六进制数")
+                           .arg(QDir::toNativeSeparators(s.path), name));
     s.keys.insert(name, k);
     return k;
 }
@@ -160,12 +170,64 @@ QByteArray InstallSettings::smsKey()
 
 QByteArray InstallSettings::connectionKey()
 {
-    const QString hex = value(QStringLiteral("Keys"), QStringLiteral("LianJieMiYao")).trimmed();
-    if (hex.size() != 32)
-        return QByteArray();
-    for (const QChar c : hex) {
-        if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'x'))
-            return QByteArray();
+    return connectionKeyFromHex(value(QStringLiteral("Keys"), QStringLiteral("LianJieMiYao")));
+}
+
+bool InstallSettings::createMissingKeys(QString* error, QStringList* written)
+{
+    State& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.loaded = false;
+    loadLocked(s);
+    s.keys.clear();
+
+    QString path = s.path;
+    IniFile ini(path);
+    if (!ini.exists()) {
+        if (qEnvironmentVariableIsEmpty("QV_INSTALL_INI") && QCoreApplication::instance())
+            path = QDir(QCoreApplication::applicationDirPath()).filePath(kFileName);
+        initDefaultsResource();
+        QFile defaults(QStringLiteral(":/install/install.ini.sample"));
+        QFile out(path);
+        // It will hold the keys: owner-only from the first byte on.
+        if (!defaults.open(QIODevice::ReadOnly)
+            || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || out.write(defaults.readAll()) < 0 || !out.flush()) {
+            *error = QStringLiteral("无法创建安装配置文件 %1：%2")
+                         .arg(QDir::toNativeSeparators(path), out.errorString());
+            out.close();
+            return false;
+        }
+        out.close();
+        s.path = path;
+        ini = IniFile(path);
     }
-    return QByteArray::fromHex(hex.toLatin1());
+
+    struct Wanted { const char* name; int bytes; };
+    const Wanted wanted[] = {{"PeiZhiMiYao", 8}, {"YuanGongMiMaMiYao", 8}, {"DuanXinMiMaMiYao", 8}, {"LianJieMiYao", 16}};
+    const QString sec = QStringLiteral("Keys");
+    bool ok = true;
+    for (const Wanted& w : wanted) {
+        const QString name = QString::fromLatin1(w.name);
+        const QString current = valueLocked(s, sec, name, QString());
+        const bool valid = w.bytes == 8 ? !scrambleKeyFromHex(current).isEmpty() : !connectionKeyFromHex(current).isEmpty();
+        if (valid)
+            continue;
+        quint32 words[4] = {};
+        QRandomGenerator::system()->fillRange(words, w.bytes / 4);
+        const QByteArray bytes(reinterpret_cast<const char*>(words), w.bytes);
+        if (!ini.writeString(sec, name, QString::fromLatin1(bytes.toHex().toUpper()))) {
+            *error = QStringLiteral("无法写入安装配置文件 %1（Keys/%2）：%3")
+                         .arg(QDir::toNativeSeparators(path), name, ini.errorString());
+            ok = false;
+            break;
+        }
+        if (written)
+            written->append(name);
+    }
+    // The lookup finds the file just made: it is the named one or the one
+    // beside the program.
+    s.loaded = false;
+    loadLocked(s);
+    return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The installation settings file install.ini (scramble keys, preset
 // passwords, server address and port, the maker's links), written by the
@@ -24,7 +25,8 @@ public:
     static QString filePath();
 
     // The three 8-byte scramble keys, section Keys. A missing or malformed
-    // key gives 8 zero bytes and one warning (never the value itself).
+    // key throws AppError naming the file and the key (never the value):
+    // data scrambled with a made-up key could never be read back.
     static QByteArray serverKey();   // PeiZhiMiYao
     static QByteArray employeeKey(); // YuanGongMiMaMiYao
     static QByteArray smsKey();      // DuanXinMiMaMiYao
@@ -33,6 +35,13 @@ public:
     // the client and the monitor send when they open a session and the server
     // checks. Empty when missing or malformed.
     static QByteArray connectionKey();
+
+    // Gives every key of section Keys that is missing or malformed a fresh
+    // random value and writes it to the file in use; valid keys stay as they
+    // are. With no file anywhere, one is made from the shipped defaults beside
+    // the program (owner-only). Returns false with *error on a write failure;
+    // *written gets the names of the keys written.
+    static bool createMissingKeys(QString* error, QStringList* written = nullptr);
 
 private:
     static QByteArray key(const QString& name);

@@ -5,6 +5,7 @@
 #include "client/kit/LocalDb.h"
 #include "client/kit/Session.h"
 #include "platform/sys/InstallSettings.h"
+#include "platform/sys/Version.h"
 #include "support/ClientFixture.h"
 #include "support/LocalDbFixture.h"
 
@@ -22,6 +23,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -441,6 +443,9 @@ void TestLocalSettings::aboutLinks() {
     QCOMPARE(w.windowTitle(), QStringLiteral("关于"));
     QCOMPARE(w.Label1->text(), QStringLiteral("Brivon家电维修管理系统 V1.0"));
     QCOMPARE(w.Label2->text(), QStringLiteral("传真：0571-1 热线：400-1"));
+    QVERIFY(!programVersion().isEmpty());
+    const auto labels = w.findChildren<QLabel*>();
+    QCOMPARE(std::count_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == QStringLiteral("版本：") + programVersion(); }), 1);
     QLabel* label = key == QLatin1String("WebAddress") ? w.Label3 : key == QLatin1String("MailAddress") ? w.Label4 : w.Label5;
     QCOMPARE(label->isHidden(), value.isEmpty());
     if (!value.isEmpty()) QVERIFY(label->text().contains(value.toHtmlEscaped()));

@@ -2,15 +2,18 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/sys/Scramble.h"
+#include "platform/sys/Version.h"
 #include "server/Unit1.h"
 #include "support/DbFixture.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -41,12 +44,13 @@ private:
 
     QString ipPath() const { return m_dir->filePath(QStringLiteral("IP.ini")); }
 
-    void writeIp(const QString& dataGL)
+    void writeIp(const QString& dataGL, const QString& driver = QStringLiteral("SQLite"),
+                 const QString& login = QStringLiteral("sa"))
     {
         QFile f(ipPath());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QByteArray text = "[DataIP]\nDriver=SQLite\nData=old-host\nCatalog=shop.db\n";
-        text += "ID=" + CL_JiaMi(QStringLiteral("sa"), key()).toUtf8() + "\n";
+        QByteArray text = "[DataIP]\nDriver=" + driver.toUtf8() + "\nData=old-host\nCatalog=shop.db\n";
+        text += "ID=" + CL_JiaMi(login, key()).toUtf8() + "\n";
         text += "Password=" + CL_JiaMi(QStringLiteral("stored-db-pw"), key()).toUtf8() + "\n";
         if (!dataGL.isNull())
             text += "DataGL=" + dataGL.toUtf8() + "\n";
@@ -283,9 +287,118 @@ private slots:
         QVERIFY(d.last().text.contains(QStringLiteral("IP.ini")));
         QCOMPARE(closed.count(), 0);
         QVERIFY(f->editing());
-        // What was written before the failure stays written.
-        QCOMPARE(ip(QStringLiteral("Catalog")), QStringLiteral("other.db"));
+        // The database name box is never the operator's to change, so it is
+        // not written; the failed key leaves the file as it was.
+        QCOMPARE(ip(QStringLiteral("Catalog")), QStringLiteral("shop.db"));
         QCOMPARE(ip(QStringLiteral("Data")), QStringLiteral("old-host"));
+    }
+
+    // On PostgreSQL the login box is the shop's role: it starts empty (the
+    // preset belongs to the original engine), can be typed, and only a typed
+    // login replaces the stored one. Driver and Catalog stay as they were.
+    void postgresLogin_data()
+    {
+        QTest::addColumn<QString>("typed"); // null: box left alone
+        QTest::newRow("typed") << QStringLiteral("shop_role");
+        QTest::newRow("untouched") << QString();
+    }
+    void postgresLogin()
+    {
+        QFETCH(QString, typed);
+        writeIp(QString(), QStringLiteral("PostgreSQL"), QStringLiteral("stored_role"));
+        ScriptedDialogs d;
+        auto f = makeForm();
+        QSignalSpy closed(f.get(), &TForm1::closed);
+        f->FormShow();
+        QVERIFY(f->Edit9->text().isEmpty());
+        f->SpeedButton7Click();
+        QVERIFY(f->Edit9->isEnabled());
+        QVERIFY(!f->Edit7->isEnabled());
+        if (!typed.isNull())
+            QTest::keyClicks(f->Edit9, typed);
+        d.answerQuestions({true});
+        f->SpeedButton7Click();
+        QCOMPARE(d.texts(), (QStringList{QStringLiteral("是否修改当前服务器配置信息"),
+                                         QStringLiteral("服务器配置完成，请从新起动服务器")}));
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(ip(QStringLiteral("Driver")), QStringLiteral("PostgreSQL"));
+        QCOMPARE(ip(QStringLiteral("Catalog")), QStringLiteral("shop.db"));
+        QCOMPARE(CL_JieMi(ip(QStringLiteral("ID")), key()), typed.isNull() ? QStringLiteral("stored_role") : typed);
+    }
+
+    // A login typed away to nothing would connect as the operating-system user.
+    void postgresEmptyLoginRefused()
+    {
+        writeIp(QString(), QStringLiteral("PostgreSQL"), QStringLiteral("stored_role"));
+        const QString before = ip(QStringLiteral("ID"));
+        ScriptedDialogs d;
+        auto f = makeForm();
+        f->FormShow();
+        f->SpeedButton7Click();
+        QTest::keyClicks(f->Edit9, QStringLiteral("x"));
+        QTest::keyClick(f->Edit9, Qt::Key_Backspace);
+        f->Edit8->setText(QStringLiteral("new-host"));
+        f->SpeedButton7Click();
+        QCOMPARE(d.texts(), QStringList{QStringLiteral("请输入用户名称")});
+        QCOMPARE(d.last().icon, ui::Icon::Warning);
+        QVERIFY(f->editing());
+        QCOMPARE(ip(QStringLiteral("ID")), before);
+        QCOMPARE(ip(QStringLiteral("Data")), QStringLiteral("old-host"));
+    }
+
+    // IP.ini arrives after the window was shown: the empty, disabled database
+    // name box must not blank Catalog.
+    void saveKeepsCatalogOfDisabledBox()
+    {
+        ScriptedDialogs d;
+        auto f = makeForm();
+        f->FormShow();
+        QCOMPARE(d.texts(), QStringList{kNoFile});
+        writeIp(QString());
+        f->SpeedButton7Click();
+        QVERIFY(f->Edit7->text().isEmpty());
+        f->Edit8->setText(QStringLiteral("new-host"));
+        d.answerQuestions({true});
+        f->SpeedButton7Click();
+        QCOMPARE(d.last().text, QStringLiteral("服务器配置完成，请从新起动服务器"));
+        QCOMPARE(ip(QStringLiteral("Catalog")), QStringLiteral("shop.db"));
+        QCOMPARE(ip(QStringLiteral("Data")), QStringLiteral("new-host"));
+        QCOMPARE(CL_JieMi(ip(QStringLiteral("ID")), key()), QStringLiteral("sa"));
+    }
+
+    // Without a server key the save says which file and key, and writes nothing.
+    void saveWithoutServerKey()
+    {
+        writeIp(QString());
+        QFile file(ipPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        ScriptedDialogs d;
+        auto f = makeForm();
+        f->SpeedButton7Click();
+        f->Edit8->setText(QStringLiteral("new-host"));
+        InstallSettings::setOverride(QStringLiteral("Keys"), QStringLiteral("PeiZhiMiYao"), QString());
+        d.answerQuestions({true});
+        f->SpeedButton7Click();
+        DbFixture::installTestSettings();
+        QCOMPARE(d.shown.size(), 2);
+        QCOMPARE(d.last().kind, ScriptedDialogs::Kind::ErrorBox);
+        QVERIFY(d.last().text.contains(QStringLiteral("Keys/PeiZhiMiYao")));
+        QVERIFY(d.last().text.contains(QDir::toNativeSeparators(InstallSettings::filePath())));
+        QVERIFY(f->editing());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
+    void aboutShowsVersion()
+    {
+        ScriptedDialogs d;
+        auto f = makeForm();
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(programVersion()).hasMatch());
+        QCOMPARE(f->LabelVersion->text(), QStringLiteral("版本：") + programVersion());
+        QCOMPARE(f->LabelVersion->parentWidget(), f->TabSheet2);
+        QVERIFY(!f->LabelVersion->isHidden());
     }
 
     void exitAndMinimise_data()

@@ -1,6 +1,7 @@
 // Creating the database: `qvhost --init-db` makes what is missing and leaves
 // what exists alone.
 #include "platform/ini/IniFile.h"
+#include "platform/sys/InstallSettings.h"
 #include "platform/sys/PasswordHash.h"
 #include "server/Schema.h"
 #include "support/DbFixture.h"
@@ -43,6 +44,9 @@ private slots:
         IniFile ini(QDir(dir.path()).filePath(QStringLiteral("IP.ini")));
         ini.writeString(QStringLiteral("DataIP"), QStringLiteral("Catalog"), QStringLiteral("shop.db"));
         qputenv("QV_ADMIN_PASSWORD", "secret-1");
+        // Keys missing from the test's settings go to a file of this test, never beside the program.
+        qputenv("QV_INSTALL_INI", QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("install.ini"))));
+        InstallSettings::reload();
         QCOMPARE(runInitDb(dir.path()), 0);
         QVERIFY(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("shop.db"))));
         qputenv("QV_ADMIN_PASSWORD", "secret-2");
@@ -60,6 +64,8 @@ private slots:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
         qunsetenv("QV_ADMIN_PASSWORD");
+        qunsetenv("QV_INSTALL_INI");
+        InstallSettings::reload();
     }
 
     void missingSettingsFileFails() {

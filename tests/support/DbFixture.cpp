@@ -125,6 +125,8 @@ void DbFixture::closeDirect() {
 }
 
 void DbFixture::reset() {
+    // A test may have cleared every override; the keys are needed from here on.
+    installTestSettings();
     closeDirect();
     QString err;
     if (m_pg) {
