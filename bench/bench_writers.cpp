@@ -1,0 +1,103 @@
+// Fifty workstations writing one row at once through the server core, on the
+// engine of the test fixture (SQLite; PostgreSQL with QV_TEST_PG set): each
+// client runs 200 brackets of begin, (a read,) the conditional
+// UPDATE ... SET N = N + ? with its affected rows checked, commit.
+//
+//   Write        begin / write / commit
+//   ReadWrite    begin / read / write / commit
+//
+// Counters: brackets per second, failed brackets, whether the counter ended
+// exact (1) or not (0), and the p50/p99 of one bracket in milliseconds. The
+// goal is no failure and an exact counter; the rates are for comparing.
+#include "support/CounterBrackets.h"
+#include "support/DbFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kClients = 50;
+constexpr int kBrackets = 200;
+
+DbFixture* g_fx = nullptr;
+
+double quantile(QVector<double> v, double q) {
+    if (v.isEmpty()) return 0;
+    auto at = v.begin() + std::min<qsizetype>(v.size() - 1, qsizetype(q * double(v.size())));
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
+}
+
+void counterRun(benchmark::State& state, bool readFirst) {
+    CounterRun run;
+    bool exact = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_fx->reset();
+        createCounter(*g_fx);
+        state.ResumeTiming();
+        run = runCounterBrackets(g_fx->port(), kClients, kBrackets, readFirst);
+        state.SetIterationTime(run.seconds);
+        exact = counterValue(*g_fx) == kClients * kBrackets;
+    }
+    state.counters["brackets_per_s"] = double(run.succeeded) / run.seconds;
+    state.counters["failed"] = run.failed;
+    state.counters["exact"] = exact ? 1 : 0;
+    state.counters["p50_ms"] = quantile(run.bracketMs, 0.5);
+    state.counters["p99_ms"] = quantile(run.bracketMs, 0.99);
+    if (!run.errors.isEmpty()) std::fprintf(stderr, "  errors: %s\n", qPrintable(run.errors.join(QStringLiteral(" | "))));
+}
+
+void BM_Write(benchmark::State& state) { counterRun(state, false); }
+void BM_ReadWrite(benchmark::State& state) { counterRun(state, true); }
+
+BENCHMARK(BM_Write)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWrite)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Prints the runs as usual and keeps the medians for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, std::map<std::string, double>> medians;
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const auto& r : reports) {
+            if (r.error_occurred || r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
+            const std::string name = r.run_name.str();
+            auto& m = medians[name.substr(0, name.find('/'))];
+            for (const auto& [k, c] : r.counters) m[k] = c.value;
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    auto fx = std::make_unique<DbFixture>();
+    g_fx = fx.get();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\nSummary (%s, %d clients x %d brackets, medians of 3 runs)\n", fx->postgres() ? "PostgreSQL" : "SQLite",
+                kClients, kBrackets);
+    for (const auto& [name, m] : reporter.medians) {
+        const bool met = m.at("failed") == 0 && m.at("exact") == 1;
+        std::printf("  %-14s %7.0f brackets/s, p50 %.2f ms, p99 %.2f ms, failed %.0f, exact %s: goal %s\n", name.c_str(),
+                    m.at("brackets_per_s"), m.at("p50_ms"), m.at("p99_ms"), m.at("failed"), m.at("exact") ? "yes" : "no",
+                    met ? "met" : "MISSED");
+    }
+    g_fx = nullptr;
+    fx.reset();
+    return 0;
+}

@@ -1,0 +1,108 @@
+#include "support/CounterBrackets.h"
+
+#include "platform/wire/WireClient.h"
+#include "support/DbFixture.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+const QString kUpdate = QStringLiteral("UPDATE QvCounter SET N = N + ? WHERE ID = ?");
+const QString kRead = QStringLiteral("SELECT N FROM QvCounter WHERE ID = ?");
+}  // namespace
+
+void createCounter(DbFixture& fx) {
+    fx.exec(QStringLiteral("CREATE TABLE QvCounter (ID INTEGER PRIMARY KEY, N INTEGER NOT NULL)"));
+    fx.exec(QStringLiteral("INSERT INTO QvCounter (ID, N) VALUES (1, 0)"));
+}
+
+qint64 counterValue(DbFixture& fx) {
+    return fx.scalar(QStringLiteral("SELECT N FROM QvCounter WHERE ID = 1")).toLongLong();
+}
+
+CounterRun runCounterBrackets(quint16 port, int clients, int brackets, bool readFirst) {
+    CounterRun run;
+    QMutex mutex;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    QElapsedTimer total;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&] {
+            wire::WireClient c;
+            c.setHost(QStringLiteral("127.0.0.1"));
+            c.setPort(port);
+            int ok = 0, failed = 0;
+            QStringList errors;
+            QVector<double> ms;
+            ms.reserve(brackets);
+            try {
+                c.open();
+            } catch (const wire::WireError& e) {
+                errors << e.message();
+            }
+            ready.fetch_add(1);
+            while (!go) std::this_thread::yield();
+            for (int b = 0; b < brackets; ++b) {
+                const auto t0 = std::chrono::steady_clock::now();
+                try {
+                    c.begin();
+                    if (readFirst) c.query(QStringLiteral("SQL"), kRead, {1});
+                    if (c.execute(QStringLiteral("SQL"), kUpdate, {1, 1}) != 1)
+                        throw wire::WireError(QStringLiteral("counter row not updated"));
+                    c.commit();
+                    ++ok;
+                    ms << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                } catch (const wire::WireError& e) {
+                    ++failed;
+                    if (!errors.contains(e.message())) errors << e.message();
+                    try {
+                        c.rollback();
+                    } catch (const wire::WireError&) {
+                    }
+                }
+            }
+            QMutexLocker lock(&mutex);
+            run.succeeded += ok;
+            run.failed += failed;
+            for (const auto& e : std::as_const(errors))
+                if (run.errors.size() < 5 && !run.errors.contains(e)) run.errors << e;
+            run.bracketMs += ms;
+        });
+    }
+    while (ready < clients) std::this_thread::yield();
+    total.start();
+    go = true;
+    for (auto& t : threads) t.join();
+    run.seconds = double(total.nsecsElapsed()) / 1e9;
+    return run;
+}
+
+bool sessionBeginTakesWriteLock(DbFixture& fx) {
+    wire::WireClient c;
+    c.setHost(QStringLiteral("127.0.0.1"));
+    c.setPort(fx.port());
+    c.begin();
+    bool locked = false;
+    const QString conn = QStringLiteral("qv-lock-probe");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(fx.db().databaseName());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            locked = !q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!locked) q.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    c.rollback();
+    return locked;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Many workstations raising one counter row at once, each client in its own
+// thread and server session, in the bracket form the code must use for
+// balances and stock: begin, (a read,) one conditional
+// UPDATE ... SET N = N + ? WHERE ID = ? with its affected rows checked,
+// commit; rollback on any error.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class DbFixture;
+
+struct CounterRun {
+    int succeeded = 0;
+    int failed = 0;
+    QStringList errors;         // distinct error texts, the first few
+    QVector<double> bracketMs;  // duration of every bracket that succeeded
+    double seconds = 0;         // the whole run
+};
+
+// The counter table with its one row at 0 (fresh for each test function).
+void createCounter(DbFixture& fx);
+qint64 counterValue(DbFixture& fx);
+
+// clients threads x brackets brackets, each adding 1. readFirst reads the
+// row inside the bracket before the update, as a business commit that shows
+// or checks a value first does.
+CounterRun runCounterBrackets(quint16 port, int clients, int brackets, bool readFirst);
+
+// Whether a session's begin takes SQLite's write lock at once (BEGIN
+// IMMEDIATE), so that writers queue instead of failing on the upgrade.
+bool sessionBeginTakesWriteLock(DbFixture& fx);
