@@ -1,5 +1,7 @@
 #include "platform/wire/WireClient.h"
 
+#include "platform/sys/InstallSettings.h"
+
 #include <QElapsedTimer>
 
 namespace wire {
@@ -29,6 +31,7 @@ void WireClient::open() {
     Request r;
     r.op = Op::Open;
     r.serverClass = m_serverClass;
+    r.key = m_keySet ? m_key : InstallSettings::connectionKey();
     Reply rep = roundTrip(r);
     if (!rep.ok) {
         close();
