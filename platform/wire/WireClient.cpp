@@ -23,6 +23,7 @@ void WireClient::failTransport(const QString& what) {
 
 void WireClient::open() {
     close();
+    m_inTransaction = false;
     m_sock = std::make_unique<QTcpSocket>();
     m_sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_sock->connectToHost(m_host, m_port);
@@ -78,7 +79,17 @@ Reply WireClient::roundTrip(const Request& req) {
 }
 
 Reply WireClient::call(const Request& req) {
-    if (!isOpen()) open();
+    if (req.op == Op::Commit || req.op == Op::Rollback) m_inTransaction = false;
+    if (!isOpen()) {
+        // A new session would run the rest of the transaction's statements
+        // on their own.
+        if (m_inTransaction) {
+            m_inTransaction = false;
+            close();
+            throw TransportError(QStringLiteral("与服务器的会话已断开，未提交的更改已撤销"));
+        }
+        open();
+    }
     Reply rep = roundTrip(req);
     if (!rep.ok) throw WireError(rep.error);
     return rep;
@@ -115,6 +126,7 @@ void WireClient::begin() {
     Request r;
     r.op = Op::Begin;
     call(r);
+    m_inTransaction = true;
 }
 void WireClient::commit() {
     Request r;

@@ -46,7 +46,9 @@ public:
     bool isOpen() const;
 
     // Sends one request and waits for its reply. Opens the session first when
-    // needed. Throws WireError on any failure, including an error reply.
+    // needed, except inside a session transaction: a session that ended then
+    // took the transaction with it, and the request fails. Throws WireError
+    // on any failure, including an error reply.
     Reply call(const Request& req);
 
     ResultSet query(const QString& provider, const QString& sql, const QVariantList& params = {});
@@ -68,6 +70,7 @@ private:
     bool m_keySet = false;
     int m_timeoutMs = 120000;
     bool m_sessionOpen = false;
+    bool m_inTransaction = false;
 };
 
 }  // namespace wire
