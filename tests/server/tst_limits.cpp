@@ -434,8 +434,8 @@ private slots:
         const quint16 port = quint16(child.readLine().trimmed().toUInt());
         QVERIFY(port);
         std::vector<std::unique_ptr<WireClient>> clients;
-        int opened = 0, refused = 0;
-        for (int i = 0; i < 60; ++i) {
+        int opened = 0;
+        for (int i = 0; i < 10; ++i) {
             auto c = std::make_unique<WireClient>();
             c->setHost(QStringLiteral("127.0.0.1"));
             c->setPort(port);
@@ -446,13 +446,26 @@ private slots:
                 ++opened;
                 clients.push_back(std::move(c));
             } catch (const WireError&) {
-                ++refused;
             }
-            QVERIFY2(child.state() == QProcess::Running, "the server ended");
         }
-        qInfo("opened %d, refused %d", opened, refused);
-        QVERIFY(opened >= 5);
+        QCOMPARE(opened, 10);
+        // Connections that only sit there, each costing the server a thread.
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 100; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+            QVERIFY(idle.back()->waitForConnected(5000));
+        }
+        QTest::qWait(500);
+        QVERIFY2(child.state() == QProcess::Running, "the server ended");
+        int refused = 0;
+        for (auto& s : idle) {
+            QCoreApplication::processEvents();
+            if (s->bytesAvailable() || s->state() != QAbstractSocket::ConnectedState) ++refused;
+        }
+        qInfo("sessions %d, idle connections refused %d of %zu", opened, refused, idle.size());
         QVERIFY(refused > 0);
+        idle.clear();
         clients.clear();
         auto c = std::make_unique<WireClient>();
         c->setHost(QStringLiteral("127.0.0.1"));
