@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <string>
 #include <thread>
 
 using namespace wire;
@@ -173,6 +174,20 @@ class TstLimits : public QObject {
         c->setPort(fx->port());
         c->setTimeoutMs(20000);
         return c;
+    }
+
+    // This program again, serving on its own under a lowered limit (see
+    // main); returns its port.
+    static quint16 startChild(QProcess* child, const QString& var, const QString& value) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(var, value);
+        env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
+        env.remove(QStringLiteral("QV_TEST_PG"));
+        child->setProcessEnvironment(env);
+        child->setStandardErrorFile(QProcess::nullDevice());  // a line for every refusal
+        child->start(QCoreApplication::applicationFilePath(), {});
+        if (!child->waitForStarted(10000) || !child->waitForReadyRead(20000)) return 0;
+        return quint16(child->readLine().trimmed().toUInt());
     }
 
 private slots:
@@ -423,15 +438,7 @@ private slots:
     // server lives on.
     void lowDescriptorLimit() {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QV_LIMITS_CHILD"), QStringLiteral("128"));
-        env.remove(QStringLiteral("QV_TEST_PG"));
-        child.setProcessEnvironment(env);
-        child.setStandardErrorFile(QProcess::nullDevice());  // a line for every refusal
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted(10000));
-        QVERIFY(child.waitForReadyRead(20000));
-        const quint16 port = quint16(child.readLine().trimmed().toUInt());
+        const quint16 port = startChild(&child, QStringLiteral("QV_LIMITS_CHILD_FD"), QStringLiteral("128"));
         QVERIFY(port);
         std::vector<std::unique_ptr<WireClient>> clients;
         int opened = 0;
@@ -485,15 +492,59 @@ private slots:
         QVERIFY(child.waitForFinished(20000));
         QCOMPARE(child.exitCode(), 0);
     }
+
+    // A request that cannot get its memory ends its own session only (in a
+    // child process with a bounded address space).
+    void allocationFailureEndsOnlyThatSession() {
+        QProcess child;
+        const quint16 port = startChild(&child, QStringLiteral("QV_LIMITS_CHILD_AS_MB"), QStringLiteral("300"));
+        QVERIFY(port);
+        auto connect = [port] {
+            auto c = std::make_unique<WireClient>();
+            c->setHost(QStringLiteral("127.0.0.1"));
+            c->setPort(port);
+            c->setTimeoutMs(20000);
+            return c;
+        };
+        auto other = connect();
+        other->begin();
+        other->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('other')"));
+        auto greedy = connect();
+        try {
+            greedy->query(QStringLiteral("SQL"), QStringLiteral("SELECT zeroblob(200000000)"));
+            QFAIL("no error");
+        } catch (const WireError& e) {
+            qInfo("%s", qPrintable(e.message()));
+        }
+        QVERIFY2(child.state() == QProcess::Running, "the server ended");
+        other->commit();
+        QCOMPARE(other->query(QStringLiteral("SQL"), QStringLiteral("SELECT COUNT(*) FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_BeiZhu = 'other'"))
+                     .rows.value(0).value(0).toInt(), 1);
+        child.closeWriteChannel();
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitCode(), 0);
+    }
 };
 
-// The child of lowDescriptorLimit: a server with a fresh database under the
-// given descriptor limit, until its input closes.
-static int serveUnderLimit(int argc, char** argv, int limit) {
+// The child of lowDescriptorLimit and allocationFailureEndsOnlyThatSession:
+// a server with a fresh database under a lowered limit, until its input
+// closes.
+static int serveUnderLimit(int argc, char** argv, int descriptors, int addressSpaceMb) {
     QCoreApplication app(argc, argv);
-    rlimit rl{rlim_t(limit), rlim_t(limit)};
-    if (setrlimit(RLIMIT_NOFILE, &rl) != 0) return 3;
+    if (descriptors > 0) {
+        rlimit rl{rlim_t(descriptors), rlim_t(descriptors)};
+        if (setrlimit(RLIMIT_NOFILE, &rl) != 0) return 3;
+    }
     DbFixture fx;
+    if (addressSpaceMb > 0) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t size = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) size = rlim_t(std::stoull(line.substr(7))) * 1024;
+        rlimit rl{size + rlim_t(addressSpaceMb) * 1024 * 1024, RLIM_INFINITY};
+        if (!size || setrlimit(RLIMIT_AS, &rl) != 0) return 3;
+    }
     std::printf("%u\n", unsigned(fx.port()));
     std::fflush(stdout);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -505,8 +556,9 @@ static int serveUnderLimit(int argc, char** argv, int limit) {
 }
 
 int main(int argc, char** argv) {
-    const int limit = qEnvironmentVariableIntValue("QV_LIMITS_CHILD");
-    if (limit > 0) return serveUnderLimit(argc, argv, limit);
+    const int descriptors = qEnvironmentVariableIntValue("QV_LIMITS_CHILD_FD");
+    const int addressSpaceMb = qEnvironmentVariableIntValue("QV_LIMITS_CHILD_AS_MB");
+    if (descriptors > 0 || addressSpaceMb > 0) return serveUnderLimit(argc, argv, descriptors, addressSpaceMb);
     QCoreApplication app(argc, argv);
     TstLimits t;
     QTEST_SET_MAIN_SOURCE_PATH
