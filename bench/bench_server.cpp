@@ -42,7 +42,8 @@ constexpr int kPage = 30;
 constexpr int kOffsets = 100;
 // Goals the figures are held against.
 constexpr double kAddedGoalUs = 150.0;
-constexpr double kReconnectGoalUs = 3000.0;
+// A module entry reconnects: closing, opening and the first query together.
+constexpr double kReconnectGoalUs = 300.0;
 
 const QString kPageSql = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB ORDER BY ID LIMIT 30 OFFSET ?");
 // Found by key so that the apply, not the skipping of rows, is what is timed.
@@ -420,8 +421,8 @@ void printSummary(const SummaryReporter& rep) {
                     r->counters.at("query_us"), r->timeUs);
         std::printf("    per request: close and open p50 %.1f; with the query p50 %.1f, p99 %.1f\n", reconnect, total,
                     r->counters.at("total_p99"));
-        std::printf("    goal: reconnect under %.0f us: %s (with the query: %s)\n", kReconnectGoalUs,
-                    reconnect < kReconnectGoalUs ? "met" : "MISSED", total < kReconnectGoalUs ? "met" : "MISSED");
+        std::printf("    goal: reconnect with its first query, median, under %.0f us: %s\n", kReconnectGoalUs,
+                    total < kReconnectGoalUs ? "met" : "MISSED");
     }
     if (const auto* t = rep.find("BM_RoundTrip")) std::printf("  bare round trip (echo): %.1f\n", t->timeUs);
     for (const char* arg : {"0", "1"}) {
