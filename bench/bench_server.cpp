@@ -9,6 +9,9 @@
 //   RoundTrip      an echo request: the transport alone
 //   Reconnect      SqlConnection::setConnected(false/true), then one page
 //   Apply100       100 rows edited in a ClientDataSet, applyUpdates(0)
+//   Commit_Direct  one inserted row committed on a direct connection in WAL
+//                  mode; arg 0 synchronous=NORMAL, arg 1 synchronous=FULL
+//   Commit_Wire    the same insert as an Execute through the server
 //
 // The page argument is the step between offsets: 30 walks the first 100
 // pages, 990 spreads 100 offsets over the whole table.
@@ -39,7 +42,8 @@ constexpr int kPage = 30;
 constexpr int kOffsets = 100;
 // Goals the figures are held against.
 constexpr double kAddedGoalUs = 150.0;
-constexpr double kReconnectGoalUs = 3000.0;
+// A module entry reconnects: closing, opening and the first query together.
+constexpr double kReconnectGoalUs = 300.0;
 
 const QString kPageSql = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB ORDER BY ID LIMIT 30 OFFSET ?");
 // Found by key so that the apply, not the skipping of rows, is what is timed.
@@ -275,6 +279,47 @@ void BM_Apply100(benchmark::State& state) {
     state.counters["query_edit_us"] = prepUs / double(state.iterations());
 }
 
+// What the durability of a commit costs: one row, committed, on a connection
+// of its own with the given synchronous setting.
+void BM_Commit_Direct(benchmark::State& state) {
+    const QString name = QStringLiteral("bench-commit");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(g_env->fx->db().databaseName());
+        if (!db.open()) die(sqlErrorText(db.lastError()));
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(state.range(0) ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=NORMAL"));
+        if (!q.prepare(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)"))) die(sqlErrorText(q.lastError()));
+        std::vector<double> t;
+        t.reserve(size_t(state.max_iterations));
+        for (auto _ : state) {
+            const auto t0 = Clock::now();
+            q.addBindValue(QStringLiteral("提交"));
+            if (!q.exec()) die(sqlErrorText(q.lastError()));
+            t.push_back(usSince(t0));
+        }
+        state.counters["p50_us"] = quantile(t, 0.5);
+        state.counters["p99_us"] = quantile(t, 0.99);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void BM_Commit_Wire(benchmark::State& state) {
+    g_env->conn->setConnected(true);
+    std::vector<double> t;
+    t.reserve(size_t(state.max_iterations));
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        g_env->conn->client().execute(QStringLiteral("SQL"),
+                                      QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)"),
+                                      {QStringLiteral("提交")});
+        t.push_back(usSince(t0));
+    }
+    state.counters["p50_us"] = quantile(t, 0.5);
+    state.counters["p99_us"] = quantile(t, 0.99);
+}
+
 // A server error marks the run as failed instead of ending the process.
 template <class Fn>
 void guarded(benchmark::State& state, Fn fn) {
@@ -300,6 +345,8 @@ QV_BENCH(BM_Page_Paired)->Arg(990)->Iterations(300);
 QV_BENCH(BM_RoundTrip)->Iterations(5000);
 QV_BENCH(BM_Reconnect)->Arg(0)->Arg(1)->Iterations(300);
 QV_BENCH(BM_Apply100)->UseManualTime()->Iterations(100);
+QV_BENCH(BM_Commit_Direct)->Arg(0)->Arg(1)->Iterations(300);
+QV_BENCH(BM_Commit_Wire)->Iterations(300);
 
 // Prints the runs as usual and keeps the medians for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -374,10 +421,18 @@ void printSummary(const SummaryReporter& rep) {
                     r->counters.at("query_us"), r->timeUs);
         std::printf("    per request: close and open p50 %.1f; with the query p50 %.1f, p99 %.1f\n", reconnect, total,
                     r->counters.at("total_p99"));
-        std::printf("    goal: reconnect under %.0f us: %s (with the query: %s)\n", kReconnectGoalUs,
-                    reconnect < kReconnectGoalUs ? "met" : "MISSED", total < kReconnectGoalUs ? "met" : "MISSED");
+        std::printf("    goal: reconnect with its first query, median, under %.0f us: %s\n", kReconnectGoalUs,
+                    total < kReconnectGoalUs ? "met" : "MISSED");
     }
     if (const auto* t = rep.find("BM_RoundTrip")) std::printf("  bare round trip (echo): %.1f\n", t->timeUs);
+    for (const char* arg : {"0", "1"}) {
+        if (const auto* c = rep.find(std::string("BM_Commit_Direct/") + arg))
+            std::printf("  commit of one row, direct, synchronous=%s: p50 %.1f, p99 %.1f\n", *arg == '0' ? "NORMAL" : "FULL",
+                        c->counters.at("p50_us"), c->counters.at("p99_us"));
+    }
+    if (const auto* c = rep.find("BM_Commit_Wire"))
+        std::printf("  commit of one row through the server (Execute): p50 %.1f, p99 %.1f\n", c->counters.at("p50_us"),
+                    c->counters.at("p99_us"));
     if (const auto* a = rep.find("BM_Apply100"))
         std::printf("  apply of 100 modified rows: %.1f (%.1f per row); query and edits before it %.1f\n", a->timeUs,
                     a->timeUs / 100, a->counters.at("query_edit_us"));

@@ -11,8 +11,11 @@
 #include <QSqlQuery>
 
 DbSettings readDbSettings(const QString& dir) {
+    return readDbSettings(IniFile(QDir(dir).filePath(QStringLiteral("IP.ini"))));
+}
+
+DbSettings readDbSettings(const IniFile& ini) {
     DbSettings s;
-    IniFile ini(QDir(dir).filePath(QStringLiteral("IP.ini")));
     s.fileFound = ini.exists();
     if (!s.fileFound) return s;
     const QString sec = QStringLiteral("DataIP");
@@ -39,6 +42,44 @@ QString sqlErrorText(const QSqlError& e) {
     if (t.isEmpty()) t = e.driverText().trimmed();
     return t;
 }
+
+namespace {
+
+// Each setting is read back: a connection that would run without WAL or
+// without a full sync (a committed payment lost to a power cut) is refused.
+bool applySqlitePragmas(QSqlDatabase& db, QString* error) {
+    struct Setting {
+        const char* set;
+        const char* read;
+        const char* expected;
+    };
+    static const Setting settings[] = {
+        {"PRAGMA journal_mode=WAL", nullptr, "wal"},
+        {"PRAGMA synchronous=FULL", "PRAGMA synchronous", "2"},
+        {nullptr, "PRAGMA busy_timeout", "10000"},
+    };
+    QSqlQuery q(db);
+    for (const auto& st : settings) {
+        const QString set = QString::fromLatin1(st.set ? st.set : st.read);
+        if (st.set && !q.exec(set)) {
+            *error = QStringLiteral("数据库设置失败（%1）：%2").arg(set, sqlErrorText(q.lastError()));
+            return false;
+        }
+        if (st.read && !q.exec(QString::fromLatin1(st.read))) {
+            *error = QStringLiteral("数据库设置失败（%1）：%2").arg(set, sqlErrorText(q.lastError()));
+            return false;
+        }
+        const QString got = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+        if (got.compare(QLatin1String(st.expected), Qt::CaseInsensitive) != 0) {
+            *error = QStringLiteral("数据库设置失败（%1）：得到 \"%2\"").arg(set, got);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 bool openDatabase(const DbSettings& s, const QString& dir, const QString& connName, QString* error) {
     const QString drv = s.driver.trimmed();
@@ -88,9 +129,8 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
                     if (!ok) {
                         *error = sqlErrorText(db.lastError());
                     } else {
-                        QSqlQuery q(db);
-                        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-                        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+                        ok = applySqlitePragmas(db, error);
+                        if (!ok) db.close();
                     }
                 }
             }

@@ -10,18 +10,27 @@ struct DbSettings {
     QString login;
     QString password;
     bool fileFound = false;
+    bool operator==(const DbSettings& o) const {
+        return driver == o.driver && data == o.data && catalog == o.catalog && login == o.login &&
+               password == o.password && fileFound == o.fileFound;
+    }
+    bool operator!=(const DbSettings& o) const { return !(*this == o); }
 };
+
+class IniFile;
 
 // Reads DataIP from <dir>/IP.ini; login and password are unscrambled with the
 // server key and trimmed. A missing file gives empty values. Throws AppError
 // when a scrambled value is not hex text.
 DbSettings readDbSettings(const QString& dir);
+DbSettings readDbSettings(const IniFile& ipIni);
 
 bool isPostgres(const DbSettings& s);
 
 // Opens a connection named connName. Each value goes through its own setter;
-// nothing is spliced into a connection string. On failure returns false with
-// the database's text in *error (the connection is removed again).
+// nothing is spliced into a connection string. SQLite gets WAL mode,
+// synchronous=FULL and a busy timeout, each checked. On failure returns false
+// with the database's text in *error (the connection is removed again).
 bool openDatabase(const DbSettings& s, const QString& dir, const QString& connName, QString* error);
 
 QString sqlErrorText(const class QSqlError& e);

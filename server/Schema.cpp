@@ -165,9 +165,10 @@ int runInitDb(const QString& dir, const QString& adminName) {
     }
     const bool pg = isPostgres(s);
     if (!pg && !s.catalog.trimmed().isEmpty()) {
-        // The one place that creates the SQLite file.
+        // The one place that creates the SQLite file; readable by its owner
+        // only, as are the WAL and shared-memory files SQLite makes beside it.
         QFile f(QDir(dir).absoluteFilePath(s.catalog.trimmed()));
-        if (!f.exists() && f.open(QIODevice::WriteOnly)) f.close();
+        if (!f.exists() && f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) f.close();
     }
     const QString conn = QStringLiteral("qv-init-db");
     QString err;

@@ -1,178 +1,487 @@
 #include "server/ServerContainerUnit1.h"
 
+#include "platform/sys/InstallSettings.h"
 #include "server/ServerMethodsUnit1.h"
-#include "platform/wire/Protocol.h"
+#include "server/SessionDb.h"
+#include "server/StatementWatch.h"
 
-#include <QAtomicInt>
-#include <QMutex>
-#include <QSet>
 #include <QTcpSocket>
-#include <QThread>
-#include <memory>
+#include <QTimer>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <new>
 
 namespace {
-QAtomicInt g_active;
+
+// Threads kept waiting, with their database connections, for new sessions.
+constexpr int kIdleWorkers = 8;
+// Connections being told that they are refused, at most.
+constexpr int kMaxRefusing = 16;
+// Descriptors a session costs (its connection, its thread's wake-up, the
+// database files) and those the rest of the program keeps free.
+constexpr int kFdPerSession = 6;
+constexpr int kFdReserve = 32;
+// What the socket reads ahead of the session.
+constexpr qint64 kReadAhead = 256 * 1024;
+
+const QString kDenied = QStringLiteral("拒绝访问");
+
+int msSetting(const char* key, int def) {
+    const QString text = InstallSettings::value(QStringLiteral("Server"), QString::fromLatin1(key)).trimmed();
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || seconds < 0 || seconds > 86400.0 * 365) return def;
+    return int(seconds * 1000);
 }
 
-// The sessions alive at this moment. A session enters on creation and leaves
-// in its destructor, both under the lock, so the transport can reach every
-// live session from its own thread without racing its deletion.
-struct SessionRegistry {
-    QMutex mutex;
-    QSet<QObject*> live;
-};
+// Compared in full whatever the bytes, so that the time taken tells nothing.
+bool sameKey(const QByteArray& given, const QByteArray& expected) {
+    unsigned diff = unsigned(given.size() ^ expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        diff |= unsigned(uchar(expected[i]) ^ uchar(i < given.size() ? given[i] : 0));
+    return diff == 0 && !expected.isEmpty();
+}
 
-// Serves one client connection; lives on its own thread.
+QByteArray framed(const QByteArray& payload) { return wire::frame(payload); }
+
+QByteArray errorPayload(const QString& text) {
+    wire::Reply r;
+    r.ok = false;
+    r.error = text;
+    return wire::encodeReply(wire::Op::Open, r);
+}
+
+}  // namespace
+
+ServerLimits ServerLimits::fromSettings(quint32 maxFrame) {
+    ServerLimits l;
+    bool ok = false;
+    const int cap = InstallSettings::value(QStringLiteral("Server"), QStringLiteral("MaxConnections")).trimmed().toInt(&ok);
+    if (ok && cap > 0) l.maxConnections = cap;
+    l.frameTimeoutMs = msSetting("FrameTimeoutSeconds", l.frameTimeoutMs);
+    l.idleTransactionMs = msSetting("IdleTransactionSeconds", l.idleTransactionMs);
+    l.statementTimeoutMs = msSetting("StatementTimeoutSeconds", l.statementTimeoutMs);
+    if (!maxFrame) maxFrame = InstallSettings::value(QStringLiteral("Server"), QStringLiteral("MaxFrameBytes")).trimmed().toUInt();
+    if (maxFrame) l.maxFrame = maxFrame;
+    return l;
+}
+
+// Serves one client connection on the thread of its worker: one request at
+// a time, each read whole, carried out and answered before the next.
 class SessionConnection : public QObject {
     Q_OBJECT
 public:
-    SessionConnection(qintptr handle, const QString& dir, quint32 maxFrame, std::shared_ptr<SessionRegistry> reg)
-        : m_handle(handle), m_dir(dir), m_buf(maxFrame), m_reg(std::move(reg)) {
-        QMutexLocker lock(&m_reg->mutex);
-        m_reg->live.insert(this);
-    }
-    ~SessionConnection() override {
-        QMutexLocker lock(&m_reg->mutex);
-        m_reg->live.remove(this);
-    }
+    SessionConnection(qintptr handle, const QString& dir, const ServerLimits& limits, const QByteArray& key,
+                      SessionDb* db, StatementWatch* watch, QObject* parent)
+        : QObject(parent), m_handle(handle), m_dir(dir), m_limits(limits), m_key(key), m_db(db), m_watch(watch) {}
 
-public slots:
     void start() {
-        g_active.ref();
         m_sock = new QTcpSocket(this);
         if (!m_sock->setSocketDescriptor(m_handle)) {
+            ::close(int(m_handle));
             finish(QStringLiteral("cannot take the connection: ") + m_sock->errorString());
             return;
         }
         m_peer = QStringLiteral("%1:%2").arg(m_sock->peerAddress().toString()).arg(m_sock->peerPort());
         m_sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(m_sock, &QTcpSocket::readyRead, this, &SessionConnection::onRead);
+        m_sock->setReadBufferSize(kReadAhead);
+        m_transferTimer.setSingleShot(true);
+        m_idleTimer.setSingleShot(true);
+        connect(&m_transferTimer, &QTimer::timeout, this, [this] {
+            finish(m_sending ? QStringLiteral("reply not taken within the time limit")
+                             : QStringLiteral("request not complete within the time limit"));
+        });
+        connect(&m_idleTimer, &QTimer::timeout, this,
+                [this] { finish(QStringLiteral("transaction left open too long; rolled back")); });
+        connect(m_sock, &QTcpSocket::readyRead, this, [this] { guarded([this] { pump(); }); });
+        connect(m_sock, &QTcpSocket::bytesWritten, this, [this] { guarded([this] { written(); }); });
         connect(m_sock, &QTcpSocket::disconnected, this, [this] { finish(QString()); });
+        updateTransferTimer();
+        guarded([this] { pump(); });  // bytes may have come with the connection
     }
 
-    // Ends the session when the server stops; the database is closed on
-    // the session's own thread.
+    // Ends the session when the server stops.
     void stop() { finish(QString()); }
 
 signals:
     void finished();
 
 private:
-    void onRead() {
-        m_buf.append(m_sock->readAll());
-        QByteArray payload;
-        for (;;) {
-            auto st = m_buf.take(&payload);
-            if (st == wire::FrameBuffer::Status::NeedMore) return;
-            if (st == wire::FrameBuffer::Status::TooBig) {
-                finish(QStringLiteral("frame over the size limit"));
-                return;
-            }
-            wire::Request req;
-            QString why;
-            if (!wire::decodeRequest(payload, &req, &why)) {
-                finish(QStringLiteral("malformed request: ") + why);
-                return;
-            }
-            wire::Reply rep;
-            if (req.op == wire::Op::Open) {
-                rep = open(req);
-            } else if (!m_methods) {
-                finish(QStringLiteral("request before the session was opened"));
-                return;
-            } else {
-                rep = m_methods->handle(req);
-            }
-            m_sock->write(wire::frame(wire::encodeReply(req.op, rep)));
-            // Send now: a buffered socket would wait for the next pass of the
-            // event loop, and the client is blocked until the reply arrives.
-            m_sock->flush();
-            if (!m_sock || m_done) return;
+    template <class Fn>
+    void guarded(Fn fn) {
+        // Nothing may leave a session's handler: a failure ends this session
+        // only, with a last word to its client when one can still be said.
+        QString text;
+        try {
+            fn();
+            return;
+        } catch (const std::bad_alloc&) {
+            text = QStringLiteral("服务器内存不足，会话已结束");
+        } catch (const std::exception& e) {
+            text = QStringLiteral("服务器内部错误，会话已结束：%1").arg(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            text = QStringLiteral("服务器内部错误，会话已结束");
         }
+        try {
+            if (m_sock && !m_done) {
+                m_sock->write(framed(errorPayload(text)));
+                m_sock->flush();
+            }
+        } catch (...) {
+        }
+        finish(text, true);
     }
 
-    wire::Reply open(const wire::Request& req) {
-        wire::Reply rep;
-        if (req.serverClass.compare(QStringLiteral("tServerMethods1"), Qt::CaseInsensitive) != 0) {
-            rep.ok = false;
-            rep.error = QStringLiteral("Server class %1 not found").arg(req.serverClass);
-            return rep;
+    // Reads on while no reply is on its way.
+    void pump() {
+        while (!m_done && !m_sending) {
+            if (m_headerLen < 4) {
+                const qint64 got = m_sock->read(m_header + m_headerLen, 4 - m_headerLen);
+                if (got < 0) return finish(QStringLiteral("read error"));
+                m_headerLen += int(got);
+                if (m_headerLen < 4) break;
+                m_need = qFromBigEndian<quint32>(m_header);
+                if (m_need > m_limits.maxFrame) return finish(QStringLiteral("frame over the size limit"));
+                m_payload = QByteArray();
+            }
+            if (quint32(m_payload.size()) < m_need) {
+                const qint64 avail = m_sock->bytesAvailable();
+                if (avail <= 0) break;
+                const qsizetype at = m_payload.size();
+                const qsizetype take = qsizetype(qMin<qint64>(avail, qint64(m_need) - at));
+                // Grows with what arrives, so that a length alone costs nothing.
+                if (m_payload.capacity() < at + take)
+                    m_payload.reserve(qMin<qsizetype>(qsizetype(m_need), qMax<qsizetype>(at + take, 2 * m_payload.capacity())));
+                m_payload.resize(at + take);
+                const qint64 got = m_sock->read(m_payload.data() + at, take);
+                if (got < 0) return finish(QStringLiteral("read error"));
+                m_payload.resize(at + qsizetype(got));
+                if (quint32(m_payload.size()) < m_need) break;
+            }
+            m_headerLen = 0;
+            QByteArray payload = std::move(m_payload);
+            m_payload = QByteArray();
+            take(payload);
         }
-        if (m_methods) return rep;  // a second open of the same session is harmless
-        auto methods = std::make_unique<TServerMethods1>(m_dir);
+        updateTransferTimer();
+    }
+
+    void take(const QByteArray& payload) {
+        wire::Request req;
+        QString why;
+        bool overLimit = false;
+        if (!wire::decodeRequestCompact(payload, &req, &why, &overLimit)) {
+            if (overLimit && m_methods) return reply(errorPayload(QStringLiteral("请求超过上限：") + why));
+            return finish(QStringLiteral("malformed request: ") + why);
+        }
+        m_idleTimer.stop();
+        if (req.op == wire::Op::Open) return reply(open(req));
+        if (!m_methods) return finish(QStringLiteral("request before the session was opened"));
+        reply(m_methods->handle(req));
+    }
+
+    QByteArray open(const wire::Request& req) {
+        if (!sameKey(req.key, m_key)) {
+            qWarning("qvhost: refusing connection %s: wrong connection key", qPrintable(m_peer));
+            m_closeAfterReply = true;
+            return errorPayload(kDenied);
+        }
+        if (req.serverClass.compare(QStringLiteral("tServerMethods1"), Qt::CaseInsensitive) != 0)
+            return errorPayload(QStringLiteral("Server class %1 not found").arg(req.serverClass));
+        if (m_methods) return wire::encodeReply(wire::Op::Open, wire::Reply());  // a second open is harmless
+        SessionContext ctx;
+        ctx.db = m_db;
+        ctx.watch = m_watch;
+        ctx.socketFd = int(m_sock->socketDescriptor());
+        ctx.statementTimeoutMs = m_limits.statementTimeoutMs;
+        ctx.maxReply = m_limits.maxFrame;
+        auto methods = std::make_unique<TServerMethods1>(m_dir, ctx);
         QString err;
         if (!methods->DSServerModuleCreate(&err)) {
-            rep.ok = false;
-            rep.error = err;
-            return rep;
+            methods.reset();
+            m_db->release();
+            return errorPayload(err);
         }
         m_methods = std::move(methods);
-        return rep;
+        return wire::encodeReply(wire::Op::Open, wire::Reply());
     }
 
-    void finish(const QString& reason) {
+    void reply(const QByteArray& payload) {
+        char header[4];
+        qToBigEndian(quint32(payload.size()), header);
+        m_sock->write(header, 4);
+        m_sock->write(payload);
+        // Send now: a buffered socket would wait for the next pass of the
+        // event loop, and the client is blocked until the reply arrives.
+        m_sock->flush();
+        m_sending = true;
+        m_transferTimer.stop();
+        written();
+    }
+
+    // The next request is read only once the reply has gone out.
+    void written() {
+        if (!m_sending || m_done || m_sock->bytesToWrite() > 0) {
+            updateTransferTimer();
+            return;
+        }
+        m_sending = false;
+        m_transferTimer.stop();
+        if (m_closeAfterReply) return finish(QString(), true);
+        if (m_methods && m_limits.idleTransactionMs > 0 && m_methods->inTransaction()) m_idleTimer.start(m_limits.idleTransactionMs);
+        pump();
+    }
+
+    // Runs while the open request, a request or a reply is on its way; it
+    // is not restarted by the bytes that trickle in meanwhile.
+    void updateTransferTimer() {
+        if (m_done || m_limits.frameTimeoutMs <= 0) return;
+        const bool busy = m_sending || !m_methods || m_headerLen > 0 || m_sock->bytesAvailable() > 0;
+        if (!busy)
+            m_transferTimer.stop();
+        else if (!m_transferTimer.isActive())
+            m_transferTimer.start(m_limits.frameTimeoutMs);
+    }
+
+    void finish(const QString& reason, bool graceful = false) {
         if (m_done) return;
         m_done = true;
         if (!reason.isEmpty()) qWarning("qvhost: closing connection %s: %s", qPrintable(m_peer), qPrintable(reason));
+        m_transferTimer.stop();
+        m_idleTimer.stop();
         m_methods.reset();
         if (m_sock) {
             m_sock->disconnect(this);
-            m_sock->abort();
+            // After a last reply the connection is closed in order, so that
+            // the client reads the reply rather than a reset.
+            if (graceful)
+                m_sock->disconnectFromHost();
+            else
+                m_sock->abort();
         }
-        g_active.deref();
         emit finished();
     }
 
     qintptr m_handle;
     QString m_dir;
+    ServerLimits m_limits;
+    QByteArray m_key;
+    SessionDb* m_db;
+    StatementWatch* m_watch;
     QString m_peer;
-    wire::FrameBuffer m_buf;
     QTcpSocket* m_sock = nullptr;
+    char m_header[4] = {};
+    int m_headerLen = 0;
+    quint32 m_need = 0;
+    QByteArray m_payload;
+    bool m_sending = false;
+    bool m_closeAfterReply = false;
+    QTimer m_transferTimer;
+    QTimer m_idleTimer;
     std::unique_ptr<TServerMethods1> m_methods;
     bool m_done = false;
-    std::shared_ptr<SessionRegistry> m_reg;
 };
 
-TcpTransport::TcpTransport(const QString& dir, quint32 maxFrame, QObject* parent)
-    : QTcpServer(parent),
-      m_dir(dir),
-      m_maxFrame(maxFrame ? maxFrame : wire::kDefaultMaxFrame),
-      m_sessions(std::make_shared<SessionRegistry>()) {}
+// A thread with its database connection, serving one session after another.
+class SessionWorker : public QObject {
+    Q_OBJECT
+public:
+    SessionWorker(const QString& dir, const QByteArray& key, std::shared_ptr<StatementWatch> watch)
+        : m_dir(dir), m_key(key), m_watch(std::move(watch)) {}
+
+    // On the worker's thread.
+    void serve(qintptr handle, const ServerLimits& limits) {
+        try {
+            m_session = new SessionConnection(handle, m_dir, limits, m_key, &m_db, m_watch.get(), this);
+            connect(m_session, &SessionConnection::finished, this, &SessionWorker::sessionEnded, Qt::QueuedConnection);
+            m_session->start();
+        } catch (...) {
+            qWarning("qvhost: a session could not start");
+            if (!m_session) ::close(int(handle));
+            sessionEnded();
+        }
+    }
+
+    // On the worker's thread: ends the session and the thread.
+    void shutDown() {
+        if (m_session) m_session->stop();
+        delete m_session;
+        m_session = nullptr;
+        m_db.close();
+        thread()->quit();
+    }
+
+signals:
+    void done();
+
+private:
+    void sessionEnded() {
+        delete m_session;
+        m_session = nullptr;
+        try {
+            m_db.release();
+        } catch (...) {
+            m_db.close();
+        }
+        emit done();
+    }
+
+    QString m_dir;
+    QByteArray m_key;
+    std::shared_ptr<StatementWatch> m_watch;
+    SessionDb m_db;
+    SessionConnection* m_session = nullptr;
+};
+
+TcpTransport::TcpTransport(const QString& dir, quint32 maxFrame, const QByteArray& key, QObject* parent)
+    : QTcpServer(parent), m_dir(dir), m_maxFrame(maxFrame), m_key(key), m_watch(std::make_shared<StatementWatch>()) {
+    // Out of descriptors, the listening socket pauses; it tries again.
+    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        if (!m_stopping) QTimer::singleShot(200, this, [this] { resumeAccepting(); });
+    });
+}
 
 TcpTransport::~TcpTransport() {
+    m_stopping = true;
     close();
-    {
-        QMutexLocker lock(&m_sessions->mutex);
-        for (QObject* conn : std::as_const(m_sessions->live)) QMetaObject::invokeMethod(conn, "stop", Qt::QueuedConnection);
-    }
+    for (const auto& w : std::as_const(m_workers))
+        if (w) QMetaObject::invokeMethod(w, [w] { w->shutDown(); }, Qt::QueuedConnection);
+    m_watch->interruptAll();
     for (const auto& t : std::as_const(m_threads))
         if (t) t->wait(5000);
 }
 
-int TcpTransport::activeSessions() const { return g_active.loadRelaxed(); }
+int TcpTransport::activeSessions() const { return m_active.loadRelaxed(); }
+
+bool TcpTransport::descriptorsLeft(qintptr handle) const {
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) return true;
+    const quint64 inUse = quint64(m_active.loadRelaxed() + m_idle.size() + m_refusing + 1) * kFdPerSession + kFdReserve;
+    if (inUse > rl.rlim_cur) return false;
+    if (inUse * 2 < rl.rlim_cur) return true;
+    // Near the limit: make sure by taking a few for a moment. A thread that
+    // cannot get its wake-up descriptor would end the whole program.
+    int fds[kFdPerSession * 2];
+    int got = 0;
+    for (; got < kFdPerSession * 2; ++got) {
+        fds[got] = fcntl(int(handle), F_DUPFD_CLOEXEC, 0);
+        if (fds[got] < 0) break;
+    }
+    for (int i = 0; i < got; ++i) ::close(fds[i]);
+    return got == kFdPerSession * 2;
+}
 
 void TcpTransport::incomingConnection(qintptr handle) {
+    const ServerLimits limits = ServerLimits::fromSettings(m_maxFrame);
+    if (m_stopping) {
+        ::close(int(handle));
+        return;
+    }
+    if (m_active.loadRelaxed() >= limits.maxConnections)
+        return refuse(handle, QStringLiteral("服务器连接已满（%1 个），请稍后再试").arg(limits.maxConnections),
+                      "connection limit reached");
+    if (!descriptorsLeft(handle))
+        return refuse(handle, QStringLiteral("服务器资源不足，请稍后再试"), "too few file descriptors left");
+    SessionWorker* w = takeWorker();
+    if (!w) return refuse(handle, QStringLiteral("服务器资源不足，请稍后再试"), "cannot start a thread");
+    m_active.ref();
+    QMetaObject::invokeMethod(w, [w, handle, limits] { w->serve(handle, limits); }, Qt::QueuedConnection);
+}
+
+SessionWorker* TcpTransport::takeWorker() {
+    if (!m_idle.isEmpty()) return m_idle.takeLast();
     auto* thread = new QThread;
-    auto* conn = new SessionConnection(handle, m_dir, m_maxFrame, m_sessions);
-    conn->moveToThread(thread);
-    connect(thread, &QThread::started, conn, &SessionConnection::start);
-    connect(conn, &SessionConnection::finished, thread, &QThread::quit, Qt::DirectConnection);
-    connect(thread, &QThread::finished, conn, &QObject::deleteLater);
+    auto* w = new SessionWorker(m_dir, m_key, m_watch);
+    w->moveToThread(thread);
+    connect(w, &SessionWorker::done, this, [this, w] { workerDone(w); }, Qt::QueuedConnection);
+    connect(thread, &QThread::finished, w, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {  // the system gave no thread
+        delete w;
+        delete thread;
+        return nullptr;
+    }
     m_threads.removeIf([](const QPointer<QThread>& t) { return t.isNull(); });
     m_threads.append(thread);
-    thread->start();
+    m_workers.removeIf([](const QPointer<SessionWorker>& x) { return x.isNull(); });
+    m_workers.append(w);
+    return w;
+}
+
+void TcpTransport::workerDone(SessionWorker* w) {
+    m_active.deref();
+    if (m_stopping) return;
+    if (m_idle.size() < kIdleWorkers)
+        m_idle.append(w);
+    else
+        retire(w);
+}
+
+void TcpTransport::retire(SessionWorker* w) {
+    QMetaObject::invokeMethod(w, [w] { w->shutDown(); }, Qt::QueuedConnection);
+}
+
+// The client sends its open request and waits: it reads why, instead of a
+// connection that simply breaks.
+void TcpTransport::refuse(qintptr handle, const QString& text, const char* reason) {
+    qWarning("qvhost: refusing a connection: %s", reason);
+    if (m_refusing >= kMaxRefusing) {
+        ::close(int(handle));
+        return;
+    }
+    auto* sock = new QTcpSocket(this);
+    if (!sock->setSocketDescriptor(handle)) {
+        ::close(int(handle));
+        delete sock;
+        return;
+    }
+    ++m_refusing;
+    auto* timer = new QTimer(sock);
+    auto done = [this, sock] {
+        if (sock->property("qvDone").toBool()) return;
+        sock->setProperty("qvDone", true);
+        --m_refusing;
+        sock->disconnect(this);
+        sock->abort();
+        sock->deleteLater();
+    };
+    connect(sock, &QTcpSocket::readyRead, sock, [sock] { sock->readAll(); });
+    connect(sock, &QTcpSocket::disconnected, this, done);
+    connect(timer, &QTimer::timeout, this, done);
+    timer->start(2000);
+    sock->write(framed(errorPayload(text)));
+    sock->flush();
 }
 
 TServerContainer1::TServerContainer1(const QString& dir, const QHostAddress& address, quint16 port, QObject* parent,
                                      quint32 maxFrame)
     : QObject(parent) {
-    DSTCPServerTransport1 = new TcpTransport(dir, maxFrame, this);
+    // Each connection takes descriptors: use all the system allows.
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+        rl.rlim_cur = rl.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &rl);
+    }
+    const QByteArray key = InstallSettings::connectionKey();
+    DSTCPServerTransport1 = new TcpTransport(dir, maxFrame, key, this);
+    if (key.isEmpty()) {
+        m_error = QStringLiteral("%1 中没有连接密钥（[Keys] LianJieMiYao，32 位十六进制数字），服务器不接受连接")
+                      .arg(InstallSettings::filePath());
+        return;
+    }
     DSTCPServerTransport1->listen(address, port);
 }
 
 bool TServerContainer1::isListening() const { return DSTCPServerTransport1->isListening(); }
 quint16 TServerContainer1::port() const { return DSTCPServerTransport1->serverPort(); }
-QString TServerContainer1::errorString() const { return DSTCPServerTransport1->errorString(); }
+QString TServerContainer1::errorString() const {
+    return m_error.isEmpty() ? DSTCPServerTransport1->errorString() : m_error;
+}
 
 #include "ServerContainerUnit1.moc"

@@ -1,21 +1,38 @@
 #pragma once
-// The server container: the TCP transport that gives every client
-// connection a thread and a session module of its own.
+// The server container: the TCP transport that serves every client
+// connection on a thread of its own with a session module of its own.
+#include "platform/wire/Protocol.h"
+
+#include <QAtomicInt>
+#include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QThread>
-#include <QVector>
-#include <memory>
 #include <QTcpServer>
+#include <QThread>
+#include <memory>
 
-class SessionConnection;
-struct SessionRegistry;
+class SessionWorker;
+class StatementWatch;
+
+// The server's limits, install.ini section [Server] (times in seconds there;
+// 0 turns a time limit off).
+struct ServerLimits {
+    int maxConnections = 200;        // MaxConnections
+    int frameTimeoutMs = 60000;      // FrameTimeoutSeconds: a frame, or the open request, not complete by then
+    int idleTransactionMs = 60000;   // IdleTransactionSeconds: an open transaction waiting for its client
+    int statementTimeoutMs = 120000; // StatementTimeoutSeconds
+    quint32 maxFrame = wire::kDefaultMaxFrame;  // MaxFrameBytes
+    // maxFrame, when not 0, wins over MaxFrameBytes.
+    static ServerLimits fromSettings(quint32 maxFrame = 0);
+};
 
 class TcpTransport : public QTcpServer {
     Q_OBJECT
 public:
-    TcpTransport(const QString& dir, quint32 maxFrame, QObject* parent = nullptr);
+    // key: the installation's connection key every session must bring.
+    TcpTransport(const QString& dir, quint32 maxFrame, const QByteArray& key, QObject* parent = nullptr);
     ~TcpTransport() override;
     int activeSessions() const;
 
@@ -23,21 +40,37 @@ protected:
     void incomingConnection(qintptr handle) override;
 
 private:
+    void refuse(qintptr handle, const QString& text, const char* reason);
+    bool descriptorsLeft(qintptr handle) const;
+    SessionWorker* takeWorker();
+    void workerDone(SessionWorker* w);
+    void retire(SessionWorker* w);
+
     QString m_dir;
     quint32 m_maxFrame;
-    QVector<QPointer<QThread>> m_threads;
-    std::shared_ptr<SessionRegistry> m_sessions;
+    QByteArray m_key;
+    std::shared_ptr<StatementWatch> m_watch;
+    QList<QPointer<QThread>> m_threads;
+    QList<QPointer<SessionWorker>> m_workers;
+    QList<SessionWorker*> m_idle;
+    QAtomicInt m_active;
+    int m_refusing = 0;
+    bool m_stopping = false;
 };
 
 class TServerContainer1 : public QObject {
     Q_OBJECT
 public:
     // dir: the server's working folder (IP.ini, the SQLite file).
-    // Starts listening at once; port 0 picks a free port.
+    // Starts listening at once; port 0 picks a free port. Does not listen
+    // without a connection key in install.ini (errorString() says so).
     TServerContainer1(const QString& dir, const QHostAddress& address, quint16 port, QObject* parent = nullptr,
                       quint32 maxFrame = 0);
     bool isListening() const;
     quint16 port() const;
     QString errorString() const;
     TcpTransport* DSTCPServerTransport1 = nullptr;
+
+private:
+    QString m_error;
 };

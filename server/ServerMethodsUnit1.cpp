@@ -1,23 +1,27 @@
 #include "server/ServerMethodsUnit1.h"
 
-#include "platform/ui/AppError.h"
 #include "server/Database.h"
+#include "server/SessionDb.h"
+#include "server/StatementWatch.h"
 
-#include <QAtomicInteger>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 using namespace wire;
 
 namespace {
 
-QAtomicInteger<quint64> g_sessionCounter;
-
 const QString kNotFound = QStringLiteral("Record not found or changed by another user");
 const QString kNoTable = QStringLiteral("Unable to resolve records.  Table name not found.");
+
+// Prepared statements a session keeps; an apply makes one per table and set
+// of changed columns, a window a handful.
+constexpr int kMaxPrepared = 64;
 
 Reply failure(const QString& text) {
     Reply r;
@@ -26,6 +30,11 @@ Reply failure(const QString& text) {
     return r;
 }
 
+QByteArray failurePayload(const QString& text) { return encodeReply(Op::Query, failure(text)); }
+
+QString tooLarge(quint32 max) {
+    return QStringLiteral("应答超过大小上限（%1 字节），请缩小查询范围").arg(max);
+}
 
 // Large objects and long texts take no part in finding a row again.
 bool usableInWhere(const ChangeField& f) {
@@ -34,30 +43,67 @@ bool usableInWhere(const ChangeField& f) {
     return true;
 }
 
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Skips a quoted part or a comment starting at i; returns the index after
+// it, or i when nothing starts there.
+int skipQuotedOrComment(const QString& s, int i) {
+    const int n = int(s.size());
+    const QChar c = s.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        int j = i + 1;
+        while (j < n) {
+            if (s.at(j) == close) {
+                if (j + 1 < n && s.at(j + 1) == close) {  // doubled: part of the text
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
+        const int end = int(s.indexOf(QLatin1Char('\n'), i));
+        return end < 0 ? n : end + 1;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
+        const int end = int(s.indexOf(QLatin1String("*/"), i + 2));
+        return end < 0 ? n : end + 2;
+    }
+    return i;
+}
+
 }  // namespace
 
-TServerMethods1::TServerMethods1(const QString& dir)
-    : m_dir(dir), m_connName(QStringLiteral("qvsession-%1").arg(++g_sessionCounter)) {}
+struct TServerMethods1::Prepared {
+    std::unique_ptr<QSqlQuery> q;
+    int params = 0;
+};
+
+struct TServerMethods1::Statement {
+    QSqlQuery* q = nullptr;
+    std::unique_ptr<QSqlQuery> own;  // a text run as it stands, not kept
+};
+
+TServerMethods1::TServerMethods1(const QString& dir, const SessionContext& ctx) : m_dir(dir), m_ctx(ctx) {}
 
 TServerMethods1::~TServerMethods1() {
-    if (ADOConnection1.isValid()) {
-        if (m_inSessionTransaction) ADOConnection1.rollback();
-        ADOConnection1.close();
-        ADOConnection1 = QSqlDatabase();
-    }
-    if (QSqlDatabase::contains(m_connName)) QSqlDatabase::removeDatabase(m_connName);
+    // The statements go before the connection is reset for the next session.
+    m_prepared.clear();
+    ADOConnection1 = QSqlDatabase();
 }
 
 bool TServerMethods1::DSServerModuleCreate(QString* error) {
-    try {
-        DbSettings s = readDbSettings(m_dir);
-        if (!openDatabase(s, m_dir, m_connName, error)) return false;
-    } catch (const AppError& e) {
-        *error = e.message();
-        return false;
-    }
-    ADOConnection1 = QSqlDatabase::database(m_connName, false);
+    if (!m_ctx.db->acquire(m_dir, m_ctx.statementTimeoutMs, error)) return false;
+    ADOConnection1 = m_ctx.db->db();
     return true;
+}
+
+bool TServerMethods1::inTransaction() const {
+    return m_inSessionTransaction || (ADOConnection1.isValid() && m_ctx.db->inTransaction());
 }
 
 bool TServerMethods1::isProvider(const QString& name) {
@@ -67,106 +113,281 @@ bool TServerMethods1::isProvider(const QString& name) {
 }
 
 QString TServerMethods1::tableOfCommand(const QString& sql) {
-    static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([\\w.]+)"),
-                                       QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::UseUnicodePropertiesOption);
-    auto m = re.match(sql);
-    return m.hasMatch() ? m.captured(1) : QString();
+    const int n = int(sql.size());
+    int depth = 0;
+    for (int i = 0; i < n;) {
+        const int skipped = skipQuotedOrComment(sql, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('(')) {
+            ++depth;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            depth = qMax(0, depth - 1);
+            ++i;
+            continue;
+        }
+        if (!isWordChar(c)) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < n && isWordChar(sql.at(end))) ++end;
+        const bool from = depth == 0 && end - i == 4 && QStringView(sql).mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0;
+        i = end;
+        if (!from) continue;
+        // The name that follows, past blanks and comments; a parenthesis
+        // there is a derived table, which names no table.
+        while (i < n) {
+            const int s = skipQuotedOrComment(sql, i);
+            if (s != i && sql.at(i) != QLatin1Char('\'') && sql.at(i) != QLatin1Char('"') &&
+                sql.at(i) != QLatin1Char('`') && sql.at(i) != QLatin1Char('[')) {
+                i = s;
+            } else if (sql.at(i).isSpace()) {
+                ++i;
+            } else {
+                break;
+            }
+        }
+        int nameEnd = i;
+        while (nameEnd < n && (isWordChar(sql.at(nameEnd)) || sql.at(nameEnd) == QLatin1Char('.'))) ++nameEnd;
+        return sql.mid(i, nameEnd - i);
+    }
+    return QString();
 }
 
-Reply TServerMethods1::handle(const Request& req) {
+int TServerMethods1::postgresPlaceholderCount(const QString& sql) {
+    // The driver turns :name and ? outside quotes into $1, $2 ... in order;
+    // PostgreSQL then takes as many values as the highest $n.
+    const int n = int(sql.size());
+    int positional = 0, highest = 0;
+    QChar quote;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            ++positional;
+        } else if (c == QLatin1Char(':') && (i == 0 || sql.at(i - 1) != QLatin1Char(':')) && i + 1 < n &&
+                   isWordChar(sql.at(i + 1))) {
+            ++positional;
+            while (i + 1 < n && isWordChar(sql.at(i + 1))) ++i;
+        } else if (c == QLatin1Char('$') && (i == 0 || !(isWordChar(sql.at(i - 1)) || sql.at(i - 1) == QLatin1Char('$'))) &&
+                   i + 1 < n && sql.at(i + 1).isDigit()) {
+            qint64 v = 0;
+            while (i + 1 < n && sql.at(i + 1).isDigit()) {
+                v = qMin<qint64>(v * 10 + sql.at(i + 1).digitValue(), 1000000);
+                ++i;
+            }
+            highest = int(qMax<qint64>(highest, v));
+        }
+    }
+    return qMax(positional, highest);
+}
+
+QByteArray TServerMethods1::handle(const Request& req) {
+    QByteArray out;
     switch (req.op) {
-    case Op::Query: return query(req);
-    case Op::Execute: return execute(req);
-    case Op::Apply: return apply(req);
+    case Op::Query: out = query(req); break;
+    case Op::Execute: out = encodeReply(req.op, execute(req)); break;
+    case Op::Apply: out = encodeReply(req.op, apply(req)); break;
     case Op::Begin:
     case Op::Commit:
-    case Op::Rollback: return transaction(req.op);
+    case Op::Rollback: out = encodeReply(req.op, transaction(req.op)); break;
     case Op::Echo: {
         Reply r;
         r.text = EchoString(req.sql);
-        return r;
+        out = encodeReply(req.op, r);
+        break;
     }
-    case Op::Open: return failure(QStringLiteral("Session is already open"));
+    case Op::Open: out = encodeReply(req.op, failure(QStringLiteral("Session is already open"))); break;
     }
-    return failure(QStringLiteral("Unknown operation"));
+    if (quint64(out.size()) > m_ctx.maxReply) out = failurePayload(tooLarge(m_ctx.maxReply));
+    return out;
 }
 
-// The provider takes the text as its command text, then runs it.
-bool TServerMethods1::runCommand(const Request& req, QSqlQuery& q, QString* error) {
+QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QString* error) {
+    auto it = m_prepared.constFind(sql);
+    if (it != m_prepared.constEnd()) {
+        *placeholders = (*it)->params;
+        return (*it)->q.get();
+    }
+    auto p = std::make_shared<Prepared>();
+    p->q = std::make_unique<QSqlQuery>(ADOConnection1);
+    p->q->setForwardOnly(true);
+    if (!p->q->prepare(sql)) {
+        *error = sqlErrorText(p->q->lastError());
+        return nullptr;
+    }
+    if (m_ctx.db->isPostgres()) {
+        p->params = postgresPlaceholderCount(sql);
+    } else {
+        // What SQLite itself counts in the text as prepared: binding more
+        // values than that is what must never reach the driver.
+        const QVariant h = p->q->result()->handle();
+        sqlite3_stmt* stmt = qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt* const*>(h.constData()) : nullptr;
+        if (!stmt) {
+            *error = QStringLiteral("无法准备语句");
+            return nullptr;
+        }
+        p->params = sqlite3_bind_parameter_count(stmt);
+    }
+    if (m_prepared.size() >= kMaxPrepared) m_prepared.remove(m_preparedOrder.takeFirst());
+    m_prepared.insert(sql, p);
+    m_preparedOrder.append(sql);
+    *placeholders = p->params;
+    return p->q.get();
+}
+
+// The provider takes the text as its command text; the statement is made
+// ready with its values.
+bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString* error) {
     if (!isProvider(req.provider)) {
         *error = QStringLiteral("Provider not found: %1").arg(req.provider);
         return false;
     }
     m_commandText[req.provider] = req.sql;
-    q.setForwardOnly(true);
-    bool ok;
-    if (req.params.isEmpty()) {
-        ok = q.exec(req.sql);
-    } else {
-        ok = q.prepare(req.sql);
-        for (const auto& p : req.params) q.addBindValue(p);
-        ok = ok && q.exec();
+    if (m_ctx.db->isPostgres() && req.params.isEmpty()) {
+        // PostgreSQL prepares single queries only: a text without values
+        // runs as it stands.
+        st->own = std::make_unique<QSqlQuery>(ADOConnection1);
+        st->own->setForwardOnly(true);
+        return true;
     }
-    if (!ok) *error = sqlErrorText(q.lastError());
-    return ok;
+    int placeholders = 0;
+    st->q = cached(req.sql, &placeholders, error);
+    if (!st->q) return false;
+    if (placeholders != req.params.size()) {
+        *error = QStringLiteral("参数个数不符：语句有 %1 个参数，收到 %2 个值").arg(placeholders).arg(req.params.size());
+        return false;
+    }
+    for (int i = 0; i < req.params.size(); ++i) st->q->bindValue(i, req.params.at(i));
+    return true;
 }
 
-Reply TServerMethods1::query(const Request& req) {
-    QSqlQuery q(ADOConnection1);
+QString TServerMethods1::statementError(const QSqlError& e, int fired) const {
+    const bool timedOut = fired == int(StatementWatch::Fired::TimedOut) ||
+                          (m_ctx.db->isPostgres() && e.nativeErrorCode() == QLatin1String("57014") &&
+                           fired != int(StatementWatch::Fired::PeerGone));
+    if (timedOut)
+        return QStringLiteral("语句执行超过时间上限（%1 秒），已中止").arg(m_ctx.statementTimeoutMs / 1000.0);
+    return sqlErrorText(e);
+}
+
+#define QV_WATCH(name)                                                                                  \
+    StatementWatch::Scope name(m_ctx.watch, m_ctx.socketFd, m_ctx.db->isPostgres() ? 0 : m_ctx.statementTimeoutMs, \
+                               [db = m_ctx.db] { db->interrupt(); })
+
+QByteArray TServerMethods1::query(const Request& req) {
+    Statement st;
     QString err;
-    if (!runCommand(req, q, &err)) return failure(err);
-    Reply r;
+    if (!prepareCommand(req, &st, &err)) return failurePayload(err);
+    QSqlQuery& q = st.own ? *st.own : *st.q;
+    QV_WATCH(watch);
+    const bool ok = st.own ? q.exec(req.sql) : q.exec();
+    if (!ok) {
+        err = statementError(q.lastError(), int(watch.fired()));
+        q.finish();
+        return failurePayload(err);
+    }
+    QueryReplyWriter w(m_ctx.maxReply);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QVector<bool> typeKnown(n, false);
+    QVector<Column> columns(n);
     for (int i = 0; i < n; ++i) {
-        Column c;
-        c.name = rec.fieldName(i);
-        c.type = fieldTypeOf(rec.field(i).metaType().id());
+        columns[i].name = rec.fieldName(i);
+        columns[i].type = fieldTypeOf(rec.field(i).metaType().id());
         typeKnown[i] = rec.field(i).metaType().isValid() && rec.field(i).metaType().id() != QMetaType::UnknownType;
-        r.result.columns.append(c);
     }
+    w.begin(columns);
     while (q.next()) {
-        QVector<QVariant> row;
-        row.reserve(n);
         for (int i = 0; i < n; ++i) {
-            QVariant v = toWireValue(q.value(i));
+            const QVariant v = toWireValue(q.value(i));
             if (!typeKnown[i] && v.isValid()) {
-                r.result.columns[i].type = fieldTypeOf(v.typeId());
+                w.setColumnType(i, fieldTypeOf(v.typeId()));
                 typeKnown[i] = true;
             }
-            row.append(std::move(v));
+            w.value(v);
         }
-        r.result.rows.append(std::move(row));
+        w.endRow();
+        // Stopped here rather than after every row is read.
+        if (w.overLimit()) {
+            q.finish();
+            return failurePayload(tooLarge(m_ctx.maxReply));
+        }
     }
-    if (q.lastError().isValid()) return failure(sqlErrorText(q.lastError()));
-    return r;
+    if (q.lastError().isValid()) {
+        err = statementError(q.lastError(), int(watch.fired()));
+        q.finish();
+        return failurePayload(err);
+    }
+    q.finish();
+    return w.finish();
 }
 
 Reply TServerMethods1::execute(const Request& req) {
-    QSqlQuery q(ADOConnection1);
+    Statement st;
     QString err;
-    if (!runCommand(req, q, &err)) return failure(err);
+    if (!prepareCommand(req, &st, &err)) return failure(err);
+    QSqlQuery& q = st.own ? *st.own : *st.q;
+    QV_WATCH(watch);
+    if (!(st.own ? q.exec(req.sql) : q.exec())) {
+        err = statementError(q.lastError(), int(watch.fired()));
+        q.finish();
+        return failure(err);
+    }
     Reply r;
     r.affected = q.numRowsAffected();
+    q.finish();
     return r;
 }
 
+bool TServerMethods1::run(const QString& sql, QString* error) {
+    QSqlQuery q(ADOConnection1);
+    QV_WATCH(watch);
+    if (q.exec(sql)) return true;
+    *error = statementError(q.lastError(), int(watch.fired()));
+    return false;
+}
+
+// On SQLite a transaction that will write takes the write lock at once, so
+// that writers queue on the busy timeout instead of failing when a deferred
+// reader cannot become a writer.
+bool TServerMethods1::begin(QString* error) {
+    return run(m_ctx.db->isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error);
+}
+
 Reply TServerMethods1::transaction(Op op) {
+    QString err;
     if (op == Op::Begin) {
         if (m_inSessionTransaction) return failure(QStringLiteral("A transaction is already open"));
-        if (!ADOConnection1.transaction()) return failure(sqlErrorText(ADOConnection1.lastError()));
+        if (!begin(&err)) return failure(err);
         m_inSessionTransaction = true;
         return Reply();
     }
     if (!m_inSessionTransaction) return failure(QStringLiteral("No transaction is open"));
     m_inSessionTransaction = false;
-    bool ok = op == Op::Commit ? ADOConnection1.commit() : ADOConnection1.rollback();
-    if (!ok) {
-        QString text = sqlErrorText(ADOConnection1.lastError());
-        if (op == Op::Commit) ADOConnection1.rollback();
-        return failure(text);
+    if (op == Op::Rollback) return run(QStringLiteral("ROLLBACK"), &err) ? Reply() : failure(err);
+    // PostgreSQL answers the COMMIT of a transaction in which a statement
+    // failed with a rollback, not with an error.
+    if (m_ctx.db->transactionFailed()) {
+        run(QStringLiteral("ROLLBACK"), &err);
+        return failure(QStringLiteral("事务中有语句失败，已全部撤销"));
+    }
+    if (!run(QStringLiteral("COMMIT"), &err)) {
+        QString ignored;
+        if (m_ctx.db->inTransaction()) run(QStringLiteral("ROLLBACK"), &ignored);
+        return failure(err);
     }
     return Reply();
 }
@@ -174,7 +395,8 @@ Reply TServerMethods1::transaction(Op op) {
 Reply TServerMethods1::apply(const Request& req) {
     if (!isProvider(req.provider)) return failure(QStringLiteral("Provider not found: %1").arg(req.provider));
     Reply r;
-    if (req.changes.isEmpty()) return r;
+    ChangeReader changes(req);
+    if (changes.count() == 0) return r;
 
     const QString table = tableOfCommand(m_commandText.value(req.provider));
     QSqlRecord columns;
@@ -182,8 +404,9 @@ Reply TServerMethods1::apply(const Request& req) {
     // PostgreSQL folds unquoted names to lower case; the catalog holds them so.
     if (!table.isEmpty() && columns.isEmpty()) columns = ADOConnection1.record(table.toLower());
     if (table.isEmpty() || columns.isEmpty()) {
-        for (int i = 0; i < req.changes.size(); ++i) r.apply.failed.append({i, kNoTable});
-        r.apply.errorCount = int(req.changes.size());
+        r.apply.failed.reserve(changes.count());
+        for (int i = 0; i < changes.count(); ++i) r.apply.failed.append({i, kNoTable});
+        r.apply.errorCount = changes.count();
         return r;
     }
     // Names from the change log are only used when the table really has them,
@@ -199,19 +422,20 @@ Reply TServerMethods1::apply(const Request& req) {
     };
 
     const bool nested = m_inSessionTransaction;
-    QSqlQuery tx(ADOConnection1);
-    bool started = nested ? tx.exec(QStringLiteral("SAVEPOINT qv_apply")) : ADOConnection1.transaction();
-    if (!started) return failure(sqlErrorText(nested ? tx.lastError() : ADOConnection1.lastError()));
+    QString err;
+    if (!(nested ? run(QStringLiteral("SAVEPOINT qv_apply"), &err) : begin(&err))) return failure(err);
 
-    for (int i = 0; i < req.changes.size() && r.apply.errorCount <= req.maxErrors; ++i) {
-        const Change& c = req.changes[i];
+    bool undoAll = false;  // a change met more than one row
+    Change c;
+    QV_WATCH(watch);
+    for (int i = 0; r.apply.errorCount <= req.maxErrors && changes.next(&c); ++i) {
         QString sql;
         QVariantList values;
         QStringList where;
         QVariantList whereValues;
         QString missing;  // a field the table does not have
         if (c.kind != ChangeKind::Insert) {
-            for (const auto& f : c.fields) {
+            for (const auto& f : std::as_const(c.fields)) {
                 if (!f.hasOld || !usableInWhere(f)) continue;
                 const QString name = column(f.name);
                 if (name.isEmpty()) {
@@ -228,7 +452,7 @@ Reply TServerMethods1::apply(const Request& req) {
         }
         if (c.kind == ChangeKind::Insert) {
             QStringList names, marks;
-            for (const auto& f : c.fields) {
+            for (const auto& f : std::as_const(c.fields)) {
                 const QString name = column(f.name);
                 if (f.hasNew && name.isEmpty()) missing = f.name;
                 if (!f.hasNew || name.isEmpty() || isAuto(name)) continue;
@@ -241,7 +465,7 @@ Reply TServerMethods1::apply(const Request& req) {
                                         .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         } else if (c.kind == ChangeKind::Modify) {
             QStringList sets;
-            for (const auto& f : c.fields) {
+            for (const auto& f : std::as_const(c.fields)) {
                 const QString name = column(f.name);
                 if (f.hasNew && name.isEmpty()) missing = f.name;
                 if (!f.hasNew || name.isEmpty() || isAuto(name)) continue;
@@ -268,30 +492,44 @@ Reply TServerMethods1::apply(const Request& req) {
             ++r.apply.errorCount;
             continue;
         }
-        QSqlQuery q(ADOConnection1);
-        q.prepare(sql);
-        for (const auto& v : values) q.addBindValue(v);
-        if (!q.exec()) {
-            r.apply.failed.append({i, sqlErrorText(q.lastError())});
+        int placeholders = 0;
+        QSqlQuery* q = cached(sql, &placeholders, &err);
+        if (!q) {
+            r.apply.failed.append({i, err});
             ++r.apply.errorCount;
-        } else if (c.kind != ChangeKind::Insert && q.numRowsAffected() == 0) {
+            continue;
+        }
+        for (int k = 0; k < values.size(); ++k) q->bindValue(k, values.at(k));
+        if (!q->exec()) {
+            r.apply.failed.append({i, statementError(q->lastError(), int(watch.fired()))});
+            ++r.apply.errorCount;
+        } else if (c.kind != ChangeKind::Insert && q->numRowsAffected() != 1) {
             r.apply.failed.append({i, kNotFound});
             ++r.apply.errorCount;
+            // Several rows matched the old values: which one was meant is
+            // unknown, and they are already changed. Nothing of the apply
+            // stays, and the count says so by the same rule as any apply.
+            if (q->numRowsAffected() > 1) {
+                undoAll = true;
+                r.apply.errorCount = qMax(r.apply.errorCount, req.maxErrors + 1);
+            }
         }
+        q->finish();
+        if (undoAll) break;
     }
 
-    const bool keep = r.apply.errorCount <= req.maxErrors;
+    const bool keep = !undoAll && r.apply.errorCount <= req.maxErrors;
+    QString ignored;
     if (nested) {
-        if (!keep) tx.exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_apply"));
-        tx.exec(QStringLiteral("RELEASE SAVEPOINT qv_apply"));
+        if (!keep) run(QStringLiteral("ROLLBACK TO SAVEPOINT qv_apply"), &ignored);
+        run(QStringLiteral("RELEASE SAVEPOINT qv_apply"), &ignored);
     } else if (keep) {
-        if (!ADOConnection1.commit()) {
-            QString text = sqlErrorText(ADOConnection1.lastError());
-            ADOConnection1.rollback();
-            return failure(text);
+        if (!run(QStringLiteral("COMMIT"), &err)) {
+            if (m_ctx.db->inTransaction()) run(QStringLiteral("ROLLBACK"), &ignored);
+            return failure(err);
         }
     } else {
-        ADOConnection1.rollback();
+        run(QStringLiteral("ROLLBACK"), &ignored);
     }
     return r;
 }

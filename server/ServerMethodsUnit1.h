@@ -6,11 +6,26 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSqlQuery;
+class SessionDb;
+class StatementWatch;
+
+// What a session works with besides its settings folder.
+struct SessionContext {
+    SessionDb* db = nullptr;           // the thread's connection, the session's alone while it lives
+    StatementWatch* watch = nullptr;   // may be null: statements run unwatched
+    int socketFd = -1;                 // the client's connection, to notice it going away
+    int statementTimeoutMs = 0;        // 0: no limit
+    quint32 maxReply = wire::kDefaultMaxFrame;
+};
 
 class TServerMethods1 {
 public:
     // dir: the server's working folder, where IP.ini lives.
-    explicit TServerMethods1(const QString& dir);
+    TServerMethods1(const QString& dir, const SessionContext& ctx);
     ~TServerMethods1();
     TServerMethods1(const TServerMethods1&) = delete;
     TServerMethods1& operator=(const TServerMethods1&) = delete;
@@ -18,24 +33,42 @@ public:
     // Connects the session to the database; false with the database's text.
     bool DSServerModuleCreate(QString* error);
 
-    wire::Reply handle(const wire::Request& req);
+    // Carries out one request; returns the encoded reply.
+    QByteArray handle(const wire::Request& req);
+
+    // A transaction is open on the session's connection.
+    bool inTransaction() const;
 
     QString EchoString(const QString& value) const { return value; }
 
     static bool isProvider(const QString& name);
-    // The first table named after FROM in a command text; empty when none.
+    // The table named after the FROM of the outer statement (parenthesised
+    // parts, such as subqueries and EXTRACT(... FROM ...), are skipped);
+    // empty when none.
     static QString tableOfCommand(const QString& sql);
+    // The number of values a statement takes on PostgreSQL as the driver
+    // passes it on (its ?, :name and $n placeholders outside quotes).
+    static int postgresPlaceholderCount(const QString& sql);
 
 private:
-    wire::Reply query(const wire::Request& req);
+    struct Statement;
+    QByteArray query(const wire::Request& req);
     wire::Reply execute(const wire::Request& req);
     wire::Reply apply(const wire::Request& req);
     wire::Reply transaction(wire::Op op);
-    bool runCommand(const wire::Request& req, class QSqlQuery& q, QString* error);
+    bool prepareCommand(const wire::Request& req, Statement* st, QString* error);
+    QSqlQuery* cached(const QString& sql, int* placeholders, QString* error);
+    bool run(const QString& sql, QString* error);
+    bool begin(QString* error);
+    QString statementError(const class QSqlError& e, int fired) const;
 
     QString m_dir;
-    QString m_connName;
+    SessionContext m_ctx;
     QSqlDatabase ADOConnection1;
     QHash<QString, QString> m_commandText;  // provider -> last command text
     bool m_inSessionTransaction = false;
+    // Prepared statements of the session, by text; the oldest go first.
+    struct Prepared;
+    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
+    QStringList m_preparedOrder;
 };

@@ -74,8 +74,9 @@ public:
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& b) : m_b(b) {}
+    explicit Reader(const QByteArray& b, qsizetype pos = 0) : m_b(b), m_pos(pos) {}
     bool ok() const { return m_ok; }
+    qsizetype pos() const { return m_pos; }
     bool atEnd() const { return m_pos == m_b.size(); }
     QString why() const { return m_why; }
 
@@ -149,7 +150,7 @@ private:
         return true;
     }
     const QByteArray& m_b;
-    qsizetype m_pos = 0;
+    qsizetype m_pos;
     bool m_ok = true;
     QString m_why;
 };
@@ -168,7 +169,10 @@ QByteArray encodeRequest(const Request& r) {
     Writer w;
     w.u8(quint8(r.op));
     switch (r.op) {
-    case Op::Open: w.str(r.serverClass); break;
+    case Op::Open:
+        w.str(r.serverClass);
+        w.bytes(r.key);
+        break;
     case Op::Query:
     case Op::Execute:
         w.str(r.provider);
@@ -200,22 +204,62 @@ QByteArray encodeRequest(const Request& r) {
     return w.buf;
 }
 
-bool decodeRequest(const QByteArray& payload, Request* out, QString* why) {
+namespace {
+
+void readChange(Reader& r, Change* c, bool* overLimit) {
+    quint8 kind = r.u8();
+    if (r.ok() && (kind < 1 || kind > 3)) r.fail(QStringLiteral("unknown change kind"));
+    c->kind = ChangeKind(kind);
+    c->fields.clear();
+    quint32 nf = r.count(6);
+    if (r.ok() && nf > kMaxFields) {
+        *overLimit = true;
+        r.fail(QStringLiteral("更改的字段数 %1 超过上限 %2").arg(nf).arg(kMaxFields));
+    }
+    if (!r.ok()) return;
+    c->fields.reserve(int(nf));
+    for (quint32 j = 0; j < nf && r.ok(); ++j) {
+        ChangeField f;
+        f.name = r.str();
+        quint8 t = r.u8();
+        if (r.ok() && !validType(t)) r.fail(QStringLiteral("unknown field type"));
+        f.type = FieldType(t);
+        quint8 flags = r.u8();
+        f.hasOld = flags & 1;
+        f.hasNew = flags & 2;
+        if (f.hasOld) f.oldValue = r.value();
+        if (f.hasNew) f.newValue = r.value();
+        c->fields.append(std::move(f));
+    }
+}
+
+bool decode(const QByteArray& payload, Request* out, QString* why, bool* overLimitOut, bool compact) {
+    bool overLimit = false;
     Reader r(payload);
     Request q;
     quint8 op = r.u8();
     if (!r.ok() || op < quint8(Op::Open) || op > quint8(Op::Echo)) {
         if (why) *why = r.ok() ? QStringLiteral("unknown operation %1").arg(op) : r.why();
+        if (overLimitOut) *overLimitOut = false;
         return false;
     }
     q.op = Op(op);
     switch (q.op) {
-    case Op::Open: q.serverClass = r.str(); break;
+    case Op::Open:
+        q.serverClass = r.str();
+        // A request without the key is well formed; the key check refuses it.
+        if (r.ok() && !r.atEnd()) q.key = r.bytes();
+        break;
     case Op::Query:
     case Op::Execute: {
         q.provider = r.str();
         q.sql = r.str();
         quint32 n = r.count(1);
+        if (r.ok() && n > kMaxParams) {
+            overLimit = true;
+            r.fail(QStringLiteral("参数个数 %1 超过上限 %2").arg(n).arg(kMaxParams));
+        }
+        if (r.ok()) q.params.reserve(int(n));
         for (quint32 i = 0; i < n && r.ok(); ++i) q.params.append(r.value());
         break;
     }
@@ -223,26 +267,24 @@ bool decodeRequest(const QByteArray& payload, Request* out, QString* why) {
         q.provider = r.str();
         q.maxErrors = r.i32();
         quint32 n = r.count(5);
-        for (quint32 i = 0; i < n && r.ok(); ++i) {
+        if (r.ok() && n > kMaxChanges) {
+            overLimit = true;
+            r.fail(QStringLiteral("更改的行数 %1 超过上限 %2").arg(n).arg(kMaxChanges));
+        }
+        if (compact) {
+            // Validated here, decoded again one at a time by ChangeReader.
+            q.changeOffset = r.pos();
+            q.changeCount = int(n);
             Change c;
-            quint8 kind = r.u8();
-            if (kind < 1 || kind > 3) r.fail(QStringLiteral("unknown change kind"));
-            c.kind = ChangeKind(kind);
-            quint32 nf = r.count(6);
-            for (quint32 j = 0; j < nf && r.ok(); ++j) {
-                ChangeField f;
-                f.name = r.str();
-                quint8 t = r.u8();
-                if (!validType(t)) r.fail(QStringLiteral("unknown field type"));
-                f.type = FieldType(t);
-                quint8 flags = r.u8();
-                f.hasOld = flags & 1;
-                f.hasNew = flags & 2;
-                if (f.hasOld) f.oldValue = r.value();
-                if (f.hasNew) f.newValue = r.value();
-                c.fields.append(f);
+            for (quint32 i = 0; i < n && r.ok(); ++i) readChange(r, &c, &overLimit);
+            if (r.ok()) q.changeData = payload;
+        } else {
+            if (r.ok()) q.changes.reserve(int(n));
+            for (quint32 i = 0; i < n && r.ok(); ++i) {
+                Change c;
+                readChange(r, &c, &overLimit);
+                if (r.ok()) q.changes.append(std::move(c));
             }
-            q.changes.append(c);
         }
         break;
     }
@@ -251,9 +293,72 @@ bool decodeRequest(const QByteArray& payload, Request* out, QString* why) {
     case Op::Commit:
     case Op::Rollback: break;
     }
+    if (overLimitOut) *overLimitOut = overLimit;
     if (!finish(r, why)) return false;
-    *out = q;
+    *out = std::move(q);
     return true;
+}
+
+}  // namespace
+
+bool decodeRequest(const QByteArray& payload, Request* out, QString* why, bool* overLimit) {
+    return decode(payload, out, why, overLimit, false);
+}
+
+bool decodeRequestCompact(const QByteArray& payload, Request* out, QString* why, bool* overLimit) {
+    return decode(payload, out, why, overLimit, true);
+}
+
+ChangeReader::ChangeReader(const Request& r)
+    : m_data(r.changeData), m_pos(r.changeOffset), m_count(r.changeData.isNull() ? 0 : r.changeCount) {}
+
+bool ChangeReader::next(Change* out) {
+    if (m_read >= m_count) return false;
+    Reader r(m_data, m_pos);
+    bool overLimit = false;
+    readChange(r, out, &overLimit);
+    if (!r.ok()) {  // cannot happen for a validated payload
+        m_read = m_count;
+        return false;
+    }
+    m_pos = r.pos();
+    ++m_read;
+    return true;
+}
+
+struct QueryReplyWriter::Impl {
+    Writer w;
+    quint32 max;
+    QVector<qsizetype> typeAt;  // offset of each column's type byte
+    qsizetype rowCountAt = 0;
+};
+
+QueryReplyWriter::QueryReplyWriter(quint32 maxPayload) : d(new Impl) { d->max = maxPayload; }
+QueryReplyWriter::~QueryReplyWriter() { delete d; }
+
+void QueryReplyWriter::begin(const QVector<Column>& columns) {
+    d->w.u8(0);
+    d->w.u32(quint32(columns.size()));
+    for (const auto& c : columns) {
+        d->w.str(c.name);
+        d->typeAt.append(d->w.buf.size());
+        d->w.u8(quint8(c.type));
+    }
+    d->rowCountAt = d->w.buf.size();
+    d->w.u32(0);
+}
+
+void QueryReplyWriter::setColumnType(int column, FieldType type) { d->w.buf[d->typeAt.at(column)] = char(type); }
+
+void QueryReplyWriter::value(const QVariant& v) { d->w.value(v); }
+
+void QueryReplyWriter::reserve(qsizetype bytes) { d->w.buf.reserve(bytes); }
+
+bool QueryReplyWriter::overLimit() const { return quint64(d->w.buf.size()) > d->max; }
+
+QByteArray QueryReplyWriter::finish() {
+    qToBigEndian(m_rows, d->w.buf.data() + d->rowCountAt);
+    return std::move(d->w.buf);
 }
 
 QByteArray encodeReply(Op op, const Reply& r) {
@@ -264,17 +369,16 @@ QByteArray encodeReply(Op op, const Reply& r) {
         return w.buf;
     }
     switch (op) {
-    case Op::Query:
-        w.buf.reserve(64 + r.result.rows.size() * r.result.columns.size() * 24);
-        w.u32(quint32(r.result.columns.size()));
-        for (const auto& c : r.result.columns) {
-            w.str(c.name);
-            w.u8(quint8(c.type));
+    case Op::Query: {
+        QueryReplyWriter q(0xFFFFFFFFu);
+        q.reserve(64 + r.result.rows.size() * r.result.columns.size() * 24);
+        q.begin(r.result.columns);
+        for (const auto& row : r.result.rows) {
+            for (const auto& v : row) q.value(v);
+            q.endRow();
         }
-        w.u32(quint32(r.result.rows.size()));
-        for (const auto& row : r.result.rows)
-            for (const auto& v : row) w.value(v);
-        break;
+        return q.finish();
+    }
     case Op::Execute: w.i64(r.affected); break;
     case Op::Apply:
         w.i32(r.apply.errorCount);

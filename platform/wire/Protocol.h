@@ -51,11 +51,17 @@ struct ApplyResult {
 struct Request {
     Op op = Op::Query;
     QString serverClass;  // Open
+    QByteArray key;       // Open: the installation's connection key
     QString provider;     // Query, Execute, Apply
     QString sql;          // Query, Execute; the text for Echo
     QVariantList params;  // Query, Execute
     QVector<Change> changes;  // Apply
     int maxErrors = 0;        // Apply
+    // Apply as decodeRequestCompact leaves it: the changes stay encoded in
+    // the payload (read them with ChangeReader) and `changes` is empty.
+    QByteArray changeData;
+    qsizetype changeOffset = 0;
+    int changeCount = 0;
 };
 
 struct Reply {
@@ -69,8 +75,58 @@ struct Reply {
 
 constexpr quint32 kDefaultMaxFrame = 64u * 1024u * 1024u;
 
+// What one request may carry. Parameters: SQLite's own limit per statement;
+// fields: the most columns a table of either engine can have.
+constexpr quint32 kMaxParams = 32766;
+constexpr quint32 kMaxChanges = 100000;
+constexpr quint32 kMaxFields = 2000;
+
 QByteArray encodeRequest(const Request& r);
-bool decodeRequest(const QByteArray& payload, Request* out, QString* why);
+// A request over the limits above fails like a malformed one; *overLimit
+// (when given) tells the two apart: the frame itself was well cut.
+bool decodeRequest(const QByteArray& payload, Request* out, QString* why, bool* overLimit = nullptr);
+// The same checks, but an apply's changes are only validated and stay in the
+// payload, so that a request costs little more memory than its frame.
+bool decodeRequestCompact(const QByteArray& payload, Request* out, QString* why, bool* overLimit = nullptr);
+
+// Reads the changes of a request from decodeRequestCompact one at a time.
+class ChangeReader {
+public:
+    explicit ChangeReader(const Request& r);
+    int count() const { return m_count; }
+    // The next change; false after the last one.
+    bool next(Change* out);
+
+private:
+    QByteArray m_data;
+    qsizetype m_pos;
+    int m_count;
+    int m_read = 0;
+};
+
+// Builds the payload of a query reply while the rows are read, so that a
+// reply over the frame limit is noticed before every row is in memory.
+class QueryReplyWriter {
+public:
+    explicit QueryReplyWriter(quint32 maxPayload = kDefaultMaxFrame);
+    ~QueryReplyWriter();
+    // Column types may still change until finish() (a type first seen in a value).
+    void begin(const QVector<Column>& columns);
+    void reserve(qsizetype bytes);
+    void setColumnType(int column, FieldType type);
+    void value(const QVariant& v);
+    void endRow() { ++m_rows; }
+    // True once the payload has passed the limit.
+    bool overLimit() const;
+    QByteArray finish();
+
+private:
+    QueryReplyWriter(const QueryReplyWriter&) = delete;
+    QueryReplyWriter& operator=(const QueryReplyWriter&) = delete;
+    struct Impl;
+    Impl* d;
+    quint32 m_rows = 0;
+};
 QByteArray encodeReply(Op op, const Reply& r);
 bool decodeReply(Op op, const QByteArray& payload, Reply* out, QString* why);
 

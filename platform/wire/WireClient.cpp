@@ -1,5 +1,7 @@
 #include "platform/wire/WireClient.h"
 
+#include "platform/sys/InstallSettings.h"
+
 #include <QElapsedTimer>
 
 namespace wire {
@@ -21,6 +23,7 @@ void WireClient::failTransport(const QString& what) {
 
 void WireClient::open() {
     close();
+    m_inTransaction = false;
     m_sock = std::make_unique<QTcpSocket>();
     m_sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_sock->connectToHost(m_host, m_port);
@@ -29,6 +32,7 @@ void WireClient::open() {
     Request r;
     r.op = Op::Open;
     r.serverClass = m_serverClass;
+    r.key = m_keySet ? m_key : InstallSettings::connectionKey();
     Reply rep = roundTrip(r);
     if (!rep.ok) {
         close();
@@ -75,7 +79,17 @@ Reply WireClient::roundTrip(const Request& req) {
 }
 
 Reply WireClient::call(const Request& req) {
-    if (!isOpen()) open();
+    if (req.op == Op::Commit || req.op == Op::Rollback) m_inTransaction = false;
+    if (!isOpen()) {
+        // A new session would run the rest of the transaction's statements
+        // on their own.
+        if (m_inTransaction) {
+            m_inTransaction = false;
+            close();
+            throw TransportError(QStringLiteral("与服务器的会话已断开，未提交的更改已撤销"));
+        }
+        open();
+    }
     Reply rep = roundTrip(req);
     if (!rep.ok) throw WireError(rep.error);
     return rep;
@@ -112,6 +126,7 @@ void WireClient::begin() {
     Request r;
     r.op = Op::Begin;
     call(r);
+    m_inTransaction = true;
 }
 void WireClient::commit() {
     Request r;

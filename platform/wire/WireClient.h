@@ -32,6 +32,12 @@ public:
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
     void setServerClass(const QString& cls) { m_serverClass = cls; }
+    // The key sent when a session opens; by default the installation's
+    // connection key (install.ini), read at each open.
+    void setConnectionKey(const QByteArray& key) {
+        m_key = key;
+        m_keySet = true;
+    }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
     // Opens a session: the connection plus the request naming the server class.
@@ -40,7 +46,9 @@ public:
     bool isOpen() const;
 
     // Sends one request and waits for its reply. Opens the session first when
-    // needed. Throws WireError on any failure, including an error reply.
+    // needed, except inside a session transaction: a session that ended then
+    // took the transaction with it, and the request fails. Throws WireError
+    // on any failure, including an error reply.
     Reply call(const Request& req);
 
     ResultSet query(const QString& provider, const QString& sql, const QVariantList& params = {});
@@ -58,8 +66,11 @@ private:
     QString m_host = QStringLiteral("localhost");
     quint16 m_port = 8008;
     QString m_serverClass = QStringLiteral("tServerMethods1");
+    QByteArray m_key;
+    bool m_keySet = false;
     int m_timeoutMs = 120000;
     bool m_sessionOpen = false;
+    bool m_inTransaction = false;
 };
 
 }  // namespace wire

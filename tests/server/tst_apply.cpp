@@ -1,5 +1,6 @@
 // Applying edited rows: the table rule, the row-finding rule, all or nothing.
 #include "platform/data/ClientDataSet.h"
+#include "server/ServerMethodsUnit1.h"
 #include "support/DbFixture.h"
 
 #include <QTest>
@@ -211,6 +212,84 @@ private slots:
         QVERIFY(ds->active());
         QCOMPARE(ds->recordCount(), 0);
         QVERIFY(ds->eof());
+    }
+
+    // Old values that match several rows do not say which row was meant:
+    // the whole apply fails and nothing changes.
+    void changeMatchingSeveralRowsFails_data() {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("modify") << false;
+        QTest::newRow("delete") << true;
+    }
+    void changeMatchingSeveralRowsFails() {
+        QFETCH(bool, remove);
+        addLog(QStringLiteral("B"), QStringLiteral("other"));
+        for (int i = 0; i < 3; ++i) addLog(QStringLiteral("A"), QStringLiteral("same"));
+        auto ds = dataSet();
+        ds->query(QStringLiteral("select C_YuanGongID, C_BeiZhu from YGJL_YuanGongCaoZuoJiLu_SJB order by ID"));
+        QCOMPARE(ds->recordCount(), 4);
+        // The first change finds its one row; the second finds three.
+        for (int i = 0; i < 2; ++i) {
+            if (remove) {
+                ds->deleteRecord();
+            } else {
+                ds->edit();
+                ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("changed"));
+                ds->post();
+                ds->next();
+            }
+        }
+        QVERIFY(apply(ds.get()) >= 1);
+        QCOMPARE(ds->lastApplyErrors(), QStringList{QStringLiteral("Record not found or changed by another user")});
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'other'")), 1);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'same'")), 3);
+        QCOMPARE(fx->count(kLog), 4);
+    }
+
+    // A subquery before the outer FROM does not name the table.
+    void changesGoToTheOuterTable() {
+        fx->exec(QStringLiteral("INSERT INTO SJZD_ShouZhiLeiBie_SJB (C_ZhuID, C_BeiZhu) VALUES ('0000000001', 'x')"));
+        addLog(QStringLiteral("A"), QStringLiteral("x"));
+        auto ds = dataSet();
+        ds->query(QStringLiteral("select ID, COALESCE(C_BeiZhu, (select MAX(C_BeiZhu) from SJZD_ShouZhiLeiBie_SJB)) AS C_BeiZhu "
+                                 "from YGJL_YuanGongCaoZuoJiLu_SJB"));
+        QCOMPARE(ds->recordCount(), 1);
+        ds->edit();
+        ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("y"));
+        ds->post();
+        QCOMPARE(apply(ds.get()), 0);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'y'")), 1);
+        QCOMPARE(fx->count(QStringLiteral("SJZD_ShouZhiLeiBie_SJB"), QStringLiteral("C_BeiZhu = 'x'")), 1);
+        // A field the outer table lacks is still refused.
+        ds->query(QStringLiteral("select ID, C_BeiZhu, (select COUNT(*) from SJZD_ShouZhiLeiBie_SJB) AS n "
+                                 "from YGJL_YuanGongCaoZuoJiLu_SJB"));
+        ds->edit();
+        ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("z"));
+        ds->post();
+        QCOMPARE(apply(ds.get()), 1);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'z'")), 0);
+    }
+
+    void tableOfCommand_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("plain") << "select * from T1 where a = 1" << "T1";
+        QTest::newRow("any case") << "select ID FrOm Orders" << "Orders";
+        QTest::newRow("subquery in the list") << "SELECT ID, note, (SELECT COUNT(*) FROM audit) AS n FROM orders" << "orders";
+        QTest::newRow("nested subqueries") << "SELECT (SELECT MAX(x) FROM (SELECT x FROM a) q) AS m, ID FROM orders o" << "orders";
+        QTest::newRow("extract") << "SELECT EXTRACT(YEAR FROM d) AS y, ID FROM orders" << "orders";
+        QTest::newRow("from in a text") << "SELECT 'from audit' AS t, ID FROM orders" << "orders";
+        QTest::newRow("from in a comment") << "SELECT ID -- from audit\n FROM /* from x */ orders" << "orders";
+        QTest::newRow("word holding from") << "SELECT fromage, ID FROM orders" << "orders";
+        QTest::newRow("schema") << "SELECT * FROM public.orders" << "public.orders";
+        QTest::newRow("delete") << "DELETE FROM orders WHERE ID = ?" << "orders";
+        QTest::newRow("derived table") << "SELECT * FROM (SELECT * FROM orders) o" << "";
+        QTest::newRow("none") << "SELECT 1" << "";
+    }
+    void tableOfCommand() {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QCOMPARE(TServerMethods1::tableOfCommand(sql), table);
     }
 };
 

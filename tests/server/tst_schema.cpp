@@ -3,6 +3,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/InstallSettings.h"
 #include "platform/sys/PasswordHash.h"
+#include "server/Database.h"
 #include "server/Schema.h"
 #include "support/DbFixture.h"
 
@@ -104,6 +105,32 @@ private slots:
         qunsetenv("QV_ADMIN_PASSWORD");
         qunsetenv("QV_INSTALL_INI");
         InstallSettings::reload();
+    }
+
+    // The database file and the WAL beside it hold the shop's data and the
+    // password hashes: readable by their owner only.
+    void databaseFilesAreOwnerOnly() {
+        if (fx->postgres()) QSKIP("the SQLite file case");
+        QTemporaryDir dir;
+        IniFile ini(QDir(dir.path()).filePath(QStringLiteral("IP.ini")));
+        ini.writeString(QStringLiteral("DataIP"), QStringLiteral("Catalog"), QStringLiteral("shop.db"));
+        qputenv("QV_ADMIN_PASSWORD", "secret-1");
+        QCOMPARE(runInitDb(dir.path()), 0);
+        qunsetenv("QV_ADMIN_PASSWORD");
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const QString db = QDir(dir.path()).filePath(QStringLiteral("shop.db"));
+        QCOMPARE(QFile(db).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+        QString err;
+        QVERIFY2(openDatabase(readDbSettings(dir.path()), dir.path(), QStringLiteral("modes"), &err), qPrintable(err));
+        {
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("modes")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('x')")));
+            QVERIFY(QFile::exists(db + QStringLiteral("-wal")));
+            QCOMPARE(QFile(db + QStringLiteral("-wal")).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                     ownerOnly);
+            QSqlDatabase::database(QStringLiteral("modes")).close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("modes"));
     }
 
     void missingSettingsFileFails() {

@@ -1,8 +1,12 @@
 // The transport against bad input, and sessions kept apart.
 #include "platform/data/ClientDataSet.h"
+#include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
+#include "server/ServerContainerUnit1.h"
 #include "support/DbFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTcpSocket>
 #include <QTest>
 #include <QtEndian>
@@ -49,15 +53,18 @@ private slots:
         q.provider = QStringLiteral("SQL");
         q.sql = QStringLiteral("SELECT 1");
         const QByteArray good = encodeRequest(q);
-        QByteArray open;
-        open.append(char(Op::Open));
-        open.append(be32(15)).append("tServerMethods1");
+        Request o;
+        o.op = Op::Open;
+        o.serverClass = QStringLiteral("tServerMethods1");
+        o.key = InstallSettings::connectionKey();
+        const QByteArray open = encodeRequest(o);
         QTest::newRow("oversize length") << be32(0xFFFFFFF0u) << false;
         QTest::newRow("unknown operation") << frame(QByteArray(1, char(99))) << false;
         QTest::newRow("garbage payload") << frame(QByteArray("\x02\xff\xff\xff\xffjunk", 9)) << false;
         QTest::newRow("request before open") << frame(good) << false;
         QTest::newRow("huge parameter count") << frame(open) + frame(good.left(good.size() - 4) + be32(0x7fffffff)) << false;
         QTest::newRow("trailing bytes") << frame(open + "xx") << false;
+        QTest::newRow("open without the key") << frame(open.left(open.size() - 20)) + frame(good) << false;
         QTest::newRow("truncated frame, client gone") << be32(100) + QByteArray("\x02" "abc", 4) << true;
         QTest::newRow("gone mid-request") << frame(open) + be32(40) + good.left(10) << true;
     }
@@ -156,6 +163,168 @@ private slots:
         b->execute(QStringLiteral("SQL"),
                    QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)"), {QStringLiteral("next")});
         QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'next'")), 1);
+    }
+
+    // Values that do not fit the statement's placeholders are an error of
+    // that request, whatever the placeholders' form (a crash once).
+    void placeholderMismatch_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("values");
+        QTest::addColumn<bool>("execute");
+        QTest::newRow("?1 and two values") << "SELECT ?1" << 2 << false;
+        QTest::newRow("? and two values") << "SELECT ?" << 2 << false;
+        QTest::newRow(":a and two values") << "SELECT :a" << 2 << false;
+        QTest::newRow("@a and two values") << "SELECT @a" << 2 << false;
+        QTest::newRow("$a and two values") << "SELECT $a" << 2 << false;
+        QTest::newRow("none and one value") << "SELECT 1" << 1 << false;
+        QTest::newRow("two and one value") << "SELECT ?, ?" << 1 << false;
+        QTest::newRow("execute, ?1 and three values")
+            << "UPDATE YGJL_YuanGongCaoZuoJiLu_SJB SET C_BeiZhu = ?1" << 3 << true;
+    }
+    void placeholderMismatch() {
+        QFETCH(QString, sql);
+        QFETCH(int, values);
+        QFETCH(bool, execute);
+        std::unique_ptr<WireClient> c(client());
+        QVariantList params;
+        for (int i = 0; i < values; ++i) params << QVariant(QStringLiteral("v%1").arg(i));
+        try {
+            if (execute)
+                c->execute(QStringLiteral("SQL"), sql, params);
+            else
+                c->query(QStringLiteral("SQL"), sql, params);
+            QFAIL("no error");
+        } catch (const TransportError& e) {
+            QFAIL(qPrintable(e.message()));
+        } catch (const WireError& e) {
+            // PostgreSQL refuses some of these texts already when preparing them.
+            if (!fx->postgres()) QVERIFY2(e.message().contains(QStringLiteral("参数个数不符")), qPrintable(e.message()));
+        }
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT ?, ?"), {1, 2}).rows.value(0).size(), 2);
+    }
+
+    // Only a client with the installation's connection key gets a session;
+    // any other is told "拒绝访问" and the connection is closed.
+    void wrongConnectionKey_data() {
+        QTest::addColumn<QByteArray>("key");
+        const QByteArray right = InstallSettings::connectionKey();
+        QByteArray wrong = right;
+        wrong[15] = char(wrong[15] ^ 1);
+        QTest::newRow("wrong") << wrong;
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("short") << right.left(8);
+        QTest::newRow("longer") << right + 'x';
+    }
+    void wrongConnectionKey() {
+        QFETCH(QByteArray, key);
+        std::unique_ptr<WireClient> c(client());
+        c->setConnectionKey(key);
+        try {
+            c->open();
+            QFAIL("opened");
+        } catch (const TransportError& e) {
+            QFAIL(qPrintable(e.message()));
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), QStringLiteral("拒绝访问"));
+        }
+        QTcpSocket raw;
+        raw.connectToHost(QStringLiteral("127.0.0.1"), fx->port());
+        QVERIFY(raw.waitForConnected(5000));
+        Request o;
+        o.op = Op::Open;
+        o.serverClass = QStringLiteral("tServerMethods1");
+        o.key = key;
+        raw.write(frame(encodeRequest(o)));
+        QTRY_VERIFY_WITH_TIMEOUT(raw.state() == QAbstractSocket::UnconnectedState, 5000);
+        FrameBuffer buf;
+        buf.append(raw.readAll());
+        QByteArray payload;
+        QCOMPARE(buf.take(&payload), FrameBuffer::Status::Frame);
+        Reply rep;
+        QVERIFY(decodeReply(Op::Open, payload, &rep, nullptr));
+        QCOMPARE(rep.error, QStringLiteral("拒绝访问"));
+    }
+
+    void noKeyNoListening() {
+        InstallSettings::setOverride(QStringLiteral("Keys"), QStringLiteral("LianJieMiYao"), QString());
+        {
+            TServerContainer1 server(fx->dir(), QHostAddress::LocalHost, 0);
+            QVERIFY(!server.isListening());
+            QVERIFY2(server.errorString().contains(QStringLiteral("install.ini")) &&
+                         server.errorString().contains(QStringLiteral("LianJieMiYao")),
+                     qPrintable(server.errorString()));
+        }
+        DbFixture::installTestSettings();
+    }
+
+    // SQL reaches nothing but the shop's database file.
+    void fileStatementsAreRefused_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("attach") << "ATTACH DATABASE '%1' AS other";
+        QTest::newRow("vacuum into") << "VACUUM INTO '%1'";
+        QTest::newRow("writable schema") << "PRAGMA writable_schema = ON";
+        QTest::newRow("journal mode") << "PRAGMA journal_mode = DELETE";
+        QTest::newRow("synchronous") << "PRAGMA synchronous = OFF";
+        QTest::newRow("checkpoint") << "PRAGMA wal_checkpoint(TRUNCATE)";
+    }
+    void fileStatementsAreRefused() {
+        if (fx->postgres()) QSKIP("SQLite's file statements; PostgreSQL leaves them to the login's rights");
+        QFETCH(QString, sql);
+        const QString other = QDir(fx->dir()).filePath(QStringLiteral("other.db"));
+        std::unique_ptr<WireClient> c(client());
+        QVERIFY_THROWS_EXCEPTION(WireError, c->execute(QStringLiteral("SQL"), sql.arg(other)));
+        QVERIFY(!QFile::exists(other));
+        QVERIFY(c->isOpen());
+        // Reading the catalog and the settings stays possible.
+        QVERIFY(c->query(QStringLiteral("SQL"), QStringLiteral("PRAGMA table_info(YGJL_YuanGongCaoZuoJiLu_SJB)")).rows.size() > 5);
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("PRAGMA journal_mode")).rows.value(0).value(0).toString(),
+                 QStringLiteral("wal"));
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("PRAGMA synchronous")).rows.value(0).value(0).toLongLong(), 2);
+    }
+
+    // A connection whose settings cannot be made is no session.
+    void damagedDatabaseFileRefusesSession() {
+        if (fx->postgres()) QSKIP("the SQLite file case");
+        QFile bad(QDir(fx->dir()).filePath(QStringLiteral("bad.db")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(4096, 'x'));
+        bad.close();
+        fx->writeIpIni(QStringLiteral("bad.db"));
+        std::unique_ptr<WireClient> c(client());
+        QVERIFY_THROWS_EXCEPTION(WireError, c->open());
+        fx->writeIpIni();
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+    }
+
+    // A session that ends hands its connection on rolled back and clean.
+    void nextSessionFindsNothingLeft() {
+        const QString insert = QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)");
+        for (int round = 0; round < 3; ++round) {
+            std::unique_ptr<WireClient> a(client());
+            a->execute(QStringLiteral("SQL"), QStringLiteral("CREATE TEMP TABLE qv_left (a INTEGER)"));
+            a->begin();
+            a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("left")});
+            a->close();
+            QTRY_COMPARE(fx->activeSessions(), 0);
+            std::unique_ptr<WireClient> b(client());
+            QCOMPARE(b->query(QStringLiteral("SQL"), QStringLiteral("SELECT COUNT(*) FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_BeiZhu = ?"),
+                              {QStringLiteral("left")}).rows.value(0).value(0).toInt(), 0);
+            QVERIFY_THROWS_EXCEPTION(WireError, b->query(QStringLiteral("SQL"), QStringLiteral("SELECT * FROM qv_left")));
+            b->begin();  // no transaction is left open either
+            b->rollback();
+        }
+    }
+
+    // PostgreSQL answers COMMIT after a failed statement with a rollback.
+    void commitAfterFailedStatementFails() {
+        if (!fx->postgres()) QSKIP("a failed statement leaves SQLite's transaction usable");
+        std::unique_ptr<WireClient> c(client());
+        c->begin();
+        c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('kept?')"));
+        QVERIFY_THROWS_EXCEPTION(WireError, c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO NoSuchTable_SJB VALUES (1)")));
+        QVERIFY_THROWS_EXCEPTION(WireError, c->commit());
+        QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'kept?'")), 0);
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
     }
 };
 

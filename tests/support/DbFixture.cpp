@@ -27,6 +27,7 @@ void DbFixture::installTestSettings() {
     InstallSettings::setOverride(QStringLiteral("Keys"), QStringLiteral("PeiZhiMiYao"), QStringLiteral("5A3C9E17B2D40F68"));
     InstallSettings::setOverride(QStringLiteral("Keys"), QStringLiteral("YuanGongMiMaMiYao"), QStringLiteral("13579BDF02468ACE"));
     InstallSettings::setOverride(QStringLiteral("Keys"), QStringLiteral("DuanXinMiMaMiYao"), QStringLiteral("F0E1D2C3B4A59687"));
+    InstallSettings::setOverride(QStringLiteral("Keys"), QStringLiteral("LianJieMiYao"), QStringLiteral("0F1E2D3C4B5A69788796A5B4C3D2E1F0"));
     setPasswordHashIterations(1000);  // keeps the suite fast; production uses the default
 }
 
@@ -92,6 +93,8 @@ void DbFixture::startServer() {
     m_thread->start();
     ready.acquire();
 }
+
+int DbFixture::activeSessions() const { return m_server->DSTCPServerTransport1->activeSessions(); }
 
 void DbFixture::writeIpIni(const QString& catalogOverride) {
     IniFile ini(QDir(dir()).filePath(QStringLiteral("IP.ini")));

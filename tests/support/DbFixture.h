@@ -24,6 +24,8 @@ public:
     void reset();
 
     quint16 port() const { return m_port; }
+    // Sessions of the server that have not ended yet.
+    int activeSessions() const;
     QString dir() const { return m_dir.path(); }
     bool postgres() const { return m_pg; }
 

@@ -1,0 +1,226 @@
+#include "server/SessionDb.h"
+
+#include "platform/ini/IniFile.h"
+#include "platform/ui/AppError.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace {
+
+QAtomicInteger<quint64> g_counter;
+
+// Pragmas a session may use: reading a setting, and the catalog readers.
+bool pragmaAllowed(const char* name, const char* value) {
+    if (!name) return false;
+    static const char* const readers[] = {"table_info",        "table_xinfo",  "index_info",   "index_xinfo",
+                                          "index_list",        "foreign_key_list", "foreign_key_check",
+                                          "integrity_check",   "quick_check"};
+    for (const char* r : readers)
+        if (sqlite3_stricmp(name, r) == 0) return true;
+    if (value) return false;  // setting a value
+    // Reading these does work on the files.
+    static const char* const busy[] = {"wal_checkpoint", "optimize", "shrink_memory", "incremental_vacuum"};
+    for (const char* b : busy)
+        if (sqlite3_stricmp(name, b) == 0) return false;
+    return true;
+}
+
+int authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH: return SQLITE_DENY;
+    case SQLITE_PRAGMA: return pragmaAllowed(a, b) ? SQLITE_OK : SQLITE_DENY;
+    default: return SQLITE_OK;
+    }
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+PGconn* pgHandle(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0) return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+struct FileId {
+    bool valid = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId& o) const { return valid && o.valid && dev == o.dev && ino == o.ino; }
+};
+
+FileId fileId(const QString& path) {
+    FileId id;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        id.valid = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+    }
+    return id;
+}
+
+QString sqliteFile(const QString& dir, const DbSettings& s) { return QDir(dir).absoluteFilePath(s.catalog.trimmed()); }
+
+}  // namespace
+
+struct SessionDb::Handles {
+    sqlite3* lite = nullptr;
+    PGconn* pg = nullptr;
+    PGcancel* cancel = nullptr;
+    FileId file;
+};
+
+bool guardSqliteConnection(QSqlDatabase& db, QString* error) {
+    sqlite3* h = sqliteHandle(db);
+    if (!h) {
+        *error = QStringLiteral("无法取得数据库连接");
+        return false;
+    }
+    int on = 0;
+    if (sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) != SQLITE_OK || !on ||
+        sqlite3_set_authorizer(h, authorize, nullptr) != SQLITE_OK) {
+        *error = QStringLiteral("数据库设置失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(h)));
+        return false;
+    }
+    return true;
+}
+
+SessionDb::SessionDb() : h(std::make_unique<Handles>()), m_name(QStringLiteral("qvsession-%1").arg(++g_counter)) {}
+
+SessionDb::~SessionDb() { close(); }
+
+bool SessionDb::run(const QString& sql, QString* error) {
+    QSqlQuery q(m_db);
+    if (q.exec(sql)) return true;
+    if (error) *error = sqlErrorText(q.lastError());
+    return false;
+}
+
+bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* error) {
+    const QString iniPath = QDir(dir).filePath(QStringLiteral("IP.ini"));
+    if (!m_ini || m_ini->path() != iniPath) m_ini = std::make_unique<IniFile>(iniPath);
+    DbSettings s;
+    try {
+        s = readDbSettings(*m_ini);
+    } catch (const AppError& e) {
+        close();
+        *error = e.message();
+        return false;
+    }
+    if (m_open) {
+        bool same = s == m_settings;
+        if (same && !m_pg) same = fileId(sqliteFile(dir, s)) == h->file;
+        if (same && m_pg) same = PQstatus(h->pg) == CONNECTION_OK;
+        if (!same) close();
+    }
+    if (!m_open) {
+        m_cancelled = false;
+        if (!openDatabase(s, dir, m_name, error)) return false;
+        m_db = QSqlDatabase::database(m_name, false);
+        m_pg = ::isPostgres(s);
+        m_open = true;
+        m_settings = s;
+        m_timeoutMs = -1;
+        if (!setUp(error)) {
+            close();
+            return false;
+        }
+        if (!m_pg) h->file = fileId(sqliteFile(dir, s));
+    }
+    if (m_pg && m_timeoutMs != statementTimeoutMs) {
+        QString err;
+        if (!run(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, statementTimeoutMs)), &err)) {
+            *error = QStringLiteral("数据库设置失败（statement_timeout）：%1").arg(err);
+            close();
+            return false;
+        }
+        m_timeoutMs = statementTimeoutMs;
+    }
+    return true;
+}
+
+bool SessionDb::setUp(QString* error) {
+    if (m_pg) {
+        h->pg = pgHandle(m_db);
+        h->cancel = h->pg ? PQgetCancel(h->pg) : nullptr;
+        if (!h->cancel) {
+            *error = QStringLiteral("无法取得数据库连接");
+            return false;
+        }
+        return true;
+    }
+    h->lite = sqliteHandle(m_db);
+    return guardSqliteConnection(m_db, error);
+}
+
+void SessionDb::release() {
+    if (!m_open) return;
+    bool ok = !m_cancelled;
+    if (ok && m_pg) {
+        // DISCARD ALL drops temporary tables, prepared statements, locks and
+        // every setting of the session; the settings a fresh connection has
+        // from its driver and from acquire() are made again.
+        if (PQtransactionStatus(h->pg) != PQTRANS_IDLE) ok = run(QStringLiteral("ROLLBACK"));
+        ok = ok && run(QStringLiteral("DISCARD ALL"));
+        for (const char* set : {"SET DATESTYLE TO 'ISO'", "SET bytea_output TO escape", "SET CLIENT_ENCODING TO 'UNICODE'"})
+            ok = ok && run(QString::fromLatin1(set));
+        ok = ok && (m_timeoutMs < 0 || run(QStringLiteral("SET statement_timeout = %1").arg(m_timeoutMs)));
+    } else if (ok) {
+        if (!sqlite3_get_autocommit(h->lite)) ok = run(QStringLiteral("ROLLBACK"));
+        if (ok) {
+            // Temporary objects of the session would outlive it: start afresh.
+            QSqlQuery q(m_db);
+            ok = q.exec(QStringLiteral("SELECT 1 FROM temp.sqlite_master LIMIT 1")) && !q.next();
+        }
+    }
+    if (!ok) close();
+}
+
+void SessionDb::close() {
+    if (h->cancel) PQfreeCancel(h->cancel);
+    *h = Handles();
+    if (m_open) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        m_open = false;
+    }
+    if (QSqlDatabase::contains(m_name)) QSqlDatabase::removeDatabase(m_name);
+}
+
+bool SessionDb::inTransaction() const {
+    if (!m_open) return false;
+    if (m_pg) return PQtransactionStatus(h->pg) != PQTRANS_IDLE;
+    return !sqlite3_get_autocommit(h->lite);
+}
+
+bool SessionDb::transactionFailed() const {
+    return m_open && m_pg && PQtransactionStatus(h->pg) == PQTRANS_INERROR;
+}
+
+void SessionDb::interrupt() {
+    if (!m_open) return;
+    if (m_pg) {
+        // A cancel may arrive late and hit a later statement: the connection
+        // is not handed to another session after it.
+        m_cancelled = true;
+        char err[256];
+        PQcancel(h->cancel, err, sizeof err);
+    } else {
+        sqlite3_interrupt(h->lite);
+    }
+}

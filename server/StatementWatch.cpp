@@ -1,0 +1,107 @@
+#include "server/StatementWatch.h"
+
+#include <QtGlobal>
+
+#include <poll.h>
+
+#include <system_error>
+#include <vector>
+
+namespace {
+// How often a running statement is looked at.
+constexpr auto kPeriod = std::chrono::milliseconds(50);
+}  // namespace
+
+StatementWatch::StatementWatch() {
+    try {
+        m_thread = std::thread([this] { loop(); });
+    } catch (const std::system_error& e) {
+        // Statements then run unwatched; the server itself goes on.
+        qWarning("qvhost: statements run without their time limit: %s", e.what());
+    }
+}
+
+StatementWatch::~StatementWatch() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+StatementWatch::Scope::Scope(StatementWatch* w, int socketFd, int timeoutMs, std::function<void()> interrupt)
+    : m_w(w) {
+    if (!m_w || !m_w->m_thread.joinable()) {
+        m_w = nullptr;
+        return;
+    }
+    Entry e{socketFd, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs), timeoutMs > 0,
+            std::move(interrupt)};
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(m_w->m_mutex);
+        first = m_w->m_entries.empty();
+        m_id = ++m_w->m_next;
+        m_w->m_entries.emplace(m_id, std::move(e));
+    }
+    if (first) m_w->m_cv.notify_all();
+}
+
+StatementWatch::Scope::~Scope() {
+    if (!m_w) return;
+    std::lock_guard<std::mutex> lock(m_w->m_mutex);
+    m_w->m_entries.erase(m_id);
+}
+
+StatementWatch::Fired StatementWatch::Scope::fired() const {
+    if (!m_w) return Fired::No;
+    std::lock_guard<std::mutex> lock(m_w->m_mutex);
+    auto it = m_w->m_entries.find(m_id);
+    return it == m_w->m_entries.end() ? Fired::No : it->second.fired;
+}
+
+void StatementWatch::interruptAll() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& [id, e] : m_entries) {
+        if (e.fired != Fired::No) continue;
+        e.fired = Fired::PeerGone;
+        e.interrupt();
+    }
+}
+
+void StatementWatch::loop() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    std::vector<pollfd> fds;
+    std::vector<Entry*> entries;
+    while (!m_stop) {
+        if (m_entries.empty())
+            m_cv.wait(lock);
+        else
+            m_cv.wait_for(lock, kPeriod);
+        if (m_stop) break;
+        const auto now = std::chrono::steady_clock::now();
+        fds.clear();
+        entries.clear();
+        for (auto& [id, e] : m_entries) {
+            if (e.fired != Fired::No) continue;
+            if (e.hasDeadline && now >= e.deadline) {
+                e.fired = Fired::TimedOut;
+                e.interrupt();
+                continue;
+            }
+            fds.push_back(pollfd{e.fd, POLLRDHUP, 0});
+            entries.push_back(&e);
+        }
+        // The client waits for its reply and sends nothing meanwhile: a
+        // closed or broken connection means nobody waits any more.
+        if (!fds.empty() && ::poll(fds.data(), nfds_t(fds.size()), 0) > 0) {
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if (fds[i].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) {
+                    entries[i]->fired = Fired::PeerGone;
+                    entries[i]->interrupt();
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Watches the statements the sessions run, from a thread of its own: a
+// statement that outlives its time limit, or whose client has gone away,
+// is interrupted, so that no session keeps a processor busy for nobody.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+class StatementWatch {
+public:
+    StatementWatch();
+    ~StatementWatch();
+    StatementWatch(const StatementWatch&) = delete;
+    StatementWatch& operator=(const StatementWatch&) = delete;
+
+    enum class Fired { No, TimedOut, PeerGone };
+
+    // Watches while it lives. socketFd: the client's connection; timeoutMs:
+    // the time limit (0: none); interrupt: stops the statement, called on
+    // the watch's thread while the scope lives.
+    class Scope {
+    public:
+        Scope(StatementWatch* w, int socketFd, int timeoutMs, std::function<void()> interrupt);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        Fired fired() const;
+
+    private:
+        StatementWatch* m_w;
+        std::uint64_t m_id = 0;
+    };
+
+    // Interrupts every statement running now (the server stops).
+    void interruptAll();
+
+private:
+    struct Entry {
+        int fd;
+        std::chrono::steady_clock::time_point deadline;
+        bool hasDeadline;
+        std::function<void()> interrupt;
+        Fired fired = Fired::No;
+    };
+    void loop();
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::map<std::uint64_t, Entry> m_entries;
+    std::uint64_t m_next = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};

@@ -1,0 +1,568 @@
+// The server against clients that ask too much or leave things hanging:
+// memory in proportion to the frame, replies within the frame limit, one
+// request at a time, time limits, the connection cap and the descriptor
+// limit. Small limits keep every case fast.
+#include "platform/sys/InstallSettings.h"
+#include "platform/wire/WireClient.h"
+#include "support/DbFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTcpSocket>
+#include <QTest>
+#include <QtEndian>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+
+using namespace wire;
+
+namespace {
+
+const QString kRunaway = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c");
+const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+
+void setLimit(const char* key, const QString& value) {
+    InstallSettings::setOverride(QStringLiteral("Server"), QString::fromLatin1(key), value);
+}
+
+void defaultLimits() {
+    for (const char* k : {"MaxConnections", "FrameTimeoutSeconds", "IdleTransactionSeconds", "StatementTimeoutSeconds",
+                          "MaxFrameBytes"})
+        setLimit(k, QString());
+}
+
+// The highest resident memory of this process while the watch lives, over
+// what it was at the start.
+class RssWatch {
+public:
+    RssWatch() : m_base(rss()), m_peak(m_base) {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                m_peak = std::max<qint64>(m_peak, rss());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~RssWatch() { stop(); }
+    qint64 growth() {
+        stop();
+        return m_peak - m_base;
+    }
+
+private:
+    static qint64 rss() {
+        std::ifstream f("/proc/self/statm");
+        qint64 size = 0, resident = 0;
+        f >> size >> resident;
+        return resident * sysconf(_SC_PAGESIZE);
+    }
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    qint64 m_base;
+    std::atomic<qint64> m_peak;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A blocking loopback connection without Qt's buffers, so that what the
+// process holds is the server's.
+class RawClient {
+public:
+    explicit RawClient(quint16 port) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        timeval tv{10, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) close();
+    }
+    ~RawClient() { close(); }
+    bool ok() const { return m_fd >= 0; }
+    void close() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+    bool send(const QByteArray& bytes) {
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::send(m_fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            at += n;
+        }
+        return true;
+    }
+    // The next reply; false when the connection ended first.
+    bool reply(Op op, Reply* out) {
+        QByteArray head = readExactly(4);
+        if (head.size() < 4) return false;
+        QByteArray payload = readExactly(qFromBigEndian<quint32>(head.constData()));
+        QString why;
+        return decodeReply(op, payload, out, &why);
+    }
+    // True when the server closed the connection (reads end) within ms.
+    bool closedWithin(int ms) {
+        timeval tv{ms / 1000, (ms % 1000) * 1000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        char c;
+        const ssize_t n = ::recv(m_fd, &c, 1, 0);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+    bool open() {
+        Request r;
+        r.op = Op::Open;
+        r.serverClass = QStringLiteral("tServerMethods1");
+        r.key = InstallSettings::connectionKey();
+        Reply rep;
+        return send(frame(encodeRequest(r))) && reply(Op::Open, &rep) && rep.ok;
+    }
+
+private:
+    QByteArray readExactly(quint32 n) {
+        QByteArray b(qsizetype(n), Qt::Uninitialized);
+        qsizetype at = 0;
+        while (at < b.size()) {
+            const ssize_t got = ::recv(m_fd, b.data() + at, size_t(b.size() - at), 0);
+            if (got <= 0) return b.left(at);
+            at += got;
+        }
+        return b;
+    }
+    int m_fd = -1;
+};
+
+QByteArray be32(quint32 v) {
+    QByteArray b(4, 0);
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+QByteArray queryFrame(const QString& sql) {
+    Request q;
+    q.op = Op::Query;
+    q.provider = QStringLiteral("SQL");
+    q.sql = sql;
+    return frame(encodeRequest(q));
+}
+
+}  // namespace
+
+class TstLimits : public QObject {
+    Q_OBJECT
+    DbFixture* fx = nullptr;
+
+    std::unique_ptr<WireClient> client() {
+        auto c = std::make_unique<WireClient>();
+        c->setHost(QStringLiteral("127.0.0.1"));
+        c->setPort(fx->port());
+        c->setTimeoutMs(20000);
+        return c;
+    }
+
+    // This program again, serving on its own under a lowered limit (see
+    // main); returns its port.
+    static quint16 startChild(QProcess* child, const QString& var, const QString& value) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(var, value);
+        env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
+        env.remove(QStringLiteral("QV_TEST_PG"));
+        child->setProcessEnvironment(env);
+        child->setStandardErrorFile(QProcess::nullDevice());  // a line for every refusal
+        child->start(QCoreApplication::applicationFilePath(), {});
+        if (!child->waitForStarted(10000) || !child->waitForReadyRead(20000)) return 0;
+        return quint16(child->readLine().trimmed().toUInt());
+    }
+
+private slots:
+    void initTestCase() { fx = new DbFixture; }
+    void cleanupTestCase() {
+        delete fx;
+        defaultLimits();
+    }
+    void init() {
+        defaultLimits();
+        fx->reset();
+    }
+
+    // Many small items in one frame: refused when over the limits, and
+    // within them the request costs a small multiple of its frame.
+    void manyItemsCostLittleMemory_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("refused");
+        QByteArray params;
+        params.append(char(Op::Query));
+        params.append(be32(3)).append("SQL").append(be32(8)).append("SELECT 1");
+        const quint32 nParams = 6u << 20;
+        params.append(be32(nParams)).append(QByteArray(qsizetype(nParams), '\0'));  // NULL values
+        QTest::newRow("parameters") << params << true;
+
+        QByteArray head;
+        head.append(char(Op::Apply));
+        head.append(be32(3)).append("SQL").append(be32(0));
+        QByteArray changes = head;
+        const quint32 nChanges = 1500000;
+        changes.append(be32(nChanges));
+        for (quint32 i = 0; i < nChanges; ++i) changes.append(char(ChangeKind::Delete)).append(be32(0));
+        QTest::newRow("changes") << changes << true;
+
+        QByteArray fields = head;
+        const quint32 nFields = 1200000;
+        fields.append(be32(1)).append(char(ChangeKind::Delete)).append(be32(nFields));
+        for (quint32 i = 0; i < nFields; ++i) fields.append(be32(0)).append(char(FieldType::String)).append(char(0));
+        QTest::newRow("fields") << fields << true;
+
+        // Within the limits: 100,000 changes of 12 fields, each change
+        // refused for want of a table, answered with one text each.
+        Change c;
+        c.kind = ChangeKind::Modify;
+        for (int i = 0; i < 12; ++i) {
+            ChangeField f;
+            f.name = QStringLiteral("C_%1").arg(i);
+            f.hasOld = f.hasNew = true;
+            f.oldValue = QStringLiteral("a");
+            f.newValue = QStringLiteral("b");
+            c.fields.append(f);
+        }
+        Request apply;
+        apply.op = Op::Apply;
+        apply.provider = QStringLiteral("SQL");
+        apply.changes = QVector<Change>(100000, c);
+        QTest::newRow("changes within the limits") << encodeRequest(apply) << false;
+    }
+    void manyItemsCostLittleMemory() {
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, refused);
+        QByteArray bytes = frame(payload);
+        payload = QByteArray();
+        RawClient c(fx->port());
+        QVERIFY(c.open());
+        const Op op = Op(bytes.at(4));
+        Reply rep;
+        qint64 growth;
+        {
+            RssWatch watch;
+            QVERIFY(c.send(bytes));
+            QVERIFY(c.reply(op, &rep));
+            growth = watch.growth();
+        }
+        qInfo("frame %lld bytes, memory grew by %lld bytes", qint64(bytes.size()), growth);
+        QVERIFY2(growth < 4 * bytes.size(), qPrintable(QStringLiteral("grew by %1").arg(growth)));
+        if (refused) {
+            QVERIFY(!rep.ok);
+            QVERIFY2(rep.error.contains(QStringLiteral("超过上限")), qPrintable(rep.error));
+        } else {
+            QVERIFY2(rep.ok, qPrintable(rep.error));
+            QCOMPARE(rep.apply.errorCount, 100000);
+        }
+        // The session goes on.
+        QVERIFY(c.send(queryFrame(QStringLiteral("SELECT 1"))));
+        QVERIFY(c.reply(Op::Query, &rep));
+        QVERIFY(rep.ok);
+        QCOMPARE(rep.result.rows.size(), 1);
+    }
+
+    // A reply over the frame limit is an error, found while reading.
+    void replyOverTheFrameLimit_data() {
+        QTest::addColumn<bool>("apply");
+        QTest::newRow("query") << false;
+        QTest::newRow("apply with a text per change") << true;
+    }
+    void replyOverTheFrameLimit() {
+        QFETCH(bool, apply);
+        setLimit("MaxFrameBytes", QStringLiteral("1048576"));
+        auto c = client();
+        try {
+            if (apply) {
+                Change ch;
+                ch.kind = ChangeKind::Delete;
+                c->apply(QStringLiteral("SQL"), QVector<Change>(40000, ch), 100000);
+            } else {
+                c->query(QStringLiteral("SQL"),
+                         QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 500000) "
+                                        "SELECT x, 'abcdefghijabcdefghijabcdefghij' AS t FROM c"));
+            }
+            QFAIL("no error");
+        } catch (const TransportError& e) {
+            QFAIL(qPrintable(e.message()));
+        } catch (const WireError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("应答超过大小上限")), qPrintable(e.message()));
+        }
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+    }
+
+    // Requests sent without reading the replies wait in the connection; the
+    // server holds one reply at a time, and answers them all once read.
+    void unreadRepliesDoNotPileUp() {
+        const QString sql = fx->postgres() ? QStringLiteral("SELECT repeat('0', 1000000)")
+                                           : QStringLiteral("SELECT hex(zeroblob(500000))");
+        RawClient c(fx->port());
+        QVERIFY(c.open());
+        const int n = 64;
+        QByteArray requests;
+        for (int i = 0; i < n; ++i) requests += queryFrame(sql);
+        qint64 growth;
+        {
+            RssWatch watch;
+            QVERIFY(c.send(requests));
+            QTest::qWait(1000);
+            growth = watch.growth();
+        }
+        qInfo("64 unread replies of 1 MB: memory grew by %lld bytes", growth);
+        QVERIFY2(growth < 24 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1").arg(growth)));
+        for (int i = 0; i < n; ++i) {
+            Reply rep;
+            QVERIFY(c.reply(Op::Query, &rep));
+            QVERIFY(rep.ok);
+            QCOMPARE(rep.result.rows.value(0).value(0).toString().size(), 1000000);
+        }
+    }
+
+    // A frame, or the open request, still incomplete after the limit closes
+    // the connection.
+    void incompleteFrameIsClosed_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("nothing sent") << false << QByteArray();
+        QTest::newRow("half an open request") << false << (be32(40) + QByteArray(1, char(Op::Open)));
+        QTest::newRow("part of a length") << true << QByteArray(2, '\0');
+        QTest::newRow("part of a payload") << true << (be32(100) + QByteArray(10, char(Op::Query)));
+    }
+    void incompleteFrameIsClosed() {
+        QFETCH(bool, open);
+        QFETCH(QByteArray, bytes);
+        setLimit("FrameTimeoutSeconds", QStringLiteral("0.3"));
+        RawClient c(fx->port());
+        if (open) QVERIFY(c.open());
+        QVERIFY(c.send(bytes));
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(c.closedWithin(5000));
+        QVERIFY2(t.elapsed() >= 200, "closed before the limit");
+        QTRY_COMPARE(fx->activeSessions(), 0);
+    }
+
+    // A client that goes away while its statement runs: the statement stops.
+    void statementOfVanishedClientStops() {
+        setLimit("StatementTimeoutSeconds", QStringLiteral("120"));
+        {
+            RawClient c(fx->port());
+            QVERIFY(c.open());
+            QVERIFY(c.send(queryFrame(kRunaway)));
+            QTest::qWait(300);
+            QCOMPARE(fx->activeSessions(), 1);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(fx->activeSessions(), 0, 5000);
+        QCOMPARE(client()->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+    }
+
+    void statementTimeLimit() {
+        setLimit("StatementTimeoutSeconds", QStringLiteral("0.5"));
+        auto c = client();
+        QElapsedTimer t;
+        t.start();
+        try {
+            c->query(QStringLiteral("SQL"), kRunaway);
+            QFAIL("no error");
+        } catch (const WireError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("时间上限")), qPrintable(e.message()));
+        }
+        QVERIFY(t.elapsed() < 10000);
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+    }
+
+    // An open transaction whose client went quiet is rolled back and its
+    // session closed; other writers then go on. A quiet session without a
+    // transaction stays.
+    void idleTransactionIsRolledBack() {
+        setLimit("IdleTransactionSeconds", QStringLiteral("0.3"));
+        const QString insert = QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)");
+        auto quiet = client();
+        quiet->open();
+        auto a = client();
+        a->begin();
+        a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("idle")});
+        QCOMPARE(fx->activeSessions(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->activeSessions(), 1, 5000);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'idle'")), 0);
+        auto b = client();
+        b->begin();
+        b->execute(QStringLiteral("SQL"), insert, {QStringLiteral("next")});
+        b->commit();
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'next'")), 1);
+        QVERIFY_THROWS_EXCEPTION(TransportError, a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("late")}));
+        QCOMPARE(quiet->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+    }
+
+    // One connection over the cap is told so; a place that comes free is
+    // taken again.
+    void connectionCap() {
+        setLimit("MaxConnections", QStringLiteral("3"));
+        std::vector<std::unique_ptr<WireClient>> open;
+        for (int i = 0; i < 3; ++i) {
+            open.push_back(client());
+            open.back()->open();
+        }
+        auto extra = client();
+        try {
+            extra->open();
+            QFAIL("a fourth session was opened");
+        } catch (const TransportError& e) {
+            QFAIL(qPrintable(QStringLiteral("refused without a reason: ") + e.message()));
+        } catch (const WireError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("连接已满")), qPrintable(e.message()));
+        }
+        open.pop_back();
+        QTRY_COMPARE(fx->activeSessions(), 2);
+        QCOMPARE(extra->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+    }
+
+    // Under a low descriptor limit (in a child process serving on its own)
+    // connections beyond what the descriptors allow are refused and the
+    // server lives on.
+    void lowDescriptorLimit() {
+        QProcess child;
+        const quint16 port = startChild(&child, QStringLiteral("QV_LIMITS_CHILD_FD"), QStringLiteral("128"));
+        QVERIFY(port);
+        std::vector<std::unique_ptr<WireClient>> clients;
+        int opened = 0;
+        for (int i = 0; i < 10; ++i) {
+            auto c = std::make_unique<WireClient>();
+            c->setHost(QStringLiteral("127.0.0.1"));
+            c->setPort(port);
+            c->setTimeoutMs(10000);
+            try {
+                c->open();
+                c->query(QStringLiteral("SQL"), QStringLiteral("SELECT COUNT(*) FROM YGJL_YuanGongCaoZuoJiLu_SJB"));
+                ++opened;
+                clients.push_back(std::move(c));
+            } catch (const WireError&) {
+            }
+        }
+        QCOMPARE(opened, 10);
+        // Connections that only sit there, each costing the server a thread.
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 100; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+            QVERIFY(idle.back()->waitForConnected(5000));
+        }
+        QTest::qWait(500);
+        QVERIFY2(child.state() == QProcess::Running, "the server ended");
+        int refused = 0;
+        for (auto& s : idle) {
+            QCoreApplication::processEvents();
+            if (s->bytesAvailable() || s->state() != QAbstractSocket::ConnectedState) ++refused;
+        }
+        qInfo("sessions %d, idle connections refused %d of %zu", opened, refused, idle.size());
+        QVERIFY(refused > 0);
+        idle.clear();
+        clients.clear();
+        auto c = std::make_unique<WireClient>();
+        c->setHost(QStringLiteral("127.0.0.1"));
+        c->setPort(port);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                try {
+                    return c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size() == 1;
+                } catch (const WireError&) {
+                    c->close();
+                    return false;
+                }
+            }(),
+            10000);
+        QVERIFY(child.state() == QProcess::Running);
+        child.closeWriteChannel();
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitCode(), 0);
+    }
+
+    // A request that cannot get its memory ends its own session only (in a
+    // child process with a bounded address space).
+    void allocationFailureEndsOnlyThatSession() {
+        QProcess child;
+        const quint16 port = startChild(&child, QStringLiteral("QV_LIMITS_CHILD_AS_MB"), QStringLiteral("300"));
+        QVERIFY(port);
+        auto connect = [port] {
+            auto c = std::make_unique<WireClient>();
+            c->setHost(QStringLiteral("127.0.0.1"));
+            c->setPort(port);
+            c->setTimeoutMs(20000);
+            return c;
+        };
+        auto other = connect();
+        other->begin();
+        other->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('other')"));
+        auto greedy = connect();
+        try {
+            greedy->query(QStringLiteral("SQL"), QStringLiteral("SELECT zeroblob(200000000)"));
+            QFAIL("no error");
+        } catch (const WireError& e) {
+            qInfo("%s", qPrintable(e.message()));
+        }
+        QVERIFY2(child.state() == QProcess::Running, "the server ended");
+        other->commit();
+        QCOMPARE(other->query(QStringLiteral("SQL"), QStringLiteral("SELECT COUNT(*) FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_BeiZhu = 'other'"))
+                     .rows.value(0).value(0).toInt(), 1);
+        child.closeWriteChannel();
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitCode(), 0);
+    }
+};
+
+// The child of lowDescriptorLimit and allocationFailureEndsOnlyThatSession:
+// a server with a fresh database under a lowered limit, until its input
+// closes.
+static int serveUnderLimit(int argc, char** argv, int descriptors, int addressSpaceMb) {
+    QCoreApplication app(argc, argv);
+    if (descriptors > 0) {
+        rlimit rl{rlim_t(descriptors), rlim_t(descriptors)};
+        if (setrlimit(RLIMIT_NOFILE, &rl) != 0) return 3;
+    }
+    DbFixture fx;
+    if (addressSpaceMb > 0) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t size = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) size = rlim_t(std::stoull(line.substr(7))) * 1024;
+        rlimit rl{size + rlim_t(addressSpaceMb) * 1024 * 1024, RLIM_INFINITY};
+        if (!size || setrlimit(RLIMIT_AS, &rl) != 0) return 3;
+    }
+    std::printf("%u\n", unsigned(fx.port()));
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buf[64];
+        if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
+    });
+    return app.exec();
+}
+
+int main(int argc, char** argv) {
+    const int descriptors = qEnvironmentVariableIntValue("QV_LIMITS_CHILD_FD");
+    const int addressSpaceMb = qEnvironmentVariableIntValue("QV_LIMITS_CHILD_AS_MB");
+    if (descriptors > 0 || addressSpaceMb > 0) return serveUnderLimit(argc, argv, descriptors, addressSpaceMb);
+    QCoreApplication app(argc, argv);
+    TstLimits t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_limits.moc"
