@@ -73,13 +73,9 @@ QString checkRequest(const QByteArray& payload, Outcome* o) {
     return {};
 }
 
-// Found faults waiting for their mend:
-// - a query reply with no columns and a row count above zero: the decoder
-//   refuses it but first reserves room for that many rows (up to 4 G), which
-//   ends the client with an allocation failure.
-bool knownFault(wire::Op op, const QByteArray& payload) {
-    return op == wire::Op::Query && payload.size() >= 9 && payload[0] == 0 &&
-           qFromBigEndian<quint32>(payload.constData() + 1) == 0 && qFromBigEndian<quint32>(payload.constData() + 5) > 0;
+// Found faults waiting for their mend, by shape.
+bool knownFault(wire::Op, const QByteArray&) {
+    return false;  // none at present
 }
 
 QString checkReply(wire::Op op, const QByteArray& payload, Outcome* o, bool skipKnown) {

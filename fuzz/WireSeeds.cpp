@@ -152,6 +152,8 @@ QVector<Seed> seeds() {
     s.append({QStringLiteral("bad-invalid-utf8"), frame(QByteArray(1, char(Op::Open)) + be32(4) + "\xff\xfe\xc3\x28")});
     s.append({QStringLiteral("bad-reply-status"), frame(QByteArray(1, char(2)) + rows.mid(1))});
     s.append({QStringLiteral("bad-reply-huge-row-count"), frame(endsInRowCount.left(endsInRowCount.size() - 4) + be32(0x7FFFFFFFu))});
+    // A query reply of no columns and many rows once made the reader reserve them all.
+    s.append({QStringLiteral("bad-reply-rows-without-columns"), frame(QByteArray(1, char(0)) + be32(0) + be32(0x51515151u))});
     s.append({QStringLiteral("bad-reply-unknown-column-type"), frame(rows.left(columnTypeAt) + char(0) + rows.mid(columnTypeAt + 1))});
     s.append({QStringLiteral("bad-two-frames-then-garbage"),
               frame(encodeRequest(request(Op::Open))) + frame(encodeRequest(request(Op::Begin))) + QByteArray("\x00\x00\x10", 3)});

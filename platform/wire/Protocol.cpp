@@ -416,7 +416,7 @@ bool decodeReply(Op op, const QByteArray& payload, Reply* out, QString* why) {
             }
             quint32 nr = r.count(nc);
             if (nc == 0 && nr > 0) r.fail(QStringLiteral("rows without columns"));
-            p.result.rows.reserve(nr);
+            if (r.ok()) p.result.rows.reserve(nr);
             for (quint32 i = 0; i < nr && r.ok(); ++i) {
                 QVector<QVariant> row;
                 row.reserve(nc);
