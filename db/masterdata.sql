@@ -99,3 +99,29 @@ CREATE TABLE IF NOT EXISTS WXYWPZ_FaHuoGongSiXiangXi_SJB (
   C_GSMC TEXT, I_GSDH TEXT, I_GSCX TEXT, I_YWSJ TEXT, I_YWQQ TEXT, C_DZXX TEXT, C_WZ TEXT, C_DZ TEXT,
   C_SM TEXT, C_ZY TEXT
 );
+
+-- Merchants (trading partners); staff contacts and custom entries hang on the
+-- merchant number C_BuMenID, which is unique. Other subsystems keep a merchant by its ID.
+CREATE TABLE IF NOT EXISTS SJGL_WangLaiShangJiaXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_BuMenID TEXT, C_ShangJiaMingCheng TEXT, C_DianHua TEXT, C_ShouJi TEXT, C_ChuanZhen TEXT, I_QQ TEXT,
+  C_WangZhi TEXT, C_XinXiang TEXT, C_YinXingZhangHao TEXT, C_FaRenDaiBiao TEXT, I_YouZhengBianMa TEXT,
+  C_DiZhi TEXT, C_JingYingFanWei TEXT, C_BeiZhu TEXT, T_ChuangJianRiQi TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_ShangJia_BuMenID ON SJGL_WangLaiShangJiaXiangXi_SJB (C_BuMenID);
+CREATE INDEX IF NOT EXISTS IX_ShangJia_MingCheng ON SJGL_WangLaiShangJiaXiangXi_SJB (C_ShangJiaMingCheng);
+CREATE INDEX IF NOT EXISTS IX_ShangJia_RiQi ON SJGL_WangLaiShangJiaXiangXi_SJB (T_ChuangJianRiQi);
+
+CREATE TABLE IF NOT EXISTS SJGL_ShangJiaBuMenYuanGongLianXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_BuMenID TEXT, C_BuMenMingCheng TEXT, C_LianXiRen TEXT, C_ShouJi TEXT, C_DianHua TEXT, C_ChuanZhen TEXT,
+  C_XinXiang TEXT, I_QQ TEXT, C_DiZhi TEXT, C_BeiZhu TEXT, T_ChuangJianRiQi TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_ShangJiaYuanGong_BuMenID ON SJGL_ShangJiaBuMenYuanGongLianXi_SJB (C_BuMenID);
+
+CREATE TABLE IF NOT EXISTS SJGL_WangLaiShangJiaZiDingXinXiShuJuBiao_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_BuMenID TEXT, C_LeiBie TEXT, C_MingCheng TEXT, C_FangShi TEXT, C_ShuoMing TEXT, T_ChuangJianRiQi TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_ShangJiaZiDing_BuMenID ON SJGL_WangLaiShangJiaZiDingXinXiShuJuBiao_SJB (C_BuMenID);
+CREATE INDEX IF NOT EXISTS IX_ShangJiaZiDing_FangShi ON SJGL_WangLaiShangJiaZiDingXinXiShuJuBiao_SJB (C_FangShi);

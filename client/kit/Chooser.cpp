@@ -144,7 +144,7 @@ void Chooser::FormShow() {
 void Chooser::ToolButton1Click() { reject(); }
 
 void Chooser::ToolButton2Click() {
-    ui::guarded([this] { CL_ChaXun(); });
+    ui::guarded([this] { search(); });
 }
 
 void Chooser::CL_ChaXun() {

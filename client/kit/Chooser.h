@@ -95,7 +95,9 @@ public slots:
 protected:
     // Fills TreeView1 on showing (nothing by default).
     virtual void CL_XianShi() {}
-    // The search of 查询; the default is the fuzzy search of the config.
+    // What 查询 (and Enter in the search box) runs; CL_ChaXun() by default.
+    virtual void search() { CL_ChaXun(); }
+    // The fuzzy search of the config.
     virtual void CL_ChaXun();
     // Rows for the selected node; the default is the tree filter of the config.
     virtual void treeChanged();

@@ -8,8 +8,6 @@
 
 #include <QVector>
 
-class QTabWidget;
-
 // A table of another subsystem that keeps customers by their row ID (as
 // text). A customer is deleted only while no row of such a table refers to
 // it; the tables are tested in this order and the first that still holds a
@@ -44,7 +42,7 @@ public:
     void CL_DaKaiSQL_a();
 
     // 相关联系人
-    QTabWidget* PageControl2;
+    SubList* contacts;
     QLineEdit* Edit3;           // contact search box
     QToolButton* ToolButton12;  // 查询
     QToolButton* ToolButton13;  // 添加
@@ -56,16 +54,6 @@ public:
     ClientDataSet* SQL_a;       // the contacts, DBGrid2
     QTableView* DBGrid2;
 
-public slots:
-    void ToolButton12Click();
-    void ToolButton13Click();
-    void ToolButton14Click();
-    void ToolButton15Click();
-    void ToolButton16Click();
-    void ToolButton17Click();
-    void ToolButton18Click();
-    void DBGrid2DblClick();
-
 protected:
     void CL_GongNeng(const QString& code) override;
     void rowsLoaded(Origin origin) override;
@@ -74,11 +62,6 @@ protected:
 
 private:
     void deleteCustomer();
-    void openContact(const QString& GongNeng);
-    void deleteContact();
-    // Enables the contact buttons that need a contact.
-    void updateContactButtons();
-    QWidget* buildContactPanel();
 };
 
 extern TKHZL_KHZLGL* KHZL_KHZLGL;

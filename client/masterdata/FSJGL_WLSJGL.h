@@ -1,11 +1,45 @@
 #pragma once
-// 往来商家管理: placeholder until its own window is written.
-#include "client/kit/ModuleWindow.h"
+// 往来商家管理: the merchants, searched by registration date and text; add,
+// modify and view through the merchant record, delete (refused while another
+// subsystem still keeps the merchant; the merchant goes with its staff and
+// custom entries in one transaction), dial the merchant's telephone, export;
+// and the current merchant's staff contacts on the page 商家部门员工管理 below
+// the grid, guarded by operation 8.
+#include "client/kit/ListWindow.h"
 
-class TSJGL_WLSJGL : public ModuleWindow {
+class TSJGL_WLSJGL : public ListWindow {
     Q_OBJECT
 public:
-    explicit TSJGL_WLSJGL(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("往来商家管理"), parent) {}
+    explicit TSJGL_WLSJGL(QWidget* parent = nullptr);
+    ~TSJGL_WLSJGL() override;
+
+    // Reloads every merchant, the buttons and the current merchant's staff;
+    // the record dialog calls it when it closes.
+    void CL_DaKaiSQL();
+    // Reloads the staff contacts of the current merchant; the staff dialog
+    // calls it when it closes.
+    void CL_DaKaiSQL_a();
+
+    // 商家部门员工管理
+    SubList* staff;
+    QComboBox* ComboBox1;       // staff search box
+    QToolButton* ToolButton12;  // 查询
+    QToolButton* ToolButton13;  // 添加
+    QToolButton* ToolButton14;  // 修改
+    QToolButton* ToolButton30;  // 详细
+    QToolButton* ToolButton16;  // 删除
+    QToolButton* ToolButton19;  // 导出
+    QToolButton* ToolButton20;  // 打印 (hidden)
+    ClientDataSet* SQL_a;       // the staff contacts, DBGrid2
+    QTableView* DBGrid2;
+
+protected:
+    void CL_GongNeng(const QString& code) override;
+    void rowsLoaded(Origin origin) override;
+    void CL_HangGenSui() override;
+
+private:
+    void deleteMerchant();
 };
 
 extern TSJGL_WLSJGL* SJGL_WLSJGL;

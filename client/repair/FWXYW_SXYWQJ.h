@@ -7,6 +7,11 @@ class TWXYW_SXYWQJ : public ModuleWindow {
 public:
     explicit TWXYW_SXYWQJ(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("送修业务取机"), parent) {}
 
+    // The settling merchant (its row ID) and the result flag: "1" once the
+    // money step was booked; the merchant chooser sets both on a choice.
+    QString I_SJID;
+    QString YesNo;
+
     QString Var_YinYong;
 
 public slots:

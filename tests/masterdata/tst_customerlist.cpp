@@ -514,7 +514,7 @@ void TestCustomerList::contactPanel() {
     fx->grant(no, QStringLiteral("客户资料管理"), QStringLiteral("1111111"));
     TKHZL_KHZLGL* w = openList();
     QCOMPARE(w->SQL_a->recordCount(), 2);  // the first customer's contacts
-    w->ToolButton16Click();
+    w->ToolButton16->click();
     QCOMPARE(fx->dialogs->texts(), QStringList{"您没有当前联系人管理权限，请与超级管理员联系"});
     QCOMPARE(fx->count(kContacts), 3);
 
@@ -522,12 +522,12 @@ void TestCustomerList::contactPanel() {
     fx->grant(no, QStringLiteral("客户资料管理"), QStringLiteral("11111111"));
     fx->exec(QStringLiteral("DELETE FROM YGJBZL_YuanGongCaoZuoQuanXian_SJB WHERE C_QuanXianID = '1111111'"));
     w->Edit3->setText(QStringLiteral(" 李 "));
-    w->ToolButton12Click();
+    w->ToolButton12->click();
     QCOMPARE(w->SQL_a->recordCount(), 1);
     QCOMPARE(w->status(), QStringLiteral("系统提示：系统共查询到 1 条相关联系信息。"));
 
     fx->dialogs->answerQuestions({true});
-    w->ToolButton16Click();
+    w->ToolButton16->click();
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前联系人", "删除联系人成功"}));
     QCOMPARE(fx->count(kContacts, QStringLiteral("C_XingMing = ?"), {QStringLiteral("李四")}), 1);
     QCOMPARE(fx->count(kContacts, QStringLiteral("C_BianHaoID = ?"), {QStringLiteral("K2")}), 1);
