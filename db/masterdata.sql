@@ -125,3 +125,11 @@ CREATE TABLE IF NOT EXISTS SJGL_WangLaiShangJiaZiDingXinXiShuJuBiao_SJB (
 );
 CREATE INDEX IF NOT EXISTS IX_ShangJiaZiDing_BuMenID ON SJGL_WangLaiShangJiaZiDingXinXiShuJuBiao_SJB (C_BuMenID);
 CREATE INDEX IF NOT EXISTS IX_ShangJiaZiDing_FangShi ON SJGL_WangLaiShangJiaZiDingXinXiShuJuBiao_SJB (C_FangShi);
+
+-- Employee commission rules: at most one per employee and business category.
+CREATE TABLE IF NOT EXISTS YGJBZL_YuanGongYeWuTiCheng_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_YuanGongID TEXT, C_LB TEXT, C_FS TEXT, C_TC TEXT, C_BZ TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_YeWuTiCheng_YuanGong_LB ON YGJBZL_YuanGongYeWuTiCheng_SJB (C_YuanGongID, C_LB);
+

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -202,6 +203,12 @@ void setEnterHandler(QWidget* w, std::function<void()> fn)
 void makeAmountBox(QLineEdit* edit)
 {
     new KeyFilter(edit, QStringLiteral("."));
+}
+
+bool isNumberText(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    return number.match(text.trimmed()).hasMatch();
 }
 
 void makePhoneBox(QLineEdit* edit)

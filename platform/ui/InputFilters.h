@@ -3,6 +3,7 @@
 #include <functional>
 
 class QLineEdit;
+class QString;
 class QWidget;
 
 namespace ui {
@@ -19,6 +20,11 @@ void setEnterHandler(QWidget* w, std::function<void()> fn);
 
 // Amount boxes take digits, '.' and backspace; pasted text keeps only those.
 void makeAmountBox(QLineEdit* edit);
+// Whether text (trimmed) is a number an amount box means: digits with at
+// most one '.', and at least one digit ("12", "0.5", "12."). The key filter
+// lets "" and "1.2.3" through; a value that later sums or multiplies is
+// checked with this before it is stored.
+bool isNumberText(const QString& text);
 // Telephone and fax boxes take digits, '-' and backspace.
 void makePhoneBox(QLineEdit* edit);
 
