@@ -511,7 +511,7 @@ QWidget* TYGJBZL_GSYGGL::buildCommissionPage() {
     Edit1 = new QLineEdit(Panel2);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     // The wage run multiplies by the rate: only a number is taken.
-    ui::makeAmountBox(Edit1);
+    ui::makeNumberBox(Edit1);
     Memo1 = new QPlainTextEdit(Panel2);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     SpeedButton2 = new QPushButton(QStringLiteral("确定"), Panel2);

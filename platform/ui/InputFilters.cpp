@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -205,15 +206,34 @@ void makeAmountBox(QLineEdit* edit)
     new KeyFilter(edit, QStringLiteral("."));
 }
 
-bool isNumberText(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    return number.match(text.trimmed()).hasMatch();
-}
-
 void makePhoneBox(QLineEdit* edit)
 {
     new KeyFilter(edit, QStringLiteral("-"));
+}
+
+void makeDigitsBox(QLineEdit* edit)
+{
+    new KeyFilter(edit, QString());
+}
+
+namespace {
+const QRegularExpression& numberPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
+    return re;
+}
+} // namespace
+
+void makeNumberBox(QLineEdit* edit)
+{
+    makeAmountBox(edit);
+    // A second '.' is refused as it is typed or pasted.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), edit));
+}
+
+bool isNumberText(const QString& text)
+{
+    return numberPattern().match(text.trimmed()).hasMatch();
 }
 
 void clearOnDoubleClick(QLineEdit* edit)

@@ -20,13 +20,16 @@ void setEnterHandler(QWidget* w, std::function<void()> fn);
 
 // Amount boxes take digits, '.' and backspace; pasted text keeps only those.
 void makeAmountBox(QLineEdit* edit);
-// Whether text (trimmed) is a number an amount box means: digits with at
-// most one '.', and at least one digit ("12", "0.5", "12."). The key filter
-// lets "" and "1.2.3" through; a value that later sums or multiplies is
-// checked with this before it is stored.
-bool isNumberText(const QString& text);
 // Telephone and fax boxes take digits, '-' and backspace.
 void makePhoneBox(QLineEdit* edit);
+// Postal codes and the like take digits and backspace.
+void makeDigitsBox(QLineEdit* edit);
+// An amount box whose text is always a number while it is typed: digits
+// with at most one '.' (later sums and products read it as a number).
+void makeNumberBox(QLineEdit* edit);
+// Whether text, trimmed, is such a number: digits with at most one '.' and
+// at least one digit.
+bool isNumberText(const QString& text);
 
 // A double click empties the box.
 void clearOnDoubleClick(QLineEdit* edit);

@@ -510,9 +510,12 @@ void TestEmployeeList::commissionRateIsANumber() {
     TYGJBZL_GSYGGL* w = openList();
     moveTo(w, QStringLiteral("E1"));
     w->ToolButton61Click();
-    // Letters cannot be typed into the box at all.
+    // Letters and a second point cannot be typed into the box at all.
     QTest::keyClicks(w->Edit1, QStringLiteral("abc"));
     QCOMPARE(w->Edit1->text(), QStringLiteral("0"));
+    w->Edit1->clear();
+    QTest::keyClicks(w->Edit1, QStringLiteral("1.2.3"));
+    QCOMPARE(w->Edit1->text(), QStringLiteral("1.23"));
     w->Edit1->setText(rate);
     if (taken) fx->dialogs->answerQuestions({true});
     w->SpeedButton2Click();
