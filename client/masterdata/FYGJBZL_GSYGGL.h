@@ -89,7 +89,6 @@ protected:
     void CL_GongNeng(const QString& code) override;
     void rowsLoaded(Origin origin) override;
     void CL_HangGenSui() override;
-    void reloadAfterDelete() override { CL_GengXin(); }
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
