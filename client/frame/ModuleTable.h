@@ -2,6 +2,8 @@
 // The module table: every module the menu opens, by its name (the menu
 // caption, also the permission row's module name), with its opening style
 // and how its window is made. CL_DaKaiMoKuai is a look-up in this table.
+#include "client/kit/Frame.h"
+
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -30,17 +32,3 @@ struct ModuleEntry {
 const QVector<ModuleEntry>& moduleTable();
 // nullptr when no module has that name.
 const ModuleEntry* findModule(const QString& module);
-
-// Makes a long-lived window hidden, owned by owner, and keeps instance
-// pointing at it until it is destroyed.
-template<class T>
-T* makeLongLived(T*& instance, QWidget* owner)
-{
-    T* w = new T(owner);
-    instance = w;
-    QObject::connect(w, &QObject::destroyed, [&instance, w] {
-        if (instance == w)
-            instance = nullptr;
-    });
-    return w;
-}

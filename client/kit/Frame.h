@@ -1,9 +1,9 @@
 #pragma once
 // What a window needs of the main window, without knowing it: the program
 // fills these in when its main window is made, and clears them when it goes.
+#include <QObject>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace kit {
 
@@ -22,3 +22,15 @@ QWidget* mainWindow();
 void openModule(const QString& caption);
 
 }  // namespace kit
+
+// Makes a long-lived window hidden, owned by owner, and keeps instance
+// pointing at it until it is destroyed.
+template<class T>
+T* makeLongLived(T*& instance, QWidget* owner) {
+    T* w = new T(owner);
+    instance = w;
+    QObject::connect(w, &QObject::destroyed, [&instance, w] {
+        if (instance == w) instance = nullptr;
+    });
+    return w;
+}
