@@ -186,9 +186,9 @@ void TreeEditor::setNameBox(QLineEdit* edit) {
     m_name->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^-/]*")), m_name));
 }
 
-void TreeEditor::setRemarkBox(QPlainTextEdit* memo) {
+void TreeEditor::setRemarkBox(QPlainTextEdit* memo, bool enterConfirms) {
     m_remark = memo;
-    ui::setEnterHandler(m_remark, [this] { ui::guarded([this] { SpeedButton4Click(); }); });
+    if (enterConfirms) ui::setEnterHandler(m_remark, [this] { ui::guarded([this] { SpeedButton4Click(); }); });
 }
 
 void TreeEditor::setNumberBox(QLineEdit* edit) { m_number = edit; }
