@@ -134,14 +134,19 @@ void SubList::deleteClick() {
         const QString logged = m_cfg.deleteActionField.isEmpty()
                                    ? QString()
                                    : rows->fieldByName(m_cfg.deleteActionField).asString().trimmed();
-        // Only the row of this owner: the same key under another number is not touched.
-        if (!deleteRowsChecked(m_cfg.table, m_cfg.deleteKey + QStringLiteral(" = ? AND ") + m_cfg.ownerColumn +
-                                                QStringLiteral(" = ?"),
-                               {key, ownerNumber()})) {
+        // Only the row of this owner: the same key under another number is not
+        // touched. The delete and its log row go together.
+        bool gone = false;
+        inTransaction([&] {
+            gone = deleteRowsChecked(m_cfg.table,
+                                     m_cfg.deleteKey + QStringLiteral(" = ? AND ") + m_cfg.ownerColumn + QStringLiteral(" = ?"),
+                                     {key, ownerNumber()});
+            if (gone) CL_CaoZuoJiLu(m_list->windowTitle(), m_cfg.deleteAction + logged, QStringLiteral("删除成功"));
+        });
+        if (!gone) {
             ui::error(m_cfg.deleteFailed);
             return;
         }
-        CL_CaoZuoJiLu(m_list->windowTitle(), m_cfg.deleteAction + logged, QStringLiteral("删除成功"));
         ui::info(m_cfg.deleted);
         reload();
     });

@@ -44,12 +44,6 @@ const QString kModule = QStringLiteral("公司员工管理");
 const QString kCommissionCode = QStringLiteral("14");
 const QString kPercent = QStringLiteral("百分比计算法");
 
-// A refusal found inside the delete's transaction: told after the rollback.
-struct DeleteRefused {
-    QString text;
-    ui::Icon icon;
-};
-
 ListConfig ygglConfig() {
     ListConfig s;
     s.caption = kModule;
@@ -260,21 +254,6 @@ void setPickList(QComboBox* box, bool pick) {
     }
 }
 
-// The long-lived instance the start-up makes; made now when there is none
-// (a list used without the start-up).
-template<class T>
-T* made(T*& instance) {
-    if (!instance) makeLongLived(instance, kit::mainWindow());
-    return instance;
-}
-
-// A long-lived dialog asked for again: shown, and in front when it was shown already.
-void showRequested(QWidget* w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-
 }  // namespace
 
 const QVector<RowReference>& TYGJBZL_GSYGGL::referencesById() {
@@ -366,9 +345,7 @@ void TYGJBZL_GSYGGL::CL_GongNeng(const QString& code) {
         }
         kit::editPermissions(current(QStringLiteral("C_YuanGongID")), current(QStringLiteral("C_XingMing")));
     } else if (code == QLatin1String("6")) {
-        TYGJBZL_YGLXGL* d = made(YGJBZL_YGLXGL);
-        d->C_YuanGongID = current(QStringLiteral("C_YuanGongID"));
-        showRequested(d);
+        TYGJBZL_YGLXGL::open(current(QStringLiteral("C_YuanGongID")));
     } else if (code == QLatin1String("7")) {
         CL_DaoChu();
     }
@@ -377,54 +354,38 @@ void TYGJBZL_GSYGGL::CL_GongNeng(const QString& code) {
 void TYGJBZL_GSYGGL::openRecord(const QString& GongNeng, const QString& caption) {
     const QString number = GongNeng == QLatin1String("1") ? QString() : current(QStringLiteral("C_YuanGongID"));
     // The record does not reload the list when it saves; 更新 does.
-    RecordDialog::request(YGJBZL_YGXXXX, this, {GongNeng, QString(), QString(), number, caption});
+    TYGJBZL_YGXXXX::open(this, GongNeng, number, caption);
 }
 
-// Deletes the current employee: first the tests of what refers to it, then
-// its own rows and the employee in one transaction, all or nothing.
+// Deletes the current employee: the tests of what refers to it, its own
+// rows and the employee in one transaction, all or nothing.
 void TYGJBZL_GSYGGL::deleteEmployee() {
     if (!SQL->active() || SQL->recordCount() == 0) return;
     if (current(QStringLiteral("CTQX")) == kSuperAdminRole) {
         ui::warn(QStringLiteral("当前员工是超级管理员，不能删除"));
         return;
     }
-    const QVariant rowId = SQL->fieldByName(QStringLiteral("ID")).value();
     const QString id = current(QStringLiteral("ID")).trimmed();
     const QString number = current(QStringLiteral("C_YuanGongID")).trimmed();
     const QString name = current(QStringLiteral("C_XingMing")).trimmed();
     if (!ui::ask(QStringLiteral("是否确定删除员工《编号：") + number + QStringLiteral("    姓名：") + name +
                  QStringLiteral("》的资料吗?")))
         return;
-
-    QString refusal = referenceRefusal(referencesById(), id);
-    if (refusal.isEmpty()) refusal = referenceRefusal(referencesByNumber(), number);
-    if (!refusal.isEmpty()) {
-        ui::warn(refusal);
-        return;
-    }
-
-    try {
-        inTransaction([&] {
-            ClientDataSet* q = Tdata->GOSQL;
-            for (const QString& table : ownTables())
-                q->exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE C_YuanGongID = ?"), {number});
-            // A row another workstation added meanwhile keeps the employee.
-            for (const QString& table : ownTables()) {
-                q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE C_YuanGongID = ? LIMIT 1"),
-                         {number});
-                if (q->recordCount() > 0)
-                    throw DeleteRefused{QStringLiteral("当前员工还有其它基本配置信息没有删除，请先处理"), ui::Icon::Warning};
-            }
-            if (!deleteRowsChecked(kTable, QStringLiteral("ID = ?"), {rowId}))
-                throw DeleteRefused{QStringLiteral("员工资料删除失败"), ui::Icon::Error};
-            CL_CaoZuoJiLu(windowTitle(), QStringLiteral("删除员工资料") + name, QStringLiteral("删除成功"));
-        });
-    } catch (const DeleteRefused& r) {
-        ui::dialogs().message(QStringLiteral("您好"), r.text, r.icon);
-        return;
-    }
-    ui::info(QStringLiteral("员工资料删除成功"));
-    CL_GengXin();
+    const auto first = [id, number]() -> QString {
+        QString refusal = referenceRefusal(referencesById(), id);
+        if (refusal.isEmpty()) refusal = referenceRefusal(referencesByNumber(), number);
+        if (!refusal.isEmpty()) return refusal;
+        ClientDataSet* q = Tdata->GOSQL;
+        for (const QString& table : ownTables())
+            q->exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE C_YuanGongID = ?"), {number});
+        // A row another workstation added meanwhile keeps the employee.
+        for (const QString& table : ownTables()) {
+            q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE C_YuanGongID = ? LIMIT 1"), {number});
+            if (q->recordCount() > 0) return QStringLiteral("当前员工还有其它基本配置信息没有删除，请先处理");
+        }
+        return QString();
+    };
+    deleteCurrentRow({QString(), QStringLiteral("删除员工资料") + name, ui::Icon::Error, first});
 }
 
 // --- sub-record pages ------------------------------------------------------------------------
@@ -434,35 +395,27 @@ void TYGJBZL_GSYGGL::deleteEmployee() {
 void TYGJBZL_GSYGGL::openPage(int page, const QString& GongNeng) {
     const QString number = current(QStringLiteral("C_YuanGongID"));
     ClientDataSet* rows = m_pages[page]->rows;
-    const bool add = GongNeng == QLatin1String("1");
-    const auto row = [rows, add](const char* field) {
-        return add || rows->recNo() < 0 ? QString() : rows->fieldByName(QLatin1String(field)).asString();
+    const auto row = [rows, GongNeng](const char* field) {
+        return GongNeng == QLatin1String("1") || rows->recNo() < 0 ? QString()
+                                                                    : rows->fieldByName(QLatin1String(field)).asString();
     };
-    const QString caption = m_pages[page]->config().caption +
-                            (add ? QStringLiteral("添加") : GongNeng == QLatin1String("2") ? QStringLiteral("修改")
-                                                                                            : QStringLiteral("详细"));
     const RecordDialog::Refresh reload = [this, page](RecordDialog&) { m_pages[page]->reload(); };
     switch (page) {
     case 0:
-        RecordDialog::request(YGJBZL_YGLXFSGL, this, {GongNeng, QString(), QString(), number, caption, row("I_LianXiHaoMa")},
-                              reload);
+        TYGJBZL_YGLXFSGL::open(this, GongNeng, number, row("I_LianXiHaoMa"), reload);
         break;
     case 1:
-        RecordDialog::request(YGJBZL_YGJZDZGL, this, {GongNeng, QString(), QString(), number, caption, row("I_LianXiDianHua")},
-                              reload);
+        TYGJBZL_YGJZDZGL::open(this, GongNeng, number, row("I_LianXiDianHua"), reload);
         break;
     case 2:
-        RecordDialog::request(YGJBZL_YGJYPXGL, this, {GongNeng, QString(), row("ID"), number, caption},
-                              reload);
+        TYGJBZL_YGJYPXGL::open(this, GongNeng, number, row("ID"), reload);
         break;
     case 3:
-        // Caller code "0" for every use, so that a modification reloads the page too.
-        RecordDialog::request(YGJBZL_YGGZLLGL, this, {GongNeng, QStringLiteral("0"), row("ID"), number, caption},
-                              reload);
+        // Every save reloads the page, a modification too.
+        TYGJBZL_YGGZLLGL::open(this, GongNeng, number, row("ID"), reload);
         break;
     default:
-        RecordDialog::request(YGJBZL_YGGZPZ, this, {GongNeng, QStringLiteral("0"), row("ID"), number, caption},
-                              reload);
+        TYGJBZL_YGGZPZ::open(this, GongNeng, number, row("ID"), reload);
         break;
     }
 }

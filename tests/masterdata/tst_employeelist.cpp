@@ -8,6 +8,10 @@
 #include "client/kit/Frame.h"
 #include "client/kit/SubList.h"
 #include "client/masterdata/FYGJBZL_GSYGGL.h"
+#include "client/masterdata/FYGJBZL_YGGZLLGL.h"
+#include "client/masterdata/FYGJBZL_YGLXFSGL.h"
+#include "client/masterdata/FYGJBZL_YGLXGL.h"
+#include "client/masterdata/FYGJBZL_YGXXXX.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 
@@ -64,12 +68,15 @@ class TestEmployeeList : public QObject {
         fx->exec(QStringLiteral("INSERT INTO ") + kContacts +
                      QStringLiteral(" (C_YuanGongID, C_LianXiFangShi, I_LianXiHaoMa) VALUES (?, '手机', '13900000000')"),
                  {no});
-        fx->exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongJuZhuDiZhi_SJB (C_YuanGongID, C_JuZhuFangShi, I_LianXiDianHua) "
-                                "VALUES (?, '自居', '0571-1')"),
+        fx->exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongJuZhuDiZhi_SJB (C_YuanGongID, C_JuZhuFangShi, I_LianXiDianHua, "
+                                "D_JuZhuQiRi, D_JuZhuZhiRi) VALUES (?, '自居', '0571-1', '2020-01-01', '2021-01-01')"),
                  {no});
-        fx->exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongJiaoYuPeiXun_SJB (C_YuanGongID, C_JiaoPeiFenLei) VALUES (?, '学历')"),
+        fx->exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongJiaoYuPeiXun_SJB (C_YuanGongID, C_JiaoPeiFenLei, D_KaiShiRiQi, "
+                                "D_JieShiRiQi) VALUES (?, '学历', '2010-09-01', '2014-07-01')"),
                  {no});
-        fx->exec(QStringLiteral("INSERT INTO ") + kWork + QStringLiteral(" (C_YuanGongID, C_GongZuoXingZhi) VALUES (?, '全职')"),
+        fx->exec(QStringLiteral("INSERT INTO ") + kWork +
+                     QStringLiteral(" (C_YuanGongID, C_GongZuoXingZhi, D_RuZhiRiQi, D_LiZhiRiQi, D_JieShuRiQi) "
+                                    "VALUES (?, '全职', '2020-01-01', '2021-01-01', '2021-01-01')"),
                  {no});
         fx->exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongGongZinPeiZhi_SJB (C_YuanGongID, C_Leibie, C_FangShi, M_JinE) "
                                 "VALUES (?, '基本工资', '工资类型(收入)', '2000')"),
@@ -106,6 +113,11 @@ private slots:
     void cleanup() {
         qDeleteAll(windows);
         windows.clear();
+        // The long-lived dialogs the list asked for.
+        delete YGJBZL_YGXXXX;
+        delete YGJBZL_YGGZLLGL;
+        delete YGJBZL_YGLXFSGL;
+        delete YGJBZL_YGLXGL;
         kit::setFrame({});
         QCOMPARE(fx->dialogs->pendingAnswers(), 0);
         QVERIFY2(fx->dialogs->unexpected.isEmpty(), qPrintable(fx->dialogs->unexpected.join('\n')));
@@ -121,8 +133,10 @@ private slots:
     void deleteTakesEverythingOfTheEmployee();
     void deleteFailureKeepsEverything();
     void permissionsPrintExport();
+    void recordAndPhoneNumbers();
     void pagesFollowTheEmployee();
     void pageDeleteAndRefusals();
+    void pageDialogsReloadTheirPage();
     void commissionRules();
     void commissionRateIsANumber_data();
     void commissionRateIsANumber();
@@ -348,6 +362,33 @@ void TestEmployeeList::permissionsPrintExport() {
                                   "创建日期", "备注"}));
 }
 
+// The record and the phone numbers show the employee under the cursor,
+// also when they are asked for again while still shown.
+void TestEmployeeList::recordAndPhoneNumbers() {
+    addEmployee(QStringLiteral("E1"), QStringLiteral("张三"));
+    addEmployee(QStringLiteral("E2"), QStringLiteral("李四"));
+    fx->exec(QStringLiteral("INSERT INTO ") + kContacts +
+                 QStringLiteral(" (C_YuanGongID, C_LianXiFangShi, I_LianXiHaoMa) VALUES ('E2', '手机', '13900000000')"));
+    TYGJBZL_GSYGGL* w = openList();
+    moveTo(w, QStringLiteral("E1"));
+    w->operationClick(QStringLiteral("2"));
+    QVERIFY(YGJBZL_YGXXXX && YGJBZL_YGXXXX->isVisible());
+    QCOMPARE(YGJBZL_YGXXXX->windowTitle(), QStringLiteral("公司员工修改"));
+    QCOMPARE(YGJBZL_YGXXXX->Var_GongNeng, QStringLiteral("2"));
+    QCOMPARE(YGJBZL_YGXXXX->Edit1->text(), QStringLiteral("E1"));
+    moveTo(w, QStringLiteral("E2"));
+    w->DBGrid1DblClick();  // 详细
+    QCOMPARE(YGJBZL_YGXXXX->windowTitle(), QStringLiteral("公司员工详细"));
+    QCOMPARE(YGJBZL_YGXXXX->Var_GongNeng, QStringLiteral("0"));
+    QCOMPARE(YGJBZL_YGXXXX->Edit1->text(), QStringLiteral("E2"));
+
+    w->operationClick(QStringLiteral("6"));
+    QVERIFY(YGJBZL_YGLXGL && YGJBZL_YGLXGL->isVisible());
+    QCOMPARE(YGJBZL_YGLXGL->C_YuanGongID, QStringLiteral("E2"));
+    QCOMPARE(YGJBZL_YGLXGL->SQL->recordCount(), 1);
+    QVERIFY(fx->dialogs->texts().isEmpty());
+}
+
 // --- sub-record pages ------------------------------------------------------------------------
 
 void TestEmployeeList::pagesFollowTheEmployee() {
@@ -423,6 +464,32 @@ void TestEmployeeList::pageDeleteAndRefusals() {
     QCOMPARE(fx->count(kContacts), 1);  // E9's
     QCOMPARE(fx->logRows(), (QStringList{"公司员工管理|赵六删除员工工作履历|删除成功",
                                          "公司员工管理|admin删除联系方式13900000000|删除成功"}));
+}
+
+// A page's dialog opens on the page's row and reloads the page when it
+// saves: the work-history page after a modification too.
+void TestEmployeeList::pageDialogsReloadTheirPage() {
+    addEmployee(QStringLiteral("E1"), QStringLiteral("张三"));
+    addOwnRows(QStringLiteral("E1"));
+    TYGJBZL_GSYGGL* w = openList();
+    moveTo(w, QStringLiteral("E1"));
+
+    w->page(0)->viewClick();
+    QVERIFY(YGJBZL_YGLXFSGL && YGJBZL_YGLXFSGL->isVisible());
+    QCOMPARE(YGJBZL_YGLXFSGL->windowTitle(), QStringLiteral("员工联系方式详细"));
+    QCOMPARE(YGJBZL_YGLXFSGL->Edit2->text(), QStringLiteral("13900000000"));
+
+    w->page(3)->modifyClick();
+    TYGJBZL_YGGZLLGL* d = YGJBZL_YGGZLLGL;
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(d->windowTitle(), QStringLiteral("员工工作履历修改"));
+    QCOMPARE(d->Var_ID, w->page(3)->rows->fieldByName(QStringLiteral("ID")).asString());
+    d->ComboBox1->setEditText(QStringLiteral("兼职"));
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否修改员工工作履历", "员工工作履历修改成功"}));
+    QVERIFY(!d->isVisible());
+    QCOMPARE(column(w->page(3)->rows, "C_GongZuoXingZhi"), QStringList{"兼职"});
 }
 
 // --- commission rules ---------------------------------------------------------------------------
