@@ -144,11 +144,10 @@ void TSJZD_SJKZPZ::ToolButton1Click() {
         for (int i = 0; i < 5; ++i)
             SQL->fieldByName(QStringLiteral("Biao_ti%1").arg(i + 1)).setAsString(box(i)->text().trimmed());
         SQL->post();
-        if (SQL->applyUpdates(0) != 0) {
+        if (!applyLogged(SQL, kCaption, QStringLiteral("修改") + item->text(0).trimmed(), QStringLiteral("修改成功"))) {
             ui::warn(QStringLiteral("修改扩展数据失败"));
             return;
         }
-        CL_CaoZuoJiLu(kCaption, QStringLiteral("修改") + item->text(0).trimmed(), QStringLiteral("修改成功"));
         ui::info(QStringLiteral("修改扩展数据成功"));
     });
 }
@@ -157,12 +156,15 @@ void TSJZD_SJKZPZ::ToolButton2Click() {
     ui::guarded([this] {
         if (ui::ask(QStringLiteral("是否初始当前扩展配置"))) {
             const QString kind = Panel3->text();
-            SQL->exec(QStringLiteral("delete from ") + kTable + QStringLiteral(" where Xiang_mu = ?"), {kind});
-            SQL->query(QStringLiteral("select ID from ") + kTable + QStringLiteral(" where Xiang_mu = ?"), {kind});
-            if (SQL->recordCount() > 0) {
+            // The delete and its log row together or not at all.
+            bool gone = false;
+            inTransaction([&] {
+                gone = deleteRowsChecked(kTable, QStringLiteral("Xiang_mu = ?"), {kind});
+                if (gone) CL_CaoZuoJiLu(kCaption, QStringLiteral("修改") + kind.trimmed(), QStringLiteral("修改成功"));
+            });
+            if (!gone) {
                 ui::error(QStringLiteral("初始扩展数据失败"));
             } else {
-                CL_CaoZuoJiLu(kCaption, QStringLiteral("修改") + kind.trimmed(), QStringLiteral("修改成功"));
                 ToolButton2->setEnabled(false);
                 ui::info(QStringLiteral("初始扩展数据成功"));
             }

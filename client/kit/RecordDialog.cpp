@@ -248,10 +248,10 @@ void RecordDialog::prepareAdd() {
 
 void RecordDialog::showAsFound() {
     if (m_config.proposesNumber && m_number) m_number->setEnabled(false);
-    // From empty boxes, so a fill that stops at a bad value leaves nothing
-    // of the row shown before.
-    m_unreadable.clear();
+    // From empty boxes, so a value that cannot be read leaves nothing of
+    // the row shown before in its control.
     clearBoxes();
+    m_unreadable.clear();
     const QScopedValueRollback<bool> filling(m_filling, true);
     fillFrom(*SQL);
 }
@@ -449,7 +449,7 @@ void RecordDialog::done(int r) {
 void RecordDialog::changeEvent(QEvent* e) {
     LongLivedDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && m_config.reconnectOnActivate && isActiveWindow())
-        ui::guarded([] { CL_GengXin(); });
+        m_reconnect.activated();
 }
 
 bool RecordDialog::refreshesOpener() const {

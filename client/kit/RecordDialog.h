@@ -22,6 +22,7 @@
 // again while it is still visible) goes through request() / showModeless():
 // every request loads the row it names afresh.
 #include "client/kit/CustomFieldArea.h"
+#include "client/kit/Data.h"
 #include "client/kit/Frame.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Opening.h"
@@ -325,6 +326,7 @@ private:
     QWidget* m_subKey = nullptr;
     QVector<Binding> m_bindings;
     QVector<Required> m_required;
+    QVector<Required> m_numbers;
     // Bound controls whose stored value could not be read at the last load,
     // with what was wrong. A save is refused while one of them still shows
     // what it showed before: it would overwrite the stored value with it.
@@ -333,11 +335,11 @@ private:
     // The number proposeNew() put in the number box.
     QString m_proposed;
     bool m_filling = false;
-    QVector<Required> m_numbers;
 
     bool m_hasOpener = false;
     QPointer<QObject> m_opener;
     Refresh m_refresh;
 
     CustomFieldArea* m_custom = nullptr;
+    ActivationReconnect m_reconnect;
 };

@@ -371,11 +371,10 @@ bool TreeEditor::confirmModify(const QString& name) {
     SQL->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(m_remark ? m_remark->toPlainText().trimmed() : QString());
     writeRow(SQL, false);
     SQL->post();
-    if (SQL->applyUpdates(0) != 0) {
+    if (!applyLogged(SQL, windowTitle(), t.logModify + name, QStringLiteral("修改成功"))) {
         ui::warn(t.modifyFailed);
         return false;
     }
-    CL_CaoZuoJiLu(windowTitle(), t.logModify + name, QStringLiteral("修改成功"));
     ui::info(t.modified);
     rebuild();
     return true;
@@ -424,11 +423,10 @@ bool TreeEditor::confirmAdd(const QString& name) {
     if (m_number) SQL->fieldByName(m_config.numberColumn).setAsString(number);
     writeRow(SQL, true);
     SQL->post();
-    if (SQL->applyUpdates(0) != 0) {
+    if (!applyLogged(SQL, windowTitle(), t.logAdd + name, QStringLiteral("添加成功"))) {
         ui::warn(child ? t.addChildFailed : t.addFailed);
         return false;
     }
-    CL_CaoZuoJiLu(windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
     ui::info(child ? t.childAdded : t.added);
     rebuild();
     return true;

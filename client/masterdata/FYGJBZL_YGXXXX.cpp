@@ -103,8 +103,7 @@ TYGJBZL_YGXXXX::TYGJBZL_YGXXXX(QWidget* parent) : RecordDialog(parent), var_YinY
     SpeedButton6->setText(QStringLiteral("退出"));
     CheckBox1->setChecked(true);
 
-    // The columns in the order a fill reads them; the date last, so an
-    // unreadable one stops the fill there.
+    // The columns of the row.
     bind(Edit2, QStringLiteral("C_XingMing"));
     bind(Edit3, QStringLiteral("C_JianMa"));
     bind(ComboBox1, QStringLiteral("C_XingBie"));
@@ -176,6 +175,11 @@ void TYGJBZL_YGXXXX::afterShow() {
     // Never a stored password in the box, whatever the mode.
     Edit4->clear();
     Edit4->setModified(false);
+    if (!m_photoError.isEmpty()) {
+        const QString why = m_photoError;
+        m_photoError.clear();
+        throw AppError(why);
+    }
 }
 
 void TYGJBZL_YGXXXX::prepareAdd() {
@@ -204,7 +208,6 @@ void TYGJBZL_YGXXXX::fillFrom(ClientDataSet& row) {
     CheckBox2->setVisible(m_role != kSuperAdminRole);
     CheckBox2->setChecked(m_role == kAdministrator);
     RecordDialog::fillFrom(row);
-    if (!m_photo.isEmpty()) setPhoto(m_photo);
 
     QString path;
     bool ok = false;
@@ -218,6 +221,16 @@ void TYGJBZL_YGXXXX::fillFrom(ClientDataSet& row) {
         }
     }
     ComboBox6->setEditText(path);
+
+    // Bytes that are no picture stay as stored (a save writes them back
+    // unchanged); the box stays empty and the showing ends with the error.
+    if (!m_photo.isEmpty()) {
+        QImage image;
+        if (image.loadFromData(m_photo, "JPG"))
+            Image1->setPixmap(QPixmap::fromImage(image));
+        else
+            m_photoError = QStringLiteral("员工相片不是有效的JPEG图片");
+    }
 }
 
 void TYGJBZL_YGXXXX::setPhoto(const QByteArray& jpeg) {

@@ -102,6 +102,7 @@ private:
     QString m_role;
     QString m_departmentId;
     QByteArray m_photo;
+    QString m_photoError;  // told when the showing ends
 };
 
 extern TYGJBZL_YGXXXX* YGJBZL_YGXXXX;
