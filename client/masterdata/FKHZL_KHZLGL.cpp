@@ -148,16 +148,6 @@ TKHZL_KHZLGL::TKHZL_KHZLGL(QWidget* parent) : ListWindow(khzlglConfig(), parent)
                             [this](RecordDialog&) { CL_DaKaiSQL(); });
     });
     contacts->searchBox->setMaximumWidth(200);
-    Edit3 = contacts->searchEdit();
-    ToolButton12 = contacts->searchButton;
-    ToolButton13 = contacts->addButton;
-    ToolButton14 = contacts->modifyButton;
-    ToolButton15 = contacts->viewButton;
-    ToolButton16 = contacts->deleteButton;
-    ToolButton17 = contacts->exportButton;
-    ToolButton18 = contacts->printButton;
-    SQL_a = contacts->rows;
-    DBGrid2 = contacts->grid;
 }
 
 TKHZL_KHZLGL::~TKHZL_KHZLGL() {

@@ -9,9 +9,6 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QComboBox>
-#include <QTableView>
-#include <QToolButton>
 
 TSJGL_WLSJGL* SJGL_WLSJGL = nullptr;
 
@@ -110,16 +107,6 @@ TSJGL_WLSJGL::TSJGL_WLSJGL(QWidget* parent) : ListWindow(wlsjglConfig(), parent)
         TSJGL_SJBMYGXX::open(this, GongNeng, id, current(QStringLiteral("C_BuMenID")).trimmed(),
                              [this](RecordDialog&) { CL_DaKaiSQL_a(); });
     });
-    ComboBox1 = staff->searchBox;
-    ToolButton12 = staff->searchButton;
-    ToolButton13 = staff->addButton;
-    ToolButton14 = staff->modifyButton;
-    ToolButton30 = staff->viewButton;
-    ToolButton16 = staff->deleteButton;
-    ToolButton19 = staff->exportButton;
-    ToolButton20 = staff->printButton;
-    SQL_a = staff->rows;
-    DBGrid2 = staff->grid;
 }
 
 TSJGL_WLSJGL::~TSJGL_WLSJGL() {

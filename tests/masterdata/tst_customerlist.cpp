@@ -191,7 +191,7 @@ void TestCustomerList::paging() {
     // Every row operation but 添加 needs a customer; so does the contact 添加.
     for (const char* code : {"2", "3", "4", "5", "6"}) QCOMPARE(op(w, code)->isEnabled(), rows > 0);
     QVERIFY(op(w, "1")->isEnabled());
-    QCOMPARE(w->ToolButton13->isEnabled(), rows > 0);
+    QCOMPARE(w->contacts->addButton->isEnabled(), rows > 0);
 
     w->SpeedButton5Click();  // 尾页
     QCOMPARE(w->SQL->recordCount(), lastPage);
@@ -225,12 +225,12 @@ void TestCustomerList::regionTree() {
     // A parent region shows its own customers only, and their contacts.
     w->TreeView1->setCurrentItem(eastItem);
     QCOMPARE(numbers(w->SQL), QStringList{"K2"});
-    QCOMPARE(w->SQL_a->recordCount(), 1);
-    QVERIFY(w->ToolButton16->isEnabled());
+    QCOMPARE(w->contacts->rows->recordCount(), 1);
+    QVERIFY(w->contacts->deleteButton->isEnabled());
     w->TreeView1->setCurrentItem(eastItem->child(0));
     QCOMPARE(numbers(w->SQL), (QStringList{"K1", "K3"}));
-    QCOMPARE(w->SQL_a->recordCount(), 0);
-    QVERIFY(!w->ToolButton16->isEnabled());
+    QCOMPARE(w->contacts->rows->recordCount(), 0);
+    QVERIFY(!w->contacts->deleteButton->isEnabled());
     w->TreeView1->setCurrentItem(w->TreeView1->topLevelItem(1));
     QCOMPARE(w->SQL->recordCount(), 0);
     QVERIFY(!op(w, "3")->isEnabled());
@@ -513,26 +513,26 @@ void TestCustomerList::contactPanel() {
     fx->loginAs(QStringLiteral("店员"), QStringLiteral("赵六"), no);
     fx->grant(no, QStringLiteral("客户资料管理"), QStringLiteral("1111111"));
     TKHZL_KHZLGL* w = openList();
-    QCOMPARE(w->SQL_a->recordCount(), 2);  // the first customer's contacts
-    w->ToolButton16->click();
+    QCOMPARE(w->contacts->rows->recordCount(), 2);  // the first customer's contacts
+    w->contacts->deleteButton->click();
     QCOMPARE(fx->dialogs->texts(), QStringList{"您没有当前联系人管理权限，请与超级管理员联系"});
     QCOMPARE(fx->count(kContacts), 3);
 
     fx->dialogs->clear();
     fx->grant(no, QStringLiteral("客户资料管理"), QStringLiteral("11111111"));
     fx->exec(QStringLiteral("DELETE FROM YGJBZL_YuanGongCaoZuoQuanXian_SJB WHERE C_QuanXianID = '1111111'"));
-    w->Edit3->setText(QStringLiteral(" 李 "));
-    w->ToolButton12->click();
-    QCOMPARE(w->SQL_a->recordCount(), 1);
+    w->contacts->searchEdit()->setText(QStringLiteral(" 李 "));
+    w->contacts->searchButton->click();
+    QCOMPARE(w->contacts->rows->recordCount(), 1);
     QCOMPARE(w->status(), QStringLiteral("系统提示：系统共查询到 1 条相关联系信息。"));
 
     fx->dialogs->answerQuestions({true});
-    w->ToolButton16->click();
+    w->contacts->deleteButton->click();
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前联系人", "删除联系人成功"}));
     QCOMPARE(fx->count(kContacts, QStringLiteral("C_XingMing = ?"), {QStringLiteral("李四")}), 1);
     QCOMPARE(fx->count(kContacts, QStringLiteral("C_BianHaoID = ?"), {QStringLiteral("K2")}), 1);
     QCOMPARE(fx->logRows(), QStringList{"客户资料管理|赵六删除联系人李四|删除成功"});
-    QCOMPARE(w->SQL_a->recordCount(), 1);  // reloaded: 王五 is left
+    QCOMPARE(w->contacts->rows->recordCount(), 1);  // reloaded: 王五 is left
 }
 
 // --- chooser -------------------------------------------------------------------------------

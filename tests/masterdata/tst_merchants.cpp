@@ -175,7 +175,7 @@ void TestMerchants::addModifyViewThroughTheList() {
     TSJGL_WLSJGL* w = openList();
     QCOMPARE(w->SQL->recordCount(), 0);
     for (const char* code : {"2", "3", "4", "5", "6"}) QVERIFY(!w->toolButton(QLatin1String(code))->isEnabled());
-    QVERIFY(!w->ToolButton13->isEnabled());
+    QVERIFY(!w->staff->addButton->isEnabled());
 
     // 添加: the dialog stays open in add mode with its number, so a second 确定 finds it taken.
     QString number;
@@ -213,7 +213,7 @@ void TestMerchants::addModifyViewThroughTheList() {
     // The list shows it on closing, and the buttons that need a merchant follow.
     QCOMPARE(numbers(w->SQL), QStringList{number});
     for (const char* code : {"2", "3", "4", "5", "6"}) QVERIFY(w->toolButton(QLatin1String(code))->isEnabled());
-    QVERIFY(w->ToolButton13->isEnabled());
+    QVERIFY(w->staff->addButton->isEnabled());
 
     // 修改: filled, the number locked; the dialog stays open after the save.
     fx->dialogs->clear();
@@ -388,7 +388,7 @@ void TestMerchants::searches() {
                 QStringLiteral("200000"));
     addStaff(QStringLiteral("SJ3"), QStringLiteral("销售部"), QStringLiteral("李四"));
     TSJGL_WLSJGL* w = openList();
-    QCOMPARE(w->SQL_a->recordCount(), 0);  // the first merchant's staff
+    QCOMPARE(w->staff->rows->recordCount(), 0);  // the first merchant's staff
 
     if (kind == QLatin1String("fuzzy") || kind == QLatin1String("exact")) {
         (kind == QLatin1String("fuzzy") ? w->RadioButton1 : w->RadioButton2)->setChecked(true);
@@ -409,8 +409,8 @@ void TestMerchants::searches() {
         QCOMPARE(fx->dialogs->texts(), QStringList{message});
     QCOMPARE(w->toolButton(QStringLiteral("4"))->isEnabled(), !found.isEmpty());
     // Every search shows the staff of the first merchant it found.
-    QCOMPARE(w->SQL_a->recordCount(), found.value(0) == QLatin1String("SJ3") ? 1 : 0);
-    QCOMPARE(w->ToolButton13->isEnabled(), !found.isEmpty());
+    QCOMPARE(w->staff->rows->recordCount(), found.value(0) == QLatin1String("SJ3") ? 1 : 0);
+    QCOMPARE(w->staff->addButton->isEnabled(), !found.isEmpty());
 }
 
 void TestMerchants::flagsInTheMerchantOrder_data() {
@@ -448,7 +448,7 @@ void TestMerchants::flagsInTheMerchantOrder() {
     if (outcome == QLatin1String("asked")) fx->dialogs->answerQuestions({false});
 
     if (code == QLatin1String("8")) {
-        w->ToolButton16->click();  // 删除 of the staff page
+        w->staff->deleteButton->click();  // 删除 of the staff page
     } else {
         w->operationClick(code);
     }
@@ -539,7 +539,7 @@ void TestMerchants::deleteTakesStaffAndEntries() {
     QCOMPARE(fx->count(kEntries), 1);
     QCOMPARE(fx->logRows(), QStringList{"往来商家管理|admin删除商家资料SJ2|删除成功"});
     QCOMPARE(numbers(w->SQL), QStringList{"SJ1"});
-    QCOMPARE(w->SQL_a->recordCount(), 2);
+    QCOMPARE(w->staff->rows->recordCount(), 2);
 }
 
 void TestMerchants::deleteFailingHalfwayLeavesEverything() {
@@ -557,7 +557,7 @@ void TestMerchants::deleteFailingHalfwayLeavesEverything() {
     QCOMPARE(fx->count(kStaff), 1);
     QCOMPARE(fx->count(kEntries), 1);
     QVERIFY(fx->logRows().isEmpty());
-    QCOMPARE(w->SQL_a->recordCount(), 1);
+    QCOMPARE(w->staff->rows->recordCount(), 1);
 }
 
 // --- staff -------------------------------------------------------------------------------------
@@ -572,8 +572,8 @@ void TestMerchants::staffPage() {
     fx->grant(no, QStringLiteral("往来商家管理"), QStringLiteral("11111111"));
     TSJGL_WLSJGL* w = openList();
     QCOMPARE(w->PageControl2->tabText(0), QStringLiteral("商家部门员工管理"));
-    QCOMPARE(w->SQL_a->recordCount(), 1);
-    QVERIFY(w->ToolButton14->isEnabled());
+    QCOMPARE(w->staff->rows->recordCount(), 1);
+    QVERIFY(w->staff->modifyButton->isEnabled());
 
     // 添加 with 连续添加 off: the dialog closes and the page shows the new contact.
     QString caption, number;
@@ -592,7 +592,7 @@ void TestMerchants::staffPage() {
         s->SpeedButton1Click();
         return s->result();
     });
-    w->ToolButton13->click();
+    w->staff->addButton->click();
     QCOMPARE(caption, QStringLiteral("商家部门员工添加"));
     QCOMPARE(number, QStringLiteral("SJ1"));
     QVERIFY(continuousAdd);  // ticked at the start
@@ -600,19 +600,19 @@ void TestMerchants::staffPage() {
     QCOMPARE(fx->count(kStaff, QStringLiteral("C_BuMenID = 'SJ1' AND C_BuMenMingCheng = '财务部' AND T_ChuangJianRiQi = ?"),
                        {todayText()}),
              1);
-    QCOMPARE(w->SQL_a->recordCount(), 2);
+    QCOMPARE(w->staff->rows->recordCount(), 2);
 
     // 查询 finds text spanning two columns; nothing found is told.
     fx->dialogs->clear();
-    w->ComboBox1->setCurrentText(QStringLiteral("部王"));
-    w->ToolButton12->click();
-    QCOMPARE(w->SQL_a->recordCount(), 1);
-    w->ComboBox1->setCurrentText(QStringLiteral("张三"));
-    w->ToolButton12->click();
-    QCOMPARE(w->SQL_a->recordCount(), 0);
-    QVERIFY(!w->ToolButton16->isEnabled());
-    w->ComboBox1->setCurrentText(QString());
-    w->ToolButton12->click();
+    w->staff->searchBox->setCurrentText(QStringLiteral("部王"));
+    w->staff->searchButton->click();
+    QCOMPARE(w->staff->rows->recordCount(), 1);
+    w->staff->searchBox->setCurrentText(QStringLiteral("张三"));
+    w->staff->searchButton->click();
+    QCOMPARE(w->staff->rows->recordCount(), 0);
+    QVERIFY(!w->staff->deleteButton->isEnabled());
+    w->staff->searchBox->setCurrentText(QString());
+    w->staff->searchButton->click();
     QCOMPARE(fx->dialogs->texts(), (QStringList{"没有查询到您要查询的信息", "请输入员工信息"}));
     QCOMPARE(fx->dialogs->shown.at(1).icon, ui::Icon::Error);
 
@@ -620,11 +620,11 @@ void TestMerchants::staffPage() {
     w->CL_DaKaiSQL_a();
     fx->dialogs->clear();
     fx->dialogs->answerQuestions({true});
-    w->ToolButton16->click();
+    w->staff->deleteButton->click();
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前部门员工信息", "删除部门员工信息成功"}));
     QCOMPARE(fx->count(kStaff, QStringLiteral("C_BuMenID = 'SJ1'")), 1);
     QCOMPARE(fx->count(kStaff, QStringLiteral("C_BuMenID = 'SJ2'")), 1);
-    QCOMPARE(w->SQL_a->recordCount(), 1);
+    QCOMPARE(w->staff->rows->recordCount(), 1);
 
     // 导出 names the merchant.
     fx->dialogs->clear();
@@ -636,7 +636,7 @@ void TestMerchants::staffPage() {
         exportColumns = e ? e->DataSource1->columnCount() : -1;
         return int(QDialog::Rejected);
     });
-    w->ToolButton19->click();
+    w->staff->exportButton->click();
     QCOMPARE(exportCaption, QStringLiteral("甲部门员工数据导出"));
     QCOMPARE(exportColumns, 10);
 
