@@ -545,17 +545,7 @@ void TestCustomerList::chooserWritesIntoItsOwnOpener() {
     auto* followUp = keep(new TWXYW_YWGZXX);
     auto* loan = keep(new TCWGL_GSJZGL);
 
-    // Finds `text`, chooses the row, answers the question.
-    const auto choose = [&](const QString& text, bool yes) {
-        fx->dialogs->onModal([this, text, yes](QDialog* d) {
-            auto* c = qobject_cast<TKHZL_KHZLXZ*>(d);
-            c->ComboBox1->setCurrentText(text);
-            c->ToolButton2Click();
-            fx->dialogs->answerQuestions({yes});
-            c->DBGrid1DblClick();
-            return c->isVisible() ? int(QDialog::Rejected) : c->result();
-        });
-    };
+    const auto choose = [this](const QString& text, bool yes) { fx->chooseNext(text, yes); };
 
     choose(QStringLiteral("乙"), true);
     QCOMPARE(TKHZL_KHZLXZ::open(second, QStringLiteral("5")), int(QDialog::Accepted));

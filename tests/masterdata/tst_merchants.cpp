@@ -693,17 +693,7 @@ void TestMerchants::chooserWritesIntoItsOpener() {
     auto* pickUp1 = keep(new TWXYW_SXYWQJ);
     auto* pickUp2 = keep(new TWXYW_SXYWQJ);
 
-    // Finds `text`, chooses the row, answers the question.
-    const auto choose = [&](const QString& text, bool yes) {
-        fx->dialogs->onModal([this, text, yes](QDialog* d) {
-            auto* c = qobject_cast<TSJGL_SJZLXZ*>(d);
-            c->ComboBox1->setCurrentText(text);
-            c->ToolButton2Click();
-            fx->dialogs->answerQuestions({yes});
-            c->DBGrid1DblClick();
-            return c->isVisible() ? int(QDialog::Rejected) : c->result();
-        });
-    };
+    const auto choose = [this](const QString& text, bool yes) { fx->chooseNext(text, yes); };
 
     choose(QStringLiteral("乙"), true);
     QCOMPARE(TSJGL_SJZLXZ::open(transfer, QStringLiteral("1")), int(QDialog::Accepted));

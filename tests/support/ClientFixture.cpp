@@ -1,8 +1,10 @@
 #include "support/ClientFixture.h"
 
+#include "client/kit/Chooser.h"
 #include "client/kit/Data.h"
 #include "platform/sys/PasswordHash.h"
 
+#include <QComboBox>
 #include <QSqlQuery>
 
 ClientFixture::ClientFixture() {
@@ -56,6 +58,18 @@ void ClientFixture::grant(const QString& employeeNo, const QString& module, cons
     exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongCaoZuoQuanXian_SJB (C_YuanGongID, C_CaoZuoMingCheng, C_QuanXianID) "
                         "VALUES (?, ?, ?)"),
          {employeeNo, module, flags});
+}
+
+void ClientFixture::chooseNext(const QString& text, bool yes) {
+    dialogs->onModal([this, text, yes](QDialog* d) {
+        auto* c = qobject_cast<Chooser*>(d);
+        if (!c) return int(QDialog::Rejected);
+        c->ComboBox1->setCurrentText(text);
+        c->ToolButton2Click();
+        dialogs->answerQuestions({yes});
+        c->DBGrid1DblClick();
+        return c->isVisible() ? int(QDialog::Rejected) : c->result();
+    });
 }
 
 QStringList ClientFixture::logRows() {

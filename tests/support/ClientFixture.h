@@ -22,6 +22,12 @@ public:
     // Adds a permission row for an employee and module.
     void grant(const QString& employeeNo, const QString& module, const QString& flags = QStringLiteral("111111111111111111"));
 
+    // Scripts the next chooser shown (client/kit/Chooser.h) as a person
+    // picks a row: text into its search box, 查询, a double click on the
+    // grid, the question answered yes or no. The chooser's result is
+    // Rejected while it stays open.
+    void chooseNext(const QString& text, bool yes);
+
     // Rows of the operation log, as "category|action|result", in insertion order.
     QStringList logRows();
 
