@@ -28,7 +28,8 @@ CREATE TABLE IF NOT EXISTS KHZL_KeHuZiLiaoXiangXi_SJB (
   I_DianHua TEXT, I_ChuanZhen TEXT, I_ShouJi TEXT, I_QQ TEXT, I_MSN TEXT, C_Email TEXT,
   C_QuYuID TEXT, C_YouZhengBianMa TEXT, C_XiangXiDiZhi TEXT, C_BeiZhu TEXT, D_ChuangJianRiQi TEXT
 );
-CREATE INDEX IF NOT EXISTS IX_KeHu_BianHaoID ON KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID);
+-- Customer numbers are unique; a number taken meanwhile is retried with the next.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_KeHu_BianHaoID ON KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID);
 CREATE INDEX IF NOT EXISTS IX_KeHu_MingCheng ON KHZL_KeHuZiLiaoXiangXi_SJB (C_KeHuMingCheng);
 CREATE INDEX IF NOT EXISTS IX_KeHu_QuYuID ON KHZL_KeHuZiLiaoXiangXi_SJB (C_QuYuID);
 CREATE INDEX IF NOT EXISTS IX_KeHu_DianHua ON KHZL_KeHuZiLiaoXiangXi_SJB (I_DianHua);

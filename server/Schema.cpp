@@ -62,9 +62,39 @@ QStringList schemaStatements(bool postgres) {
     return out;
 }
 
-bool createSchema(QSqlDatabase db, bool postgres, QString* error) {
+namespace {
+// Values repeated in the column of a unique index about to be created (at
+// most a few); empty when the index can be made.
+QStringList repeatedValues(QSqlDatabase db, const QString& statement, QString* table, QString* column) {
+    static const QRegularExpression unique(
+        QStringLiteral("^CREATE UNIQUE INDEX IF NOT EXISTS (\\w+) ON (\\w+) \\((\\w+)\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = unique.match(statement.simplified());
+    if (!m.hasMatch()) return {};
+    *table = m.captured(2);
+    *column = m.captured(3);
+    QSqlQuery q(db);
+    // A table this run is creating has no rows yet.
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1 LIMIT 5")
+                    .arg(*column, *table)))
+        return {};
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+}  // namespace
+
+bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* warnings) {
     QSqlQuery q(db);
     for (const auto& s : schemaStatements(postgres)) {
+        QString table, column;
+        const QStringList repeated = repeatedValues(db, s, &table, &column);
+        if (!repeated.isEmpty()) {
+            if (warnings)
+                *warnings << QStringLiteral("%1 的 %2 有重复的值（%3），唯一索引未建立；请先改正后再运行 --init-db")
+                                 .arg(table, column, repeated.join(QStringLiteral("、")));
+            continue;
+        }
         if (!q.exec(s)) {
             *error = sqlErrorText(q.lastError());
             return false;
@@ -141,10 +171,12 @@ int runInitDb(const QString& dir) {
     int rc = 0;
     {
         QSqlDatabase db = QSqlDatabase::database(conn);
-        if (!createSchema(db, pg, &err)) {
+        QStringList warnings;
+        if (!createSchema(db, pg, &err, &warnings)) {
             fprintf(stderr, "%s\n", qPrintable(err));
             rc = 1;
         } else {
+            for (const QString& w : warnings) fprintf(stderr, "%s\n", qPrintable(w));
             QString name = qEnvironmentVariable("QV_ADMIN_NAME", QStringLiteral("admin"));
             QString password;
             if (!hasSuperAdmin(db)) {

@@ -7,8 +7,11 @@
 // The schema statements in the dialect of the engine.
 QStringList schemaStatements(bool postgres);
 
-// Creates what is missing; existing tables and rows are left alone.
-bool createSchema(QSqlDatabase db, bool postgres, QString* error);
+// Creates what is missing; existing tables and rows are left alone. A
+// unique index that rows already in the table break is left out, with a
+// warning naming the table, the column and some of the repeated values
+// (the index comes with the next run once they are made unique).
+bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* warnings = nullptr);
 
 // Inserts the company row when there is none and the super administrator
 // when no employee holds that role. The password is hashed before storing.

@@ -87,8 +87,8 @@ TXTWH_GSJBXX::TXTWH_GSJBXX(QWidget* parent) : QDialog(parent) {
     SpeedButton5->setGeometry(1, 140, kStripWidth - 2, 24);
     SpeedButton4->hide();
     SpeedButton5->hide();
-    ui::onGuarded(SpeedButton4, &QToolButton::clicked, this, &TXTWH_GSJBXX::SpeedButton4Click);
-    ui::onGuarded(SpeedButton5, &QToolButton::clicked, this, &TXTWH_GSJBXX::SpeedButton5Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { m_reconnect.run([this] { SpeedButton4Click(); }); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { m_reconnect.run([this] { SpeedButton5Click(); }); });
 
     SpeedButton1 = new QPushButton(QStringLiteral("帮助"), this);
     SpeedButton2 = new QPushButton(QStringLiteral("确定"), this);
@@ -96,12 +96,12 @@ TXTWH_GSJBXX::TXTWH_GSJBXX(QWidget* parent) : QDialog(parent) {
     SpeedButton1->setGeometry(8, 290, 56, 26);
     for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setAutoDefault(false);
     ui::onGuarded(SpeedButton1, &QPushButton::clicked, this, &TXTWH_GSJBXX::SpeedButton1Click);
-    ui::onGuarded(SpeedButton2, &QPushButton::clicked, this, &TXTWH_GSJBXX::SpeedButton2Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { m_reconnect.run([this] { SpeedButton2Click(); }); });
     ui::onGuarded(SpeedButton3, &QPushButton::clicked, this, &TXTWH_GSJBXX::SpeedButton3Click);
 
     setMouseTracking(true);
     ui::installEnterAsTab(this);
-    ui::setEnterHandler(Memo1, [this] { SpeedButton2Click(); });
+    ui::setEnterHandler(Memo1, [this] { m_reconnect.run([this] { SpeedButton2Click(); }); });
     ui::makePhoneBox(Edit3);
     ui::makePhoneBox(Edit4);
     setWide(false);
@@ -117,12 +117,12 @@ void TXTWH_GSJBXX::setWide(bool wide) {
 
 void TXTWH_GSJBXX::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) ui::guarded([this] { FormShow(); });
+    if (!e->spontaneous()) m_reconnect.run([this] { FormShow(); });
 }
 
 void TXTWH_GSJBXX::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) ui::guarded([this] { FormActivate(); });
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
 void TXTWH_GSJBXX::mouseMoveEvent(QMouseEvent* e) {
@@ -136,7 +136,7 @@ bool TXTWH_GSJBXX::eventFilter(QObject* watched, QEvent* e) {
             Panel1MouseMove();
         } else if (e->type() == QEvent::MouseButtonRelease
                    && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-            ui::guarded([this] { Panel1Click(); });
+            m_reconnect.run([this] { Panel1Click(); });
             return true;
         }
     }
@@ -157,7 +157,7 @@ void TXTWH_GSJBXX::FormShow() {
     Edit1->setFocus();
 }
 
-void TXTWH_GSJBXX::FormActivate() { CL_GengXin(); }
+void TXTWH_GSJBXX::FormActivate() { m_reconnect.activated(); }
 
 void TXTWH_GSJBXX::FormMouseMove() { SpeedButton4->hide(); }
 

@@ -2,6 +2,8 @@
 // 公司基本信息: the company row on the server (its name, telephone and address
 // are what the session panels show), with five custom fields behind a strip
 // that widens the window.
+#include "client/kit/Data.h"
+
 #include <QDialog>
 
 class ClientDataSet;
@@ -73,4 +75,7 @@ protected:
 
 private:
     void setWide(bool wide);
+
+    // One error box per failure, also when the server stays away.
+    ActivationReconnect m_reconnect;
 };

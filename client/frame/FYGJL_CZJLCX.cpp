@@ -53,6 +53,7 @@ ListConfig czjlcxConfig() {
         {QStringLiteral("C_BeiZhu"), QStringLiteral("备注")},
     };
     s.reconnectOnActivate = true;
+    s.refreshSetsToday = true;
     return s;
 }
 

@@ -356,8 +356,11 @@ void TQV::FormShow()
     poll->start();
 
     {
+        // Only a successful log-in goes on: closing the dialog by the window
+        // manager (Alt+F4, the close box) ends the program as 退出 does.
         std::unique_ptr<TXTDLG> login(new TXTDLG(this));
-        ui::dialogs().execModal(login.get());
+        if (ui::dialogs().execModal(login.get()) != QDialog::Accepted && !programEnding())
+            endProgram();
     }
     if (programEnding())
         return;

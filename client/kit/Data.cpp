@@ -1,6 +1,11 @@
 #include "client/kit/Data.h"
 
+#include "platform/ui/Guard.h"
+#include "platform/wire/WireClient.h"
+
 #include <QDateTime>
+
+#include <exception>
 
 TTdata* Tdata = nullptr;
 
@@ -17,6 +22,27 @@ void CL_GengXin() {
     Tdata->SQLConnection1->setConnected(false);
     Tdata->SQLConnection1->setConnected(true);
 }
+
+void ActivationReconnect::activated() {
+    if (!m_told) {
+        m_told = !ui::guarded([] { CL_GengXin(); });
+        return;
+    }
+    try {
+        CL_GengXin();
+        m_told = false;
+    } catch (...) {
+        // Told already; the person sees one box for one failure.
+    }
+}
+
+bool ActivationReconnect::run(const std::function<void()>& fn) {
+    const bool ok = ui::guarded(fn);
+    if (!ok) m_told = true;
+    return ok;
+}
+
+void inTransaction(const std::function<void()>& work) { ::inTransaction(Tdata->SQLConnection1, work); }
 
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider) {
     return new ClientDataSet(Tdata->DSProviderConnection1, provider, owner);
@@ -43,4 +69,53 @@ QString todayText() { return dateText(QDate::currentDate()); }
 QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 QString XinBianHao(const QString& prefix) {
     return prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+QString nextBianHao(const QString& number) {
+    if (number.size() < 14) return QString();
+    const QString stamp = number.right(14);
+    for (QChar c : stamp)
+        if (!c.isDigit()) return QString();
+    // Counted in plain time: no daylight-saving gap or repeat in between.
+    const QDateTime t(QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd")),
+                      QTime::fromString(stamp.mid(8), QStringLiteral("hhmmss")), Qt::UTC);
+    if (!t.isValid()) return QString();
+    return number.left(number.size() - 14) + t.addSecs(1).toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+QString storeUnderNewNumber(const QString& first, const QString& table, const QString& column,
+                            const std::function<bool(const QString&)>& insert) {
+    constexpr int kTries = 10;
+    ClientDataSet* q = Tdata->GOSQL;
+    QString number = first;
+    for (int tried = 1;; ++tried) {
+        // On PostgreSQL a refused statement spoils the whole transaction
+        // unless it is undone to a savepoint.
+        const bool inside = Tdata->SQLConnection1->inTransaction();
+        if (inside) q->exec(QStringLiteral("SAVEPOINT qv_number"));
+        bool stored = false;
+        std::exception_ptr error;
+        try {
+            stored = insert(number);
+        } catch (const wire::TransportError&) {
+            throw;
+        } catch (const std::exception&) {
+            error = std::current_exception();
+        }
+        if (stored) {
+            if (inside) q->exec(QStringLiteral("RELEASE SAVEPOINT qv_number"));
+            return number;
+        }
+        if (inside) q->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_number"));
+        q->close();
+        q->query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + column
+                     + QStringLiteral(" = ? LIMIT 1"),
+                 {number});
+        const QString next = nextBianHao(number);
+        if (q->recordCount() == 0 || next.isEmpty() || tried >= kTries) {
+            if (error) std::rethrow_exception(error);
+            return QString();
+        }
+        number = next;
+    }
 }

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class TTdata : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +23,31 @@ extern TTdata* Tdata;
 
 // Drops and reopens the server session (a new session begins at once).
 void CL_GengXin();
+
+// The reconnect of a window that reconnects each time it becomes active.
+// An error box takes the activation away and hands it back as it closes,
+// so a failure is told once: while the server stays away, the activations
+// that follow try again quietly, and a reconnect that succeeds ends the
+// failure. The window's own actions run through run(), whose told failure
+// counts as well.
+class ActivationReconnect {
+public:
+    void activated();
+    // fn inside the guard; false (and the failure told) when it threw.
+    bool run(const std::function<void()>& fn);
+    bool failureTold() const { return m_told; }
+
+private:
+    bool m_told = false;
+};
+
+// Runs work as one session transaction: begin, work, commit. Any exception
+// rolls it back and then goes on (so the error box comes after the
+// rollback). Every business write of more than one row goes through it. A
+// session that ends inside (a dropped connection, a CL_GengXin) fails the
+// whole bracket: nothing of it is stored, and no later statement of it runs
+// on its own in a new session.
+void inTransaction(const std::function<void()>& work);
 
 // A form dataset on provider "SQL" (or the given name), owned by owner.
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider = QStringLiteral("SQL"));
@@ -42,3 +69,19 @@ QString todayText();
 QString nowText();
 // Prefix + the current time as yyyyMMddhhmmss.
 QString XinBianHao(const QString& prefix = QString());
+// The number after a generated one: the same prefix, the time one second
+// on ("KH20260105093059" -> "KH20260105093100"); empty for a number that
+// does not end in such a time.
+QString nextBianHao(const QString& number);
+
+// Generated document numbers are unique in the database (a unique index on
+// the number column); two workstations may still propose the same number
+// in the same second. insert(number) stores the new row under number and
+// says whether it did (or throws). When it did not and the number is
+// found taken now, the next number is tried, a few times. Returns the
+// number stored; empty when the insert failed for another reason (or
+// rethrows its error). Inside a session transaction each try is undone on
+// its own (a savepoint), so a refused insert leaves the rest standing. Its
+// own statements go through GOSQL: insert must not apply through GOSQL.
+QString storeUnderNewNumber(const QString& number, const QString& table, const QString& column,
+                            const std::function<bool(const QString& number)>& insert);

@@ -126,7 +126,13 @@ void TGGMK_ExceDC::Button1Click() {
         }
         QString name = ui::dialogs().saveFileName(this, QStringLiteral("另存为"), QString(), QStringLiteral("*.xlsx"));
         if (name.isEmpty()) return;
-        if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".xlsx");
+        // The file is a workbook of today's format: a name typed the old way,
+        // with ".xls", gets the extension that says what it holds.
+        const QString suffix = QFileInfo(name).suffix();
+        if (suffix.isEmpty())
+            name += QStringLiteral(".xlsx");
+        else if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+            name = name.chopped(suffix.size()) + QStringLiteral("xlsx");
         {
             WaitCursor wait;
             writeWorkbook(name);

@@ -278,6 +278,16 @@ int ListWindow::loadRows(const QString& where, const QVariantList& params, Origi
 
 void ListWindow::loadAll() { loadRows(QString(), {}, Origin::All); }
 
+void ListWindow::reloadShown() {
+    if (!paging) {
+        loadAll();
+        return;
+    }
+    paging->reloadPage();
+    updateRowButtons();
+    rowsLoaded(Origin::All);
+}
+
 void ListWindow::CL_ChuShi() {
     if (paging) {
         paging->recount();
@@ -356,19 +366,22 @@ void ListWindow::changeEvent(QEvent* e) {
         activated();
 }
 
-void ListWindow::activated() {
-    ui::guarded([] { CL_GengXin(); });
-}
+void ListWindow::activated() { m_reconnect.activated(); }
 
-void ListWindow::FormShow() {
+void ListWindow::setDatesToday() {
     const QDate today = QDate::currentDate();
     MonthCalendar1->setSelectedDate(today);
     DateTimePicker1->setDate(today);
     DateTimePicker2->setDate(today);
+}
+
+void ListWindow::FormShow() {
+    setDatesToday();
     ui::guarded([this] { CL_ChuShi(); });
 }
 
 void ListWindow::ToolButton28Click() {
+    if (m_cfg.refreshSetsToday) setDatesToday();
     ui::guarded([this] { CL_ChuShi(); });
 }
 
@@ -514,11 +527,30 @@ bool ListWindow::deleteCurrentRow(const RowDelete& how) {
     if (!SQL->active() || SQL->recordCount() == 0) return false;
     if (!how.question.isEmpty() && !ui::ask(how.question)) return false;
     const QVariant id = SQL->fieldByName(QStringLiteral("ID")).value();
-    if (!deleteRowsChecked(m_cfg.table, QStringLiteral("ID = ?"), {id})) {
+    // Leaving the bracket by this undoes it without an error box.
+    struct Undone {};
+    QString refusal;
+    bool gone = false;
+    try {
+        inTransaction([&] {
+            if (how.first) {
+                refusal = how.first();
+                if (!refusal.isEmpty()) throw Undone();
+            }
+            gone = deleteRowsChecked(m_cfg.table, QStringLiteral("ID = ?"), {id});
+            if (!gone) throw Undone();
+            if (!how.logAction.isEmpty()) CL_CaoZuoJiLu(windowTitle(), how.logAction, QStringLiteral("删除成功"));
+        });
+    } catch (const Undone&) {
+    }
+    if (!refusal.isEmpty()) {
+        ui::warn(refusal);
+        return false;
+    }
+    if (!gone) {
         ui::dialogs().message(QStringLiteral("您好"), m_cfg.recordName + QStringLiteral("删除失败"), how.failIcon);
         return false;
     }
-    if (!how.logAction.isEmpty()) CL_CaoZuoJiLu(windowTitle(), how.logAction, QStringLiteral("删除成功"));
     ui::info(m_cfg.recordName + QStringLiteral("删除成功"));
     reloadAfterDelete();
     return true;

@@ -36,6 +36,7 @@
 // (client/kit/SubList.h), setLowerPane() for any other pane below the grid,
 // addRowWidget() for controls enabled with the rows, and subAllowed() for
 // the check of a sub-operation code.
+#include "client/kit/Data.h"
 #include "client/kit/PagedList.h"
 #include "client/kit/QuanXian.h"
 #include "client/kit/SubList.h"
@@ -49,6 +50,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -164,6 +166,9 @@ struct ListConfig {
 
     // Reconnect each time the window becomes active.
     bool reconnectOnActivate = false;
+    // 更新 also sets the calendar and both date pickers to today, as the
+    // showing does.
+    bool refreshSetsToday = false;
 
     // Optional tree filter on a second tab: the nodes of a path-coded tree
     // table (C_ZhuID, 10 characters a level; C_ZhuMingCheng), each node's
@@ -227,9 +232,12 @@ public:
     QString status() const;
     void setStatus(const QString& text);
 
-    // Reload the rows of the whole list into SQL at once (not paged), as the
-    // record dialogs ask for when they save.
+    // Reload the rows of the whole list into SQL at once (not paged).
     void loadAll();
+    // The rows on screen read again, as a record dialog asks for when it
+    // closes: in a paged list the page that is shown (the whole table of a
+    // large list would pass the frame limit), else the whole list.
+    void reloadShown();
 
 public slots:
     void FormShow();
@@ -293,10 +301,15 @@ protected:
     // GOSQL and reads the row again. Still there: recordName + "删除失败"
     // (failIcon), nothing logged. Gone: a log row when logAction is given,
     // recordName + "删除成功", reloadAfterDelete(). Returns whether the row went.
+    // All of it is one session transaction, with `first` (the checks and
+    // the dependent rows of a delete chain) at its start: a refusal text
+    // from `first`, a row still there or an error undo the whole chain
+    // before the person is told.
     struct RowDelete {
         QString question;
         QString logAction;
         ui::Icon failIcon = ui::Icon::Error;
+        std::function<QString()> first = nullptr;
     };
     bool deleteCurrentRow(const RowDelete& how);
     // "是否删除当前" + recordName.
@@ -319,6 +332,7 @@ private:
     QString selectFrom(const QString& where) const;
     QVariantList withFilterParams(const QVariantList& params) const;
     void activated();
+    void setDatesToday();
 
     ListConfig m_cfg;
     QHash<QString, QToolButton*> m_buttons;
@@ -327,4 +341,5 @@ private:
     QSplitter* m_splitter = nullptr;
     QLabel* m_status = nullptr;
     bool m_shown = false;
+    ActivationReconnect m_reconnect;
 };

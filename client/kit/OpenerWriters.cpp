@@ -5,11 +5,14 @@ void OpenerWriters::setOpener(QObject* opener, const QString& code) {
     Var_YinYong = code;
 }
 
-void OpenerWriters::addWriter(const QString& code, Writer writer) { m_writers.insert(code, std::move(writer)); }
+void OpenerWriters::addWriter(const QString& code, Writer writer, bool needsOpener) {
+    m_writers.insert(code, {std::move(writer), needsOpener});
+}
 
 bool OpenerWriters::writeChoice(ClientDataSet& row) const {
-    const auto writer = m_writers.constFind(Var_YinYong);
+    const auto entry = m_writers.constFind(Var_YinYong);
+    if (entry == m_writers.constEnd()) return true;
     // No opener to write into (none given, or gone meanwhile): nothing is written.
-    if (writer == m_writers.constEnd() || !m_opener) return true;
-    return (*writer)(m_opener.data(), row);
+    if (entry->needsOpener && !m_opener) return true;
+    return entry->writer(m_opener.data(), row);
 }

@@ -13,7 +13,10 @@
 //   });
 //
 // A code without a writer writes nothing, and so does every writer once its
-// opener has gone; the dialog then closes as after a choice.
+// opener has gone; the dialog then closes as after a choice. A writer whose
+// write is the dialog's own (a row stored for what the opener handed over,
+// such as an order number) is registered as not needing the opener, and
+// writes whether the opener is still there or not.
 #include "platform/ui/Opening.h"
 
 #include <QDialog>
@@ -54,8 +57,9 @@ public:
         return ui::showModalOwned(c);
     }
 
-    // The caller-code table.
-    void addWriter(const QString& code, Writer writer);
+    // The caller-code table. Without needsOpener the writer also runs when
+    // the opener has gone (it then gets nullptr).
+    void addWriter(const QString& code, Writer writer, bool needsOpener = true);
     bool hasWriter(const QString& code) const { return m_writers.contains(code); }
     // A writer for openers of class T; an opener of another class gets
     // nothing. fn(T&, ClientDataSet&) returns void (then the dialog closes)
@@ -79,6 +83,10 @@ public:
     bool writeChoice(ClientDataSet& row) const;
 
 private:
+    struct Entry {
+        Writer writer;
+        bool needsOpener = true;
+    };
     QPointer<QObject> m_opener;
-    QHash<QString, Writer> m_writers;
+    QHash<QString, Entry> m_writers;
 };

@@ -90,6 +90,37 @@ void PagedList::loadPage() {
     emit pageLoaded();
 }
 
+void PagedList::reloadPage() {
+    ClientDataSet* q = Tdata->GOSQL;
+    q->close();
+    q->query(QStringLiteral("SELECT COUNT(*) AS N FROM ") + m_table + where(), m_filterParams);
+    const int rows = std::max(0, int(q->fieldByName(QStringLiteral("N")).asInteger()));
+    const int pages = (rows + m_pageSize - 1) / m_pageSize;
+    const int page = std::max(0, std::min(StartRowCount, pages - 1));
+    if (m_edges && page == StartRowCount) {
+        const QString filter = m_filter.isEmpty() ? QString() : QLatin1Char('(') + m_filter + QStringLiteral(") AND ");
+        QVariantList params = m_filterParams;
+        params << m_firstId << m_pageSize;
+        m_ds->query(QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" WHERE ") + filter
+                        + QStringLiteral("ID >= ? ORDER BY ID LIMIT ?"),
+                    params);
+    } else {
+        // Rows went away behind the page: the last page there is now.
+        QVariantList params = m_filterParams;
+        params << m_pageSize << page * m_pageSize;
+        m_ds->query(QStringLiteral("SELECT * FROM ") + m_table + where() + QStringLiteral(" ORDER BY ID LIMIT ? OFFSET ?"),
+                    params);
+    }
+    keepEdges();
+    if (page != StartRowCount) Edit1->setText(QString::number(page + 1));
+    RowCount = rows;
+    MaxPageCount = pages;
+    StartRowCount = page;
+    PageCount = page * m_pageSize;
+    Label1->setText(statusText(m_statusFormat, {{"n", RowCount}, {"pages", MaxPageCount}}));
+    emit pageLoaded();
+}
+
 void PagedList::loadByKey(Move move) {
     const QString from = QStringLiteral("SELECT * FROM ") + m_table;
     const QString filter = m_filter.isEmpty() ? QString() : QLatin1Char('(') + m_filter + QStringLiteral(") AND ");

@@ -65,6 +65,11 @@ public:
     void recount();
     // Loads the page PageCount points at.
     void loadPage();
+    // The page on screen read again (a record was saved): the list counted
+    // anew, so the buttons reach added rows, and the rows from the first of
+    // the page on (the same page when it went back to the whole table after
+    // a search); the status text follows the new count.
+    void reloadPage();
 
 public slots:
     // Each runs inside the guard: a server error is shown and the fields

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -139,6 +140,18 @@ QDate RecordDialog::readDate(const QString& text) {
 
 void RecordDialog::bind(QWidget* control, const QString& column, bool keepOnClear) {
     m_bindings.append({control, column, keepOnClear});
+    if (auto* d = qobject_cast<QDateTimeEdit*>(control))
+        connect(d, &QDateTimeEdit::dateTimeChanged, this, [this, control] { controlSet(control); });
+}
+
+void RecordDialog::controlSet(QWidget* control) {
+    if (m_filling) return;
+    for (int i = 0; i < m_unreadable.size(); ++i) {
+        if (m_unreadable[i].first == control) {
+            m_unreadable.removeAt(i);
+            return;
+        }
+    }
 }
 
 void RecordDialog::require(QWidget* control, const QString& message) { m_required.append({control, message}); }
@@ -152,7 +165,14 @@ void RecordDialog::setupRecord(const Config& config, QLineEdit* numberBox, QGrou
 QString RecordDialog::logKey() const { return m_logKey ? textOf(m_logKey).trimmed() : QString(); }
 
 void RecordDialog::fillFrom(ClientDataSet& row) {
-    for (const Binding& b : m_bindings) setTextOf(b.control, row.fieldByName(b.column).asString());
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    for (const Binding& b : m_bindings) {
+        try {
+            setTextOf(b.control, row.fieldByName(b.column).asString());
+        } catch (const AppError& e) {
+            m_unreadable.append({b.control, e.message()});
+        }
+    }
 }
 
 void RecordDialog::writeTo(ClientDataSet& row) {
@@ -160,6 +180,7 @@ void RecordDialog::writeTo(ClientDataSet& row) {
 }
 
 void RecordDialog::clearBoxes() {
+    m_unreadable.clear();
     for (const Binding& b : m_bindings) {
         if (b.keepOnClear) continue;
         if (auto* d = qobject_cast<QDateTimeEdit*>(b.control))
@@ -173,7 +194,8 @@ void RecordDialog::clearBoxes() {
 void RecordDialog::proposeNew() {
     if (m_config.proposesNumber && m_number) {
         m_number->setEnabled(true);
-        m_number->setText(XinBianHao(m_config.numberPrefix));
+        m_proposed = XinBianHao(m_config.numberPrefix);
+        m_number->setText(m_proposed);
     }
     clearBoxes();
 }
@@ -204,6 +226,8 @@ void RecordDialog::prepareAdd() {
 
 void RecordDialog::showAsFound() {
     if (m_config.proposesNumber && m_number) m_number->setEnabled(false);
+    m_unreadable.clear();
+    const QScopedValueRollback<bool> filling(m_filling, true);
     fillFrom(*SQL);
 }
 
@@ -240,6 +264,11 @@ void RecordDialog::FormShow() {
         }
     }
     afterShow();
+    if (!m_unreadable.isEmpty()) {
+        QStringList why;
+        for (const auto& u : m_unreadable) why << u.second;
+        throw AppError(why.join(QLatin1Char('\n')));
+    }
 }
 
 void RecordDialog::save() {
@@ -252,6 +281,14 @@ void RecordDialog::save() {
         }
     }
     if (!checkBeforeSave()) return;
+    if (Var_GongNeng == QLatin1String("2") && !m_unreadable.isEmpty()) {
+        // Saving now would store what the control happens to show over the
+        // value it could not read.
+        const auto& u = m_unreadable.constFirst();
+        ui::warn(u.second + QStringLiteral("，请重新选择后再保存"));
+        u.first->setFocus();
+        return;
+    }
     if (!m_config.ownerTable.isEmpty()) {
         // Through GOSQL: the apply below must follow the record's own load on SQL.
         ClientDataSet* q = Tdata->GOSQL;
@@ -301,12 +338,42 @@ bool RecordDialog::applyChange(const QString& failed, const QString& action, con
                                const QString& succeeded) {
     writeTo(*SQL);
     SQL->post();
-    if (SQL->applyUpdates(0) != 0) {
+    // The row and its log row are stored together or not at all; the person
+    // is told after the commit or the rollback.
+    bool stored = false;
+    inTransaction([&] {
+        stored = storeChange();
+        if (stored) CL_CaoZuoJiLu(windowTitle(), action + logKey(), result);
+    });
+    if (!stored) {
         ui::warn(failed);
         return false;
     }
-    CL_CaoZuoJiLu(windowTitle(), action + logKey(), result);
     ui::info(succeeded);
+    return true;
+}
+
+bool RecordDialog::storeChange() {
+    const QString number = numberText();
+    const bool generated = Var_GongNeng == QLatin1String("1") && m_config.proposesNumber && m_number
+                           && !number.isEmpty() && number == m_proposed.trimmed();
+    if (!generated) return SQL->applyUpdates(0) == 0;
+    // A number this dialog proposed moves on when another workstation
+    // stored it meanwhile; one the person typed is theirs to change.
+    const QString key = m_config.keyColumn;
+    const QString stored = storeUnderNewNumber(number, m_config.table, key, [this, &key](const QString& n) {
+        if (SQL->fieldByName(key).asString() != n) {
+            SQL->edit();
+            SQL->fieldByName(key).setAsString(n);
+            SQL->post();
+        }
+        return SQL->applyUpdates(0) == 0;
+    });
+    if (stored.isEmpty()) return false;
+    if (stored != number) {
+        m_proposed = stored;
+        m_number->setText(stored);
+    }
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -204,7 +205,9 @@ protected:
     // right, 确定 and 关闭.
     void placeBelow(QWidget* fieldGroup);
 
-    // Bound controls from the row.
+    // Bound controls from the row, each on its own: a value a control cannot
+    // read (a bad date) leaves that control alone, is told when the showing
+    // ends, and blocks 确定 until the person sets the control.
     virtual void fillFrom(ClientDataSet& row);
     // Bound controls into the row, trimmed (number and insert date are set by the flow).
     virtual void writeTo(ClientDataSet& row);
@@ -239,11 +242,17 @@ private:
         QString message;
     };
     void showAsFound();
+    // The control's stored value was set by the person after a failed read.
+    void controlSet(QWidget* control);
     void fallbackToAdd();
     // Writes the boxes into the appended or edited row and applies it: a
     // refusal is told with failed (false); a success is logged with action
     // and result and told with succeeded.
     bool applyChange(const QString& failed, const QString& action, const QString& result, const QString& succeeded);
+    // Applies the appended or edited row; true when it was stored. A number
+    // the dialog proposed is unique in the database: taken meanwhile, the
+    // next one is stored and shown.
+    bool storeChange();
     void setWide(bool wide);
     void refreshOpener();
 
@@ -255,6 +264,14 @@ private:
     QWidget* m_logKey = nullptr;
     QVector<Binding> m_bindings;
     QVector<Required> m_required;
+    // Bound controls whose stored value could not be read at the last load,
+    // with what was wrong. A save is refused while one of them still shows
+    // what it showed before: it would overwrite the stored value with it.
+    // Setting the control anew takes it off the list.
+    QVector<QPair<QWidget*, QString>> m_unreadable;
+    // The number proposeNew() put in the number box.
+    QString m_proposed;
+    bool m_filling = false;
 
     bool m_hasOpener = false;
     QPointer<QObject> m_opener;

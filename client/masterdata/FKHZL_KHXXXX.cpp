@@ -171,7 +171,7 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     top->addWidget(PageControl1);
     resize(620, 470);
 
-    // Columns of the row; the date last, so an unreadable one stops the fill there.
+    // Columns of the row.
     bind(Edit2, QStringLiteral("C_KeHuMingCheng"));
     bind(ComboBox1, QStringLiteral("C_KeHuLeiBie"));
     bind(ComboBox2, QStringLiteral("C_ZhulianXiRen"));

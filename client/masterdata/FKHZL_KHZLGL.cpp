@@ -121,14 +121,14 @@ SubListConfig contactConfig() {
 
 }  // namespace
 
-QVector<CustomerReference>& TKHZL_KHZLGL::references() {
-    static QVector<CustomerReference> refs = {
+const QVector<RowReference>& TKHZL_KHZLGL::references() {
+    static const QVector<RowReference> refs = {
         {QStringLiteral("CWGL_KeHuXianJinJieSuan_SJB"), QStringLiteral("I_KeHuID"),
-         QStringLiteral("当前客户现金结算还有数据存在，请先处理"), false},
+         QStringLiteral("当前客户现金结算还有数据存在，请先处理")},
         {QStringLiteral("CWGL_KeHuXianJinJieZhi_SJB"), QStringLiteral("I_KeHuID"),
-         QStringLiteral("当前客户还有借支金额，请先处理"), false},
+         QStringLiteral("当前客户还有借支金额，请先处理")},
         {QStringLiteral("CWGL_KeHuDingGouXiaoShouChanPinDan_SJB"), QStringLiteral("I_KHID"),
-         QStringLiteral("当前客户还有订购产品，请先处理"), false},
+         QStringLiteral("当前客户还有订购产品，请先处理")},
     };
     return refs;
 }
@@ -142,7 +142,7 @@ TKHZL_KHZLGL::TKHZL_KHZLGL(QWidget* parent) : ListWindow(khzlglConfig(), parent)
         dial->setMenu(menu);
         dial->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    // Whatever happened in the contact dialog, the list shows the whole table again.
+    // Whatever happened in the contact dialog, the list reads the page on screen again.
     contacts = addSubList(contactConfig(), [this](const QString& GongNeng, const QString& id) {
         TKHZL_XGLXRXX::open(this, GongNeng, id, current(QStringLiteral("C_BianHaoID")).trimmed(),
                             [this](RecordDialog&) { CL_DaKaiSQL(); });
@@ -156,7 +156,7 @@ TKHZL_KHZLGL::~TKHZL_KHZLGL() {
 
 // --- loads ------------------------------------------------------------------------------
 
-void TKHZL_KHZLGL::CL_DaKaiSQL() { loadAll(); }
+void TKHZL_KHZLGL::CL_DaKaiSQL() { reloadShown(); }
 
 void TKHZL_KHZLGL::rowsLoaded(Origin origin) {
     // Searches leave the contact panel until the person touches the grid.
@@ -197,29 +197,14 @@ void TKHZL_KHZLGL::deleteCustomer() {
                  QStringLiteral("》的资料吗?")))
         return;
 
-    ClientDataSet* q = Tdata->GOSQL;
-    for (const CustomerReference& ref : references()) {
-        if (!ref.inSchema) continue;
-        q->close();
-        q->query(QStringLiteral("SELECT ") + ref.column + QStringLiteral(" FROM ") + ref.table + QStringLiteral(" WHERE ") +
-                     ref.column + QStringLiteral(" = ? LIMIT 1"),
-                 {id});
-        if (q->recordCount() > 0) {
-            ui::warn(ref.refusal);
-            return;
-        }
-    }
-
-    // The customer's own rows go first and are read back.
-    for (const QString& table : {kEntryTable, kContactTable})
-        q->exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE C_BianHaoID = ?"), {number});
-    for (const QString& table : {kEntryTable, kContactTable}) {
-        q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE C_BianHaoID = ? LIMIT 1"), {number});
-        if (q->recordCount() > 0) {
-            ui::warn(QStringLiteral("当前客户还有其它基本配置信息没有删除，请先处理"));
-            return;
-        }
-    }
-
-    deleteCurrentRow({QString(), QStringLiteral("删除客户资料") + number, ui::Icon::Error});
+    // The chain is one transaction: a refusal at any step leaves the
+    // customer's contacts and custom entries where they were.
+    const auto first = [id, number]() -> QString {
+        const QString refusal = referenceRefusal(references(), id);
+        if (!refusal.isEmpty()) return refusal;
+        // The customer's own rows go first and are read back.
+        return deleteDependents({kEntryTable, kContactTable}, QStringLiteral("C_BianHaoID"), number,
+                                QStringLiteral("当前客户还有其它基本配置信息没有删除，请先处理"));
+    };
+    deleteCurrentRow({QString(), QStringLiteral("删除客户资料") + number, ui::Icon::Error, first});
 }

@@ -5,21 +5,9 @@
 // customer's telephone, export; and the customer's further contact persons
 // in the panel 相关联系人 below the grid.
 #include "client/kit/ListWindow.h"
+#include "client/kit/References.h"
 
 #include <QVector>
-
-// A table of another subsystem that keeps customers by their row ID (as
-// text). A customer is deleted only while no row of such a table refers to
-// it; the tables are tested in this order and the first that still holds a
-// row refuses with its text.
-struct CustomerReference {
-    QString table;
-    QString column;
-    QString refusal;
-    // The table is part of the schema (db/*.sql). The finance and sales
-    // tables come with their own issues, which set this when they add them.
-    bool inSchema = false;
-};
 
 class TKHZL_KHZLGL : public ListWindow {
     Q_OBJECT
@@ -28,15 +16,17 @@ public:
     static const QString kContactTable;  // KHZL_KehuLianXiRenXiangXi_SJB
     static const QString kEntryTable;    // KHZL_KeHuZiDingXinXi_SJB
 
-    // The tables the delete tests, in order.
-    static QVector<CustomerReference>& references();
+    // The tables of other subsystems that keep customers by their row ID
+    // (as text), in the order the delete tests them; those not in the
+    // database yet hold nothing.
+    static const QVector<RowReference>& references();
 
     explicit TKHZL_KHZLGL(QWidget* parent = nullptr);
     ~TKHZL_KHZLGL() override;
 
-    // Reloads the whole customer table into the grid (unpaged), the buttons
-    // and the contacts of the current customer; the record and contact
-    // dialogs call it when they close.
+    // Reloads the page on screen (a search result gives way to the page it
+    // was on), the buttons and the contacts of the current customer; the
+    // record and contact dialogs call it when they close.
     void CL_DaKaiSQL();
     // Reloads the contacts of the current customer.
     void CL_DaKaiSQL_a();

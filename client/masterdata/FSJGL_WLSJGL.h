@@ -6,10 +6,16 @@
 // and the current merchant's staff contacts on the page 商家部门员工管理 below
 // the grid, guarded by operation 8.
 #include "client/kit/ListWindow.h"
+#include "client/kit/References.h"
 
 class TSJGL_WLSJGL : public ListWindow {
     Q_OBJECT
 public:
+    // The tables of other subsystems that keep merchants by their row ID (as
+    // text, I_ShangJiaID), in the order the delete tests them; those not in
+    // the database yet hold nothing.
+    static const QVector<RowReference>& references();
+
     explicit TSJGL_WLSJGL(QWidget* parent = nullptr);
     ~TSJGL_WLSJGL() override;
 

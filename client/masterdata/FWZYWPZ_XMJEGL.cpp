@@ -62,9 +62,11 @@ TWZYWPZ_XMJEGL::TWZYWPZ_XMJEGL(QWidget* parent) : FlatList(listConfig(), parent)
     Memo1 = memo(QStringLiteral("Memo1"));
     Memo2 = memo(QStringLiteral("Memo2"));
 
-    // Every work and receipt form adds to the order it passed in DH.
+    // Every work and receipt form adds to the order it passed in DH. The
+    // item belongs to the order, not to the form: it is added also when the
+    // form has closed meanwhile.
     for (const QString& code : kOrderCodes)
-        addWriter(code, [this](QObject*, ClientDataSet& row) { return addOrderItem(row); });
+        addWriter(code, [this](QObject*, ClientDataSet& row) { return addOrderItem(row); }, false);
 }
 
 // A copy of the price-list row as it is now: later price changes do not

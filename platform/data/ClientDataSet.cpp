@@ -81,7 +81,7 @@ ClientDataSet::ClientDataSet(ProviderConnection* remote, const QString& provider
 
 wire::WireClient& ClientDataSet::client() {
     if (!m_remote || !m_remote->sqlConnection()) throw DataSetError(QStringLiteral("Missing connection"));
-    return m_remote->sqlConnection()->client();
+    return m_remote->sqlConnection()->statementClient();
 }
 
 void ClientDataSet::requireActive() const {

@@ -1,29 +1,51 @@
 #include "platform/data/SqlConnection.h"
 
+namespace {
+const char* const kTransactionLost = "与服务器的连接已中断，本次操作没有保存，请重新操作";
+}
+
 SqlConnection::SqlConnection(QObject* parent) : QObject(parent) {}
 
 void SqlConnection::setConnected(bool on) {
     if (!on) {
         const bool was = m_client.isOpen();
         m_client.close();
-        m_inTransaction = false;
+        if (m_inTransaction) m_txLost = true;
         if (was) emit sessionClosed();
         return;
     }
-    if (!m_client.isOpen()) m_client.open();
+    if (!m_client.isOpen()) {
+        if (m_inTransaction) m_txLost = true;
+        m_client.open();
+    }
+}
+
+wire::WireClient& SqlConnection::statementClient() {
+    if (m_inTransaction && (m_txLost || !m_client.isOpen())) {
+        m_txLost = true;
+        throw wire::TransportError(QString::fromUtf8(kTransactionLost));
+    }
+    return m_client;
 }
 
 void SqlConnection::startTransaction() {
+    m_txLost = false;
     m_client.begin();
     m_inTransaction = true;
 }
 
 void SqlConnection::commit() {
+    const bool lost = m_inTransaction && (m_txLost || !m_client.isOpen());
     m_inTransaction = false;
+    m_txLost = false;
+    if (lost) throw wire::TransportError(QString::fromUtf8(kTransactionLost));
     m_client.commit();
 }
 
 void SqlConnection::rollback() {
+    const bool lost = m_txLost;
     m_inTransaction = false;
-    if (m_client.isOpen()) m_client.rollback();
+    m_txLost = false;
+    // A lost session took its transaction along; the new one has none.
+    if (!lost && m_client.isOpen()) m_client.rollback();
 }

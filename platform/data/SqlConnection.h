@@ -22,11 +22,20 @@ public:
 
     // Session transaction around a business commit that spans several statements.
     void startTransaction();
+    // Refused when the session that began the transaction has ended: the
+    // server rolled it back with the session.
     void commit();
     void rollback();
+    // From the begin until its commit or rollback, also when the session
+    // ended meanwhile.
     bool inTransaction() const { return m_inTransaction; }
 
     wire::WireClient& client() { return m_client; }
+    // The road for one statement of a dataset. Inside a transaction whose
+    // session has ended (dropped, or closed by a reconnect) it refuses: a
+    // new session would run the statement on its own, outside the
+    // transaction that was rolled back.
+    wire::WireClient& statementClient();
 
 signals:
     void sessionClosed();
@@ -34,6 +43,8 @@ signals:
 private:
     wire::WireClient m_client;
     bool m_inTransaction = false;
+    // The session of the open transaction has ended.
+    bool m_txLost = false;
 };
 
 class ProviderConnection {

@@ -69,6 +69,7 @@ private slots:
 
     void opens();
     void emptyLogDisablesRowOperations();
+    void refreshResetsDatesAndPaging();
     void searches_data();
     void searches();
     void deleteRow_data();
@@ -119,6 +120,30 @@ void TestCzjlcx::emptyLogDisablesRowOperations() {
     w.Edit2->setText(QStringLiteral("nothing"));
     w.SpeedButton7Click();
     QVERIFY(!w.toolButton(QStringLiteral("1"))->isEnabled());
+}
+
+// 更新 loads as the showing does: the whole log counted, the first page,
+// and the calendar and both date pickers back on today.
+void TestCzjlcx::refreshResetsDatesAndPaging() {
+    addLogRows(fx, 35);
+    TYGJL_CZJLCX w;
+    w.show();
+    w.SpeedButton4Click();  // page 2
+    QCOMPARE(w.paging->Edit1->text(), QStringLiteral("2"));
+    w.MonthCalendar1->setSelectedDate(QDate(2026, 1, 5));
+    w.MonthCalendar1Click();
+    w.DateTimePicker1->setDate(QDate(2026, 1, 1));
+    w.DateTimePicker2->setDate(QDate(2026, 1, 31));
+    w.SpeedButton1Click();
+    addLogRows(fx, 1);
+    w.ToolButton28->click();
+    QCOMPARE(w.MonthCalendar1->selectedDate(), QDate::currentDate());
+    QCOMPARE(w.DateTimePicker1->date(), QDate::currentDate());
+    QCOMPARE(w.DateTimePicker2->date(), QDate::currentDate());
+    QCOMPARE(w.status(), QStringLiteral("系统提示：操作记录共有 36 条，合计：2 页，每页30条记录。"));
+    QCOMPARE(w.SQL->recordCount(), 30);
+    QCOMPARE(w.paging->Edit1->text(), QStringLiteral("1"));
+    QVERIFY(fx->dialogs->shown.isEmpty());
 }
 
 void TestCzjlcx::searches_data() {

@@ -64,6 +64,7 @@ private slots:
     void companyStrip_data();
     void companyStrip();
     void companyArrowsFollowWidth();
+    void companyServerDownOneBoxPerFailure();
 
     void aboutLinks_data();
     void aboutLinks();
@@ -93,6 +94,7 @@ void TestLocalSettings::cleanupTestCase() {
 }
 
 void TestLocalSettings::init() {
+    Tdata->SQLConnection1->setPort(fx->port());
     fx->reset();
     local->reset();
     opened.clear();
@@ -413,6 +415,60 @@ void TestLocalSettings::companyArrowsFollowWidth() {
     w.SpeedButton4Click();
     w.Panel1MouseMove();
     QVERIFY(w.SpeedButton4->isHidden() && !w.SpeedButton5->isHidden());
+}
+
+// With the server away, each failure is told by one box: the box takes the
+// activation from the window and gives it back, which must not bring the
+// next box. A reconnect that works ends the failure; the next one is told.
+void TestLocalSettings::companyServerDownOneBoxPerFailure() {
+    const auto boxes = [this] {
+        int n = 0;
+        for (const auto& m : fx->dialogs->shown) {
+            if (m.kind != ScriptedDialogs::Kind::ErrorBox) continue;
+            ++n;
+            if (!m.text.startsWith(QStringLiteral("无法连接到服务器"))) qWarning() << m.text;
+        }
+        return n;
+    };
+    QWidget other;
+    other.show();
+    const auto activations = [&](TXTWH_GSJBXX& w, int n) {
+        for (int i = 0; i < n; ++i) {
+            QApplication::setActiveWindow(&other);
+            QApplication::setActiveWindow(&w);
+            QVERIFY(w.isActiveWindow());
+        }
+    };
+    const quint16 port = fx->port();
+    const auto serverAway = [] {
+        Tdata->SQLConnection1->setConnected(false);
+        Tdata->SQLConnection1->setPort(DbFixture::closedPort());
+    };
+
+    serverAway();
+    TXTWH_GSJBXX w;
+    w.show();  // the company row cannot be read: the first box
+    QCOMPARE(boxes(), 1);
+    activations(w, 3);
+    QCOMPARE(boxes(), 1);
+    QVERIFY(w.Edit1->text().isEmpty());
+
+    // 确定 is an action of its own: told once, and its box brings no other.
+    w.SpeedButton2->click();
+    QCOMPARE(boxes(), 2);
+    activations(w, 2);
+    QCOMPARE(boxes(), 2);
+
+    // Back, then away again: a new failure, one new box.
+    Tdata->SQLConnection1->setPort(port);
+    activations(w, 1);
+    QCOMPARE(boxes(), 2);
+    QVERIFY(Tdata->SQLConnection1->connected());
+    serverAway();
+    activations(w, 3);
+    QCOMPARE(boxes(), 3);
+    Tdata->SQLConnection1->setPort(port);
+    QVERIFY(fx->dialogs->texts().filter(QStringLiteral("无法连接到服务器")).size() == 3);
 }
 
 void TestLocalSettings::aboutLinks_data() {

@@ -161,6 +161,8 @@ private slots:
     void statusPanelsFollowSession();
     void startupWithoutSharedFile();
     void startupExitEndsWithoutLogRow();
+    void startupLoginClosedEndsProgram_data();
+    void startupLoginClosedEndsProgram();
     void startupCreatesLongLivedWindowsInOrder();
 };
 
@@ -480,6 +482,44 @@ void TestMainWindow::startupExitEndsWithoutLogRow()
     QVERIFY(!QV);
     QVERIFY(!XTDLG);
     QVERIFY(fx->dialogs->texts().isEmpty());
+    QVERIFY(fx->logRows().isEmpty());
+}
+
+// Any end of the start-up login but a successful log-in ends the program:
+// nobody may work in a client where no one is logged in.
+void TestMainWindow::startupLoginClosedEndsProgram_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("window manager close (Alt+F4, close box)") << "close";
+    QTest::newRow("rejected") << "reject";
+    QTest::newRow("refused attempt, then closed") << "refused";
+}
+
+void TestMainWindow::startupLoginClosedEndsProgram()
+{
+    QFETCH(QString, how);
+    writeSharedIni(QStringLiteral("LD20260105093000"));
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* login = qobject_cast<TXTDLG*>(d);
+        if (how == QLatin1String("refused")) {
+            login->ComboBox3->setEditText(QString::fromLatin1(DbFixture::kAdminName));
+            login->Edit1->setText(QStringLiteral("wrong"));
+            login->SpeedButton1Click();
+        }
+        if (how == QLatin1String("reject"))
+            login->reject();
+        else
+            login->close();
+        return login->result();
+    });
+    QCOMPARE(runClient(false), 0);
+    QCOMPARE(ends, 1);
+    QVERIFY(!QV);
+    QVERIFY(!XTDLG);
+    if (how == QLatin1String("refused"))
+        QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("您输入的用户名或密码不正确!")});
+    else
+        QVERIFY(fx->dialogs->texts().isEmpty());
     QVERIFY(fx->logRows().isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 
+#include <QDir>
 #include <QHash>
 #include <QProcess>
 #include <QPushButton>
@@ -124,6 +125,8 @@ private slots:
 
     void writesTheSheet();
     void withoutColumnsEveryFieldGoesOut();
+    void savedAsXlsx_data();
+    void savedAsXlsx();
     void nothingWritten_data();
     void nothingWritten();
     void listExportsThePageOnScreen();
@@ -189,6 +192,34 @@ void TestExport::withoutColumnsEveryFieldGoesOut() {
     QCOMPARE(book.cells.value(col + QStringLiteral("1")).text, ds->fieldName(field));
     QVERIFY(book.cells.value(col + QStringLiteral("1")).bold);
     QCOMPARE(book.cells.value(col + QStringLiteral("2")).text, QStringLiteral("类别"));
+}
+
+// The file holds a workbook of today's format, and its name says so: a name
+// typed the old way with ".xls" is saved as ".xlsx".
+void TestExport::savedAsXlsx_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("old extension") << "log.xls" << "log.xlsx";
+    QTest::newRow("old extension, capitals") << "LOG.XLS" << "LOG.xlsx";
+    QTest::newRow("no extension") << "log" << "log.xlsx";
+    QTest::newRow("new extension") << "log.xlsx" << "log.xlsx";
+}
+
+void TestExport::savedAsXlsx() {
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    addRow(fx, {QStringLiteral("E1"), QStringLiteral("类别"), QStringLiteral("动作"), QStringLiteral("成功")});
+    auto ds = loadLog();
+    QTemporaryDir out;
+    fx->dialogs->answerFiles({QDir(out.path()).filePath(typed)});
+    fx->dialogs->onModal([](QDialog* d) {
+        qobject_cast<TGGMK_ExceDC*>(d)->Button1->click();
+        return d->result();
+    });
+    TGGMK_ExceDC::DaoChuXieYi(QStringLiteral("操作记录"), ds.get(), {{QStringLiteral("C_CaoZuoLeiBie"), QStringLiteral("操作类别")}});
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("数据导出完成")});
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{saved});
+    QCOMPARE(readWorkbook(QDir(out.path()).filePath(saved)).cells.value(QStringLiteral("A2")).text, QStringLiteral("类别"));
 }
 
 void TestExport::nothingWritten_data() {

@@ -144,7 +144,6 @@ private slots:
         qDeleteAll(windows);
         windows.clear();
         QDir::setCurrent(savedDir);
-        for (CustomerReference& r : TKHZL_KHZLGL::references()) r.inSchema = false;
         QCOMPARE(fx->dialogs->pendingAnswers(), 0);
         fx->dialogs->onModal({});
     }
@@ -157,7 +156,8 @@ private slots:
     void deleteRefusedByReference_data();
     void deleteRefusedByReference();
     void deleteVerifiedAndLogged();
-    void modifyReloadsTheWholeTable();
+    void deleteChainAllOrNothing();
+    void recordSaveReloadsThePageShown();
     void exportReadBack();
     void dialRequest_data();
     void dialRequest();
@@ -310,36 +310,53 @@ void TestCustomerList::searches() {
 // --- delete --------------------------------------------------------------------------
 
 void TestCustomerList::deleteRefusedByReference_data() {
-    QTest::addColumn<QList<int>>("referring");  // indexes into references() holding a row
-    QTest::addColumn<QString>("message");
-    QTest::newRow("cash settlement") << QList<int>{0} << "当前客户现金结算还有数据存在，请先处理";
-    QTest::newRow("loan") << QList<int>{1} << "当前客户还有借支金额，请先处理";
-    QTest::newRow("order, and loan first") << QList<int>{1, 2} << "当前客户还有借支金额，请先处理";
-    QTest::newRow("product order") << QList<int>{2} << "当前客户还有订购产品，请先处理";
+    QTest::addColumn<QList<int>>("existing");   // indexes into references() whose table is in the database
+    QTest::addColumn<QList<int>>("referring");  // those of them holding a row of the customer
+    QTest::addColumn<QString>("message");       // empty: the customer is deleted
+    const QList<int> all{0, 1, 2};
+    QTest::newRow("cash settlement") << all << QList<int>{0} << "当前客户现金结算还有数据存在，请先处理";
+    QTest::newRow("loan") << all << QList<int>{1} << "当前客户还有借支金额，请先处理";
+    QTest::newRow("order, and loan first") << all << QList<int>{1, 2} << "当前客户还有借支金额，请先处理";
+    QTest::newRow("product order") << all << QList<int>{2} << "当前客户还有订购产品，请先处理";
+    // Found at run time: a table not in the database holds nothing, one
+    // that arrives later counts at once, without any flag to set.
+    QTest::newRow("only the order table there") << QList<int>{2} << QList<int>{2} << "当前客户还有订购产品，请先处理";
+    QTest::newRow("tables there, no row of the customer") << all << QList<int>{} << "";
 }
 
 void TestCustomerList::deleteRefusedByReference() {
+    QFETCH(QList<int>, existing);
     QFETCH(QList<int>, referring);
     QFETCH(QString, message);
     const QString id = addCustomer(QStringLiteral("K1"), QStringLiteral("甲"));
     addContact(QStringLiteral("K1"), QStringLiteral("李四"));
     addEntry(QStringLiteral("K1"));
-    // The referring tables as their issues will add them: keyed by the customer's ID as text.
-    QVector<CustomerReference>& refs = TKHZL_KHZLGL::references();
+    TKHZL_KHZLGL* w = openList();
+
+    // The referring tables as their issues will add them, after the list
+    // was opened: keyed by the customer's ID as text.
+    const QVector<RowReference>& refs = TKHZL_KHZLGL::references();
     QCOMPARE(refs.size(), 3);
-    for (int i = 0; i < refs.size(); ++i) {
+    for (int i : existing) {
         fx->exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER, %2 TEXT)").arg(refs[i].table, refs[i].column));
-        refs[i].inSchema = true;
         if (referring.contains(i))
             fx->exec(QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (1, ?)").arg(refs[i].table, refs[i].column), {id});
         else  // another customer's row does not count
             fx->exec(QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (1, '999999')").arg(refs[i].table, refs[i].column));
     }
 
-    TKHZL_KHZLGL* w = openList();
     fx->dialogs->answerQuestions({true});
     w->operationClick(QStringLiteral("3"));
-    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否确定删除客户《编号：K1    姓名：甲》的资料吗?", message}));
+    const QString question = QStringLiteral("是否确定删除客户《编号：K1    姓名：甲》的资料吗?");
+    if (message.isEmpty()) {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{question, QStringLiteral("客户资料删除成功")}));
+        QCOMPARE(fx->count(kCustomers), 0);
+        QCOMPARE(fx->count(kContacts), 0);
+        QCOMPARE(fx->count(kEntries), 0);
+        QCOMPARE(fx->logRows(), QStringList{"客户资料管理|admin删除客户资料K1|删除成功"});
+        return;
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{question, message}));
     QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
     QCOMPARE(fx->count(kCustomers), 1);
     QCOMPARE(fx->count(kContacts), 1);
@@ -377,9 +394,41 @@ void TestCustomerList::deleteVerifiedAndLogged() {
     QCOMPARE(numbers(w->SQL).first(), QStringLiteral("KH001"));
 }
 
-void TestCustomerList::modifyReloadsTheWholeTable() {
-    addMany(25);
+// The delete chain is one transaction: when the customer's own row cannot
+// go, its contacts and custom entries, deleted first, are back as well.
+void TestCustomerList::deleteChainAllOrNothing() {
+    addCustomer(QStringLiteral("K1"), QStringLiteral("甲"));
+    addContact(QStringLiteral("K1"), QStringLiteral("李四"));
+    addEntry(QStringLiteral("K1"));
+    // Another program holds on to the customer row.
+    if (fx->postgres()) {
+        fx->exec(QStringLiteral("CREATE FUNCTION qv_keep() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'kept'; END $$ "
+                                "LANGUAGE plpgsql"));
+        fx->exec(QStringLiteral("CREATE TRIGGER qv_keep BEFORE DELETE ON KHZL_KeHuZiLiaoXiangXi_SJB "
+                                "FOR EACH ROW EXECUTE FUNCTION qv_keep()"));
+    } else {
+        fx->exec(QStringLiteral("CREATE TRIGGER qv_keep BEFORE DELETE ON KHZL_KeHuZiLiaoXiangXi_SJB "
+                                "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    }
     TKHZL_KHZLGL* w = openList();
+    fx->dialogs->answerQuestions({true});
+    w->operationClick(QStringLiteral("3"));
+    QCOMPARE(fx->dialogs->shown.size(), 2);
+    QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
+    QVERIFY2(fx->dialogs->last().text.contains(QStringLiteral("kept")), qPrintable(fx->dialogs->last().text));
+    QCOMPARE(fx->count(kCustomers), 1);
+    QCOMPARE(fx->count(kContacts), 1);
+    QCOMPARE(fx->count(kEntries), 1);
+    QVERIFY(fx->logRows().isEmpty());
+}
+
+// Closing the record reads the page on screen again, not the whole table
+// (which at a million customers passes the frame limit): the change is seen
+// where it was made, and an added customer is counted and reached by paging.
+void TestCustomerList::recordSaveReloadsThePageShown() {
+    addMany(40);
+    TKHZL_KHZLGL* w = openList();
+    w->SpeedButton4Click();  // 下一页: KH021 ... KH040
     w->SQL->setRecNo(2);
     QString caption, number, mode;
     fx->dialogs->onModal([&](QDialog* d) {
@@ -387,15 +436,46 @@ void TestCustomerList::modifyReloadsTheWholeTable() {
         caption = r->windowTitle();
         number = r->Edit1->text();
         mode = r->Var_GongNeng;
-        r->done(QDialog::Rejected);
-        return int(QDialog::Rejected);
+        r->Edit2->setText(QStringLiteral("改过的客户"));
+        fx->dialogs->answerQuestions({true});
+        r->SpeedButton1Click();
+        return r->result();
     });
     w->operationClick(QStringLiteral("2"));
     QCOMPARE(caption, QStringLiteral("客户资料修改"));
-    QCOMPARE(number, QStringLiteral("KH003"));
+    QCOMPARE(number, QStringLiteral("KH023"));
     QCOMPARE(mode, QStringLiteral("2"));
-    // Closing the record shows the whole table, unpaged.
-    QCOMPARE(w->SQL->recordCount(), 25);
+    QCOMPARE(w->SQL->recordCount(), 20);
+    QCOMPARE(numbers(w->SQL).first(), QStringLiteral("KH021"));
+    QCOMPARE(numbers(w->SQL).last(), QStringLiteral("KH040"));
+    QVERIFY(w->SQL->locate(QStringLiteral("C_BianHaoID"), QStringLiteral("KH023")));
+    QCOMPARE(w->SQL->fieldByName(QStringLiteral("C_KeHuMingCheng")).asString(), QStringLiteral("改过的客户"));
+    QCOMPARE(w->paging->Edit1->text(), QStringLiteral("2"));
+
+    // An add from a search result: the grid goes back to the page it was on,
+    // now counted with the new customer, which 下一页 reaches.
+    w->Edit2->setText(QStringLiteral("KH03"));
+    w->SpeedButton7Click();
+    QCOMPARE(w->SQL->recordCount(), 10);
+    fx->dialogs->clear();
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* r = qobject_cast<TKHZL_KHXXXX*>(d);
+        r->Edit1->setText(QStringLiteral("KH041"));
+        r->ComboBox1->setEditText(QStringLiteral("流动客户"));
+        r->Edit2->setText(QStringLiteral("新客户"));
+        r->ComboBox2->setEditText(QStringLiteral("王"));
+        fx->dialogs->answerQuestions({true, true});
+        r->SpeedButton1Click();
+        r->SpeedButton2Click();  // 关闭, asked
+        return r->result();
+    });
+    w->operationClick(QStringLiteral("1"));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前客户", "客户资料添加成功", "当前正在客户资料添加中，是否退出"}));
+    QCOMPARE(w->SQL->recordCount(), 20);
+    QCOMPARE(numbers(w->SQL).first(), QStringLiteral("KH021"));
+    QCOMPARE(w->status(), QStringLiteral("系统提示：共有客户 41 位，合计：3 页，每页20位。"));
+    w->SpeedButton4Click();
+    QCOMPARE(numbers(w->SQL), QStringList{"KH041"});
 }
 
 // --- export ---------------------------------------------------------------------------

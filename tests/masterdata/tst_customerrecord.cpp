@@ -122,7 +122,10 @@ private slots:
     void requiredFieldsInOrder_data();
     void requiredFieldsInOrder();
     void duplicateNumberRefused();
+    void numberTakenMeanwhile_data();
+    void numberTakenMeanwhile();
     void modifyKeepsRegionAndCloses();
+    void unreadableDateNeverErasesFields();
     void missingRowTurnsIntoAdd_data();
     void missingRowTurnsIntoAdd();
     void viewDisablesEverything();
@@ -263,6 +266,49 @@ void TestCustomerRecord::duplicateNumberRefused() {
     QCOMPARE(fx->logRows().size(), 1);
 }
 
+// Another workstation stores the same number while the person answers the
+// question (after the duplicate check): the unique index refuses the second
+// row. A number the dialog proposed moves on to the next one, which the box
+// then shows; a number the person typed is refused.
+void TestCustomerRecord::numberTakenMeanwhile_data() {
+    QTest::addColumn<bool>("proposed");
+    QTest::newRow("proposed number") << true;
+    QTest::newRow("typed number") << false;
+}
+
+void TestCustomerRecord::numberTakenMeanwhile() {
+    QFETCH(bool, proposed);
+    auto* d = customerDialog(QStringLiteral("1"));
+    if (!proposed) d->Edit1->setText(QStringLiteral("KH-A1"));
+    const QString number = d->Edit1->text();
+    QVERIFY(!proposed || kProposed.match(number).hasMatch());
+    fillCustomer(d, QStringLiteral("乙"));
+    fx->dialogs->onQuestion([&](const QString&) {
+        addCustomer(number, QStringLiteral("甲"));
+        return true;
+    });
+    d->SpeedButton1Click();
+    fx->dialogs->onQuestion({});
+
+    QCOMPARE(customer(QStringLiteral("C_KeHuMingCheng"), number), QStringLiteral("甲"));
+    if (!proposed) {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前客户", "客户资料添加失败"}));
+        QCOMPARE(fx->count(kCustomers), 1);
+        QVERIFY(fx->logRows().isEmpty());
+        return;
+    }
+    const QString next = nextBianHao(number);
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前客户", "客户资料添加成功"}));
+    QCOMPARE(customer(QStringLiteral("C_KeHuMingCheng"), next), QStringLiteral("乙"));
+    QCOMPARE(d->Edit1->text(), next);
+    QCOMPARE(fx->count(kCustomers), 2);
+    QCOMPARE(fx->logRows(), QStringList({QStringLiteral("客户资料添加|admin添加客户资料乙|添加成功")}));
+    // The saved customer stays in the boxes; a second 确定 meets its number.
+    fx->dialogs->clear();
+    d->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("当前客户编号存在,请更改其它编号")});
+}
+
 void TestCustomerRecord::modifyKeepsRegionAndCloses() {
     const QString region = addRegion(QStringLiteral("华东/杭州"));
     addCustomer(QStringLiteral("KH100"), QStringLiteral("乙公司"), region, QStringLiteral("李小姐"));
@@ -297,6 +343,54 @@ void TestCustomerRecord::modifyKeepsRegionAndCloses() {
     QVERIFY(!d->isVisible());
     QCOMPARE(refreshed, 1);
     QCOMPARE(handed, QStringLiteral("KH100"));
+}
+
+// A creation date written in another format cannot be read into the date
+// box. Every other box is still filled, the person is told, and 确定 is
+// refused until the date is chosen anew: a save never stores boxes the load
+// left empty, nor a date the person did not choose.
+void TestCustomerRecord::unreadableDateNeverErasesFields() {
+    const QString region = addRegion(QStringLiteral("华东/杭州"));
+    addCustomer(QStringLiteral("KH300"), QStringLiteral("戊"), region, QStringLiteral("赵先生"));
+    fx->exec(QStringLiteral("UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET D_ChuangJianRiQi = '2025/3/1', C_BeiZhu = '老客户', "
+                            "C_YouZhengBianMa = '310000'"));
+    const QString bad = QStringLiteral("“2025/3/1”不是有效的日期");
+
+    auto* d = customerDialog(QStringLiteral("2"), QStringLiteral("KH300"), QStringLiteral("0"));
+    QCOMPARE(fx->dialogs->texts(), QStringList{bad});
+    QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
+    QCOMPARE(d->Edit2->text(), QStringLiteral("戊"));
+    QCOMPARE(d->ComboBox2->currentText(), QStringLiteral("赵先生"));
+    QCOMPARE(d->Edit9->text(), QStringLiteral("310000"));
+    QCOMPARE(d->Edit10->text(), QStringLiteral("文三路1号"));
+    QCOMPARE(d->Memo1->toPlainText(), QStringLiteral("老客户"));
+    QCOMPARE(d->ComboBox4->currentText(), QStringLiteral("华东/杭州"));
+    QCOMPARE(d->regionId(), region);
+    QVERIFY(d->SpeedButton1->isVisible());
+
+    // 确定 as it stands: refused, nothing stored.
+    fx->dialogs->clear();
+    d->Edit2->setText(QStringLiteral("戊新"));
+    d->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{bad + QStringLiteral("，请重新选择后再保存")});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QVERIFY(focusedOn(d, d->DateTimePicker1));
+    QCOMPARE(customer(QStringLiteral("C_KeHuMingCheng"), QStringLiteral("KH300")), QStringLiteral("戊"));
+    QCOMPARE(customer(QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("KH300")), QStringLiteral("2025/3/1"));
+    QVERIFY(d->isVisible());
+
+    // The date chosen: the save keeps every other stored value.
+    fx->dialogs->clear();
+    d->DateTimePicker1->setDate(QDate(2025, 3, 2));
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList({QStringLiteral("是否修改当前客户"), QStringLiteral("客户资料修改成功")}));
+    QCOMPARE(customer(QStringLiteral("C_KeHuMingCheng"), QStringLiteral("KH300")), QStringLiteral("戊新"));
+    QCOMPARE(customer(QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("KH300")), QStringLiteral("2025-03-02"));
+    QCOMPARE(customer(QStringLiteral("C_QuYuID"), QStringLiteral("KH300")), region);
+    QCOMPARE(customer(QStringLiteral("C_BeiZhu"), QStringLiteral("KH300")), QStringLiteral("老客户"));
+    QCOMPARE(customer(QStringLiteral("C_YouZhengBianMa"), QStringLiteral("KH300")), QStringLiteral("310000"));
+    QCOMPARE(customer(QStringLiteral("C_ZhulianXiRen"), QStringLiteral("KH300")), QStringLiteral("赵先生"));
 }
 
 void TestCustomerRecord::missingRowTurnsIntoAdd_data() {

@@ -218,6 +218,7 @@ private slots:
     void pickerWithoutChoice();
     void openedLikeAChooser();
     void chargeItemPicker();
+    void chargeItemAddedWhenOpenerClosed();
     void chargeItemRefreshByCode_data();
     void chargeItemRefreshByCode();
     void catalogChainByNames();
@@ -641,6 +642,31 @@ void TestFlatLists::chargeItemPicker() {
     plain.ToolButton1Click();
     QCOMPARE(work.refreshed, 3);
     QCOMPARE(fx->count(items), 2);
+}
+
+// The item belongs to the order the opener handed over, not to the opener:
+// a work form closed while the picker was open still gets its order's item;
+// only the reload of the form is left out.
+void TestFlatLists::chargeItemAddedWhenOpenerClosed() {
+    ensureLaterIssueTables();
+    fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kTable + " (C_MC, M_JE, C_SM) VALUES (?, ?, ?)",
+             {QStringLiteral("清洗"), QStringLiteral("50"), QStringLiteral("外机")});
+    fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kOrders + " (I_YWBH) VALUES ('YW7')");
+    auto* work = new RefreshSpy<TWXYW_AZCJYW>;
+    TWZYWPZ_XMJEGL d;
+    d.setOpener(work, QStringLiteral("3"));
+    d.setWindowTitle(QStringLiteral("预约项目金额添加"));
+    d.DH = QStringLiteral("YW7");
+    d.show();
+    delete work;  // the form closes meanwhile
+
+    fx->dialogs->answerQuestions({true});
+    d.ToolButton12Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{"是否选择清洗项目"});
+    QVERIFY(!d.isVisible());
+    QCOMPARE(fx->count(TWZYWPZ_XMJEGL::kOrderItems, "I_YWBH = ? AND C_XMMC = ? AND M_XMJE = ? AND C_XGSM = ?",
+                       {QStringLiteral("YW7"), QStringLiteral("清洗"), QStringLiteral("50"), QStringLiteral("外机")}),
+             1);
 }
 
 void TestFlatLists::chargeItemRefreshByCode_data() {

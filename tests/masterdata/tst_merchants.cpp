@@ -150,6 +150,7 @@ private slots:
     void missingMerchantTurnsIntoAdd_data();
     void missingMerchantTurnsIntoAdd();
     void nameRequiredNumberFree();
+    void proposedNumberTakenMeanwhile();
     void customEntriesFollowTheSavedMerchant();
 
     void searches_data();
@@ -299,6 +300,26 @@ void TestMerchants::nameRequiredNumberFree() {
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加往来商家", "往来商家添加成功"}));
     QCOMPARE(merchant(QStringLiteral("C_ShangJiaMingCheng"), QStringLiteral("供应商-7")), QString());
     QCOMPARE(merchant(QStringLiteral("T_ChuangJianRiQi"), QStringLiteral("供应商-7")), todayText());
+}
+
+// Another workstation stores the proposed number while the person answers
+// the question: the unique index refuses it and the next number is stored.
+void TestMerchants::proposedNumberTakenMeanwhile() {
+    auto* d = recordDialog(QStringLiteral("1"));
+    const QString number = d->Edit1->text();
+    d->Edit2->setText(QStringLiteral("乙"));
+    fx->dialogs->onQuestion([&](const QString&) {
+        addMerchant(number, QStringLiteral("甲"));
+        return true;
+    });
+    d->SpeedButton1Click();
+    fx->dialogs->onQuestion({});
+    const QString next = nextBianHao(number);
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加往来商家", "往来商家添加成功"}));
+    QCOMPARE(merchant(QStringLiteral("C_ShangJiaMingCheng"), number), QStringLiteral("甲"));
+    QCOMPARE(merchant(QStringLiteral("C_ShangJiaMingCheng"), next), QStringLiteral("乙"));
+    QCOMPARE(d->Edit1->text(), next);
+    QCOMPARE(fx->logRows(), QStringList{"往来商家添加|admin添加往来商家乙|添加成功"});
 }
 
 void TestMerchants::customEntriesFollowTheSavedMerchant() {

@@ -29,6 +29,44 @@ private slots:
         QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'kept'")), 1);
     }
 
+    // Customer numbers are unique in the database. A database made before
+    // gets the index at the next run; rows that already repeat a number keep
+    // it out (with a warning naming them) until they are put right.
+    void uniqueCustomerNumberOnExistingDatabase() {
+        const QString table = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
+        const QString insert = QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID) VALUES (?)");
+        const auto stored = [&](const QString& no) {
+            QSqlQuery q(fx->db());
+            q.prepare(insert);
+            q.addBindValue(no);
+            return q.exec();
+        };
+        QVERIFY(stored(QStringLiteral("KH1")));
+        QVERIFY(!stored(QStringLiteral("KH1")));
+
+        // As a database from before the index.
+        fx->exec(QStringLiteral("DROP INDEX UX_KeHu_BianHaoID"));
+        QVERIFY(stored(QStringLiteral("KH1")));
+        QVERIFY(stored(QStringLiteral("KH2")));
+        QVERIFY(stored(QStringLiteral("KH2")));
+        QString err;
+        QStringList warnings;
+        QVERIFY2(createSchema(fx->db(), fx->postgres(), &err, &warnings), qPrintable(err));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(table) && warnings[0].contains(QStringLiteral("KH1、KH2")), qPrintable(warnings[0]));
+        QCOMPARE(fx->count(table), 4);  // nothing removed
+        QVERIFY(stored(QStringLiteral("KH3")));
+        QVERIFY(stored(QStringLiteral("KH3")));  // still no index
+
+        fx->exec(QStringLiteral("DELETE FROM KHZL_KeHuZiLiaoXiangXi_SJB WHERE ID NOT IN "
+                                "(SELECT MIN(ID) FROM KHZL_KeHuZiLiaoXiangXi_SJB GROUP BY C_BianHaoID)"));
+        warnings.clear();
+        QVERIFY2(createSchema(fx->db(), fx->postgres(), &err, &warnings), qPrintable(err));
+        QVERIFY(warnings.isEmpty());
+        QVERIFY(!stored(QStringLiteral("KH3")));
+        QVERIFY(stored(QStringLiteral("KH4")));
+    }
+
     void superAdministratorPasswordIsHashed() {
         const QString stored = fx->scalar(QStringLiteral("SELECT C_MiMa FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE CTQX = ?"),
                                           {QStringLiteral("超级管理员")}).toString();

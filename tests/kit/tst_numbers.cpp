@@ -1,0 +1,126 @@
+// Generated document numbers against the real server core: the next number
+// after a taken one, and storing a row under a number that another
+// workstation took meanwhile (the unique index refuses it, the next one is
+// stored), also inside a session transaction.
+#include "client/kit/Data.h"
+#include "platform/data/ClientDataSet.h"
+#include "support/ClientFixture.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
+const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+
+bool insertCustomer(const QString& number, const QString& name) {
+    Tdata->GOSQL->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES (?, ?)"),
+                       {number, name});
+    return true;
+}
+
+}  // namespace
+
+class TestNumbers : public QObject {
+    Q_OBJECT
+    ClientFixture* fx = nullptr;
+
+    QString nameOf(const QString& number) {
+        return fx->scalar(QStringLiteral("SELECT C_KeHuMingCheng FROM KHZL_KeHuZiLiaoXiangXi_SJB WHERE C_BianHaoID = ?"), {number})
+            .toString();
+    }
+
+private slots:
+    void initTestCase() { fx = new ClientFixture; }
+    void cleanupTestCase() { delete fx; }
+    void init() { fx->reset(); }
+
+    void nextNumber_data();
+    void nextNumber();
+    void takenNumberMovesOn_data();
+    void takenNumberMovesOn();
+    void otherFailureIsNotRetried();
+};
+
+void TestNumbers::nextNumber_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("a second on") << "KH20260105093000" << "KH20260105093001";
+    QTest::newRow("over the minute") << "KH20260105093059" << "KH20260105093100";
+    QTest::newRow("over the year") << "XS20261231235959" << "XS20270101000000";
+    QTest::newRow("bare time stamp") << "20260105093000" << "20260105093001";
+    QTest::newRow("typed number") << "KH001" << "";
+    QTest::newRow("not a time") << "KH20261305093000" << "";
+}
+
+void TestNumbers::nextNumber() {
+    QFETCH(QString, number);
+    QFETCH(QString, next);
+    QCOMPARE(nextBianHao(number), next);
+}
+
+void TestNumbers::takenNumberMovesOn_data() {
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("alone") << false;
+    QTest::newRow("inside a session transaction") << true;
+}
+
+void TestNumbers::takenNumberMovesOn() {
+    QFETCH(bool, inTransaction);
+    // Two other workstations stored the proposed number and the next one.
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES (?, ?)"),
+             {QStringLiteral("KH20260105093000"), QStringLiteral("甲")});
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES (?, ?)"),
+             {QStringLiteral("KH20260105093001"), QStringLiteral("乙")});
+
+    QString stored;
+    QStringList tried;
+    const auto store = [&] {
+        stored = storeUnderNewNumber(QStringLiteral("KH20260105093000"), kCustomers, QStringLiteral("C_BianHaoID"),
+                                     [&](const QString& n) {
+                                         tried << n;
+                                         return insertCustomer(n, QStringLiteral("丙"));
+                                     });
+    };
+    if (inTransaction) {
+        // What the bracket did before the number stays part of it.
+        ::inTransaction([&] {
+            Tdata->GOSQL->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('before')"));
+            store();
+            Tdata->GOSQL->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('after')"));
+        });
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu IN ('before', 'after')")), 2);
+    } else {
+        store();
+    }
+    QCOMPARE(stored, QStringLiteral("KH20260105093002"));
+    QCOMPARE(tried, (QStringList{"KH20260105093000", "KH20260105093001", "KH20260105093002"}));
+    QCOMPARE(nameOf(QStringLiteral("KH20260105093000")), QStringLiteral("甲"));
+    QCOMPARE(nameOf(QStringLiteral("KH20260105093001")), QStringLiteral("乙"));
+    QCOMPARE(nameOf(QStringLiteral("KH20260105093002")), QStringLiteral("丙"));
+    QCOMPARE(fx->count(kCustomers), 3);
+}
+
+// A refusal that is not the number's goes to the caller as it was.
+void TestNumbers::otherFailureIsNotRetried() {
+    int tries = 0;
+    QVERIFY_THROWS_EXCEPTION(AppError, storeUnderNewNumber(QStringLiteral("KH20260105093000"), kCustomers,
+                                                           QStringLiteral("C_BianHaoID"), [&](const QString&) {
+                                                               ++tries;
+                                                               Tdata->GOSQL->exec(QStringLiteral("INSERT INTO NoSuchTable_SJB VALUES (1)"));
+                                                               return true;
+                                                           }));
+    QCOMPARE(tries, 1);
+    int calls = 0;
+    QCOMPARE(storeUnderNewNumber(QStringLiteral("KH20260105093000"), kCustomers, QStringLiteral("C_BianHaoID"),
+                                 [&](const QString&) {
+                                     ++calls;
+                                     return false;
+                                 }),
+             QString());
+    QCOMPARE(calls, 1);
+    QCOMPARE(fx->count(kCustomers), 0);
+}
+
+QTEST_MAIN(TestNumbers)
+#include "tst_numbers.moc"

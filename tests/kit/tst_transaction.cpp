@@ -1,0 +1,132 @@
+// The session transaction of the data module against the real server core:
+// all or nothing, and a session that ends inside the bracket (a dropped
+// connection, a reconnect) fails the whole bracket instead of letting its
+// later statements run on their own in the new session.
+#include "client/kit/Data.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/Guard.h"
+#include "support/ClientFixture.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+const QString kLost = QStringLiteral("与服务器的连接已中断，本次操作没有保存，请重新操作");
+
+void insertMark(const QString& mark) {
+    Tdata->GOSQL->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)"), {mark});
+}
+
+// How the session ends inside the bracket.
+using SessionEnd = std::function<void()>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(SessionEnd)
+
+class TestTransaction : public QObject {
+    Q_OBJECT
+    ClientFixture* fx = nullptr;
+
+    int marks(const QString& mark) { return fx->count(kLog, QStringLiteral("C_BeiZhu = ?"), {mark}); }
+
+private slots:
+    void initTestCase() { fx = new ClientFixture; }
+    void cleanupTestCase() { delete fx; }
+    void init() { fx->reset(); }
+    void cleanup() { QVERIFY2(fx->dialogs->unexpected.isEmpty(), qPrintable(fx->dialogs->unexpected.join('\n'))); }
+
+    void allOrNothing();
+    void sessionEndInsideFailsTheBracket_data();
+    void sessionEndInsideFailsTheBracket();
+    void failureToldAfterRollback();
+};
+
+void TestTransaction::allOrNothing() {
+    inTransaction([] {
+        insertMark(QStringLiteral("a"));
+        insertMark(QStringLiteral("a"));
+    });
+    QCOMPARE(marks(QStringLiteral("a")), 2);
+    QVERIFY(!Tdata->SQLConnection1->inTransaction());
+
+    QVERIFY_THROWS_EXCEPTION(AppError, inTransaction([] {
+                                 insertMark(QStringLiteral("b"));
+                                 Tdata->GOSQL->exec(QStringLiteral("INSERT INTO NoSuchTable_SJB VALUES (1)"));
+                             }));
+    QCOMPARE(marks(QStringLiteral("b")), 0);
+    QVERIFY(!Tdata->SQLConnection1->inTransaction());
+}
+
+void TestTransaction::sessionEndInsideFailsTheBracket_data() {
+    QTest::addColumn<SessionEnd>("end");
+    QTest::addColumn<bool>("swallow");  // the work catches the error of its next statement and goes on
+    QTest::addColumn<bool>("apply");    // the next write is an apply, not a statement
+
+    // The connection breaks: the socket is gone when the next statement is sent.
+    const SessionEnd drop = [] { Tdata->SQLConnection1->client().close(); };
+    const SessionEnd reconnect = [] { CL_GengXin(); };
+    QTest::newRow("connection dropped") << drop << false << false;
+    QTest::newRow("reconnect") << reconnect << false << false;
+    QTest::newRow("reconnect, apply next") << reconnect << false << true;
+    QTest::newRow("reconnect, error swallowed") << reconnect << true << false;
+    QTest::newRow("dropped, error swallowed") << drop << true << false;
+}
+
+void TestTransaction::sessionEndInsideFailsTheBracket() {
+    QFETCH(SessionEnd, end);
+    QFETCH(bool, swallow);
+    QFETCH(bool, apply);
+    auto ds = std::make_unique<ClientDataSet>(Tdata->DSProviderConnection1, QStringLiteral("SQL"));
+    QString error;
+    try {
+        inTransaction([&] {
+            insertMark(QStringLiteral("first"));
+            end();
+            try {
+                if (apply) {
+                    ds->query(QStringLiteral("select * from YGJL_YuanGongCaoZuoJiLu_SJB where 1 = 0"));
+                    ds->append();
+                    ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("second"));
+                    ds->post();
+                    ds->applyUpdates(0);
+                } else {
+                    insertMark(QStringLiteral("second"));
+                }
+            } catch (const AppError&) {
+                if (!swallow) throw;
+            }
+        });
+    } catch (const AppError& e) {
+        error = e.message();
+    }
+    QCOMPARE(error, kLost);
+    QCOMPARE(marks(QStringLiteral("first")), 0);
+    QCOMPARE(marks(QStringLiteral("second")), 0);
+
+    // The bracket is over: the next statement runs in a session of its own.
+    QVERIFY(!Tdata->SQLConnection1->inTransaction());
+    insertMark(QStringLiteral("after"));
+    QCOMPARE(marks(QStringLiteral("after")), 1);
+}
+
+// A window's handler: the person is told through the error box.
+void TestTransaction::failureToldAfterRollback() {
+    const bool ok = ui::guarded([] {
+        inTransaction([] {
+            insertMark(QStringLiteral("x"));
+            CL_GengXin();
+            insertMark(QStringLiteral("x"));
+        });
+    });
+    QVERIFY(!ok);
+    QCOMPARE(fx->dialogs->texts(), QStringList{kLost});
+    QCOMPARE(marks(QStringLiteral("x")), 0);
+}
+
+QTEST_MAIN(TestTransaction)
+#include "tst_transaction.moc"
