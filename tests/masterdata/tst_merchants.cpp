@@ -411,18 +411,7 @@ void TestMerchants::searches() {
     TSJGL_WLSJGL* w = openList();
     QCOMPARE(w->staff->rows->recordCount(), 0);  // the first merchant's staff
 
-    if (kind == QLatin1String("fuzzy") || kind == QLatin1String("exact")) {
-        (kind == QLatin1String("fuzzy") ? w->RadioButton1 : w->RadioButton2)->setChecked(true);
-        w->Edit2->setText(text);
-        w->SpeedButton7Click();
-    } else if (kind == QLatin1String("day")) {
-        w->MonthCalendar1->setSelectedDate(QDate::fromString(text, Qt::ISODate));
-        w->MonthCalendar1Click();
-    } else {
-        w->DateTimePicker1->setDate(QDate::fromString(text.section(QLatin1Char('|'), 0, 0), Qt::ISODate));
-        w->DateTimePicker2->setDate(QDate::fromString(text.section(QLatin1Char('|'), 1, 1), Qt::ISODate));
-        w->SpeedButton1Click();
-    }
+    ClientFixture::searchList(w, kind, text);
     QCOMPARE(numbers(w->SQL), found);
     if (message.startsWith(QStringLiteral("系统提示")))
         QCOMPARE(w->status(), message);

@@ -6,6 +6,8 @@
 
 #include "client/kit/Session.h"
 
+class ListWindow;
+
 class ClientFixture : public DbFixture {
 public:
     ClientFixture();
@@ -27,6 +29,11 @@ public:
     // grid, the question answered yes or no. The chooser's result is
     // Rejected while it stays open.
     void chooseNext(const QString& text, bool yes);
+
+    // Runs a search of a list window's search pane as a person would. kind:
+    // "fuzzy" or "exact" (text into the box, 查询), "day" (text the day
+    // clicked in the calendar, yyyy-MM-dd), "range" (text "from|to", 查询).
+    static void searchList(ListWindow* w, const QString& kind, const QString& text);
 
     // Rows of the operation log, as "category|action|result", in insertion order.
     QStringList logRows();
