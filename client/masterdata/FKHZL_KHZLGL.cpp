@@ -142,22 +142,12 @@ TKHZL_KHZLGL::TKHZL_KHZLGL(QWidget* parent) : ListWindow(khzlglConfig(), parent)
         dial->setMenu(menu);
         dial->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    // Whatever happened in the contact dialog, the list shows the whole table again.
+    // Whatever happened in the contact dialog, the list reads the page on screen again.
     contacts = addSubList(contactConfig(), [this](const QString& GongNeng, const QString& id) {
         TKHZL_XGLXRXX::open(this, GongNeng, id, current(QStringLiteral("C_BianHaoID")).trimmed(),
                             [this](RecordDialog&) { CL_DaKaiSQL(); });
     });
     contacts->searchBox->setMaximumWidth(200);
-    Edit3 = contacts->searchEdit();
-    ToolButton12 = contacts->searchButton;
-    ToolButton13 = contacts->addButton;
-    ToolButton14 = contacts->modifyButton;
-    ToolButton15 = contacts->viewButton;
-    ToolButton16 = contacts->deleteButton;
-    ToolButton17 = contacts->exportButton;
-    ToolButton18 = contacts->printButton;
-    SQL_a = contacts->rows;
-    DBGrid2 = contacts->grid;
 }
 
 TKHZL_KHZLGL::~TKHZL_KHZLGL() {
@@ -213,14 +203,8 @@ void TKHZL_KHZLGL::deleteCustomer() {
         const QString refusal = referenceRefusal(references(), id);
         if (!refusal.isEmpty()) return refusal;
         // The customer's own rows go first and are read back.
-        ClientDataSet* q = Tdata->GOSQL;
-        for (const QString& table : {kEntryTable, kContactTable})
-            q->exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE C_BianHaoID = ?"), {number});
-        for (const QString& table : {kEntryTable, kContactTable}) {
-            q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE C_BianHaoID = ? LIMIT 1"), {number});
-            if (q->recordCount() > 0) return QStringLiteral("当前客户还有其它基本配置信息没有删除，请先处理");
-        }
-        return QString();
+        return deleteDependents({kEntryTable, kContactTable}, QStringLiteral("C_BianHaoID"), number,
+                                QStringLiteral("当前客户还有其它基本配置信息没有删除，请先处理"));
     };
     deleteCurrentRow({QString(), QStringLiteral("删除客户资料") + number, ui::Icon::Error, first});
 }

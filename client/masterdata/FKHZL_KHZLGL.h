@@ -31,18 +31,9 @@ public:
     // Reloads the contacts of the current customer.
     void CL_DaKaiSQL_a();
 
-    // 相关联系人
+    // 相关联系人: the search box Edit3, 查询 ToolButton12 ... 打印 ToolButton18
+    // (hidden), the rows SQL_a.
     SubList* contacts;
-    QLineEdit* Edit3;           // contact search box
-    QToolButton* ToolButton12;  // 查询
-    QToolButton* ToolButton13;  // 添加
-    QToolButton* ToolButton14;  // 修改
-    QToolButton* ToolButton15;  // 详细
-    QToolButton* ToolButton16;  // 删除
-    QToolButton* ToolButton17;  // 导出
-    QToolButton* ToolButton18;  // 打印 (hidden)
-    ClientDataSet* SQL_a;       // the contacts, DBGrid2
-    QTableView* DBGrid2;
 
 protected:
     void CL_GongNeng(const QString& code) override;

@@ -47,6 +47,8 @@ TSJGL_SJBMYGXX::TSJGL_SJBMYGXX(QWidget* parent) : RecordDialog(parent) {
     g->addWidget(ComboBox8, 4, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("备注"), GroupBox1), 5, 0, Qt::AlignTop);
     g->addWidget(Memo1, 5, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
 
     CheckBox1->setChecked(true);
     placeBelow(GroupBox1);

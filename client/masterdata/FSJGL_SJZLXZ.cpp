@@ -4,19 +4,14 @@
 #include "client/finance/FCWGL_GSYWZZ.h"
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
-#include "client/kit/ListWindow.h"
 #include "client/masterdata/FSJGL_SJXXXX.h"
 #include "client/repair/FWXYW_AZCJHD.h"
 #include "client/repair/FWXYW_SXYWQJ.h"
 #include "client/repair/FWXYW_YYWXHD.h"
 #include "platform/data/ClientDataSet.h"
-#include "platform/ui/Guard.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 
 TSJGL_SJZLXZ* SJGL_SJZLXZ = nullptr;
@@ -79,19 +74,7 @@ void registerOpeners(Chooser& c) {
 
 TSJGL_SJZLXZ::TSJGL_SJZLXZ(QWidget* parent) : Chooser(sjzlxzConfig(), parent) {
     SQL = rows();
-    ToolButton13 = addRecordButton(QStringLiteral("添加"), QStringLiteral("ToolButton13"));
-    ToolButton14 = addRecordButton(QStringLiteral("修改"), QStringLiteral("ToolButton14"));
-    ToolButton30 = addRecordButton(QStringLiteral("详细"), QStringLiteral("ToolButton30"));
-    // 添加 and 修改 are there but not shown.
-    for (QAction* a : ToolBar2->actions()) {
-        QWidget* b = ToolBar2->widgetForAction(a);
-        if (b == ToolButton13 || b == ToolButton14) a->setVisible(false);
-    }
-    addRowWidget(ToolButton14);
-    addRowWidget(ToolButton30);
-    connect(ToolButton13, &QToolButton::clicked, this, &TSJGL_SJZLXZ::ToolButton13Click);
-    connect(ToolButton14, &QToolButton::clicked, this, &TSJGL_SJZLXZ::ToolButton14Click);
-    connect(ToolButton30, &QToolButton::clicked, this, &TSJGL_SJZLXZ::ToolButton30Click);
+    addRecordButtons(QStringLiteral("C_BuMenID"), true);
     registerOpeners(*this);
 }
 
@@ -157,16 +140,4 @@ void TSJGL_SJZLXZ::openRecord(const QString& GongNeng, const QString& number) {
         ComboBox1->setCurrentText(d.numberBox()->text());
         CL_ChaXun();
     });
-}
-
-void TSJGL_SJZLXZ::ToolButton13Click() {
-    ui::guarded([this] { openRecord(QStringLiteral("1"), QString()); });
-}
-
-void TSJGL_SJZLXZ::ToolButton14Click() {
-    ui::guarded([this] { openRecord(QStringLiteral("2"), current(QStringLiteral("C_BuMenID"))); });
-}
-
-void TSJGL_SJZLXZ::ToolButton30Click() {
-    ui::guarded([this] { openRecord(QStringLiteral("0"), current(QStringLiteral("C_BuMenID"))); });
 }

@@ -23,15 +23,6 @@ public:
 
     ClientDataSet* SQL;  // the rows, DBGrid1
 
-    QToolButton* ToolButton13;  // 添加 (hidden)
-    QToolButton* ToolButton14;  // 修改 (hidden)
-    QToolButton* ToolButton30;  // 详细
-
-public slots:
-    void ToolButton13Click();
-    void ToolButton14Click();
-    void ToolButton30Click();
-
 protected:
     // Loads every merchant and the tree of their names.
     void CL_XianShi() override;
@@ -41,9 +32,11 @@ protected:
     QString chooseQuestion() const override;
     void rowsLoaded() override;
 
+    // The record dialog with caller code "1"; 添加 and 修改 are not shown.
+    void openRecord(const QString& GongNeng, const QString& number) override;
+
 private:
     void updateStatus();
-    void openRecord(const QString& GongNeng, const QString& number);
 };
 
 extern TSJGL_SJZLXZ* SJGL_SJZLXZ;

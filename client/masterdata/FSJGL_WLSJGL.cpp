@@ -1,7 +1,5 @@
 #include "client/masterdata/FSJGL_WLSJGL.h"
 
-#include "client/kit/CaoZuoJiLu.h"
-#include "client/kit/Data.h"
 #include "client/masterdata/FSJGL_SJBMYGXX.h"
 #include "client/masterdata/FSJGL_SJXXXX.h"
 #include "client/masterdata/FSJGL_SJZDXX.h"
@@ -9,9 +7,6 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QComboBox>
-#include <QTableView>
-#include <QToolButton>
 
 TSJGL_WLSJGL* SJGL_WLSJGL = nullptr;
 
@@ -105,21 +100,23 @@ SubListConfig staffConfig() {
 
 }  // namespace
 
+const QVector<RowReference>& TSJGL_WLSJGL::references() {
+    static const QVector<RowReference> refs = {
+        {QStringLiteral("CWGL_ShangJiaDuiZhangJieSuanXiangXi_SJB"), QStringLiteral("I_ShangJiaID"),
+         QStringLiteral("当前商家对账结算还有数据存在，请先处理")},
+        {QStringLiteral("CWGL_YeWuZhangDuiZhangXiangXi_SJB"), QStringLiteral("I_ShangJiaID"),
+         QStringLiteral("当前商家公司转账还有数据存在，请先处理")},
+        {QStringLiteral("CWGL_ShangJiaJinEJieHuanXiangXi_SJB"), QStringLiteral("I_ShangJiaID"),
+         QStringLiteral("当前商家还有金额借款存在，请先处理")},
+    };
+    return refs;
+}
+
 TSJGL_WLSJGL::TSJGL_WLSJGL(QWidget* parent) : ListWindow(wlsjglConfig(), parent) {
     staff = addSubList(staffConfig(), [this](const QString& GongNeng, const QString& id) {
         TSJGL_SJBMYGXX::open(this, GongNeng, id, current(QStringLiteral("C_BuMenID")).trimmed(),
                              [this](RecordDialog&) { CL_DaKaiSQL_a(); });
     });
-    ComboBox1 = staff->searchBox;
-    ToolButton12 = staff->searchButton;
-    ToolButton13 = staff->addButton;
-    ToolButton14 = staff->modifyButton;
-    ToolButton30 = staff->viewButton;
-    ToolButton16 = staff->deleteButton;
-    ToolButton19 = staff->exportButton;
-    ToolButton20 = staff->printButton;
-    SQL_a = staff->rows;
-    DBGrid2 = staff->grid;
 }
 
 TSJGL_WLSJGL::~TSJGL_WLSJGL() {
@@ -162,6 +159,13 @@ void TSJGL_WLSJGL::deleteMerchant() {
     if (!ui::ask(QStringLiteral("是否确定删除商家《编号：") + number + QStringLiteral("    名称：") + name +
                  QStringLiteral("》的资料吗?")))
         return;
-    // TODO transaction
-    deleteCurrentRow({QString(), QStringLiteral("删除商家资料") + number, ui::Icon::Warning});
+    // One transaction: the references, the merchant's custom entries and
+    // staff contacts, the merchant and its log row all go, or none of them.
+    const auto first = [id, number]() -> QString {
+        const QString refusal = referenceRefusal(references(), id);
+        if (!refusal.isEmpty()) return refusal;
+        return deleteDependents({TSJGL_SJZDXX::kTable, TSJGL_SJBMYGXX::kTable}, QStringLiteral("C_BuMenID"), number,
+                                QStringLiteral("当前商家还有其它基本配置信息没有删除，请先处理"));
+    };
+    deleteCurrentRow({QString(), QStringLiteral("删除商家资料") + number, ui::Icon::Warning, first});
 }

@@ -6,10 +6,16 @@
 // and the current merchant's staff contacts on the page 商家部门员工管理 below
 // the grid, guarded by operation 8.
 #include "client/kit/ListWindow.h"
+#include "client/kit/References.h"
 
 class TSJGL_WLSJGL : public ListWindow {
     Q_OBJECT
 public:
+    // The tables of other subsystems that keep merchants by their row ID (as
+    // text, I_ShangJiaID), in the order the delete tests them; those not in
+    // the database yet hold nothing.
+    static const QVector<RowReference>& references();
+
     explicit TSJGL_WLSJGL(QWidget* parent = nullptr);
     ~TSJGL_WLSJGL() override;
 
@@ -20,18 +26,10 @@ public:
     // calls it when it closes.
     void CL_DaKaiSQL_a();
 
-    // 商家部门员工管理
+    // 商家部门员工管理: the search box ComboBox1, 查询 ToolButton12, 添加
+    // ToolButton13, 修改 ToolButton14, 详细 ToolButton30, 删除 ToolButton16,
+    // 导出 ToolButton19, 打印 ToolButton20 (hidden), the rows SQL_a.
     SubList* staff;
-    QComboBox* ComboBox1;       // staff search box
-    QToolButton* ToolButton12;  // 查询
-    QToolButton* ToolButton13;  // 添加
-    QToolButton* ToolButton14;  // 修改
-    QToolButton* ToolButton30;  // 详细
-    QToolButton* ToolButton16;  // 删除
-    QToolButton* ToolButton19;  // 导出
-    QToolButton* ToolButton20;  // 打印 (hidden)
-    ClientDataSet* SQL_a;       // the staff contacts, DBGrid2
-    QTableView* DBGrid2;
 
 protected:
     void CL_GongNeng(const QString& code) override;

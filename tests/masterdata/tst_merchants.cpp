@@ -150,6 +150,7 @@ private slots:
     void missingMerchantTurnsIntoAdd_data();
     void missingMerchantTurnsIntoAdd();
     void nameRequiredNumberFree();
+    void proposedNumberTakenMeanwhile();
     void customEntriesFollowTheSavedMerchant();
 
     void searches_data();
@@ -175,7 +176,7 @@ void TestMerchants::addModifyViewThroughTheList() {
     TSJGL_WLSJGL* w = openList();
     QCOMPARE(w->SQL->recordCount(), 0);
     for (const char* code : {"2", "3", "4", "5", "6"}) QVERIFY(!w->toolButton(QLatin1String(code))->isEnabled());
-    QVERIFY(!w->ToolButton13->isEnabled());
+    QVERIFY(!w->staff->addButton->isEnabled());
 
     // 添加: the dialog stays open in add mode with its number, so a second 确定 finds it taken.
     QString number;
@@ -213,7 +214,7 @@ void TestMerchants::addModifyViewThroughTheList() {
     // The list shows it on closing, and the buttons that need a merchant follow.
     QCOMPARE(numbers(w->SQL), QStringList{number});
     for (const char* code : {"2", "3", "4", "5", "6"}) QVERIFY(w->toolButton(QLatin1String(code))->isEnabled());
-    QVERIFY(w->ToolButton13->isEnabled());
+    QVERIFY(w->staff->addButton->isEnabled());
 
     // 修改: filled, the number locked; the dialog stays open after the save.
     fx->dialogs->clear();
@@ -299,6 +300,26 @@ void TestMerchants::nameRequiredNumberFree() {
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加往来商家", "往来商家添加成功"}));
     QCOMPARE(merchant(QStringLiteral("C_ShangJiaMingCheng"), QStringLiteral("供应商-7")), QString());
     QCOMPARE(merchant(QStringLiteral("T_ChuangJianRiQi"), QStringLiteral("供应商-7")), todayText());
+}
+
+// Another workstation stores the proposed number while the person answers
+// the question: the unique index refuses it and the next number is stored.
+void TestMerchants::proposedNumberTakenMeanwhile() {
+    auto* d = recordDialog(QStringLiteral("1"));
+    const QString number = d->Edit1->text();
+    d->Edit2->setText(QStringLiteral("乙"));
+    fx->dialogs->onQuestion([&](const QString&) {
+        addMerchant(number, QStringLiteral("甲"));
+        return true;
+    });
+    d->SpeedButton1Click();
+    fx->dialogs->onQuestion({});
+    const QString next = nextBianHao(number);
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加往来商家", "往来商家添加成功"}));
+    QCOMPARE(merchant(QStringLiteral("C_ShangJiaMingCheng"), number), QStringLiteral("甲"));
+    QCOMPARE(merchant(QStringLiteral("C_ShangJiaMingCheng"), next), QStringLiteral("乙"));
+    QCOMPARE(d->Edit1->text(), next);
+    QCOMPARE(fx->logRows(), QStringList{"往来商家添加|admin添加往来商家乙|添加成功"});
 }
 
 void TestMerchants::customEntriesFollowTheSavedMerchant() {
@@ -388,20 +409,9 @@ void TestMerchants::searches() {
                 QStringLiteral("200000"));
     addStaff(QStringLiteral("SJ3"), QStringLiteral("销售部"), QStringLiteral("李四"));
     TSJGL_WLSJGL* w = openList();
-    QCOMPARE(w->SQL_a->recordCount(), 0);  // the first merchant's staff
+    QCOMPARE(w->staff->rows->recordCount(), 0);  // the first merchant's staff
 
-    if (kind == QLatin1String("fuzzy") || kind == QLatin1String("exact")) {
-        (kind == QLatin1String("fuzzy") ? w->RadioButton1 : w->RadioButton2)->setChecked(true);
-        w->Edit2->setText(text);
-        w->SpeedButton7Click();
-    } else if (kind == QLatin1String("day")) {
-        w->MonthCalendar1->setSelectedDate(QDate::fromString(text, Qt::ISODate));
-        w->MonthCalendar1Click();
-    } else {
-        w->DateTimePicker1->setDate(QDate::fromString(text.section(QLatin1Char('|'), 0, 0), Qt::ISODate));
-        w->DateTimePicker2->setDate(QDate::fromString(text.section(QLatin1Char('|'), 1, 1), Qt::ISODate));
-        w->SpeedButton1Click();
-    }
+    ClientFixture::searchList(w, kind, text);
     QCOMPARE(numbers(w->SQL), found);
     if (message.startsWith(QStringLiteral("系统提示")))
         QCOMPARE(w->status(), message);
@@ -409,8 +419,8 @@ void TestMerchants::searches() {
         QCOMPARE(fx->dialogs->texts(), QStringList{message});
     QCOMPARE(w->toolButton(QStringLiteral("4"))->isEnabled(), !found.isEmpty());
     // Every search shows the staff of the first merchant it found.
-    QCOMPARE(w->SQL_a->recordCount(), found.value(0) == QLatin1String("SJ3") ? 1 : 0);
-    QCOMPARE(w->ToolButton13->isEnabled(), !found.isEmpty());
+    QCOMPARE(w->staff->rows->recordCount(), found.value(0) == QLatin1String("SJ3") ? 1 : 0);
+    QCOMPARE(w->staff->addButton->isEnabled(), !found.isEmpty());
 }
 
 void TestMerchants::flagsInTheMerchantOrder_data() {
@@ -448,7 +458,7 @@ void TestMerchants::flagsInTheMerchantOrder() {
     if (outcome == QLatin1String("asked")) fx->dialogs->answerQuestions({false});
 
     if (code == QLatin1String("8")) {
-        w->ToolButton16->click();  // 删除 of the staff page
+        w->staff->deleteButton->click();  // 删除 of the staff page
     } else {
         w->operationClick(code);
     }
@@ -539,7 +549,7 @@ void TestMerchants::deleteTakesStaffAndEntries() {
     QCOMPARE(fx->count(kEntries), 1);
     QCOMPARE(fx->logRows(), QStringList{"往来商家管理|admin删除商家资料SJ2|删除成功"});
     QCOMPARE(numbers(w->SQL), QStringList{"SJ1"});
-    QCOMPARE(w->SQL_a->recordCount(), 2);
+    QCOMPARE(w->staff->rows->recordCount(), 2);
 }
 
 void TestMerchants::deleteFailingHalfwayLeavesEverything() {
@@ -557,7 +567,7 @@ void TestMerchants::deleteFailingHalfwayLeavesEverything() {
     QCOMPARE(fx->count(kStaff), 1);
     QCOMPARE(fx->count(kEntries), 1);
     QVERIFY(fx->logRows().isEmpty());
-    QCOMPARE(w->SQL_a->recordCount(), 1);
+    QCOMPARE(w->staff->rows->recordCount(), 1);
 }
 
 // --- staff -------------------------------------------------------------------------------------
@@ -572,8 +582,8 @@ void TestMerchants::staffPage() {
     fx->grant(no, QStringLiteral("往来商家管理"), QStringLiteral("11111111"));
     TSJGL_WLSJGL* w = openList();
     QCOMPARE(w->PageControl2->tabText(0), QStringLiteral("商家部门员工管理"));
-    QCOMPARE(w->SQL_a->recordCount(), 1);
-    QVERIFY(w->ToolButton14->isEnabled());
+    QCOMPARE(w->staff->rows->recordCount(), 1);
+    QVERIFY(w->staff->modifyButton->isEnabled());
 
     // 添加 with 连续添加 off: the dialog closes and the page shows the new contact.
     QString caption, number;
@@ -592,7 +602,7 @@ void TestMerchants::staffPage() {
         s->SpeedButton1Click();
         return s->result();
     });
-    w->ToolButton13->click();
+    w->staff->addButton->click();
     QCOMPARE(caption, QStringLiteral("商家部门员工添加"));
     QCOMPARE(number, QStringLiteral("SJ1"));
     QVERIFY(continuousAdd);  // ticked at the start
@@ -600,19 +610,19 @@ void TestMerchants::staffPage() {
     QCOMPARE(fx->count(kStaff, QStringLiteral("C_BuMenID = 'SJ1' AND C_BuMenMingCheng = '财务部' AND T_ChuangJianRiQi = ?"),
                        {todayText()}),
              1);
-    QCOMPARE(w->SQL_a->recordCount(), 2);
+    QCOMPARE(w->staff->rows->recordCount(), 2);
 
     // 查询 finds text spanning two columns; nothing found is told.
     fx->dialogs->clear();
-    w->ComboBox1->setCurrentText(QStringLiteral("部王"));
-    w->ToolButton12->click();
-    QCOMPARE(w->SQL_a->recordCount(), 1);
-    w->ComboBox1->setCurrentText(QStringLiteral("张三"));
-    w->ToolButton12->click();
-    QCOMPARE(w->SQL_a->recordCount(), 0);
-    QVERIFY(!w->ToolButton16->isEnabled());
-    w->ComboBox1->setCurrentText(QString());
-    w->ToolButton12->click();
+    w->staff->searchBox->setCurrentText(QStringLiteral("部王"));
+    w->staff->searchButton->click();
+    QCOMPARE(w->staff->rows->recordCount(), 1);
+    w->staff->searchBox->setCurrentText(QStringLiteral("张三"));
+    w->staff->searchButton->click();
+    QCOMPARE(w->staff->rows->recordCount(), 0);
+    QVERIFY(!w->staff->deleteButton->isEnabled());
+    w->staff->searchBox->setCurrentText(QString());
+    w->staff->searchButton->click();
     QCOMPARE(fx->dialogs->texts(), (QStringList{"没有查询到您要查询的信息", "请输入员工信息"}));
     QCOMPARE(fx->dialogs->shown.at(1).icon, ui::Icon::Error);
 
@@ -620,11 +630,11 @@ void TestMerchants::staffPage() {
     w->CL_DaKaiSQL_a();
     fx->dialogs->clear();
     fx->dialogs->answerQuestions({true});
-    w->ToolButton16->click();
+    w->staff->deleteButton->click();
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前部门员工信息", "删除部门员工信息成功"}));
     QCOMPARE(fx->count(kStaff, QStringLiteral("C_BuMenID = 'SJ1'")), 1);
     QCOMPARE(fx->count(kStaff, QStringLiteral("C_BuMenID = 'SJ2'")), 1);
-    QCOMPARE(w->SQL_a->recordCount(), 1);
+    QCOMPARE(w->staff->rows->recordCount(), 1);
 
     // 导出 names the merchant.
     fx->dialogs->clear();
@@ -636,7 +646,7 @@ void TestMerchants::staffPage() {
         exportColumns = e ? e->DataSource1->columnCount() : -1;
         return int(QDialog::Rejected);
     });
-    w->ToolButton19->click();
+    w->staff->exportButton->click();
     QCOMPARE(exportCaption, QStringLiteral("甲部门员工数据导出"));
     QCOMPARE(exportColumns, 10);
 
@@ -693,17 +703,7 @@ void TestMerchants::chooserWritesIntoItsOpener() {
     auto* pickUp1 = keep(new TWXYW_SXYWQJ);
     auto* pickUp2 = keep(new TWXYW_SXYWQJ);
 
-    // Finds `text`, chooses the row, answers the question.
-    const auto choose = [&](const QString& text, bool yes) {
-        fx->dialogs->onModal([this, text, yes](QDialog* d) {
-            auto* c = qobject_cast<TSJGL_SJZLXZ*>(d);
-            c->ComboBox1->setCurrentText(text);
-            c->ToolButton2Click();
-            fx->dialogs->answerQuestions({yes});
-            c->DBGrid1DblClick();
-            return c->isVisible() ? int(QDialog::Rejected) : c->result();
-        });
-    };
+    const auto choose = [this](const QString& text, bool yes) { fx->chooseNext(text, yes); };
 
     choose(QStringLiteral("乙"), true);
     QCOMPARE(TSJGL_SJZLXZ::open(transfer, QStringLiteral("1")), int(QDialog::Accepted));
