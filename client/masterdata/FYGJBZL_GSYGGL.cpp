@@ -375,15 +375,8 @@ void TYGJBZL_GSYGGL::deleteEmployee() {
         QString refusal = referenceRefusal(referencesById(), id);
         if (refusal.isEmpty()) refusal = referenceRefusal(referencesByNumber(), number);
         if (!refusal.isEmpty()) return refusal;
-        ClientDataSet* q = Tdata->GOSQL;
-        for (const QString& table : ownTables())
-            q->exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE C_YuanGongID = ?"), {number});
-        // A row another workstation added meanwhile keeps the employee.
-        for (const QString& table : ownTables()) {
-            q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE C_YuanGongID = ? LIMIT 1"), {number});
-            if (q->recordCount() > 0) return QStringLiteral("当前员工还有其它基本配置信息没有删除，请先处理");
-        }
-        return QString();
+        return deleteDependents(ownTables(), QStringLiteral("C_YuanGongID"), number,
+                                QStringLiteral("当前员工还有其它基本配置信息没有删除，请先处理"));
     };
     deleteCurrentRow({QString(), QStringLiteral("删除员工资料") + name, ui::Icon::Error, first});
 }
