@@ -1,9 +1,14 @@
 #pragma once
 // The module table: every module the menu opens, by its name (the menu
 // caption, also the permission row's module name), with its opening style
-// and how its window is made. CL_DaKaiMoKuai is a look-up in this table.
+// and how its window is made, and its place in the permission editor with
+// the captions of its operations. CL_DaKaiMoKuai is a look-up in this table;
+// the permission editor draws its tree from it.
+#include "client/kit/Frame.h"
+
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -25,22 +30,27 @@ struct ModuleEntry {
     // Opens the module in its style inside/over the main window. Returns the
     // window shown (nullptr for a modal one, which is gone by then).
     std::function<QWidget*(TQV*)> open;
+
+    // The permission editor's node of the module: under root ("【系统维护】")
+    // and, when given, the sub-group ("公司财务"). A module without a root
+    // has no node, so no row can be saved for it and only the super
+    // administrator opens it.
+    QString root;
+    QString group;
+    // The captions of its operations, flag position 1, 2, ... in order;
+    // none: the row alone grants the module.
+    QStringList operations;
+
+    ModuleEntry withOperations(const QStringList& captions) const {
+        ModuleEntry e = *this;
+        e.operations = captions;
+        return e;
+    }
 };
 
 const QVector<ModuleEntry>& moduleTable();
 // nullptr when no module has that name.
 const ModuleEntry* findModule(const QString& module);
-
-// Makes a long-lived window hidden, owned by owner, and keeps instance
-// pointing at it until it is destroyed.
-template<class T>
-T* makeLongLived(T*& instance, QWidget* owner)
-{
-    T* w = new T(owner);
-    instance = w;
-    QObject::connect(w, &QObject::destroyed, [&instance, w] {
-        if (instance == w)
-            instance = nullptr;
-    });
-    return w;
-}
+// The module of the permission editor's node of that name: nullptr for a
+// group node, a further leaf or a module without a node.
+const ModuleEntry* findGrantableModule(const QString& module);

@@ -5,6 +5,7 @@
 #include "client/frame/CallPoll.h"
 #include "client/kit/Data.h"
 #include "client/frame/FBZZX_GY.h"
+#include "client/frame/FYGJBZL_YGQXGL.h"
 #include "client/kit/LocalDb.h"
 #include "client/frame/ModuleTable.h"
 #include "client/kit/QuanXian.h"
@@ -87,6 +88,11 @@ TQV::TQV(QWidget* parent) : QMainWindow(parent)
     hooks.openModule = [](const QString& caption) {
         if (QV)
             QV->openModule(caption);
+    };
+    hooks.editPermissions = [](const QString& employeeNo, const QString& name) {
+        if (!YGJBZL_YGQXGL)
+            makeLongLived(YGJBZL_YGQXGL, QV);
+        YGJBZL_YGQXGL->showFor(employeeNo, name);
     };
     kit::setFrame(hooks);
     setWindowTitle(kTitle);

@@ -12,3 +12,12 @@ void CL_CaoZuoJiLu(const QString& category, const QString& action, const QString
             {session::employeeNo().trimmed(), category.trimmed(), (session::operatorName() + action).trimmed(),
              result.trimmed(), nowText(), todayText()});
 }
+
+bool applyLogged(ClientDataSet* ds, const QString& category, const QString& action, const QString& result) {
+    bool stored = false;
+    inTransaction([&] {
+        stored = ds->applyUpdates(0) == 0;
+        if (stored) CL_CaoZuoJiLu(category, action, result);
+    });
+    return stored;
+}

@@ -2,8 +2,15 @@
 // The operation log: one row for every change a user made.
 #include <QString>
 
+class ClientDataSet;
+
 // Writes one log row through GOSQL: the operator's employee number, the
 // category (the caption of the window that made the change), operator name
 // + action, the result word, the date-time and the date. Call it only after
 // the change succeeded; an error of the write travels on to the caller's guard.
 void CL_CaoZuoJiLu(const QString& category, const QString& action, const QString& result);
+
+// Applies the edited or appended rows of ds (tolerance 0) and, when they
+// were stored, writes their log row, both in one session transaction: the
+// change is not stored without its log row. Returns whether it was stored.
+bool applyLogged(ClientDataSet* ds, const QString& category, const QString& action, const QString& result);

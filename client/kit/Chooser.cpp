@@ -8,6 +8,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -109,6 +110,36 @@ QToolButton* Chooser::addRecordButton(const QString& caption, const QString& nam
     return b;
 }
 
+void Chooser::addRecordButtons(const QString& numberField, bool hideAddModify) {
+    m_numberField = numberField;
+    ToolButton13 = addRecordButton(QStringLiteral("添加"), QStringLiteral("ToolButton13"));
+    ToolButton14 = addRecordButton(QStringLiteral("修改"), QStringLiteral("ToolButton14"));
+    ToolButton30 = addRecordButton(QStringLiteral("详细"), QStringLiteral("ToolButton30"));
+    if (hideAddModify) {
+        for (QAction* a : ToolBar2->actions()) {
+            QWidget* b = ToolBar2->widgetForAction(a);
+            if (b == ToolButton13 || b == ToolButton14) a->setVisible(false);
+        }
+    }
+    addRowWidget(ToolButton14);
+    addRowWidget(ToolButton30);
+    connect(ToolButton13, &QToolButton::clicked, this, &Chooser::ToolButton13Click);
+    connect(ToolButton14, &QToolButton::clicked, this, &Chooser::ToolButton14Click);
+    connect(ToolButton30, &QToolButton::clicked, this, &Chooser::ToolButton30Click);
+}
+
+void Chooser::ToolButton13Click() {
+    ui::guarded([this] { openRecord(QStringLiteral("1"), QString()); });
+}
+
+void Chooser::ToolButton14Click() {
+    ui::guarded([this] { openRecord(QStringLiteral("2"), current(m_numberField)); });
+}
+
+void Chooser::ToolButton30Click() {
+    ui::guarded([this] { openRecord(QStringLiteral("0"), current(m_numberField)); });
+}
+
 void Chooser::addRowWidget(QWidget* w) {
     m_rowWidgets << w;
     w->setEnabled(m_rows->active() && m_rows->recordCount() > 0);
@@ -144,7 +175,7 @@ void Chooser::FormShow() {
 void Chooser::ToolButton1Click() { reject(); }
 
 void Chooser::ToolButton2Click() {
-    ui::guarded([this] { CL_ChaXun(); });
+    ui::guarded([this] { search(); });
 }
 
 void Chooser::CL_ChaXun() {

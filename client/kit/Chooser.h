@@ -72,6 +72,10 @@ public:
 
     QToolBar* ToolBar2;        // record buttons, then 关闭
     QToolButton* ToolButton1;  // 关闭
+    // The record buttons, with addRecordButtons() only.
+    QToolButton* ToolButton13 = nullptr;  // 添加
+    QToolButton* ToolButton14 = nullptr;  // 修改
+    QToolButton* ToolButton30 = nullptr;  // 详细
     QToolBar* ToolBar1;
     QComboBox* ComboBox1;       // search box (no list)
     QToolButton* ToolButton2;   // 查询
@@ -91,11 +95,16 @@ public slots:
     void ToolButton12Click();  // 选择
     void DBGrid1DblClick();
     void TreeView1Change();
+    void ToolButton13Click();  // 添加
+    void ToolButton14Click();  // 修改
+    void ToolButton30Click();  // 详细
 
 protected:
     // Fills TreeView1 on showing (nothing by default).
     virtual void CL_XianShi() {}
-    // The search of 查询; the default is the fuzzy search of the config.
+    // What 查询 (and Enter in the search box) runs; CL_ChaXun() by default.
+    virtual void search() { CL_ChaXun(); }
+    // The fuzzy search of the config.
     virtual void CL_ChaXun();
     // Rows for the selected node; the default is the tree filter of the config.
     virtual void treeChanged();
@@ -109,6 +118,16 @@ protected:
     int loadRows(const QString& where, const QVariantList& params);
     // A record button in ToolBar2, before 关闭.
     QToolButton* addRecordButton(const QString& caption, const QString& name);
+    // The record buttons 添加, 修改 and 详细; 修改 and 详细 follow the rows.
+    // Each runs openRecord() with its mode and the numberField of the
+    // current row (none for 添加). hideAddModify: 添加 and 修改 are there
+    // but not shown.
+    void addRecordButtons(const QString& numberField, bool hideAddModify = false);
+    // Opens the chooser's record dialog: "1" add, "2" modify, "0" view.
+    virtual void openRecord(const QString& GongNeng, const QString& number) {
+        Q_UNUSED(GongNeng);
+        Q_UNUSED(number);
+    }
     // A control enabled exactly while rows() has rows (选择 is one).
     void addRowWidget(QWidget* w);
     void updateRowButtons();
@@ -125,6 +144,7 @@ private:
     Config m_config;
     ClientDataSet* m_rows;
     QVector<QWidget*> m_rowWidgets;
+    QString m_numberField;
     QWidget* m_right = nullptr;
     QLabel* m_status = nullptr;
 };

@@ -21,4 +21,10 @@ void openModule(const QString& caption)
         g_hooks.openModule(caption);
 }
 
+void editPermissions(const QString& employeeNo, const QString& name)
+{
+    if (g_hooks.editPermissions)
+        g_hooks.editPermissions(employeeNo, name);
+}
+
 }  // namespace kit

@@ -318,6 +318,20 @@ void ListWindow::addRowWidget(QWidget* w) {
 
 void ListWindow::setLowerPane(QWidget* pane) { m_splitter->addWidget(pane); }
 
+SubList* ListWindow::addSubList(const SubListConfig& cfg, SubList::Open open) {
+    if (!PageControl2) {
+        PageControl2 = new QTabWidget(this);
+        PageControl2->setObjectName(QStringLiteral("PageControl2"));
+        setLowerPane(PageControl2);
+        // The list keeps the larger part of the height.
+        m_splitter->setStretchFactor(0, 3);
+        m_splitter->setStretchFactor(1, 2);
+    }
+    auto* page = new SubList(this, cfg, std::move(open));
+    PageControl2->addTab(page, cfg.caption);
+    return page;
+}
+
 bool ListWindow::subAllowed(const QString& code) {
     GongNengHao = code;
     gate.ZiXiangQuanXian.clear();

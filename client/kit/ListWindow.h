@@ -32,12 +32,14 @@
 //
 // Extension points for windows with detail panes (sub-lists): rowsLoaded()
 // after every load, CL_HangGenSui() when the person moves in the grid,
-// setLowerPane() for the pane below the grid, addRowWidget() for controls
-// enabled with the rows, and subAllowed() for the check of a sub-operation
-// code.
+// addSubList() for a page of the current row's child rows below the grid
+// (client/kit/SubList.h), setLowerPane() for any other pane below the grid,
+// addRowWidget() for controls enabled with the rows, and subAllowed() for
+// the check of a sub-operation code.
 #include "client/kit/Data.h"
 #include "client/kit/PagedList.h"
 #include "client/kit/QuanXian.h"
+#include "client/kit/SubList.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 
@@ -207,6 +209,7 @@ public:
     QLineEdit* Edit2;
     QToolButton* SpeedButton7;   // 查询 of the search box
     QTreeWidget* TreeView1 = nullptr;  // only with a tree filter
+    QTabWidget* PageControl2 = nullptr;  // the pages of child rows, only with addSubList()
     QToolButton* SpeedButton16;  // opens and closes the left pane
 
     QToolBar* ToolBar1;
@@ -282,8 +285,11 @@ protected:
     void updateRowButtons();
     // A control that is enabled with the rows, like the operation buttons.
     void addRowWidget(QWidget* w);
-    // Places a pane (sub-lists) below the grid.
+    // Places a pane below the grid.
     void setLowerPane(QWidget* pane);
+    // A page of child rows in the page control below the grid (PageControl2,
+    // made with the first page); open shows its record dialog.
+    SubList* addSubList(const SubListConfig& cfg, SubList::Open open);
     // The check of a sub-operation code; whether it may go on.
     bool subAllowed(const QString& code);
 
@@ -319,6 +325,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class SubList;
     void buildSearchPane(QWidget* host);
     void buildToolBar();
     void buildTree();

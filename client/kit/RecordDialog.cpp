@@ -24,29 +24,27 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-const QString kCustomTitles = QStringLiteral("SJZD_ShuJuKuoZhanPeiZhi_SJB");
-}
-
-bool loadCustomTitles(const QString& kind, const QString& notSetText, const QVector<QLabel*>& titles) {
-    ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("select * from ") + kCustomTitles + QStringLiteral(" where Xiang_mu = ? ORDER BY ID"), {kind});
-    if (q->recordCount() == 0) {
-        ui::dialogs().message(QStringLiteral("您好"), notSetText, ui::Icon::Error);
-        return false;
-    }
-    q->first();
-    for (int i = 0; i < titles.size(); ++i)
-        titles[i]->setText(q->fieldByName(QStringLiteral("Biao_ti%1").arg(i + 1)).asString());
-    return true;
-}
-
 void DropDownBox::showPopup() {
     if (onDropDown) {
         const auto fn = onDropDown;
         ui::guarded(fn);
     }
     QComboBox::showPopup();
+}
+
+void DropDownBox::listColumn(const QString& table, const QString& column) {
+    const QString shown = currentText();
+    ClientDataSet* q = Tdata->GOSQL;
+    q->query(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" ORDER BY ID"));
+    QStringList texts;
+    for (q->first(); !q->eof(); q->next()) texts << q->fieldByName(column).asString().trimmed();
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(texts);
+    if (isEditable())
+        setEditText(shown);
+    else
+        setCurrentIndex(findText(shown));
 }
 
 void RecordDialog::Config::textsFor(const QString& asked, const QString& noun) {
@@ -60,7 +58,7 @@ void RecordDialog::Config::textsFor(const QString& asked, const QString& noun) {
     modifyAction = QStringLiteral("修改") + noun;
 }
 
-RecordDialog::RecordDialog(QWidget* parent) : QDialog(parent) {
+RecordDialog::RecordDialog(QWidget* parent) : ui::LongLivedDialog(parent) {
     SQL = newFormDataSet(this);
     SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
     SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
@@ -73,14 +71,26 @@ RecordDialog::RecordDialog(QWidget* parent) : QDialog(parent) {
 
 RecordDialog::~RecordDialog() = default;
 
+void RecordDialog::takeOpening(const Opening& how) {
+    Var_GongNeng = how.GongNeng;
+    Var_YinYong = how.YinYong;
+    Var_ID = how.id;
+    if (m_number) m_number->setText(how.number);
+    if (m_subKey) setTextOf(m_subKey, how.subKey);
+    if (!how.caption.isEmpty()) setWindowTitle(how.caption);
+}
+
 int RecordDialog::showOpened(RecordDialog* d, QObject* opener, const Opening& how, Refresh refresh) {
-    d->Var_GongNeng = how.GongNeng;
-    d->Var_YinYong = how.YinYong;
-    d->Var_ID = how.id;
-    if (d->m_number) d->m_number->setText(how.number);
-    if (!how.caption.isEmpty()) d->setWindowTitle(how.caption);
+    d->takeOpening(how);
     if (refresh) d->setOpener(opener, std::move(refresh));
     return ui::showModalOwned(d);
+}
+
+void RecordDialog::showModeless(RecordDialog* d, QObject* opener, const Opening& how, Refresh refresh) {
+    d->takeOpening(how);
+    d->setOpener(opener, std::move(refresh));
+    // A visible dialog reloads on show() as well (LongLivedDialog).
+    ui::showStartupWindow(d);
 }
 
 QString RecordDialog::modeCaption(const QString& GongNeng, const QString& view, const QString& add,
@@ -156,6 +166,8 @@ void RecordDialog::controlSet(QWidget* control) {
 
 void RecordDialog::require(QWidget* control, const QString& message) { m_required.append({control, message}); }
 
+void RecordDialog::requireNumber(QWidget* control, const QString& message) { m_numbers.append({control, message}); }
+
 void RecordDialog::setupRecord(const Config& config, QLineEdit* numberBox, QGroupBox* fieldGroup) {
     m_config = config;
     m_number = numberBox;
@@ -203,10 +215,14 @@ void RecordDialog::proposeNew() {
 bool RecordDialog::loadRecord() {
     QString sql = QStringLiteral("select * from ") + m_config.table + QStringLiteral(" where ") + m_config.keyColumn
                   + QStringLiteral(" = ?");
-    QVariantList params{numberText()};
+    QVariantList params{keyValue()};
+    if (!m_config.subKeyColumn.isEmpty()) {
+        sql += QStringLiteral(" and ") + m_config.subKeyColumn + QStringLiteral(" = ?");
+        params << (m_subKey ? textOf(m_subKey).trimmed() : QString());
+    }
     if (m_config.byId) {
         bool ok = false;
-        const qint64 id = Var_ID.trimmed().toLongLong(&ok);
+        const qint64 id = idValue().trimmed().toLongLong(&ok);
         sql += QStringLiteral(" and ID = ?");
         params << (ok ? id : qint64(-1));
     }
@@ -216,8 +232,14 @@ bool RecordDialog::loadRecord() {
     return true;
 }
 
+void RecordDialog::setInputsEnabled(bool enabled) {
+    if (m_group) m_group->setEnabled(enabled);
+    if (m_custom) m_custom->group()->setEnabled(enabled);
+}
+
 void RecordDialog::prepareAdd() {
-    if (m_group) m_group->setEnabled(true);
+    setInputsEnabled(true);
+    if (m_config.continuousInAddOnly) CheckBox1->setEnabled(true);
     SpeedButton1->show();
     if (!m_config.addCaption.isEmpty()) setWindowTitle(m_config.addCaption);
     proposeNew();
@@ -226,6 +248,9 @@ void RecordDialog::prepareAdd() {
 
 void RecordDialog::showAsFound() {
     if (m_config.proposesNumber && m_number) m_number->setEnabled(false);
+    // From empty boxes, so a value that cannot be read leaves nothing of
+    // the row shown before in its control.
+    clearBoxes();
     m_unreadable.clear();
     const QScopedValueRollback<bool> filling(m_filling, true);
     fillFrom(*SQL);
@@ -234,7 +259,8 @@ void RecordDialog::showAsFound() {
 void RecordDialog::fallbackToAdd() {
     ui::warn(m_config.missingText);
     Var_GongNeng = QStringLiteral("1");
-    if (!m_config.addCaption.isEmpty()) setWindowTitle(m_config.addCaption);
+    const QString& caption = m_config.fallbackCaption.isEmpty() ? m_config.addCaption : m_config.fallbackCaption;
+    if (!caption.isEmpty()) setWindowTitle(caption);
 }
 
 void RecordDialog::FormShow() {
@@ -243,7 +269,7 @@ void RecordDialog::FormShow() {
         if (loadRecord()) {
             if (!m_config.viewCaption.isEmpty()) setWindowTitle(m_config.viewCaption);
             showAsFound();
-            if (m_group) m_group->setEnabled(false);
+            setInputsEnabled(false);
             SpeedButton1->hide();
         } else if (!m_config.missingText.isEmpty()) {
             fallbackToAdd();
@@ -255,7 +281,8 @@ void RecordDialog::FormShow() {
         if (loadRecord()) {
             if (!m_config.modifyCaption.isEmpty()) setWindowTitle(m_config.modifyCaption);
             showAsFound();
-            if (m_group) m_group->setEnabled(true);
+            setInputsEnabled(true);
+            if (m_config.continuousInAddOnly) CheckBox1->setEnabled(false);
             SpeedButton1->show();
             if (m_modifyFocus) m_modifyFocus->setFocus();
         } else if (!m_config.missingText.isEmpty()) {
@@ -276,6 +303,14 @@ void RecordDialog::save() {
         // Only the empty text counts as empty; blanks pass and are stored trimmed.
         if (textOf(r.control).isEmpty()) {
             ui::dialogs().message(QStringLiteral("您好"), r.message, m_config.requiredIcon);
+            r.control->setFocus();
+            return;
+        }
+    }
+    for (const Required& r : m_numbers) {
+        const QString text = textOf(r.control).trimmed();
+        if (!text.isEmpty() && !ui::isNumberText(text)) {
+            ui::error(r.message);
             r.control->setFocus();
             return;
         }
@@ -309,28 +344,45 @@ void RecordDialog::save() {
             return;
         }
         if (!ui::ask(m_config.addQuestion)) return;
-        SQL->append();
-        SQL->fieldByName(m_config.keyColumn).setAsString(numberText());
-        if (!m_config.insertDateColumn.isEmpty()) SQL->fieldByName(m_config.insertDateColumn).setAsString(todayText());
-        if (!applyChange(m_config.addFailed, m_config.addAction, QStringLiteral("添加成功"), m_config.added)) return;
-        afterSaved(true);
-        if (CheckBox1->isChecked()) {
-            proposeNew();
-            if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
-        } else if (m_config.closeAfterAdd) {
-            done(QDialog::Accepted);
-        }
+        if (!checkBeforeWrite(true)) return;
+        addRow(m_config.closeAfterAdd);
     } else if (Var_GongNeng == QLatin1String("2")) {
         if (!found) {
-            if (!m_config.modifyMissingText.isEmpty()) ui::warn(m_config.modifyMissingText);
+            if (!m_config.modifyMissingAddQuestion.isEmpty()) {
+                if (!ui::ask(m_config.modifyMissingAddQuestion)) return;
+                if (!checkBeforeWrite(true)) return;
+                addRow(true);
+            } else if (!m_config.modifyMissingText.isEmpty()) {
+                ui::warn(m_config.modifyMissingText);
+            }
             return;
         }
         if (!ui::ask(m_config.modifyQuestion)) return;
+        if (!checkBeforeWrite(false)) return;
         SQL->edit();
         if (!applyChange(m_config.modifyFailed, m_config.modifyAction, QStringLiteral("修改成功"), m_config.modified))
             return;
         afterSaved(false);
-        if (m_config.closeAfterModify) done(QDialog::Accepted);
+        if (m_config.continuousAfterModify && CheckBox1->isChecked()) {
+            proposeNew();
+            if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
+        } else if (m_config.closeAfterModify) {
+            done(QDialog::Accepted);
+        }
+    }
+}
+
+void RecordDialog::addRow(bool closeAfter) {
+    SQL->append();
+    SQL->fieldByName(m_config.keyColumn).setAsString(keyValue());
+    if (!m_config.insertDateColumn.isEmpty()) SQL->fieldByName(m_config.insertDateColumn).setAsString(todayText());
+    if (!applyChange(m_config.addFailed, m_config.addAction, QStringLiteral("添加成功"), m_config.added)) return;
+    afterSaved(true);
+    if (CheckBox1->isChecked()) {
+        proposeNew();
+        if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
+    } else if (closeAfter) {
+        done(QDialog::Accepted);
     }
 }
 
@@ -378,7 +430,7 @@ bool RecordDialog::storeChange() {
 }
 
 void RecordDialog::closeClicked() {
-    if (Var_GongNeng == QLatin1String("1") || Var_GongNeng == QLatin1String("2")) {
+    if (m_config.closeAsks && (Var_GongNeng == QLatin1String("1") || Var_GongNeng == QLatin1String("2"))) {
         if (!ui::ask(QStringLiteral("当前正在") + windowTitle().trimmed() + QStringLiteral("中，是否退出"))) return;
     }
     done(QDialog::Rejected);
@@ -394,92 +446,41 @@ void RecordDialog::done(int r) {
     refreshOpener();
 }
 
+void RecordDialog::changeEvent(QEvent* e) {
+    LongLivedDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && m_config.reconnectOnActivate && isActiveWindow())
+        m_reconnect.activated();
+}
+
+bool RecordDialog::refreshesOpener() const {
+    if (!m_config.refreshAfterView && Var_GongNeng == QLatin1String("0")) return false;
+    return m_config.refreshCodes.isEmpty() || m_config.refreshCodes.contains(Var_YinYong);
+}
+
 void RecordDialog::refreshOpener() {
     if (!m_refresh) return;
     if (m_hasOpener && !m_opener) return;
-    if (!m_config.refreshCodes.isEmpty() && !m_config.refreshCodes.contains(Var_YinYong)) return;
+    if (!refreshesOpener()) return;
     const Refresh fn = m_refresh;
     ui::guarded([&] { fn(*this); });
-}
-
-void RecordDialog::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) ui::guarded([this] { FormShow(); });
 }
 
 // ---- custom fields --------------------------------------------------------
 
 void RecordDialog::enableCustomFields(const QString& kind, const QString& notSetText, int narrowWidth,
                                       int wideWidth) {
-    m_customKind = kind;
-    m_customNotSet = notSetText;
-    m_narrowWidth = narrowWidth;
-    m_wideWidth = wideWidth;
-
-    m_customGroup = new QGroupBox(this);
-    auto* grid = new QGridLayout(m_customGroup);
-    for (int i = 0; i < 5; ++i) {
-        auto* title = new QLabel(QStringLiteral("自定标题%1").arg(i + 1), m_customGroup);
-        QWidget* box = i < 4 ? static_cast<QWidget*>(new QLineEdit(m_customGroup))
-                             : static_cast<QWidget*>(new QPlainTextEdit(m_customGroup));
-        grid->addWidget(title, i, 0, Qt::AlignTop);
-        grid->addWidget(box, i, 1);
-        m_customTitles.append(title);
-        m_customBoxes.append(box);
-        bind(box, QStringLiteral("C_ZiDing%1").arg(i + 1));
-    }
-
-    m_strip = new QFrame(this);
-    m_strip->setFrameShape(QFrame::StyledPanel);
-    m_strip->setFixedWidth(14);
-    m_strip->setMouseTracking(true);
-    m_strip->installEventFilter(this);
-    auto* col = new QVBoxLayout(m_strip);
-    col->setContentsMargins(1, 1, 1, 1);
-    m_widen = new QToolButton(m_strip);
-    m_widen->setArrowType(Qt::RightArrow);
-    m_narrow = new QToolButton(m_strip);
-    m_narrow->setArrowType(Qt::LeftArrow);
-    col->addStretch();
-    col->addWidget(m_widen);
-    col->addWidget(m_narrow);
-    col->addStretch();
-    m_widen->hide();
-    m_narrow->hide();
-    ui::onGuarded(m_widen, &QToolButton::clicked, this, [this] { toggleCustomFields(); });
-    ui::onGuarded(m_narrow, &QToolButton::clicked, this, [this] { toggleCustomFields(); });
-    setMouseTracking(true);
-    setWide(false);
+    m_custom = new CustomFieldArea(this, kind, notSetText, narrowWidth, wideWidth);
+    for (int i = 0; i < 5; ++i) bind(m_custom->boxes()[i], QStringLiteral("C_ZiDing%1").arg(i + 1));
 }
 
-void RecordDialog::setWide(bool wide) {
-    m_wide = wide;
-    if (m_customGroup) m_customGroup->setVisible(wide);
-    setFixedWidth(wide ? m_wideWidth : m_narrowWidth);
-}
+QGroupBox* RecordDialog::customGroup() const { return m_custom ? m_custom->group() : nullptr; }
+QFrame* RecordDialog::customStrip() const { return m_custom ? m_custom->strip() : nullptr; }
+QToolButton* RecordDialog::widenButton() const { return m_custom ? m_custom->widenButton() : nullptr; }
+QToolButton* RecordDialog::narrowButton() const { return m_custom ? m_custom->narrowButton() : nullptr; }
+const QVector<QLabel*>& RecordDialog::customTitles() const { return m_custom->titles(); }
+const QVector<QWidget*>& RecordDialog::customBoxes() const { return m_custom->boxes(); }
+bool RecordDialog::customFieldsWide() const { return m_custom && m_custom->isWide(); }
 
 void RecordDialog::toggleCustomFields() {
-    if (!m_customGroup) return;
-    m_widen->hide();
-    m_narrow->hide();
-    if (loadCustomTitles(m_customKind, m_customNotSet, m_customTitles)) setWide(!m_wide);
-}
-
-void RecordDialog::mouseMoveEvent(QMouseEvent* e) {
-    QDialog::mouseMoveEvent(e);
-    if (m_widen) m_widen->hide();
-}
-
-bool RecordDialog::eventFilter(QObject* watched, QEvent* e) {
-    if (m_strip && watched == m_strip) {
-        if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove) {
-            m_widen->setVisible(!m_wide);
-            m_narrow->setVisible(m_wide);
-        } else if (e->type() == QEvent::MouseButtonRelease
-                   && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-            ui::guarded([this] { toggleCustomFields(); });
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
+    if (m_custom) m_custom->toggle();
 }

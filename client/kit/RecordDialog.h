@@ -18,11 +18,17 @@
 // the dialog places them (placeBelow() for the usual arrangement).
 //
 // Openers go through openModal<D>() (or showOpened() for a dialog they made).
+// A long-lived dialog that openers show without waiting (and may request
+// again while it is still visible) goes through request() / showModeless():
+// every request loads the row it names afresh.
+#include "client/kit/CustomFieldArea.h"
+#include "client/kit/Data.h"
+#include "client/kit/Frame.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Opening.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDialog>
 #include <QPair>
 #include <QPointer>
 #include <QString>
@@ -38,15 +44,8 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMouseEvent;
 class QPushButton;
-class QShowEvent;
 class QToolButton;
-
-// Reads the titles a record kind gives its five custom columns C_ZiDing1..5
-// (数据扩展配置) into titles. A kind without titles is told with notSetText
-// and leaves the titles as they are: false.
-bool loadCustomTitles(const QString& kind, const QString& notSetText, const QVector<QLabel*>& titles);
 
 // A combo box that runs a hook just before its list drops down (lists
 // rebuilt from the database each time they open).
@@ -56,15 +55,21 @@ public:
     using QComboBox::QComboBox;
     std::function<void()> onDropDown;
     void showPopup() override;
+    // The list := the trimmed texts of column in every row of table, in ID
+    // order; the text shown stays.
+    void listColumn(const QString& table, const QString& column);
 };
 
-class RecordDialog : public QDialog {
+class RecordDialog : public ui::LongLivedDialog {
     Q_OBJECT
 public:
     // What a concrete dialog declares besides its controls.
     struct Config {
         QString table;      // the record's table
         QString keyColumn;  // number column, matched with the number box trimmed
+        // A second key column, matched with the box given to setSubKeyBox()
+        // trimmed (a contact number under the employee's number).
+        QString subKeyColumn;
         // Child rows: the row is the one with the number and ID = Var_ID.
         bool byId = false;
         // Add proposes prefix + time in an enabled number box; a loaded row
@@ -83,6 +88,9 @@ public:
         bool modifyFallbackPrepares = true;
         // Told when the row to modify vanished before 确定 (empty: 确定 does nothing).
         QString modifyMissingText;
+        // Instead: asked when no row has the key any more (its key box was
+        // changed); Yes adds a row under the new key, as an add does, and closes.
+        QString modifyMissingAddQuestion;
 
         // The owning record that must exist (child rows), found by the number.
         QString ownerTable;
@@ -94,6 +102,8 @@ public:
         QString viewCaption;
         QString addCaption;
         QString modifyCaption;
+        // The caption of the fallback to an add when it is not addCaption.
+        QString fallbackCaption;
 
         QString addQuestion, modifyQuestion;
         QString addFailed, modifyFailed;
@@ -102,12 +112,23 @@ public:
 
         bool closeAfterAdd = false;  // when 连续添加 is off
         bool closeAfterModify = true;
+        // 连续添加 also keeps a modify open, its boxes emptied for the next.
+        bool continuousAfterModify = false;
+        // 连续添加 can be ticked only while adding (a shown row disables it).
+        bool continuousInAddOnly = false;
+        // 关闭 in add and modify asks before closing.
+        bool closeAsks = true;
+        // The server connection is made afresh whenever the window becomes
+        // active (a long-lived window left open across a server restart).
+        bool reconnectOnActivate = false;
 
         // Set to today on an add only (never changed afterwards).
         QString insertDateColumn;
 
         // Caller codes whose close refreshes the opener; empty: every close.
         QStringList refreshCodes;
+        // Whether closing after a mere view refreshes the opener too.
+        bool refreshAfterView = true;
 
         // The texts of an add and a modify worded the usual way: the questions
         // "是否添加当前" / "是否修改当前" + asked; noun + "添加失败", "修改失败",
@@ -124,6 +145,7 @@ public:
         QString id;        // Var_ID of child rows
         QString number;    // into the number box
         QString caption;   // empty: the dialog's own
+        QString subKey = {};  // into the second key box, where the dialog has one
     };
 
     explicit RecordDialog(QWidget* parent = nullptr);
@@ -137,6 +159,19 @@ public:
     }
     // The same for a dialog the opener made; refresh is bound to opener.
     static int showOpened(RecordDialog* d, QObject* opener, const Opening& how, Refresh refresh = {});
+    // A long-lived dialog asked for by opener: it takes the opening's values,
+    // refresh replaces an earlier opener's, and it is shown without waiting.
+    // Still visible from an earlier request, it comes to the front showing
+    // the row now asked for.
+    static void showModeless(RecordDialog* d, QObject* opener, const Opening& how, Refresh refresh = {});
+    // The same on the long-lived instance, made (owned by the main window)
+    // when there is none yet.
+    template<class D>
+    static D* request(D*& instance, QObject* opener, const Opening& how, Refresh refresh = {}) {
+        if (!instance) makeLongLived(instance, kit::mainWindow());
+        showModeless(instance, opener, how, std::move(refresh));
+        return instance;
+    }
     // The caption of a mode: add for "1", modify for "2", view for any other.
     static QString modeCaption(const QString& GongNeng, const QString& view, const QString& add,
                                const QString& modify);
@@ -155,6 +190,7 @@ public:
     QLineEdit* numberBox() const { return m_number; }
     QString numberText() const;  // trimmed
     QGroupBox* fieldGroup() const { return m_group; }
+    QWidget* subKeyBox() const { return m_subKey; }
 
     QPushButton* SpeedButton1;  // 确定
     QPushButton* SpeedButton2;  // 关闭
@@ -169,22 +205,24 @@ public:
     // The flow, public so that openers, designer-named slots and tests can drive it.
     void FormShow();
     void save();          // 确定
-    void closeClicked();  // 关闭
+    virtual void closeClicked();  // 关闭
     bool loadRecord();    // SQL := the row; true when found
-    void prepareAdd();    // the add preparation of FormShow
+    virtual void prepareAdd();  // the add preparation of FormShow
     void proposeNew();    // new number (if any), boxes emptied, dates today
     void clearBoxes();
 
     // Optional: the five custom columns C_ZiDing1..5 in a group at the right,
     // opened and closed by a strip at the edge (the window widens).
+    // They follow the main group: disabled while a row is only viewed.
     void enableCustomFields(const QString& kind, const QString& notSetText, int narrowWidth, int wideWidth);
-    QGroupBox* customGroup() const { return m_customGroup; }
-    QFrame* customStrip() const { return m_strip; }
-    QToolButton* widenButton() const { return m_widen; }
-    QToolButton* narrowButton() const { return m_narrow; }
-    const QVector<QLabel*>& customTitles() const { return m_customTitles; }
-    const QVector<QWidget*>& customBoxes() const { return m_customBoxes; }
-    bool customFieldsWide() const { return m_wide; }
+    CustomFieldArea* customFields() const { return m_custom; }
+    QGroupBox* customGroup() const;
+    QFrame* customStrip() const;
+    QToolButton* widenButton() const;
+    QToolButton* narrowButton() const;
+    const QVector<QLabel*>& customTitles() const;
+    const QVector<QWidget*>& customBoxes() const;
+    bool customFieldsWide() const;
     // Loads the titles of the record kind and switches the width; tells
     // notSetText when the kind has no titles.
     void toggleCustomFields();
@@ -197,9 +235,14 @@ protected:
     // For the concrete dialog's constructor, before setupRecord().
     void bind(QWidget* control, const QString& column, bool keepOnClear = false);
     void require(QWidget* control, const QString& message);
+    // A box that may stay empty but otherwise must hold a number (an amount
+    // or rate that later sums read): message (error icon) and a stop.
+    void requireNumber(QWidget* control, const QString& message);
     void setAddFocus(QWidget* w) { m_addFocus = w; }
     void setModifyFocus(QWidget* w) { m_modifyFocus = w; }
     void setLogKey(QWidget* w) { m_logKey = w; }
+    // The box of Config::subKeyColumn (bound to its column as well).
+    void setSubKeyBox(QWidget* w) { m_subKey = w; }
     void setupRecord(const Config& config, QLineEdit* numberBox, QGroupBox* fieldGroup);
     // The usual arrangement: fieldGroup above a row of 连续添加 and, at the
     // right, 确定 and 关闭.
@@ -215,6 +258,22 @@ protected:
     virtual void afterClear() {}
     // Checks of the dialog's own after the required boxes; false stops.
     virtual bool checkBeforeSave() { return true; }
+    // Checks after the add or modify question, just before the row is
+    // written (adding: a row is appended); false stops.
+    virtual bool checkBeforeWrite(bool adding) {
+        Q_UNUSED(adding);
+        return true;
+    }
+    // The opener's values (showOpened, showModeless); the default sets the
+    // mode, caller code, Var_ID, number box, second key box and caption.
+    virtual void takeOpening(const Opening& how);
+    // The record's key: the number box trimmed and Var_ID (child rows by ID).
+    virtual QString keyValue() const { return numberText(); }
+    virtual QString idValue() const { return Var_ID; }
+    // Whether closing runs the opener's refresh: for the caller codes of
+    // Config::refreshCodes (every code when it is empty), and after a view
+    // only with Config::refreshAfterView.
+    bool refreshesOpener() const;
     // At the start of FormShow (pages of the dialog's own).
     virtual void beforeShow() {}
     // At the end of FormShow, in whatever mode it ended.
@@ -223,9 +282,8 @@ protected:
     // The key that follows the log action (default: the log-key control trimmed).
     virtual QString logKey() const;
 
-    void showEvent(QShowEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showRequested() override { FormShow(); }
+    void changeEvent(QEvent* e) override;
 
 public:
     void done(int r) override;
@@ -245,6 +303,10 @@ private:
     // The control's stored value was set by the person after a failed read.
     void controlSet(QWidget* control);
     void fallbackToAdd();
+    void setInputsEnabled(bool enabled);
+    // Appends a row under the key and applies it as an add; after a success
+    // 连续添加 keeps the dialog open, otherwise closeAfter closes it.
+    void addRow(bool closeAfter);
     // Writes the boxes into the appended or edited row and applies it: a
     // refusal is told with failed (false); a success is logged with action
     // and result and told with succeeded.
@@ -253,7 +315,6 @@ private:
     // the dialog proposed is unique in the database: taken meanwhile, the
     // next one is stored and shown.
     bool storeChange();
-    void setWide(bool wide);
     void refreshOpener();
 
     Config m_config;
@@ -262,8 +323,10 @@ private:
     QWidget* m_addFocus = nullptr;
     QWidget* m_modifyFocus = nullptr;
     QWidget* m_logKey = nullptr;
+    QWidget* m_subKey = nullptr;
     QVector<Binding> m_bindings;
     QVector<Required> m_required;
+    QVector<Required> m_numbers;
     // Bound controls whose stored value could not be read at the last load,
     // with what was wrong. A save is refused while one of them still shows
     // what it showed before: it would overwrite the stored value with it.
@@ -277,13 +340,6 @@ private:
     QPointer<QObject> m_opener;
     Refresh m_refresh;
 
-    QString m_customKind, m_customNotSet;
-    int m_narrowWidth = 0, m_wideWidth = 0;
-    bool m_wide = false;
-    QGroupBox* m_customGroup = nullptr;
-    QFrame* m_strip = nullptr;
-    QToolButton* m_widen = nullptr;
-    QToolButton* m_narrow = nullptr;
-    QVector<QLabel*> m_customTitles;
-    QVector<QWidget*> m_customBoxes;
+    CustomFieldArea* m_custom = nullptr;
+    ActivationReconnect m_reconnect;
 };

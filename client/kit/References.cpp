@@ -57,3 +57,16 @@ QString referenceRefusal(const QVector<RowReference>& refs, const QVariant& key)
     }
     return QString();
 }
+
+QString deleteDependents(const QStringList& tables, const QString& column, const QVariant& key,
+                         const QString& leftText) {
+    ClientDataSet* q = Tdata->GOSQL;
+    for (const QString& table : tables)
+        q->exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ?"), {key});
+    for (const QString& table : tables) {
+        q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ? LIMIT 1"),
+                 {key});
+        if (q->recordCount() > 0) return leftText;
+    }
+    return QString();
+}

@@ -10,6 +10,7 @@
 //   const QString refusal = referenceRefusal(refs, id);
 //   if (!refusal.isEmpty()) { ui::warn(refusal); return; }
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -23,6 +24,12 @@ struct RowReference {
 // The refusal of the first reference, in order, whose table exists and
 // holds a row with key in its column; empty when none does.
 QString referenceRefusal(const QVector<RowReference>& refs, const QVariant& key);
+
+// The dependent rows of a delete chain (for ListWindow::RowDelete::first):
+// deletes the rows of each table whose column holds key and reads them
+// back; leftText when a row is still there, else empty.
+QString deleteDependents(const QStringList& tables, const QString& column, const QVariant& key,
+                         const QString& leftText);
 
 // Whether the database has a table of this name (any letter case).
 bool tableExists(const QString& table);

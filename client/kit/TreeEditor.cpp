@@ -186,9 +186,9 @@ void TreeEditor::setNameBox(QLineEdit* edit) {
     m_name->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^-/]*")), m_name));
 }
 
-void TreeEditor::setRemarkBox(QPlainTextEdit* memo) {
+void TreeEditor::setRemarkBox(QPlainTextEdit* memo, bool enterConfirms) {
     m_remark = memo;
-    ui::setEnterHandler(m_remark, [this] { ui::guarded([this] { SpeedButton4Click(); }); });
+    if (enterConfirms) ui::setEnterHandler(m_remark, [this] { ui::guarded([this] { SpeedButton4Click(); }); });
 }
 
 void TreeEditor::setNumberBox(QLineEdit* edit) { m_number = edit; }
@@ -371,11 +371,10 @@ bool TreeEditor::confirmModify(const QString& name) {
     SQL->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(m_remark ? m_remark->toPlainText().trimmed() : QString());
     writeRow(SQL, false);
     SQL->post();
-    if (SQL->applyUpdates(0) != 0) {
+    if (!applyLogged(SQL, windowTitle(), t.logModify + name, QStringLiteral("修改成功"))) {
         ui::warn(t.modifyFailed);
         return false;
     }
-    CL_CaoZuoJiLu(windowTitle(), t.logModify + name, QStringLiteral("修改成功"));
     ui::info(t.modified);
     rebuild();
     return true;
@@ -424,11 +423,10 @@ bool TreeEditor::confirmAdd(const QString& name) {
     if (m_number) SQL->fieldByName(m_config.numberColumn).setAsString(number);
     writeRow(SQL, true);
     SQL->post();
-    if (SQL->applyUpdates(0) != 0) {
+    if (!applyLogged(SQL, windowTitle(), t.logAdd + name, QStringLiteral("添加成功"))) {
         ui::warn(child ? t.addChildFailed : t.addFailed);
         return false;
     }
-    CL_CaoZuoJiLu(windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
     ui::info(child ? t.childAdded : t.added);
     rebuild();
     return true;

@@ -165,9 +165,10 @@ protected:
     TreeEditor(const TreeEditorConfig& config, QWidget* parent);
 
     // The window's controls in GroupBox1. The name box ignores "-" and "/";
-    // Enter in the remark box presses 确定.
+    // Enter in the remark box presses 确定 (unless enterConfirms is false:
+    // then Enter breaks the line).
     void setNameBox(QLineEdit* edit);
-    void setRemarkBox(QPlainTextEdit* memo);
+    void setRemarkBox(QPlainTextEdit* memo, bool enterConfirms = true);
     void setNumberBox(QLineEdit* edit);
 
     // The selected row was read into row: fill the window's own controls.

@@ -253,17 +253,7 @@ void TKHZL_KHXXXX::afterClear() {
     m_regionId.clear();
 }
 
-void TKHZL_KHXXXX::ComboBox4DropDown() {
-    const QString typed = ComboBox4->currentText();
-    ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("select C_ZiMingCheng from ") + kRegionTable + QStringLiteral(" ORDER BY ID"));
-    QStringList names;
-    for (q->first(); !q->eof(); q->next()) names << q->fieldByName(QStringLiteral("C_ZiMingCheng")).asString().trimmed();
-    const QSignalBlocker quiet(ComboBox4);
-    ComboBox4->clear();
-    ComboBox4->addItems(names);
-    ComboBox4->setEditText(typed);
-}
+void TKHZL_KHXXXX::ComboBox4DropDown() { ComboBox4->listColumn(kRegionTable, QStringLiteral("C_ZiMingCheng")); }
 
 void TKHZL_KHXXXX::ComboBox4Change() {
     const QString name = ComboBox4->currentText().trimmed();

@@ -1,28 +1,15 @@
 #include "client/masterdata/FKHZL_KHZLGL.h"
 
-#include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
-#include "client/kit/FGGMK_ExceDC.h"
 #include "client/masterdata/FKHZL_KHQYGL.h"
 #include "client/masterdata/FKHZL_KHXXXX.h"
 #include "client/masterdata/FKHZL_XGLXRXX.h"
 #include "client/office/BoHao.h"
 #include "platform/data/ClientDataSet.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Guard.h"
-#include "platform/ui/InputFilters.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QMenu>
-#include <QSplitter>
-#include <QTabWidget>
-#include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TKHZL_KHZLGL* KHZL_KHZLGL = nullptr;
 
@@ -97,6 +84,41 @@ ListConfig khzlglConfig() {
     return s;
 }
 
+SubListConfig contactConfig() {
+    SubListConfig s;
+    s.caption = QStringLiteral("相关联系人");
+    s.code = kContactCode;
+    s.table = TKHZL_KHZLGL::kContactTable;
+    s.ownerColumn = QStringLiteral("C_BianHaoID");
+    s.ownerField = QStringLiteral("C_BianHaoID");
+    s.columns = withWays({{QStringLiteral("C_GuanXi"), QStringLiteral("关系"), 70},
+                          {QStringLiteral("C_XingMing"), QStringLiteral("姓名"), 80},
+                          {QStringLiteral("C_Xingbie"), QStringLiteral("性别"), 50}},
+                         {{QStringLiteral("C_DiZhi"), QStringLiteral("地址"), 200},
+                          {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期"), 90}});
+    s.searchHint = QStringLiteral("请输入联系人");
+    s.emptySearch = QStringLiteral("请输入相关联系信息");
+    s.searchColumns = {QStringLiteral("C_GuanXi"), QStringLiteral("C_XingMing")};
+    for (const GridColumn& way : kWays) s.searchColumns << way.field;
+    s.searchColumns << QStringLiteral("C_DiZhi");
+    s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条相关联系信息。");
+    s.deleteQuestion = QStringLiteral("是否删除当前联系人");
+    s.deleted = QStringLiteral("删除联系人成功");
+    s.deleteFailed = QStringLiteral("删除联系人失败");
+    s.deleteAction = QStringLiteral("删除联系人");
+    s.deleteActionField = QStringLiteral("C_XingMing");
+    s.exportTitle = QStringLiteral("相关联系人");
+    s.exportColumns = withWays({{QStringLiteral("C_GuanXi"), QStringLiteral("关系")},
+                                {QStringLiteral("C_XingMing"), QStringLiteral("姓名")},
+                                {QStringLiteral("C_Xingbie"), QStringLiteral("姓别")}},
+                               {{QStringLiteral("C_DiZhi"), QStringLiteral("地址")},
+                                {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期")},
+                                {QStringLiteral("C_BeiZhu"), QStringLiteral("备注")}});
+    s.boxName = QStringLiteral("Edit3");
+    for (int i = 12; i <= 18; ++i) s.buttonNames << QStringLiteral("ToolButton%1").arg(i);
+    return s;
+}
+
 }  // namespace
 
 const QVector<RowReference>& TKHZL_KHZLGL::references() {
@@ -120,72 +142,16 @@ TKHZL_KHZLGL::TKHZL_KHZLGL(QWidget* parent) : ListWindow(khzlglConfig(), parent)
         dial->setMenu(menu);
         dial->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    SQL_a = newFormDataSet(this, QStringLiteral("SQL_a"));
-    setLowerPane(buildContactPanel());
-    // The customers keep the larger part of the height.
-    if (auto* split = qobject_cast<QSplitter*>(PageControl2->parentWidget())) {
-        split->setStretchFactor(0, 3);
-        split->setStretchFactor(1, 2);
-    }
-    updateContactButtons();
+    // Whatever happened in the contact dialog, the list reads the page on screen again.
+    contacts = addSubList(contactConfig(), [this](const QString& GongNeng, const QString& id) {
+        TKHZL_XGLXRXX::open(this, GongNeng, id, current(QStringLiteral("C_BianHaoID")).trimmed(),
+                            [this](RecordDialog&) { CL_DaKaiSQL(); });
+    });
+    contacts->searchBox->setMaximumWidth(200);
 }
 
 TKHZL_KHZLGL::~TKHZL_KHZLGL() {
     if (KHZL_KHZLGL == this) KHZL_KHZLGL = nullptr;
-}
-
-QWidget* TKHZL_KHZLGL::buildContactPanel() {
-    PageControl2 = new QTabWidget(this);
-    PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    auto* page = new QWidget;
-    auto* bar = new QToolBar(page);
-    bar->setObjectName(QStringLiteral("ToolBar2"));
-    Edit3 = new QLineEdit(bar);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setPlaceholderText(QStringLiteral("请输入联系人"));
-    Edit3->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
-    Edit3->setMaximumWidth(200);
-    ui::clearOnDoubleClick(Edit3);
-    ui::setEnterHandler(Edit3, [this] { ToolButton12Click(); });
-    bar->addWidget(Edit3);
-    ToolButton12 = ui::addTextButton(bar, QStringLiteral("查询"), QStringLiteral("ToolButton12"));
-    ToolButton13 = ui::addTextButton(bar, QStringLiteral("添加"), QStringLiteral("ToolButton13"));
-    ToolButton14 = ui::addTextButton(bar, QStringLiteral("修改"), QStringLiteral("ToolButton14"));
-    ToolButton15 = ui::addTextButton(bar, QStringLiteral("详细"), QStringLiteral("ToolButton15"));
-    ToolButton16 = ui::addTextButton(bar, QStringLiteral("删除"), QStringLiteral("ToolButton16"));
-    ToolButton17 = ui::addTextButton(bar, QStringLiteral("导出"), QStringLiteral("ToolButton17"));
-    ToolButton18 = ui::addTextButton(bar, QStringLiteral("打印"), QStringLiteral("ToolButton18"));
-    bar->actions().constLast()->setVisible(false);
-
-    DBGrid2 = new QTableView(page);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->verticalHeader()->setDefaultSectionSize(22);
-    DataSetModel::bind(DBGrid2, SQL_a,
-                       withWays({{QStringLiteral("C_GuanXi"), QStringLiteral("关系"), 70},
-                                 {QStringLiteral("C_XingMing"), QStringLiteral("姓名"), 80},
-                                 {QStringLiteral("C_Xingbie"), QStringLiteral("性别"), 50}},
-                                {{QStringLiteral("C_DiZhi"), QStringLiteral("地址"), 200},
-                                 {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期"), 90}}));
-
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(bar);
-    column->addWidget(DBGrid2, 1);
-    PageControl2->addTab(page, QStringLiteral("相关联系人"));
-
-    connect(ToolButton12, &QToolButton::clicked, this, &TKHZL_KHZLGL::ToolButton12Click);
-    connect(ToolButton13, &QToolButton::clicked, this, &TKHZL_KHZLGL::ToolButton13Click);
-    connect(ToolButton14, &QToolButton::clicked, this, &TKHZL_KHZLGL::ToolButton14Click);
-    connect(ToolButton15, &QToolButton::clicked, this, &TKHZL_KHZLGL::ToolButton15Click);
-    connect(ToolButton16, &QToolButton::clicked, this, &TKHZL_KHZLGL::ToolButton16Click);
-    connect(ToolButton17, &QToolButton::clicked, this, &TKHZL_KHZLGL::ToolButton17Click);
-    connect(ToolButton18, &QToolButton::clicked, this, &TKHZL_KHZLGL::ToolButton18Click);
-    connect(DBGrid2, &QTableView::doubleClicked, this, &TKHZL_KHZLGL::DBGrid2DblClick);
-    // The contact 添加 follows the customer grid.
-    addRowWidget(ToolButton13);
-    return PageControl2;
 }
 
 // --- loads ------------------------------------------------------------------------------
@@ -201,16 +167,7 @@ void TKHZL_KHZLGL::CL_HangGenSui() { CL_DaKaiSQL_a(); }
 
 void TKHZL_KHZLGL::CL_XianShi() { fillRegionTree(TreeView1); }
 
-void TKHZL_KHZLGL::CL_DaKaiSQL_a() {
-    SQL_a->query(QStringLiteral("SELECT * FROM ") + kContactTable + QStringLiteral(" WHERE C_BianHaoID = ? ORDER BY ID"),
-                 {current(QStringLiteral("C_BianHaoID")).trimmed()});
-    updateContactButtons();
-}
-
-void TKHZL_KHZLGL::updateContactButtons() {
-    const bool any = SQL_a->active() && SQL_a->recordCount() > 0;
-    for (QToolButton* b : {ToolButton14, ToolButton15, ToolButton16, ToolButton17, ToolButton18}) b->setEnabled(any);
-}
+void TKHZL_KHZLGL::CL_DaKaiSQL_a() { contacts->reload(); }
 
 // --- operations ---------------------------------------------------------------------------
 
@@ -246,98 +203,8 @@ void TKHZL_KHZLGL::deleteCustomer() {
         const QString refusal = referenceRefusal(references(), id);
         if (!refusal.isEmpty()) return refusal;
         // The customer's own rows go first and are read back.
-        ClientDataSet* q = Tdata->GOSQL;
-        for (const QString& table : {kEntryTable, kContactTable})
-            q->exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE C_BianHaoID = ?"), {number});
-        for (const QString& table : {kEntryTable, kContactTable}) {
-            q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE C_BianHaoID = ? LIMIT 1"), {number});
-            if (q->recordCount() > 0) return QStringLiteral("当前客户还有其它基本配置信息没有删除，请先处理");
-        }
-        return QString();
+        return deleteDependents({kEntryTable, kContactTable}, QStringLiteral("C_BianHaoID"), number,
+                                QStringLiteral("当前客户还有其它基本配置信息没有删除，请先处理"));
     };
     deleteCurrentRow({QString(), QStringLiteral("删除客户资料") + number, ui::Icon::Error, first});
-}
-
-// --- contact panel ------------------------------------------------------------------------
-
-void TKHZL_KHZLGL::ToolButton12Click() {
-    if (!subAllowed(kContactCode)) return;
-    ui::guarded([this] {
-        const QString text = Edit3->text().trimmed();
-        if (text.isEmpty()) {
-            ui::error(QStringLiteral("请输入相关联系信息"));
-            Edit3->setFocus();
-            return;
-        }
-        QStringList columns{QStringLiteral("C_GuanXi"), QStringLiteral("C_XingMing")};
-        for (const GridColumn& way : kWays) columns << way.field;
-        columns << QStringLiteral("C_DiZhi");
-        SQL_a->query(QStringLiteral("SELECT * FROM ") + kContactTable + QStringLiteral(" WHERE C_BianHaoID = ? AND ") +
-                         fuzzyWhere(columns) + QStringLiteral(" ORDER BY ID"),
-                     {current(QStringLiteral("C_BianHaoID")).trimmed(), fuzzyPattern(text)});
-        updateContactButtons();
-        setStatus(statusText(QStringLiteral("系统提示：系统共查询到 {n} 条相关联系信息。"), {{"n", SQL_a->recordCount()}}));
-    });
-}
-
-void TKHZL_KHZLGL::ToolButton13Click() {
-    if (subAllowed(kContactCode)) openContact(QStringLiteral("1"));
-}
-
-void TKHZL_KHZLGL::ToolButton14Click() {
-    if (subAllowed(kContactCode)) openContact(QStringLiteral("2"));
-}
-
-void TKHZL_KHZLGL::ToolButton15Click() {
-    if (subAllowed(kContactCode)) openContact(QStringLiteral("0"));
-}
-
-void TKHZL_KHZLGL::ToolButton16Click() {
-    if (subAllowed(kContactCode)) ui::guarded([this] { deleteContact(); });
-}
-
-void TKHZL_KHZLGL::ToolButton17Click() {
-    if (!subAllowed(kContactCode)) return;
-    ui::guarded([this] {
-        TGGMK_ExceDC::DaoChuXieYi(QStringLiteral("相关联系人"), SQL_a,
-                                  withWays({{QStringLiteral("C_GuanXi"), QStringLiteral("关系")},
-                                            {QStringLiteral("C_XingMing"), QStringLiteral("姓名")},
-                                            {QStringLiteral("C_Xingbie"), QStringLiteral("姓别")}},
-                                           {{QStringLiteral("C_DiZhi"), QStringLiteral("地址")},
-                                            {QStringLiteral("D_ChuangJianRiQi"), QStringLiteral("创建日期")},
-                                            {QStringLiteral("C_BeiZhu"), QStringLiteral("备注")}}));
-    });
-}
-
-// Contacts are not printed; the button only runs the permission check.
-void TKHZL_KHZLGL::ToolButton18Click() { subAllowed(kContactCode); }
-
-void TKHZL_KHZLGL::DBGrid2DblClick() {
-    if (ToolButton15->isEnabled()) ToolButton15Click();
-}
-
-void TKHZL_KHZLGL::openContact(const QString& GongNeng) {
-    ui::guarded([this, GongNeng] {
-        const QString id = GongNeng == QLatin1String("1") || !SQL_a->active() || SQL_a->recNo() < 0
-                               ? QString()
-                               : SQL_a->fieldByName(QStringLiteral("ID")).asString();
-        // Whatever happened in it, the list reads the page on screen again.
-        TKHZL_XGLXRXX::open(this, GongNeng, id, current(QStringLiteral("C_BianHaoID")).trimmed(),
-                            [this](RecordDialog&) { CL_DaKaiSQL(); });
-    });
-}
-
-void TKHZL_KHZLGL::deleteContact() {
-    if (!SQL_a->active() || SQL_a->recordCount() == 0) return;
-    if (!ui::ask(QStringLiteral("是否删除当前联系人"))) return;
-    const QVariant id = SQL_a->fieldByName(QStringLiteral("ID")).value();
-    const QString name = SQL_a->fieldByName(QStringLiteral("C_XingMing")).asString().trimmed();
-    const QString number = current(QStringLiteral("C_BianHaoID")).trimmed();
-    if (!deleteRowsChecked(kContactTable, QStringLiteral("ID = ? AND C_BianHaoID = ?"), {id, number})) {
-        ui::error(QStringLiteral("删除联系人失败"));
-        return;
-    }
-    CL_CaoZuoJiLu(windowTitle(), QStringLiteral("删除联系人") + name, QStringLiteral("删除成功"));
-    ui::info(QStringLiteral("删除联系人成功"));
-    CL_DaKaiSQL_a();
 }

@@ -9,8 +9,6 @@
 
 #include <QVector>
 
-class QTabWidget;
-
 class TKHZL_KHZLGL : public ListWindow {
     Q_OBJECT
 public:
@@ -33,28 +31,9 @@ public:
     // Reloads the contacts of the current customer.
     void CL_DaKaiSQL_a();
 
-    // 相关联系人
-    QTabWidget* PageControl2;
-    QLineEdit* Edit3;           // contact search box
-    QToolButton* ToolButton12;  // 查询
-    QToolButton* ToolButton13;  // 添加
-    QToolButton* ToolButton14;  // 修改
-    QToolButton* ToolButton15;  // 详细
-    QToolButton* ToolButton16;  // 删除
-    QToolButton* ToolButton17;  // 导出
-    QToolButton* ToolButton18;  // 打印 (hidden)
-    ClientDataSet* SQL_a;       // the contacts, DBGrid2
-    QTableView* DBGrid2;
-
-public slots:
-    void ToolButton12Click();
-    void ToolButton13Click();
-    void ToolButton14Click();
-    void ToolButton15Click();
-    void ToolButton16Click();
-    void ToolButton17Click();
-    void ToolButton18Click();
-    void DBGrid2DblClick();
+    // 相关联系人: the search box Edit3, 查询 ToolButton12 ... 打印 ToolButton18
+    // (hidden), the rows SQL_a.
+    SubList* contacts;
 
 protected:
     void CL_GongNeng(const QString& code) override;
@@ -64,11 +43,6 @@ protected:
 
 private:
     void deleteCustomer();
-    void openContact(const QString& GongNeng);
-    void deleteContact();
-    // Enables the contact buttons that need a contact.
-    void updateContactButtons();
-    QWidget* buildContactPanel();
 };
 
 extern TKHZL_KHZLGL* KHZL_KHZLGL;

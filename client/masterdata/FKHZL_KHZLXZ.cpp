@@ -100,14 +100,7 @@ void registerOpeners(Chooser& c) {
 
 TKHZL_KHZLXZ::TKHZL_KHZLXZ(QWidget* parent) : Chooser(khzlxzConfig(), parent) {
     SQL_a = rows();
-    ToolButton13 = addRecordButton(QStringLiteral("添加"), QStringLiteral("ToolButton13"));
-    ToolButton14 = addRecordButton(QStringLiteral("修改"), QStringLiteral("ToolButton14"));
-    ToolButton30 = addRecordButton(QStringLiteral("详细"), QStringLiteral("ToolButton30"));
-    addRowWidget(ToolButton14);
-    addRowWidget(ToolButton30);
-    connect(ToolButton13, &QToolButton::clicked, this, &TKHZL_KHZLXZ::ToolButton13Click);
-    connect(ToolButton14, &QToolButton::clicked, this, &TKHZL_KHZLXZ::ToolButton14Click);
-    connect(ToolButton30, &QToolButton::clicked, this, &TKHZL_KHZLXZ::ToolButton30Click);
+    addRecordButtons(QStringLiteral("C_BianHaoID"));
     registerOpeners(*this);
 }
 
@@ -124,16 +117,4 @@ void TKHZL_KHZLXZ::openRecord(const QString& GongNeng, const QString& number) {
         ComboBox1->setCurrentText(d.numberBox()->text());
         CL_ChaXun();
     });
-}
-
-void TKHZL_KHZLXZ::ToolButton13Click() {
-    ui::guarded([this] { openRecord(QStringLiteral("1"), QString()); });
-}
-
-void TKHZL_KHZLXZ::ToolButton14Click() {
-    ui::guarded([this] { openRecord(QStringLiteral("2"), current(QStringLiteral("C_BianHaoID"))); });
-}
-
-void TKHZL_KHZLXZ::ToolButton30Click() {
-    ui::guarded([this] { openRecord(QStringLiteral("0"), current(QStringLiteral("C_BianHaoID"))); });
 }

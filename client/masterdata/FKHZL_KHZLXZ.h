@@ -19,22 +19,11 @@ public:
 
     ClientDataSet* SQL_a;  // the result rows, DBGrid1
 
-    QToolButton* ToolButton13;  // 添加
-    QToolButton* ToolButton14;  // 修改
-    QToolButton* ToolButton30;  // 详细
-
-public slots:
-    void ToolButton13Click();
-    void ToolButton14Click();
-    void ToolButton30Click();
-
 protected:
     void CL_XianShi() override;
-
-private:
     // The record dialog with caller code "1": when it closes, its number
     // goes into the search box and the search runs.
-    void openRecord(const QString& GongNeng, const QString& number);
+    void openRecord(const QString& GongNeng, const QString& number) override;
 };
 
 extern TKHZL_KHZLXZ* KHZL_KHZLXZ;

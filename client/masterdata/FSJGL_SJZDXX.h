@@ -1,11 +1,18 @@
 #pragma once
-// 商家自定详细信息: placeholder until its own window is written.
-#include "client/kit/ModuleWindow.h"
+// 商家自定详细信息: a merchant's custom entry (the custom-entry dialog with
+// the merchant as owner).
+#include "client/kit/CustomEntryDialog.h"
 
-class TSJGL_SJZDXX : public ModuleWindow {
+// Whose entries: the merchants, by C_BuMenID. Every close refreshes the
+// merchant record's entry page.
+CustomEntryOwner merchantEntries();
+
+class TSJGL_SJZDXX : public CustomEntryDialog {
     Q_OBJECT
 public:
-    explicit TSJGL_SJZDXX(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("商家自定详细信息"), parent) {}
+    static const QString kTable;  // SJGL_WangLaiShangJiaZiDingXinXiShuJuBiao_SJB
+
+    explicit TSJGL_SJZDXX(QWidget* parent = nullptr);
 };
 
 extern TSJGL_SJZDXX* SJGL_SJZDXX;

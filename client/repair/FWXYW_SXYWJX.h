@@ -13,6 +13,9 @@ public slots:
     // Reloads the order's charge items and its totals; the charge-item
     // picker calls it when it closes (the form's own issue fills it in).
     virtual void CL_TongJiSQL_c() {}
+    // Reloads the order's staff; the employee chooser calls it after it
+    // assigned an employee (the form's own issue fills it in).
+    virtual void CL_TongJiSQL_e() {}
 };
 
 extern TWXYW_SXYWJX* WXYW_SXYWJX;

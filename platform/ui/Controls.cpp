@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QToolBar>
@@ -32,6 +33,13 @@ QComboBox* typableBox(QWidget* parent, const QStringList& items) {
     makeTypable(c);
     c->addItems(items);
     return c;
+}
+
+QDateEdit* dateBox(QWidget* parent) {
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
 }
 
 void addPairs(QGridLayout* grid, int firstRow, const QList<QPair<QString, QWidget*>>& pairs) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QDateEdit;
 class QGridLayout;
 class QToolBar;
 class QToolButton;
@@ -25,6 +26,9 @@ QToolButton* addTextButton(QToolBar* bar, const QString& caption, const QString&
 void makeTypable(QComboBox* box);
 // A new typable combo box offering items.
 QComboBox* typableBox(QWidget* parent, const QStringList& items = {});
+
+// A date picker showing today as "yyyy-MM-dd", with a calendar to drop down.
+QDateEdit* dateBox(QWidget* parent);
 
 // Places captioned controls two to a row of grid from firstRow on: the
 // captions in columns 0 and 2, the controls in 1 and 3.

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -207,6 +209,31 @@ void makeAmountBox(QLineEdit* edit)
 void makePhoneBox(QLineEdit* edit)
 {
     new KeyFilter(edit, QStringLiteral("-"));
+}
+
+void makeDigitsBox(QLineEdit* edit)
+{
+    new KeyFilter(edit, QString());
+}
+
+namespace {
+const QRegularExpression& numberPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
+    return re;
+}
+} // namespace
+
+void makeNumberBox(QLineEdit* edit)
+{
+    makeAmountBox(edit);
+    // A second '.' is refused as it is typed or pasted.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), edit));
+}
+
+bool isNumberText(const QString& text)
+{
+    return numberPattern().match(text.trimmed()).hasMatch();
 }
 
 void clearOnDoubleClick(QLineEdit* edit)

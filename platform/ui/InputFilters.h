@@ -3,6 +3,7 @@
 #include <functional>
 
 class QLineEdit;
+class QString;
 class QWidget;
 
 namespace ui {
@@ -21,6 +22,14 @@ void setEnterHandler(QWidget* w, std::function<void()> fn);
 void makeAmountBox(QLineEdit* edit);
 // Telephone and fax boxes take digits, '-' and backspace.
 void makePhoneBox(QLineEdit* edit);
+// Postal codes and the like take digits and backspace.
+void makeDigitsBox(QLineEdit* edit);
+// An amount box whose text is always a number while it is typed: digits
+// with at most one '.' (later sums and products read it as a number).
+void makeNumberBox(QLineEdit* edit);
+// Whether text, trimmed, is such a number: digits with at most one '.' and
+// at least one digit.
+bool isNumberText(const QString& text);
 
 // A double click empties the box.
 void clearOnDoubleClick(QLineEdit* edit);

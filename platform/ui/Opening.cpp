@@ -1,8 +1,10 @@
 #include "platform/ui/Opening.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 
 #include <QDialog>
+#include <QShowEvent>
 
 namespace ui {
 
@@ -19,6 +21,26 @@ void showStartupWindow(QWidget* w)
 {
     w->show();
     w->raise();
+}
+
+void LongLivedDialog::setVisible(bool visible)
+{
+    // show() on a visible window changes nothing in Qt: here it is a new request.
+    const bool again = visible && isVisible();
+    QDialog::setVisible(visible);
+    if (!again)
+        return;
+    raise();
+    activateWindow();
+    guarded([this] { showRequested(); });
+}
+
+void LongLivedDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // A window restored from minimised is not a new request.
+    if (!e->spontaneous())
+        guarded([this] { showRequested(); });
 }
 
 } // namespace ui

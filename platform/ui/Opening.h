@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QObject>
@@ -7,7 +8,7 @@
 
 #include <functional>
 
-class QDialog;
+class QShowEvent;
 
 // The four ways a window is opened.
 namespace ui {
@@ -48,6 +49,23 @@ T* showSingleMdi(QMdiArea* area, T*& instance,
 
 // A window made at start-up that lives for the whole run.
 void showStartupWindow(QWidget* w);
+
+// A window made once and shown again and again, also while it is still
+// visible from an earlier request. Every request to show it runs
+// showRequested(): when it becomes visible, and when it is shown again while
+// visible (then it also comes to the front), so each request shows what its
+// opener asked for and never what an earlier request left in it.
+class LongLivedDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    void setVisible(bool visible) override;
+
+protected:
+    // Runs inside guarded().
+    virtual void showRequested() {}
+    void showEvent(QShowEvent* e) override;
+};
 
 // Modeless, a new instance each time, freed when closed.
 template<class T>

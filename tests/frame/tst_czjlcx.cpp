@@ -307,6 +307,11 @@ void TestCzjlcx::clear() {
 
 void TestCzjlcx::employeeAndPrint() {
     addSearchRows(fx);
+    // The employees the rows name, so the record window finds the one it shows.
+    for (const char* no : {"E1", "E2", "E3"})
+        fx->exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongJibenXinXi_SJB (C_YuanGongID, C_XingMing, T_ChuangJianRiQi) "
+                                "VALUES (?, ?, '2026-03-01')"),
+                 {QLatin1String(no), QLatin1String(no)});
     TYGJL_CZJLCX w;
     w.show();
     w.SQL->setRecNo(1);

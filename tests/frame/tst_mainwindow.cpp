@@ -201,6 +201,7 @@ void TestMainWindow::superAdminOpensEveryStyle_data()
     QTest::newRow("MDI") << QString("现金银行") << QString("TCWGL_XJYX") << QString("现金银行");
     QTest::newRow("MDI, own caption") << QString("收支审核") << QString("TCWGL_SZSH") << QString("收支审核管理");
     QTest::newRow("MDI, operation log") << QString("操作记录查询") << QString("TYGJL_CZJLCX") << QString("操作记录查询");
+    QTest::newRow("MDI, merchants") << QString("往来商家管理") << QString("TSJGL_WLSJGL") << QString("往来商家管理");
     QTest::newRow("modal") << QString("员工取件管理") << QString("TWXYW_YGQJGL") << QString("员工取件管理");
     QTest::newRow("modal, own caption") << QString("在线短信发送") << QString("TTXPT_DXFS") << QString("短信发送");
     QTest::newRow("modal, company") << QString("公司基本信息") << QString("TXTWH_GSJBXX") << QString("公司基本信息");

@@ -191,7 +191,7 @@ void TestCustomerList::paging() {
     // Every row operation but 添加 needs a customer; so does the contact 添加.
     for (const char* code : {"2", "3", "4", "5", "6"}) QCOMPARE(op(w, code)->isEnabled(), rows > 0);
     QVERIFY(op(w, "1")->isEnabled());
-    QCOMPARE(w->ToolButton13->isEnabled(), rows > 0);
+    QCOMPARE(w->contacts->addButton->isEnabled(), rows > 0);
 
     w->SpeedButton5Click();  // 尾页
     QCOMPARE(w->SQL->recordCount(), lastPage);
@@ -225,12 +225,12 @@ void TestCustomerList::regionTree() {
     // A parent region shows its own customers only, and their contacts.
     w->TreeView1->setCurrentItem(eastItem);
     QCOMPARE(numbers(w->SQL), QStringList{"K2"});
-    QCOMPARE(w->SQL_a->recordCount(), 1);
-    QVERIFY(w->ToolButton16->isEnabled());
+    QCOMPARE(w->contacts->rows->recordCount(), 1);
+    QVERIFY(w->contacts->deleteButton->isEnabled());
     w->TreeView1->setCurrentItem(eastItem->child(0));
     QCOMPARE(numbers(w->SQL), (QStringList{"K1", "K3"}));
-    QCOMPARE(w->SQL_a->recordCount(), 0);
-    QVERIFY(!w->ToolButton16->isEnabled());
+    QCOMPARE(w->contacts->rows->recordCount(), 0);
+    QVERIFY(!w->contacts->deleteButton->isEnabled());
     w->TreeView1->setCurrentItem(w->TreeView1->topLevelItem(1));
     QCOMPARE(w->SQL->recordCount(), 0);
     QVERIFY(!op(w, "3")->isEnabled());
@@ -281,18 +281,7 @@ void TestCustomerList::searches() {
     w->SpeedButton7Click();
     QCOMPARE(numbers(w->SQL), QStringList{"KH20250301"});
 
-    if (kind == QLatin1String("fuzzy") || kind == QLatin1String("exact")) {
-        (kind == QLatin1String("fuzzy") ? w->RadioButton1 : w->RadioButton2)->setChecked(true);
-        w->Edit2->setText(text);
-        w->SpeedButton7Click();
-    } else if (kind == QLatin1String("day")) {
-        w->MonthCalendar1->setSelectedDate(QDate::fromString(text, Qt::ISODate));
-        w->MonthCalendar1Click();
-    } else {
-        w->DateTimePicker1->setDate(QDate::fromString(text.section(QLatin1Char('|'), 0, 0), Qt::ISODate));
-        w->DateTimePicker2->setDate(QDate::fromString(text.section(QLatin1Char('|'), 1, 1), Qt::ISODate));
-        w->SpeedButton1Click();
-    }
+    ClientFixture::searchList(w, kind, text);
     QCOMPARE(numbers(w->SQL), found);
     if (message.startsWith(QStringLiteral("系统提示")))
         QCOMPARE(w->status(), message);
@@ -593,26 +582,26 @@ void TestCustomerList::contactPanel() {
     fx->loginAs(QStringLiteral("店员"), QStringLiteral("赵六"), no);
     fx->grant(no, QStringLiteral("客户资料管理"), QStringLiteral("1111111"));
     TKHZL_KHZLGL* w = openList();
-    QCOMPARE(w->SQL_a->recordCount(), 2);  // the first customer's contacts
-    w->ToolButton16Click();
+    QCOMPARE(w->contacts->rows->recordCount(), 2);  // the first customer's contacts
+    w->contacts->deleteButton->click();
     QCOMPARE(fx->dialogs->texts(), QStringList{"您没有当前联系人管理权限，请与超级管理员联系"});
     QCOMPARE(fx->count(kContacts), 3);
 
     fx->dialogs->clear();
     fx->grant(no, QStringLiteral("客户资料管理"), QStringLiteral("11111111"));
     fx->exec(QStringLiteral("DELETE FROM YGJBZL_YuanGongCaoZuoQuanXian_SJB WHERE C_QuanXianID = '1111111'"));
-    w->Edit3->setText(QStringLiteral(" 李 "));
-    w->ToolButton12Click();
-    QCOMPARE(w->SQL_a->recordCount(), 1);
+    w->contacts->searchEdit()->setText(QStringLiteral(" 李 "));
+    w->contacts->searchButton->click();
+    QCOMPARE(w->contacts->rows->recordCount(), 1);
     QCOMPARE(w->status(), QStringLiteral("系统提示：系统共查询到 1 条相关联系信息。"));
 
     fx->dialogs->answerQuestions({true});
-    w->ToolButton16Click();
+    w->contacts->deleteButton->click();
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前联系人", "删除联系人成功"}));
     QCOMPARE(fx->count(kContacts, QStringLiteral("C_XingMing = ?"), {QStringLiteral("李四")}), 1);
     QCOMPARE(fx->count(kContacts, QStringLiteral("C_BianHaoID = ?"), {QStringLiteral("K2")}), 1);
     QCOMPARE(fx->logRows(), QStringList{"客户资料管理|赵六删除联系人李四|删除成功"});
-    QCOMPARE(w->SQL_a->recordCount(), 1);  // reloaded: 王五 is left
+    QCOMPARE(w->contacts->rows->recordCount(), 1);  // reloaded: 王五 is left
 }
 
 // --- chooser -------------------------------------------------------------------------------
@@ -625,17 +614,7 @@ void TestCustomerList::chooserWritesIntoItsOwnOpener() {
     auto* followUp = keep(new TWXYW_YWGZXX);
     auto* loan = keep(new TCWGL_GSJZGL);
 
-    // Finds `text`, chooses the row, answers the question.
-    const auto choose = [&](const QString& text, bool yes) {
-        fx->dialogs->onModal([this, text, yes](QDialog* d) {
-            auto* c = qobject_cast<TKHZL_KHZLXZ*>(d);
-            c->ComboBox1->setCurrentText(text);
-            c->ToolButton2Click();
-            fx->dialogs->answerQuestions({yes});
-            c->DBGrid1DblClick();
-            return c->isVisible() ? int(QDialog::Rejected) : c->result();
-        });
-    };
+    const auto choose = [this](const QString& text, bool yes) { fx->chooseNext(text, yes); };
 
     choose(QStringLiteral("乙"), true);
     QCOMPARE(TKHZL_KHZLXZ::open(second, QStringLiteral("5")), int(QDialog::Accepted));

@@ -1,8 +1,15 @@
 #include "support/ClientFixture.h"
 
+#include "client/kit/Chooser.h"
 #include "client/kit/Data.h"
+#include "client/kit/ListWindow.h"
 #include "platform/sys/PasswordHash.h"
 
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSqlQuery>
 
 ClientFixture::ClientFixture() {
@@ -56,6 +63,33 @@ void ClientFixture::grant(const QString& employeeNo, const QString& module, cons
     exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongCaoZuoQuanXian_SJB (C_YuanGongID, C_CaoZuoMingCheng, C_QuanXianID) "
                         "VALUES (?, ?, ?)"),
          {employeeNo, module, flags});
+}
+
+void ClientFixture::chooseNext(const QString& text, bool yes) {
+    dialogs->onModal([this, text, yes](QDialog* d) {
+        auto* c = qobject_cast<Chooser*>(d);
+        if (!c) return int(QDialog::Rejected);
+        c->ComboBox1->setCurrentText(text);
+        c->ToolButton2Click();
+        dialogs->answerQuestions({yes});
+        c->DBGrid1DblClick();
+        return c->isVisible() ? int(QDialog::Rejected) : c->result();
+    });
+}
+
+void ClientFixture::searchList(ListWindow* w, const QString& kind, const QString& text) {
+    if (kind == QLatin1String("fuzzy") || kind == QLatin1String("exact")) {
+        (kind == QLatin1String("fuzzy") ? w->RadioButton1 : w->RadioButton2)->setChecked(true);
+        w->Edit2->setText(text);
+        w->SpeedButton7Click();
+    } else if (kind == QLatin1String("day")) {
+        w->MonthCalendar1->setSelectedDate(QDate::fromString(text, Qt::ISODate));
+        w->MonthCalendar1Click();
+    } else {
+        w->DateTimePicker1->setDate(QDate::fromString(text.section(QLatin1Char('|'), 0, 0), Qt::ISODate));
+        w->DateTimePicker2->setDate(QDate::fromString(text.section(QLatin1Char('|'), 1, 1), Qt::ISODate));
+        w->SpeedButton1Click();
+    }
 }
 
 QStringList ClientFixture::logRows() {

@@ -6,6 +6,8 @@
 
 #include "client/kit/Session.h"
 
+class ListWindow;
+
 class ClientFixture : public DbFixture {
 public:
     ClientFixture();
@@ -21,6 +23,17 @@ public:
     QString addEmployee(const QString& name, const QString& role = QString(), const QString& password = QString());
     // Adds a permission row for an employee and module.
     void grant(const QString& employeeNo, const QString& module, const QString& flags = QStringLiteral("111111111111111111"));
+
+    // Scripts the next chooser shown (client/kit/Chooser.h) as a person
+    // picks a row: text into its search box, 查询, a double click on the
+    // grid, the question answered yes or no. The chooser's result is
+    // Rejected while it stays open.
+    void chooseNext(const QString& text, bool yes);
+
+    // Runs a search of a list window's search pane as a person would. kind:
+    // "fuzzy" or "exact" (text into the box, 查询), "day" (text the day
+    // clicked in the calendar, yyyy-MM-dd), "range" (text "from|to", 查询).
+    static void searchList(ListWindow* w, const QString& kind, const QString& text);
 
     // Rows of the operation log, as "category|action|result", in insertion order.
     QStringList logRows();

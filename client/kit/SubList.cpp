@@ -1,0 +1,168 @@
+#include "client/kit/SubList.h"
+
+#include "client/kit/CaoZuoJiLu.h"
+#include "client/kit/Data.h"
+#include "client/kit/FGGMK_ExceDC.h"
+#include "client/kit/ListWindow.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/InputFilters.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+SubList::SubList(ListWindow* list, const SubListConfig& cfg, Open open)
+    : QWidget(list), m_list(list), m_cfg(cfg), m_open(std::move(open)) {
+    rows = newFormDataSet(this, QStringLiteral("SQL_a"));
+
+    bar = new QToolBar(this);
+    searchBox = new QComboBox(bar);
+    searchBox->setObjectName(m_cfg.boxName);
+    ui::makeTypable(searchBox);
+    // A search box without a list: no drop-down arrow.
+    searchBox->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+    searchBox->setMinimumWidth(180);
+    searchBox->lineEdit()->setPlaceholderText(m_cfg.searchHint);
+    searchBox->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
+    ui::clearOnDoubleClick(searchBox->lineEdit());
+    ui::setEnterHandler(searchBox, [this] { searchClick(); });
+    bar->addWidget(searchBox);
+
+    const auto name = [this](int i) { return m_cfg.buttonNames.value(i); };
+    searchButton = ui::addTextButton(bar, QStringLiteral("查询"), name(0));
+    addButton = ui::addTextButton(bar, QStringLiteral("添加"), name(1));
+    modifyButton = ui::addTextButton(bar, QStringLiteral("修改"), name(2));
+    if (m_cfg.deleteBeforeView) deleteButton = ui::addTextButton(bar, QStringLiteral("删除"), name(4));
+    viewButton = ui::addTextButton(bar, QStringLiteral("详细"), name(3));
+    if (!m_cfg.deleteBeforeView) deleteButton = ui::addTextButton(bar, QStringLiteral("删除"), name(4));
+    exportButton = ui::addTextButton(bar, QStringLiteral("导出"), name(5));
+    printButton = ui::addTextButton(bar, QStringLiteral("打印"), name(6));
+    bar->actions().constLast()->setVisible(false);
+
+    grid = new QTableView(this);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    source = DataSetModel::bind(grid, rows, m_cfg.columns);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar);
+    column->addWidget(grid, 1);
+
+    connect(searchButton, &QToolButton::clicked, this, &SubList::searchClick);
+    connect(addButton, &QToolButton::clicked, this, &SubList::addClick);
+    connect(modifyButton, &QToolButton::clicked, this, &SubList::modifyClick);
+    connect(viewButton, &QToolButton::clicked, this, &SubList::viewClick);
+    connect(deleteButton, &QToolButton::clicked, this, &SubList::deleteClick);
+    connect(exportButton, &QToolButton::clicked, this, &SubList::exportClick);
+    connect(printButton, &QToolButton::clicked, this, &SubList::printClick);
+    connect(grid, &QTableView::doubleClicked, this, &SubList::gridDblClick);
+    m_list->addRowWidget(addButton);
+    followRows();
+}
+
+QLineEdit* SubList::searchEdit() const { return searchBox->lineEdit(); }
+
+QString SubList::ownerNumber() const { return m_list->current(m_cfg.ownerField).trimmed(); }
+
+bool SubList::allowed() { return m_list->subAllowed(m_cfg.code); }
+
+void SubList::followRows() {
+    const bool any = rows->active() && rows->recordCount() > 0;
+    for (QToolButton* b : {modifyButton, viewButton, deleteButton, exportButton, printButton}) b->setEnabled(any);
+}
+
+void SubList::reload() {
+    rows->query(QStringLiteral("SELECT * FROM ") + m_cfg.table + QStringLiteral(" WHERE ") + m_cfg.ownerColumn +
+                    QStringLiteral(" = ? ORDER BY ID"),
+                {ownerNumber()});
+    followRows();
+}
+
+void SubList::searchClick() {
+    if (!allowed()) return;
+    ui::guarded([this] {
+        const QString text = searchBox->currentText().trimmed();
+        if (text.isEmpty()) {
+            ui::error(m_cfg.emptySearch);
+            searchBox->setFocus();
+            return;
+        }
+        rows->query(QStringLiteral("SELECT * FROM ") + m_cfg.table + QStringLiteral(" WHERE ") + m_cfg.ownerColumn +
+                        QStringLiteral(" = ? AND ") + fuzzyWhere(m_cfg.searchColumns) + QStringLiteral(" ORDER BY ID"),
+                    {ownerNumber(), fuzzyPattern(text)});
+        followRows();
+        const int n = rows->recordCount();
+        if (!m_cfg.searchStatus.isEmpty()) m_list->setStatus(statusText(m_cfg.searchStatus, {{"n", n}}));
+        if (n == 0 && !m_cfg.notFound.isEmpty()) ui::warn(m_cfg.notFound);
+    });
+}
+
+void SubList::openRecord(const QString& GongNeng) {
+    ui::guarded([this, GongNeng] {
+        const bool withRow = GongNeng != QLatin1String("1") && rows->active() && rows->recNo() >= 0;
+        m_open(GongNeng, withRow ? rows->fieldByName(QStringLiteral("ID")).asString() : QString());
+    });
+}
+
+void SubList::addClick() {
+    if (allowed()) openRecord(QStringLiteral("1"));
+}
+
+void SubList::modifyClick() {
+    if (allowed()) openRecord(QStringLiteral("2"));
+}
+
+void SubList::viewClick() {
+    if (allowed()) openRecord(QStringLiteral("0"));
+}
+
+void SubList::deleteClick() {
+    if (!allowed()) return;
+    ui::guarded([this] {
+        if (!rows->active() || rows->recordCount() == 0) return;
+        if (!ui::ask(m_cfg.deleteQuestion)) return;
+        const QVariant key = rows->fieldByName(m_cfg.deleteKey).value();
+        const QString logged = m_cfg.deleteActionField.isEmpty()
+                                   ? QString()
+                                   : rows->fieldByName(m_cfg.deleteActionField).asString().trimmed();
+        // Only the row of this owner: the same key under another number is not
+        // touched. The delete and its log row go together.
+        bool gone = false;
+        inTransaction([&] {
+            gone = deleteRowsChecked(m_cfg.table,
+                                     m_cfg.deleteKey + QStringLiteral(" = ? AND ") + m_cfg.ownerColumn + QStringLiteral(" = ?"),
+                                     {key, ownerNumber()});
+            if (gone) CL_CaoZuoJiLu(m_list->windowTitle(), m_cfg.deleteAction + logged, QStringLiteral("删除成功"));
+        });
+        if (!gone) {
+            ui::error(m_cfg.deleteFailed);
+            return;
+        }
+        ui::info(m_cfg.deleted);
+        reload();
+    });
+}
+
+void SubList::exportClick() {
+    if (!allowed()) return;
+    ui::guarded([this] {
+        const QString owner = m_cfg.exportOwnerField.isEmpty() ? QString() : m_list->current(m_cfg.exportOwnerField);
+        TGGMK_ExceDC::DaoChuXieYi(owner + m_cfg.exportTitle, rows, m_cfg.exportColumns);
+    });
+}
+
+// Child rows are not printed; the button only runs the check.
+void SubList::printClick() { allowed(); }
+
+void SubList::gridDblClick() {
+    if (viewButton->isEnabled()) viewClick();
+}
