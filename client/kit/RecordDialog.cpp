@@ -100,15 +100,24 @@ QString RecordDialog::modeCaption(const QString& GongNeng, const QString& view, 
     return view;
 }
 
-void RecordDialog::placeBelow(QWidget* fieldGroup) {
+void RecordDialog::placeBelow(QWidget* fieldGroup, const QList<QWidget*>& extra) {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CheckBox1);
+    for (QWidget* w : extra) buttons->addWidget(w);
     buttons->addStretch();
     buttons->addWidget(SpeedButton1);
     buttons->addWidget(SpeedButton2);
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(fieldGroup);
-    top->addLayout(buttons);
+    auto* left = new QVBoxLayout;
+    left->addWidget(fieldGroup);
+    left->addLayout(buttons);
+    if (!m_custom) {
+        setLayout(left);
+        return;
+    }
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addWidget(m_custom->group());
+    top->addWidget(m_custom->strip());
 }
 
 void RecordDialog::setOpener(QObject* opener, Refresh refresh) {

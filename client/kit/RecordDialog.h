@@ -244,9 +244,10 @@ protected:
     // The box of Config::subKeyColumn (bound to its column as well).
     void setSubKeyBox(QWidget* w) { m_subKey = w; }
     void setupRecord(const Config& config, QLineEdit* numberBox, QGroupBox* fieldGroup);
-    // The usual arrangement: fieldGroup above a row of 连续添加 and, at the
-    // right, 确定 and 关闭.
-    void placeBelow(QWidget* fieldGroup);
+    // The usual arrangement: fieldGroup above a row of 连续添加, the extra
+    // buttons and, at the right, 确定 and 关闭; the custom fields (when
+    // enabled) and their strip to the right of it all.
+    void placeBelow(QWidget* fieldGroup, const QList<QWidget*>& extra = {});
 
     // Bound controls from the row, each on its own: a value a control cannot
     // read (a bad date) leaves that control alone, is told when the showing

@@ -91,19 +91,7 @@ TYGJBZL_GSBMXX::TYGJBZL_GSBMXX(QWidget* parent) : RecordDialog(parent) {
     setLogKey(Edit2);
     setAddFocus(Edit1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addWidget(SpeedButton1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton2);
-    buttons->addWidget(SpeedButton3);
-    auto* left = new QVBoxLayout;
-    left->addWidget(GroupBox1);
-    left->addLayout(buttons);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addWidget(GroupBox2);
-    top->addWidget(Panel1);
+    placeBelow(GroupBox1, {SpeedButton1});
 
     Config s;
     s.table = kTable;

@@ -28,7 +28,7 @@ TYGJBZL_YGGZLLGL* TYGJBZL_YGGZLLGL::open(QObject* opener, const QString& GongNen
                    std::move(refresh));
 }
 
-TYGJBZL_YGGZLLGL::TYGJBZL_YGGZLLGL(QWidget* parent) : RecordDialog(parent) {
+TYGJBZL_YGGZLLGL::TYGJBZL_YGGZLLGL(QWidget* parent) : EmployeeSubRecord(parent) {
     setWindowTitle(QStringLiteral("员工工作履历管理"));
 
     GroupBox1 = new QGroupBox(this);
@@ -56,11 +56,8 @@ TYGJBZL_YGGZLLGL::TYGJBZL_YGGZLLGL(QWidget* parent) : RecordDialog(parent) {
     g->addWidget(new QLabel(QStringLiteral("备注"), GroupBox1), 5, 0, Qt::AlignTop);
     g->addWidget(Memo1, 5, 1, 1, 3);
 
-    SpeedButton1->setText(QStringLiteral("保存"));
-    SpeedButton2->setText(QStringLiteral("退出"));
     CheckBox1->setChecked(false);
     CheckBox1->hide();
-    placeBelow(GroupBox1);
     resize(520, 300);
 
     bind(ComboBox1, QStringLiteral("C_GongZuoXingZhi"));
@@ -76,24 +73,12 @@ TYGJBZL_YGGZLLGL::TYGJBZL_YGGZLLGL(QWidget* parent) : RecordDialog(parent) {
     setLogKey(ComboBox1);
     setAddFocus(ComboBox1);
 
-    Config s;
-    s.table = kTable;
-    s.keyColumn = QStringLiteral("C_YuanGongID");
+    // Every save reloads the list's page, modifies included (not only after
+    // an add, whose caller code the list sets).
+    Config s = subRecordConfig(kTable, QStringLiteral("员工工作履历"),
+                               QStringLiteral("当前员工工作履历不存在或已删除，系统进入自动添加"));
     s.byId = true;
-    s.missingText = QStringLiteral("当前员工工作履历不存在或已删除，系统进入自动添加");
-    // A row gone meanwhile: the add starts from empty boxes, never from what
-    // an earlier request left in them.
-    s.modifyFallbackPrepares = true;
     s.modifyMissingText = QStringLiteral("当前员工工作履历不存在或已删除");
     s.addCaption = captionFor(QStringLiteral("1"));
-    s.textsFor(QString(), QStringLiteral("员工工作履历"));
-    s.addQuestion = QStringLiteral("是否添加员工工作履历");
-    s.modifyQuestion = QStringLiteral("是否修改员工工作履历");
-    s.closeAfterAdd = true;
-    s.closeAfterModify = true;
-    // Every save reloads the list's page, modifies included.
-    s.refreshAfterView = false;
-    setupRecord(s, Edit1, GroupBox1);
-
-    ui::setEnterHandler(Memo1, [this] { save(); });
+    setupSubRecord(s, Edit1, GroupBox1, Memo1);
 }

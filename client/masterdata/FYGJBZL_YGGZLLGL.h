@@ -4,13 +4,13 @@
 // run, shown without waiting by the employee list's work-history page
 // (open()); every request loads the entry it names, and closing after an add
 // or modify reloads the page.
-#include "client/kit/RecordDialog.h"
+#include "client/masterdata/EmployeeSubRecord.h"
 
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 
-class TYGJBZL_YGGZLLGL : public RecordDialog {
+class TYGJBZL_YGGZLLGL : public EmployeeSubRecord {
     Q_OBJECT
 public:
     static const QString kTable;  // YGJBZL_YuanGongGongZuoLvLi_SJB

@@ -28,7 +28,7 @@ TYGJBZL_YGGZPZ* TYGJBZL_YGGZPZ::open(QObject* opener, const QString& GongNeng, c
                    std::move(refresh));
 }
 
-TYGJBZL_YGGZPZ::TYGJBZL_YGGZPZ(QWidget* parent) : RecordDialog(parent) {
+TYGJBZL_YGGZPZ::TYGJBZL_YGGZPZ(QWidget* parent) : EmployeeSubRecord(parent) {
     setWindowTitle(QStringLiteral("员工工资配置"));
 
     GroupBox1 = new QGroupBox(this);
@@ -52,7 +52,6 @@ TYGJBZL_YGGZPZ::TYGJBZL_YGGZPZ(QWidget* parent) : RecordDialog(parent) {
     g->addWidget(Memo1, 2, 1, 1, 3);
 
     CheckBox1->setChecked(false);
-    placeBelow(GroupBox1);
     resize(440, 210);
 
     bind(ComboBox1, QStringLiteral("C_Leibie"));
@@ -63,27 +62,19 @@ TYGJBZL_YGGZPZ::TYGJBZL_YGGZPZ(QWidget* parent) : RecordDialog(parent) {
     setLogKey(ComboBox1);
     setAddFocus(ComboBox1);
 
-    Config s;
-    s.table = kTable;
-    s.keyColumn = QStringLiteral("C_YuanGongID");
+    Config s = subRecordConfig(kTable, QStringLiteral("工资项目"),
+                               QStringLiteral("当前配置不存在或已删除，系统自动进入工资配置添加"));
     s.byId = true;
-    s.requiredIcon = ui::Icon::Error;
-    s.missingText = QStringLiteral("当前配置不存在或已删除，系统自动进入工资配置添加");
-    // A row gone meanwhile: the add starts from empty boxes, never from what
-    // an earlier request left in them.
-    s.modifyFallbackPrepares = true;
     s.modifyMissingText = QStringLiteral("当前工资配置不存在或已删除");
     // The add caption is the opener's; a missing item gets this one.
     s.fallbackCaption = QStringLiteral("工资配置添加");
     s.textsFor(QStringLiteral("工资项目"), QStringLiteral("工资项目"));
-    s.closeAfterAdd = true;
-    s.closeAfterModify = true;
     s.continuousAfterModify = true;
     s.closeAsks = false;
+    // The list asks with caller code "0" every time, views included.
     s.refreshCodes = {QStringLiteral("0")};
-    setupRecord(s, nullptr, GroupBox1);
-
-    ui::setEnterHandler(Memo1, [this] { save(); });
+    s.refreshAfterView = true;
+    setupSubRecord(s, nullptr, GroupBox1, Memo1, false);
 }
 
 void TYGJBZL_YGGZPZ::takeOpening(const Opening& how) {

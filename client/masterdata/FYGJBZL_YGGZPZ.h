@@ -5,12 +5,12 @@
 // for the run, shown without waiting by the employee list's wage page
 // (open()); every request loads the item it names, and every close reloads
 // the page.
-#include "client/kit/RecordDialog.h"
+#include "client/masterdata/EmployeeSubRecord.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 
-class TYGJBZL_YGGZPZ : public RecordDialog {
+class TYGJBZL_YGGZPZ : public EmployeeSubRecord {
     Q_OBJECT
 public:
     static const QString kTable;  // YGJBZL_YuanGongGongZinPeiZhi_SJB

@@ -27,7 +27,7 @@ TYGJBZL_YGJYPXGL* TYGJBZL_YGJYPXGL::open(QObject* opener, const QString& GongNen
                    std::move(refresh));
 }
 
-TYGJBZL_YGJYPXGL::TYGJBZL_YGJYPXGL(QWidget* parent) : RecordDialog(parent) {
+TYGJBZL_YGJYPXGL::TYGJBZL_YGJYPXGL(QWidget* parent) : EmployeeSubRecord(parent) {
     setWindowTitle(QStringLiteral("员工教育培训管理"));
 
     GroupBox1 = new QGroupBox(this);
@@ -61,11 +61,8 @@ TYGJBZL_YGJYPXGL::TYGJBZL_YGJYPXGL(QWidget* parent) : RecordDialog(parent) {
     g->addWidget(new QLabel(QStringLiteral("备注"), GroupBox1), 6, 0, Qt::AlignTop);
     g->addWidget(Memo2, 6, 1, 1, 3);
 
-    SpeedButton1->setText(QStringLiteral("保存"));
-    SpeedButton2->setText(QStringLiteral("退出"));
     CheckBox1->setChecked(false);
     CheckBox1->hide();
-    placeBelow(GroupBox1);
     resize(520, 340);
 
     bind(ComboBox1, QStringLiteral("C_JiaoPeiFenLei"));
@@ -84,23 +81,10 @@ TYGJBZL_YGJYPXGL::TYGJBZL_YGJYPXGL(QWidget* parent) : RecordDialog(parent) {
     setLogKey(ComboBox1);
     setAddFocus(ComboBox1);
 
-    Config s;
-    s.table = kTable;
-    s.keyColumn = QStringLiteral("C_YuanGongID");
+    Config s = subRecordConfig(kTable, QStringLiteral("员工教育培训"),
+                               QStringLiteral("当前员工教育培训不存在或已删除，系统进入自动添加"));
     s.byId = true;
-    s.missingText = QStringLiteral("当前员工教育培训不存在或已删除，系统进入自动添加");
-    // A row gone meanwhile: the add starts from empty boxes, never from what
-    // an earlier request left in them.
-    s.modifyFallbackPrepares = true;
     s.modifyMissingText = QStringLiteral("当前员工教育培训不存在或已删除");
     s.addCaption = captionFor(QStringLiteral("1"));
-    s.textsFor(QString(), QStringLiteral("员工教育培训"));
-    s.addQuestion = QStringLiteral("是否添加员工教育培训");
-    s.modifyQuestion = QStringLiteral("是否修改员工教育培训");
-    s.closeAfterAdd = true;
-    s.closeAfterModify = true;
-    s.refreshAfterView = false;
-    setupRecord(s, Edit1, GroupBox1);
-
-    ui::setEnterHandler(Memo2, [this] { save(); });
+    setupSubRecord(s, Edit1, GroupBox1, Memo2);
 }

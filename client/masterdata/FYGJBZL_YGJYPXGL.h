@@ -4,13 +4,13 @@
 // for the run, shown without waiting by the employee list's education page
 // (open()); every request loads the entry it names, and closing after an add
 // or modify reloads the page.
-#include "client/kit/RecordDialog.h"
+#include "client/masterdata/EmployeeSubRecord.h"
 
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 
-class TYGJBZL_YGJYPXGL : public RecordDialog {
+class TYGJBZL_YGJYPXGL : public EmployeeSubRecord {
     Q_OBJECT
 public:
     static const QString kTable;  // YGJBZL_YuanGongJiaoYuPeiXun_SJB

@@ -28,7 +28,7 @@ TYGJBZL_YGJZDZGL* TYGJBZL_YGJZDZGL::open(QObject* opener, const QString& GongNen
     return request(YGJBZL_YGJZDZGL, opener, how, std::move(refresh));
 }
 
-TYGJBZL_YGJZDZGL::TYGJBZL_YGJZDZGL(QWidget* parent) : RecordDialog(parent) {
+TYGJBZL_YGJZDZGL::TYGJBZL_YGJZDZGL(QWidget* parent) : EmployeeSubRecord(parent) {
     setWindowTitle(QStringLiteral("员工居住地址管理"));
 
     GroupBox1 = new QGroupBox(this);
@@ -58,12 +58,9 @@ TYGJBZL_YGJZDZGL::TYGJBZL_YGJZDZGL(QWidget* parent) : RecordDialog(parent) {
     g->addWidget(new QLabel(QStringLiteral("备注"), GroupBox1), 5, 0, Qt::AlignTop);
     g->addWidget(Memo1, 5, 1, 1, 3);
 
-    SpeedButton1->setText(QStringLiteral("保存"));
-    SpeedButton2->setText(QStringLiteral("退出"));
     // No 连续添加 here.
     CheckBox1->setChecked(false);
     CheckBox1->hide();
-    placeBelow(GroupBox1);
     resize(500, 280);
 
     bind(ComboBox1, QStringLiteral("C_JuZhuFangShi"));
@@ -80,26 +77,11 @@ TYGJBZL_YGJZDZGL::TYGJBZL_YGJZDZGL(QWidget* parent) : RecordDialog(parent) {
     setLogKey(ComboBox6);
     setAddFocus(ComboBox1);
 
-    Config s;
-    s.table = kTable;
-    s.keyColumn = QStringLiteral("C_YuanGongID");
+    Config s = subRecordConfig(kTable, QStringLiteral("员工居住地址"), QStringLiteral("当前联系方式不存在或已删除，系统进入自动添加"));
     s.subKeyColumn = QStringLiteral("I_LianXiDianHua");
-    s.requiredIcon = ui::Icon::Error;
     s.duplicateText = QStringLiteral("当前联系电话已存在，请更改其它联系电话");
-    s.missingText = QStringLiteral("当前联系方式不存在或已删除，系统进入自动添加");
-    // A row gone meanwhile: the add starts from empty boxes, never from what
-    // an earlier request left in them.
-    s.modifyFallbackPrepares = true;
     // The telephone itself was changed: a new residence, the old one stays.
     s.modifyMissingAddQuestion = QStringLiteral("您输入的联系号码不存在，是否添加员工居住地址");
     s.addCaption = captionFor(QStringLiteral("1"));
-    s.textsFor(QString(), QStringLiteral("员工居住地址"));
-    s.addQuestion = QStringLiteral("是否添加员工居住地址");
-    s.modifyQuestion = QStringLiteral("是否修改员工居住地址");
-    s.closeAfterAdd = true;
-    s.closeAfterModify = true;
-    s.refreshAfterView = false;
-    setupRecord(s, Edit1, GroupBox1);
-
-    ui::setEnterHandler(Memo1, [this] { save(); });
+    setupSubRecord(s, Edit1, GroupBox1, Memo1);
 }

@@ -4,13 +4,13 @@
 // window for the run, shown without waiting by the employee list's residence
 // page (open()); every request loads the residence it names, and closing
 // after an add or modify reloads the page.
-#include "client/kit/RecordDialog.h"
+#include "client/masterdata/EmployeeSubRecord.h"
 
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 
-class TYGJBZL_YGJZDZGL : public RecordDialog {
+class TYGJBZL_YGJZDZGL : public EmployeeSubRecord {
     Q_OBJECT
 public:
     static const QString kTable;  // YGJBZL_YuanGongJuZhuDiZhi_SJB

@@ -27,7 +27,7 @@ TYGJBZL_YGLXFSGL* TYGJBZL_YGLXFSGL::open(QObject* opener, const QString& GongNen
     return request(YGJBZL_YGLXFSGL, opener, how, std::move(refresh));
 }
 
-TYGJBZL_YGLXFSGL::TYGJBZL_YGLXFSGL(QWidget* parent) : RecordDialog(parent) {
+TYGJBZL_YGLXFSGL::TYGJBZL_YGLXFSGL(QWidget* parent) : EmployeeSubRecord(parent) {
     setWindowTitle(QStringLiteral("员工联系方式管理"));
 
     GroupBox1 = new QGroupBox(this);
@@ -48,10 +48,7 @@ TYGJBZL_YGLXFSGL::TYGJBZL_YGLXFSGL(QWidget* parent) : RecordDialog(parent) {
     g->addWidget(new QLabel(QStringLiteral("备注"), GroupBox1), 2, 0, Qt::AlignTop);
     g->addWidget(Memo1, 2, 1, 1, 3);
 
-    SpeedButton1->setText(QStringLiteral("保存"));
-    SpeedButton2->setText(QStringLiteral("退出"));
     CheckBox1->setChecked(false);
-    placeBelow(GroupBox1);
     resize(460, 220);
 
     bind(Edit2, QStringLiteral("I_LianXiHaoMa"));
@@ -63,27 +60,12 @@ TYGJBZL_YGLXFSGL::TYGJBZL_YGLXFSGL(QWidget* parent) : RecordDialog(parent) {
     setLogKey(Edit2);
     setAddFocus(Edit2);
 
-    Config s;
-    s.table = kTable;
-    s.keyColumn = QStringLiteral("C_YuanGongID");
+    Config s = subRecordConfig(kTable, QStringLiteral("员工联系方式"), QStringLiteral("当前联系方式不存在或已删除，系统进入自动添加"));
     s.subKeyColumn = QStringLiteral("I_LianXiHaoMa");
-    s.requiredIcon = ui::Icon::Error;
     s.duplicateText = QStringLiteral("当前联系电话已存在");
-    s.missingText = QStringLiteral("当前联系方式不存在或已删除，系统进入自动添加");
-    // A row gone meanwhile: the add starts from empty boxes, never from what
-    // an earlier request left in them.
-    s.modifyFallbackPrepares = true;
     // The number itself was changed: a new contact, the old one stays.
     s.modifyMissingAddQuestion = QStringLiteral("您输入的当前联系号码不存在，是否添加当前联系方式");
     s.addCaption = captionFor(QStringLiteral("1"));
-    s.textsFor(QString(), QStringLiteral("员工联系方式"));
-    s.addQuestion = QStringLiteral("是否添加员工联系方式");
-    s.modifyQuestion = QStringLiteral("是否修改员工联系方式");
-    s.closeAfterAdd = true;
-    s.closeAfterModify = true;
     s.continuousInAddOnly = true;
-    s.refreshAfterView = false;
-    setupRecord(s, Edit1, GroupBox1);
-
-    ui::setEnterHandler(Memo1, [this] { save(); });
+    setupSubRecord(s, Edit1, GroupBox1, Memo1);
 }

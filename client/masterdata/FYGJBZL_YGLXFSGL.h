@@ -4,12 +4,12 @@
 // number itself. One window for the run, shown without waiting by the
 // employee list's contact page (open()); every request loads the contact it
 // names, and closing after an add or modify reloads the page.
-#include "client/kit/RecordDialog.h"
+#include "client/masterdata/EmployeeSubRecord.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 
-class TYGJBZL_YGLXFSGL : public RecordDialog {
+class TYGJBZL_YGLXFSGL : public EmployeeSubRecord {
     Q_OBJECT
 public:
     static const QString kTable;  // YGJBZL_YuanGongLianXiFangShi_SJB

@@ -127,18 +127,7 @@ TYGJBZL_YGXXXX::TYGJBZL_YGXXXX(QWidget* parent) : RecordDialog(parent), var_YinY
     setAddFocus(Edit1);
     setModifyFocus(Edit2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton3);
-    buttons->addWidget(SpeedButton6);
-    auto* left = new QVBoxLayout;
-    left->addWidget(GroupBox1);
-    left->addLayout(buttons);
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addWidget(GroupBox2);
-    top->addWidget(Panel1);
+    placeBelow(GroupBox1);
 
     Config s;
     s.table = kTable;

@@ -62,6 +62,12 @@ Chooser::Config ygzlxzConfig() {
 
 QString col(ClientDataSet& row, const char* field) { return row.fieldByName(QLatin1String(field)).asString(); }
 
+// A work or receipt form (when still open) reloads the staff of its order.
+template<class Form>
+void reloadStaff(QObject* opener) {
+    if (auto* f = qobject_cast<Form*>(opener)) f->CL_TongJiSQL_e();
+}
+
 }  // namespace
 
 TYGJBZL_YGZLXZ::TYGJBZL_YGZLXZ(QWidget* parent) : Chooser(ygzlxzConfig(), parent) {
@@ -144,41 +150,25 @@ TYGJBZL_YGZLXZ::TYGJBZL_YGZLXZ(QWidget* parent) : Chooser(ygzlxzConfig(), parent
         w.Edit2->setText(col(row, "C_XingMing"));
     });
     // The repair orders: the employee joins the order's staff, then the
-    // opener reloads its staff grid. The same employee twice is refused and
-    // the chooser stays for another choice.
-    const auto assignment = [this](ClientDataSet& row, const QString& note) {
-        const QString order = ID.trimmed();
-        const QString number = col(row, "C_YuanGongID").trimmed();
-        ClientDataSet* q = Tdata->GOSQL;
-        q->query(QStringLiteral("select ID from ") + kOrderStaff + QStringLiteral(" where I_YWBH = ? and C_YGBH = ?"),
-                 {order, number});
-        if (q->recordCount() > 0) {
-            ui::warn(QStringLiteral("当前员工已存在，请选择其它员工"));
-            return false;
-        }
-        const QString contact = SQL_b->recordCount() > 0 ? col(*SQL_b, "I_LianXiHaoMa").trimmed() : QString();
-        q->exec(QStringLiteral("insert into ") + kOrderStaff
-                    + QStringLiteral(" (I_YWBH, C_YGBH, C_YGXM, C_LXFS, M_YWZK, M_YWJE, C_JSFS, C_XGSM) "
-                                     "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {order, number, col(row, "C_XingMing").trimmed(), contact, QString(), QStringLiteral("0"), QString(), note});
-        return true;
+    // opener reloads its staff grid. The row belongs to the order the opener
+    // handed over, so it is written also when the opener has gone. The same
+    // employee twice is refused and the chooser stays for another choice.
+    const auto assigns = [this](const QString& code, const QString& note, void (*reload)(QObject*)) {
+        addWriter(code, [this, note, reload](QObject* opener, ClientDataSet& row) {
+            if (!assign(row, note)) return false;
+            reload(opener);
+            return true;
+        }, false);
     };
-    const auto staffGrid = [assignment](auto& form, ClientDataSet& row) {
-        if (!assignment(row, QString())) return false;
-        form.CL_TongJiSQL_e();
-        return true;
-    };
-    writesInto<TWXYW_SXYWJX>(QStringLiteral("6"), [staffGrid](TWXYW_SXYWJX& w, ClientDataSet& row) { return staffGrid(w, row); });
-    writesInto<TWXYW_SXYWQJ>(QStringLiteral("8"), [staffGrid](TWXYW_SXYWQJ& w, ClientDataSet& row) { return staffGrid(w, row); });
-    writesInto<TWXYW_PCYGGL>(QStringLiteral("10"), [assignment](TWXYW_PCYGGL& w, ClientDataSet& row) {
-        if (!assignment(row, QStringLiteral("正在派工"))) return false;
-        w.CL_DaKaiSQL();
-        return true;
+    assigns(QStringLiteral("6"), QString(), &reloadStaff<TWXYW_SXYWJX>);
+    assigns(QStringLiteral("8"), QString(), &reloadStaff<TWXYW_SXYWQJ>);
+    assigns(QStringLiteral("10"), QStringLiteral("正在派工"), [](QObject* opener) {
+        if (auto* f = qobject_cast<TWXYW_PCYGGL*>(opener)) f->CL_DaKaiSQL();
     });
-    writesInto<TWXYW_YYWXYW>(QStringLiteral("11"), [staffGrid](TWXYW_YYWXYW& w, ClientDataSet& row) { return staffGrid(w, row); });
-    writesInto<TWXYW_YYWXHD>(QStringLiteral("12"), [staffGrid](TWXYW_YYWXHD& w, ClientDataSet& row) { return staffGrid(w, row); });
-    writesInto<TWXYW_AZCJYW>(QStringLiteral("13"), [staffGrid](TWXYW_AZCJYW& w, ClientDataSet& row) { return staffGrid(w, row); });
-    writesInto<TWXYW_AZCJHD>(QStringLiteral("14"), [staffGrid](TWXYW_AZCJHD& w, ClientDataSet& row) { return staffGrid(w, row); });
+    assigns(QStringLiteral("11"), QString(), &reloadStaff<TWXYW_YYWXYW>);
+    assigns(QStringLiteral("12"), QString(), &reloadStaff<TWXYW_YYWXHD>);
+    assigns(QStringLiteral("13"), QString(), &reloadStaff<TWXYW_AZCJYW>);
+    assigns(QStringLiteral("14"), QString(), &reloadStaff<TWXYW_AZCJHD>);
 }
 
 int TYGJBZL_YGZLXZ::open(QObject* opener, const QString& code, const QString& caption, const QString& orderNumber) {
@@ -189,6 +179,24 @@ int TYGJBZL_YGZLXZ::open(QObject* opener, const QString& code, const QString& ca
 void TYGJBZL_YGZLXZ::CL_XianShi() { buildTree(TreeView1, readTreeRows(TYGJBZL_YGXXXX::kDepartments, SQL)); }
 
 void TYGJBZL_YGZLXZ::rowsLoaded() { CL_LianXi(); }
+
+bool TYGJBZL_YGZLXZ::assign(ClientDataSet& row, const QString& note) {
+    const QString order = ID.trimmed();
+    const QString number = col(row, "C_YuanGongID").trimmed();
+    ClientDataSet* q = Tdata->GOSQL;
+    q->query(QStringLiteral("select ID from ") + kOrderStaff + QStringLiteral(" where I_YWBH = ? and C_YGBH = ?"),
+             {order, number});
+    if (q->recordCount() > 0) {
+        ui::warn(QStringLiteral("当前员工已存在，请选择其它员工"));
+        return false;
+    }
+    const QString contact = SQL_b->recordCount() > 0 ? col(*SQL_b, "I_LianXiHaoMa").trimmed() : QString();
+    q->exec(QStringLiteral("insert into ") + kOrderStaff
+                + QStringLiteral(" (I_YWBH, C_YGBH, C_YGXM, C_LXFS, M_YWZK, M_YWJE, C_JSFS, C_XGSM) "
+                                 "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {order, number, col(row, "C_XingMing").trimmed(), contact, QString(), QStringLiteral("0"), QString(), note});
+    return true;
+}
 
 void TYGJBZL_YGZLXZ::CL_LianXi() {
     SQL_b->query(QStringLiteral("select * from ") + TYGJBZL_YGLXFSGL::kTable + QStringLiteral(" where C_YuanGongID = ? ORDER BY ID"),

@@ -51,6 +51,9 @@ protected:
     void rowsLoaded() override;
 
 private:
+    // Adds the chosen employee to the order ID with the contact number
+    // current below; false (told) when the order has the employee already.
+    bool assign(ClientDataSet& row, const QString& note);
     // The record window for the current employee, after the permission
     // check of operation code of 公司基本信息.
     void openRecord(const QString& code, const QString& GongNeng, const QString& number, const QString& caption);

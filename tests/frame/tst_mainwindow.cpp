@@ -208,6 +208,7 @@ void TestMainWindow::superAdminOpensEveryStyle_data()
     QTest::newRow("modal, settings") << QString("系统基本设置") << QString("TWTWH_XTQTSZ") << QString("系统基本设置");
     QTest::newRow("start") << QString("客户退货管理") << QString("TXSLB_KHTHGL") << QString("客户退货管理");
     QTest::newRow("start, dictionary") << QString("数据扩展配置") << QString("TSJZD_SJKZPZ") << QString("数据扩展配置");
+    QTest::newRow("start, departments") << QString("公司部门管理") << QString("TYGJBZL_GSBMGL") << QString("公司部门管理");
     QTest::newRow("new") << QString("前台业务接单") << QString("TWXYW_QTYWJD") << QString("前台接单管理");
 }
 

@@ -281,6 +281,14 @@ void TestEmployeeChooser::assignmentToAnOrder() {
     QCOMPARE(fx->scalar(QStringLiteral("SELECT C_XGSM FROM ") + kStaff + QStringLiteral(" WHERE I_YWBH = 'KH2'")).toString(),
              QStringLiteral("正在派工"));
     QCOMPARE(dispatch.reloads, 1);
+
+    // The row belongs to the order: it is written also when the form has gone.
+    auto* gone = new WorkForm;
+    choose(gone, QStringLiteral("6"), QStringLiteral("KH3"));
+    select(repair, 0);
+    delete gone;
+    QVERIFY(pick());
+    QCOMPARE(fx->count(kStaff, QStringLiteral("I_YWBH = 'KH3'")), 1);
 }
 
 void TestEmployeeChooser::detailNeedsItsFlag_data() {

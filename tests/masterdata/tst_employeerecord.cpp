@@ -268,7 +268,10 @@ void TestEmployeeRecord::deletedEmployeeTurnsIntoAdd() {
     QVERIFY(d->Edit1->isEnabled() && d->GroupBox1->isEnabled() && d->SpeedButton3->isVisible());
     QVERIFY(d->Edit2->text().isEmpty() && d->photo().isEmpty() && d->Image1->pixmap().isNull());
 
-    const QString no = d->Edit1->text();
+    // Another number than the proposed one: the super administrator's may
+    // have been made in this very second.
+    const QString no = QStringLiteral("E200");
+    d->Edit1->setText(no);
     d->Edit2->setText(QStringLiteral("丙"));
     d->ComboBox6->setEditText(QStringLiteral("总部"));
     typePassword(d, QStringLiteral("pc"));
@@ -421,6 +424,7 @@ void TestEmployeeRecord::failedApplyKeepsWindow() {
     addEmployee(QStringLiteral("E1"), QStringLiteral("甲"), QStringLiteral("pa"));
     fx->exec(QStringLiteral("CREATE UNIQUE INDEX UX_Test_XingMing ON YGJBZL_YuanGongJibenXinXi_SJB (C_XingMing)"));
     auto* d = open(QStringLiteral("1"));
+    d->Edit1->setText(QStringLiteral("E2"));
     d->Edit2->setText(QStringLiteral("甲"));
     d->ComboBox6->setEditText(QStringLiteral("总部"));
     typePassword(d, QStringLiteral("p"));
