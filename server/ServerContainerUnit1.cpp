@@ -99,7 +99,12 @@ public:
         connect(&m_idleTimer, &QTimer::timeout, this,
                 [this] { finish(QStringLiteral("transaction left open too long; rolled back")); });
         connect(m_sock, &QTcpSocket::readyRead, this, [this] { guarded([this] { pump(); }); });
-        connect(m_sock, &QTcpSocket::bytesWritten, this, [this] { guarded([this] { written(); }); });
+        connect(m_sock, &QTcpSocket::bytesWritten, this, [this] {
+            guarded([this] {
+                written();
+                pump();
+            });
+        });
         connect(m_sock, &QTcpSocket::disconnected, this, [this] { finish(QString()); });
         updateTransferTimer();
         guarded([this] { pump(); });  // bytes may have come with the connection
@@ -221,7 +226,7 @@ private:
         m_sock->flush();
         m_sending = true;
         m_transferTimer.stop();
-        written();
+        written();  // pump() goes on with the next request once this one is out
     }
 
     // The next request is read only once the reply has gone out.
@@ -234,7 +239,6 @@ private:
         m_transferTimer.stop();
         if (m_closeAfterReply) return finish(QString(), true);
         if (m_methods && m_limits.idleTransactionMs > 0 && m_methods->inTransaction()) m_idleTimer.start(m_limits.idleTransactionMs);
-        pump();
     }
 
     // Runs while the open request, a request or a reply is on its way; it

@@ -91,7 +91,12 @@ struct TServerMethods1::Statement {
 TServerMethods1::TServerMethods1(const QString& dir, const SessionContext& ctx) : m_dir(dir), m_ctx(ctx) {}
 
 TServerMethods1::~TServerMethods1() {
-    // The statements go before the connection is reset for the next session.
+    // The statements go before the connection is reset for the next session;
+    // PostgreSQL frees them only outside a failed transaction.
+    if (ADOConnection1.isValid() && m_ctx.db->isPostgres() && m_ctx.db->inTransaction()) {
+        QString ignored;
+        run(QStringLiteral("ROLLBACK"), &ignored);
+    }
     m_prepared.clear();
     ADOConnection1 = QSqlDatabase();
 }

@@ -63,6 +63,7 @@ StatementWatch::Fired StatementWatch::Scope::fired() const {
 
 void StatementWatch::interruptAll() {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_interruptAll = true;  // and those that start later
     for (auto& [id, e] : m_entries) {
         if (e.fired != Fired::No) continue;
         e.fired = Fired::PeerGone;
@@ -85,6 +86,11 @@ void StatementWatch::loop() {
         entries.clear();
         for (auto& [id, e] : m_entries) {
             if (e.fired != Fired::No) continue;
+            if (m_interruptAll) {
+                e.fired = Fired::PeerGone;
+                e.interrupt();
+                continue;
+            }
             if (e.hasDeadline && now >= e.deadline) {
                 e.fired = Fired::TimedOut;
                 e.interrupt();

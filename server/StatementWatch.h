@@ -34,7 +34,8 @@ public:
         std::uint64_t m_id = 0;
     };
 
-    // Interrupts every statement running now (the server stops).
+    // Interrupts every statement running now and those started later (the
+    // server stops).
     void interruptAll();
 
 private:
@@ -52,5 +53,6 @@ private:
     std::map<std::uint64_t, Entry> m_entries;
     std::uint64_t m_next = 0;
     bool m_stop = false;
+    bool m_interruptAll = false;
     std::thread m_thread;
 };

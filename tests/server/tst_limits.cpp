@@ -334,6 +334,29 @@ private slots:
         }
     }
 
+    // Many requests sent ahead are answered one by one, in order.
+    void requestsSentAheadAreAnsweredInOrder() {
+        RawClient c(fx->port());
+        QVERIFY(c.open());
+        const int n = 20000;
+        QByteArray requests;
+        for (int i = 0; i < n; ++i) {
+            Request r;
+            r.op = Op::Echo;
+            r.sql = QString::number(i);
+            requests += frame(encodeRequest(r));
+        }
+        std::thread sender([&] { c.send(requests); });
+        int answered = 0;
+        for (int i = 0; i < n; ++i) {
+            Reply rep;
+            if (!c.reply(Op::Echo, &rep) || rep.text != QString::number(i)) break;
+            ++answered;
+        }
+        sender.join();
+        QCOMPARE(answered, n);
+    }
+
     // A frame, or the open request, still incomplete after the limit closes
     // the connection.
     void incompleteFrameIsClosed_data() {
