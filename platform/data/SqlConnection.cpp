@@ -38,7 +38,10 @@ void SqlConnection::commit() {
     const bool lost = m_inTransaction && (m_txLost || !m_client.isOpen());
     m_inTransaction = false;
     m_txLost = false;
-    if (lost) throw wire::TransportError(QString::fromUtf8(kTransactionLost));
+    if (lost) {
+        m_client.forgetTransaction();
+        throw wire::TransportError(QString::fromUtf8(kTransactionLost));
+    }
     m_client.commit();
 }
 
@@ -46,6 +49,7 @@ void SqlConnection::rollback() {
     const bool lost = m_txLost;
     m_inTransaction = false;
     m_txLost = false;
+    if (lost) m_client.forgetTransaction();
     // A lost session took its transaction along; the new one has none.
     if (!lost && m_client.isOpen()) m_client.rollback();
 }

@@ -43,6 +43,9 @@ public:
     // Opens a session: the connection plus the request naming the server class.
     void open();
     void close();
+    // The caller has told its user that the open transaction was lost with
+    // its session; the next call opens a new session without that error.
+    void forgetTransaction() { m_inTransaction = false; }
     bool isOpen() const;
 
     // Sends one request and waits for its reply. Opens the session first when
