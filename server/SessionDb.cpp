@@ -78,6 +78,39 @@ QString sqliteFile(const QString& dir, const DbSettings& s) { return QDir(dir).a
 
 }  // namespace
 
+namespace {
+// An apply makes one statement per table and set of changed columns, a
+// window a handful.
+constexpr int kMaxStatements = 64;
+}  // namespace
+
+StatementCache::StatementCache() = default;
+StatementCache::~StatementCache() = default;
+
+StatementCache::Entry* StatementCache::find(const QString& sql) const {
+    auto it = m_entries.constFind(sql);
+    return it == m_entries.constEnd() ? nullptr : it->get();
+}
+
+StatementCache::Entry* StatementCache::insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders) {
+    if (m_entries.size() >= kMaxStatements) m_entries.remove(m_order.takeFirst());
+    auto e = std::make_shared<Entry>();
+    e->query = std::move(query);
+    e->placeholders = placeholders;
+    m_entries.insert(sql, e);
+    m_order.append(sql);
+    return e.get();
+}
+
+void StatementCache::finishAll() {
+    for (const auto& e : std::as_const(m_entries)) e->query->finish();
+}
+
+void StatementCache::clear() {
+    m_entries.clear();
+    m_order.clear();
+}
+
 struct SessionDb::Handles {
     sqlite3* lite = nullptr;
     PGconn* pg = nullptr;
@@ -176,11 +209,14 @@ void SessionDb::release() {
         // every setting of the session; the settings a fresh connection has
         // from its driver and from acquire() are made again.
         if (PQtransactionStatus(h->pg) != PQTRANS_IDLE) ok = run(QStringLiteral("ROLLBACK"));
+        m_statements.clear();
         ok = ok && run(QStringLiteral("DISCARD ALL"));
         for (const char* set : {"SET DATESTYLE TO 'ISO'", "SET bytea_output TO escape", "SET CLIENT_ENCODING TO 'UNICODE'"})
             ok = ok && run(QString::fromLatin1(set));
         ok = ok && (m_timeoutMs < 0 || run(QStringLiteral("SET statement_timeout = %1").arg(m_timeoutMs)));
     } else if (ok) {
+        // A statement left unfinished would keep its read snapshot.
+        m_statements.finishAll();
         if (!sqlite3_get_autocommit(h->lite)) ok = run(QStringLiteral("ROLLBACK"));
         if (ok) {
             // Temporary objects of the session would outlive it: start afresh.
@@ -192,6 +228,7 @@ void SessionDb::release() {
 }
 
 void SessionDb::close() {
+    m_statements.clear();
     if (h->cancel) PQfreeCancel(h->cancel);
     *h = Handles();
     if (m_open) {
