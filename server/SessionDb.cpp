@@ -1,6 +1,7 @@
 #include "server/SessionDb.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/sys/InstallSettings.h"
 #include "platform/ui/AppError.h"
 
 #include <QAtomicInteger>
@@ -146,15 +147,25 @@ bool SessionDb::run(const QString& sql, QString* error) {
 
 bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* error) {
     const QString iniPath = QDir(dir).filePath(QStringLiteral("IP.ini"));
-    if (!m_ini || m_ini->path() != iniPath) m_ini = std::make_unique<IniFile>(iniPath);
-    DbSettings s;
-    try {
-        s = readDbSettings(*m_ini);
-    } catch (const AppError& e) {
-        close();
-        *error = e.message();
-        return false;
+    if (!m_ini || m_ini->path() != iniPath) {
+        m_ini = std::make_unique<IniFile>(iniPath);
+        m_known = false;
     }
+    // Read again only when the file or the key to unscramble it changed.
+    const QByteArray key = InstallSettings::serverKey();
+    if (!m_known || key != m_knownKey || m_ini->changedSinceLastRead()) {
+        m_known = false;
+        try {
+            m_read = readDbSettings(*m_ini);
+        } catch (const AppError& e) {
+            close();
+            *error = e.message();
+            return false;
+        }
+        m_known = m_read.fileFound;
+        m_knownKey = key;
+    }
+    const DbSettings s = m_read;
     if (m_open) {
         bool same = s == m_settings;
         if (same && !m_pg) same = fileId(sqliteFile(dir, s)) == h->file;

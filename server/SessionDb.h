@@ -74,6 +74,9 @@ private:
     struct Handles;
     std::unique_ptr<Handles> h;
     std::unique_ptr<IniFile> m_ini;
+    DbSettings m_read;  // IP.ini as last read
+    QByteArray m_knownKey;
+    bool m_known = false;
     QString m_name;
     QSqlDatabase m_db;
     StatementCache m_statements;
