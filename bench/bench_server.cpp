@@ -279,9 +279,23 @@ void BM_Apply100(benchmark::State& state) {
     state.counters["query_edit_us"] = prepUs / double(state.iterations());
 }
 
+// A WAL file of some megabytes that the next commits write over from its
+// start, as it stays in a shop's daily use: a commit that has to grow the
+// file costs the file system more (several milliseconds here) than one that
+// overwrites it.
+void reuseWal() {
+    QSqlDatabase db = g_env->fx->db();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (randomblob(4000000))")) ||
+        !q.exec(QStringLiteral("DELETE FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE length(C_BeiZhu) = 4000000")) ||
+        !q.exec(QStringLiteral("PRAGMA wal_checkpoint(RESTART)")))
+        die(sqlErrorText(q.lastError()));
+}
+
 // What the durability of a commit costs: one row, committed, on a connection
 // of its own with the given synchronous setting.
 void BM_Commit_Direct(benchmark::State& state) {
+    reuseWal();
     const QString name = QStringLiteral("bench-commit");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -306,6 +320,7 @@ void BM_Commit_Direct(benchmark::State& state) {
 }
 
 void BM_Commit_Wire(benchmark::State& state) {
+    reuseWal();
     g_env->conn->setConnected(true);
     std::vector<double> t;
     t.reserve(size_t(state.max_iterations));

@@ -13,7 +13,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <new>
 
 namespace {
@@ -35,7 +34,7 @@ int msSetting(const char* key, int def) {
     const QString text = InstallSettings::value(QStringLiteral("Server"), QString::fromLatin1(key)).trimmed();
     bool ok = false;
     const double seconds = text.toDouble(&ok);
-    if (!ok || seconds < 0 || seconds > 86400.0 * 365) return def;
+    if (!ok || seconds < 0 || seconds > 2000000) return def;  // a timer counts milliseconds in an int
     return int(seconds * 1000);
 }
 
@@ -46,8 +45,6 @@ bool sameKey(const QByteArray& given, const QByteArray& expected) {
         diff |= unsigned(uchar(expected[i]) ^ uchar(i < given.size() ? given[i] : 0));
     return diff == 0 && !expected.isEmpty();
 }
-
-QByteArray framed(const QByteArray& payload) { return wire::frame(payload); }
 
 QByteArray errorPayload(const QString& text) {
     wire::Reply r;
@@ -134,7 +131,7 @@ private:
         }
         try {
             if (m_sock && !m_done) {
-                m_sock->write(framed(errorPayload(text)));
+                m_sock->write(wire::frame(errorPayload(text)));
                 m_sock->flush();
             }
         } catch (...) {
@@ -459,7 +456,7 @@ void TcpTransport::refuse(qintptr handle, const QString& text, const char* reaso
     connect(sock, &QTcpSocket::disconnected, this, done);
     connect(timer, &QTimer::timeout, this, done);
     timer->start(2000);
-    sock->write(framed(errorPayload(text)));
+    sock->write(wire::frame(errorPayload(text)));
     sock->flush();
 }
 

@@ -19,10 +19,6 @@ namespace {
 const QString kNotFound = QStringLiteral("Record not found or changed by another user");
 const QString kNoTable = QStringLiteral("Unable to resolve records.  Table name not found.");
 
-// Prepared statements a session keeps; an apply makes one per table and set
-// of changed columns, a window a handful.
-constexpr int kMaxPrepared = 64;
-
 Reply failure(const QString& text) {
     Reply r;
     r.ok = false;
@@ -78,11 +74,6 @@ int skipQuotedOrComment(const QString& s, int i) {
 
 }  // namespace
 
-struct TServerMethods1::Prepared {
-    std::unique_ptr<QSqlQuery> q;
-    int params = 0;
-};
-
 struct TServerMethods1::Statement {
     QSqlQuery* q = nullptr;
     std::unique_ptr<QSqlQuery> own;  // a text run as it stands, not kept
@@ -90,16 +81,7 @@ struct TServerMethods1::Statement {
 
 TServerMethods1::TServerMethods1(const QString& dir, const SessionContext& ctx) : m_dir(dir), m_ctx(ctx) {}
 
-TServerMethods1::~TServerMethods1() {
-    // The statements go before the connection is reset for the next session;
-    // PostgreSQL frees them only outside a failed transaction.
-    if (ADOConnection1.isValid() && m_ctx.db->isPostgres() && m_ctx.db->inTransaction()) {
-        QString ignored;
-        run(QStringLiteral("ROLLBACK"), &ignored);
-    }
-    m_prepared.clear();
-    ADOConnection1 = QSqlDatabase();
-}
+TServerMethods1::~TServerMethods1() = default;
 
 bool TServerMethods1::DSServerModuleCreate(QString* error) {
     if (!m_ctx.db->acquire(m_dir, m_ctx.statementTimeoutMs, error)) return false;
@@ -221,36 +203,33 @@ QByteArray TServerMethods1::handle(const Request& req) {
 }
 
 QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QString* error) {
-    auto it = m_prepared.constFind(sql);
-    if (it != m_prepared.constEnd()) {
-        *placeholders = (*it)->params;
-        return (*it)->q.get();
+    StatementCache& cache = m_ctx.db->statements();
+    if (const auto* e = cache.find(sql)) {
+        *placeholders = e->placeholders;
+        return e->query.get();
     }
-    auto p = std::make_shared<Prepared>();
-    p->q = std::make_unique<QSqlQuery>(ADOConnection1);
-    p->q->setForwardOnly(true);
-    if (!p->q->prepare(sql)) {
-        *error = sqlErrorText(p->q->lastError());
+    auto q = std::make_unique<QSqlQuery>(ADOConnection1);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        *error = sqlErrorText(q->lastError());
         return nullptr;
     }
+    int count;
     if (m_ctx.db->isPostgres()) {
-        p->params = postgresPlaceholderCount(sql);
+        count = postgresPlaceholderCount(sql);
     } else {
         // What SQLite itself counts in the text as prepared: binding more
         // values than that is what must never reach the driver.
-        const QVariant h = p->q->result()->handle();
+        const QVariant h = q->result()->handle();
         sqlite3_stmt* stmt = qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt* const*>(h.constData()) : nullptr;
         if (!stmt) {
             *error = QStringLiteral("无法准备语句");
             return nullptr;
         }
-        p->params = sqlite3_bind_parameter_count(stmt);
+        count = sqlite3_bind_parameter_count(stmt);
     }
-    if (m_prepared.size() >= kMaxPrepared) m_prepared.remove(m_preparedOrder.takeFirst());
-    m_prepared.insert(sql, p);
-    m_preparedOrder.append(sql);
-    *placeholders = p->params;
-    return p->q.get();
+    *placeholders = count;
+    return cache.insert(sql, std::move(q), count)->query.get();
 }
 
 // The provider takes the text as its command text; the statement is made

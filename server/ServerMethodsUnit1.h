@@ -67,8 +67,4 @@ private:
     QSqlDatabase ADOConnection1;
     QHash<QString, QString> m_commandText;  // provider -> last command text
     bool m_inSessionTransaction = false;
-    // Prepared statements of the session, by text; the oldest go first.
-    struct Prepared;
-    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
-    QStringList m_preparedOrder;
 };

@@ -1,6 +1,7 @@
 #include "server/SessionDb.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/sys/InstallSettings.h"
 #include "platform/ui/AppError.h"
 
 #include <QAtomicInteger>
@@ -78,6 +79,39 @@ QString sqliteFile(const QString& dir, const DbSettings& s) { return QDir(dir).a
 
 }  // namespace
 
+namespace {
+// An apply makes one statement per table and set of changed columns, a
+// window a handful.
+constexpr int kMaxStatements = 64;
+}  // namespace
+
+StatementCache::StatementCache() = default;
+StatementCache::~StatementCache() = default;
+
+StatementCache::Entry* StatementCache::find(const QString& sql) const {
+    auto it = m_entries.constFind(sql);
+    return it == m_entries.constEnd() ? nullptr : it->get();
+}
+
+StatementCache::Entry* StatementCache::insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders) {
+    if (m_entries.size() >= kMaxStatements) m_entries.remove(m_order.takeFirst());
+    auto e = std::make_shared<Entry>();
+    e->query = std::move(query);
+    e->placeholders = placeholders;
+    m_entries.insert(sql, e);
+    m_order.append(sql);
+    return e.get();
+}
+
+void StatementCache::finishAll() {
+    for (const auto& e : std::as_const(m_entries)) e->query->finish();
+}
+
+void StatementCache::clear() {
+    m_entries.clear();
+    m_order.clear();
+}
+
 struct SessionDb::Handles {
     sqlite3* lite = nullptr;
     PGconn* pg = nullptr;
@@ -113,15 +147,25 @@ bool SessionDb::run(const QString& sql, QString* error) {
 
 bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* error) {
     const QString iniPath = QDir(dir).filePath(QStringLiteral("IP.ini"));
-    if (!m_ini || m_ini->path() != iniPath) m_ini = std::make_unique<IniFile>(iniPath);
-    DbSettings s;
-    try {
-        s = readDbSettings(*m_ini);
-    } catch (const AppError& e) {
-        close();
-        *error = e.message();
-        return false;
+    if (!m_ini || m_ini->path() != iniPath) {
+        m_ini = std::make_unique<IniFile>(iniPath);
+        m_known = false;
     }
+    // Read again only when the file or the key to unscramble it changed.
+    const QByteArray key = InstallSettings::serverKey();
+    if (!m_known || key != m_knownKey || m_ini->changedSinceLastRead()) {
+        m_known = false;
+        try {
+            m_read = readDbSettings(*m_ini);
+        } catch (const AppError& e) {
+            close();
+            *error = e.message();
+            return false;
+        }
+        m_known = m_read.fileFound;
+        m_knownKey = key;
+    }
+    const DbSettings s = m_read;
     if (m_open) {
         bool same = s == m_settings;
         if (same && !m_pg) same = fileId(sqliteFile(dir, s)) == h->file;
@@ -176,11 +220,14 @@ void SessionDb::release() {
         // every setting of the session; the settings a fresh connection has
         // from its driver and from acquire() are made again.
         if (PQtransactionStatus(h->pg) != PQTRANS_IDLE) ok = run(QStringLiteral("ROLLBACK"));
+        m_statements.clear();
         ok = ok && run(QStringLiteral("DISCARD ALL"));
         for (const char* set : {"SET DATESTYLE TO 'ISO'", "SET bytea_output TO escape", "SET CLIENT_ENCODING TO 'UNICODE'"})
             ok = ok && run(QString::fromLatin1(set));
         ok = ok && (m_timeoutMs < 0 || run(QStringLiteral("SET statement_timeout = %1").arg(m_timeoutMs)));
     } else if (ok) {
+        // A statement left unfinished would keep its read snapshot.
+        m_statements.finishAll();
         if (!sqlite3_get_autocommit(h->lite)) ok = run(QStringLiteral("ROLLBACK"));
         if (ok) {
             // Temporary objects of the session would outlive it: start afresh.
@@ -192,6 +239,7 @@ void SessionDb::release() {
 }
 
 void SessionDb::close() {
+    m_statements.clear();
     if (h->cancel) PQfreeCancel(h->cancel);
     *h = Handles();
     if (m_open) {

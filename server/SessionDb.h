@@ -5,12 +5,35 @@
 // connection to itself, and gets it rolled back and reset.
 #include "server/Database.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <memory>
 
 class IniFile;
+class QSqlQuery;
+
+// Prepared statements by their text; the oldest go first when it is full.
+class StatementCache {
+public:
+    struct Entry {
+        std::unique_ptr<QSqlQuery> query;
+        int placeholders = 0;
+    };
+    StatementCache();
+    ~StatementCache();
+    Entry* find(const QString& sql) const;
+    Entry* insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders);
+    // Ends whatever a statement still has open.
+    void finishAll();
+    void clear();
+
+private:
+    QHash<QString, std::shared_ptr<Entry>> m_entries;
+    QStringList m_order;
+};
 
 class SessionDb {
 public:
@@ -30,6 +53,10 @@ public:
 
     bool isOpen() const { return m_open; }
     QSqlDatabase& db() { return m_db; }
+    // The statements prepared on the connection. SQLite's stay with it from
+    // session to session (a finished statement holds nothing of a session);
+    // PostgreSQL's end with the session.
+    StatementCache& statements() { return m_statements; }
     bool isPostgres() const { return m_pg; }
     // The engine's own view: a transaction is open on the connection.
     bool inTransaction() const;
@@ -47,8 +74,12 @@ private:
     struct Handles;
     std::unique_ptr<Handles> h;
     std::unique_ptr<IniFile> m_ini;
+    DbSettings m_read;  // IP.ini as last read
+    QByteArray m_knownKey;
+    bool m_known = false;
     QString m_name;
     QSqlDatabase m_db;
+    StatementCache m_statements;
     DbSettings m_settings;
     bool m_open = false;
     bool m_pg = false;
