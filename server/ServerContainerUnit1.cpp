@@ -145,8 +145,10 @@ TcpTransport::~TcpTransport() {
         QMutexLocker lock(&m_sessions->mutex);
         for (QObject* conn : std::as_const(m_sessions->live)) QMetaObject::invokeMethod(conn, "stop", Qt::QueuedConnection);
     }
+    // A session thread that ends now queues its deleteLater to this thread,
+    // which may never run its loop again: delete it here.
     for (const auto& t : std::as_const(m_threads))
-        if (t) t->wait(5000);
+        if (t && t->wait(5000)) delete t.data();
 }
 
 int TcpTransport::activeSessions() const { return g_active.loadRelaxed(); }
