@@ -353,8 +353,10 @@ TcpTransport::~TcpTransport() {
     for (const auto& w : std::as_const(m_workers))
         if (w) QMetaObject::invokeMethod(w, [w] { w->shutDown(); }, Qt::QueuedConnection);
     m_watch->interruptAll();
+    // A thread that ends now queues its deleteLater to this thread, which may
+    // never run its loop again: delete it here.
     for (const auto& t : std::as_const(m_threads))
-        if (t) t->wait(5000);
+        if (t && t->wait(5000)) delete t.data();
 }
 
 int TcpTransport::activeSessions() const { return m_active.loadRelaxed(); }

@@ -76,7 +76,7 @@ DbFixture::~DbFixture() {
     closeDirect();
     if (m_thread) {
         m_thread->quit();
-        m_thread->wait(5000);
+        if (m_thread->wait(5000)) delete m_thread;
     }
 }
 
