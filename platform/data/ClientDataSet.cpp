@@ -117,7 +117,8 @@ void ClientDataSet::open() {
 void ClientDataSet::execute() {
     if (m_sql.trimmed().isEmpty()) throw DataSetError(QStringLiteral("CommandText is empty"));
     close();
-    client().execute(m_provider, m_sql, m_params);
+    m_rowsAffected = 0;
+    m_rowsAffected = client().execute(m_provider, m_sql, m_params);
 }
 
 void ClientDataSet::close() {

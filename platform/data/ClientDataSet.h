@@ -100,6 +100,8 @@ public:
     int applyUpdates(int maxErrors);
     int changeCount() const;
     QStringList lastApplyErrors() const { return m_lastErrors; }
+    // Rows the last execute() changed.
+    qint64 rowsAffected() const { return m_rowsAffected; }
 
 signals:
     void reset();                // opened, closed, rows added or removed
@@ -132,4 +134,5 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     QStringList m_lastErrors;
+    qint64 m_rowsAffected = 0;
 };

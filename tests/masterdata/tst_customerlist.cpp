@@ -327,7 +327,7 @@ void TestCustomerList::deleteRefusedByReference() {
     const QVector<RowReference>& refs = TKHZL_KHZLGL::references();
     QCOMPARE(refs.size(), 3);
     for (int i : existing) {
-        fx->exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER, %2 TEXT)").arg(refs[i].table, refs[i].column));
+        fx->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER, %2 TEXT)").arg(refs[i].table, refs[i].column));
         if (referring.contains(i))
             fx->exec(QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (1, ?)").arg(refs[i].table, refs[i].column), {id});
         else  // another customer's row does not count

@@ -252,7 +252,7 @@ void TestEmployeeList::deleteRefused() {
     const QVector<RowReference> refs = TYGJBZL_GSYGGL::referencesById() + TYGJBZL_GSYGGL::referencesByNumber();
     QCOMPARE(refs.size(), 5);
     for (int i = 0; i < refs.size(); ++i) {
-        fx->exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER, %2 TEXT)").arg(refs[i].table, refs[i].column));
+        fx->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER, %2 TEXT)").arg(refs[i].table, refs[i].column));
         const QString key = i < 4 ? id : QStringLiteral("E1");
         // Later references hold rows too: only the first one found is told.
         fx->exec(QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (1, ?)").arg(refs[i].table, refs[i].column),
@@ -280,7 +280,7 @@ void TestEmployeeList::deleteTakesEverythingOfTheEmployee() {
     addOwnRows(QStringLiteral("E1"));
     addOwnRows(QStringLiteral("E2"));
     // A referring table that exists but keeps only another employee.
-    fx->exec(QStringLiteral("CREATE TABLE CWGL_YuanGongXianJinJieZhi_SJB (ID INTEGER, I_YuanGongID TEXT)"));
+    fx->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS CWGL_YuanGongXianJinJieZhi_SJB (ID INTEGER, I_YuanGongID TEXT)"));
     fx->exec(QStringLiteral("INSERT INTO CWGL_YuanGongXianJinJieZhi_SJB (ID, I_YuanGongID) VALUES (1, '999')"));
     TYGJBZL_GSYGGL* w = openList();
     moveTo(w, QStringLiteral("E1"));

@@ -500,7 +500,7 @@ void TestMerchants::deleteRefusedWhileReferenced() {
     // As the finance issue will add them: the merchant's ID as text.
     for (int i : existing) {
         const QString table = QLatin1String(kReferring[i].table);
-        fx->exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER, I_ShangJiaID TEXT)").arg(table));
+        fx->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER, I_ShangJiaID TEXT)").arg(table));
         fx->exec(QStringLiteral("INSERT INTO %1 (ID, I_ShangJiaID) VALUES (1, ?)").arg(table),
                  {referring.contains(i) ? id : QStringLiteral("999999")});
     }
