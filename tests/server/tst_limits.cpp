@@ -312,6 +312,7 @@ private slots:
     // Requests sent without reading the replies wait in the connection; the
     // server holds one reply at a time, and answers them all once read.
     void unreadRepliesDoNotPileUp() {
+        if (kSanitizedBuild) QSKIP("memory figures mean nothing under AddressSanitizer");
         const QString sql = fx->postgres() ? QStringLiteral("SELECT repeat('0', 1000000)")
                                            : QStringLiteral("SELECT hex(zeroblob(500000))");
         RawClient c(fx->port());
