@@ -5,7 +5,8 @@
 // employees). Each module is opened 5 times; a modal window is closed as
 // soon as it shows, an MDI or top-level window after its figure is taken,
 // so every opening makes the window anew. Prints the median and the worst
-// of each module and the modules over the goal.
+// of each module and the modules over the goal. With a module's name as the
+// argument, only that module is opened, 50 times (for a profiler).
 #include "client/frame/ModuleTable.h"
 #include "client/frame/TQVDESK.h"
 #include "client/kit/Data.h"
@@ -119,9 +120,13 @@ int main(int argc, char** argv) {
         double median, worst;
     };
     std::vector<Figure> figures;
+    // An argument names the one module to open (for a profiler), many times.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const int repeats = only.isEmpty() ? kRepeats : 50;
     for (const ModuleEntry& e : moduleTable()) {
+        if (!only.isEmpty() && e.module != only) continue;
         std::vector<double> ms;
-        for (int r = 0; r < kRepeats; ++r) {
+        for (int r = 0; r < repeats; ++r) {
             shownAt = -1;
             t0 = Clock::now();
             QV->openModule(e.module);
