@@ -61,12 +61,7 @@ TCWGL_GSYWZZ::TCWGL_GSYWZZ(QWidget* parent) : QDialog(parent) {
     GroupBox2 = partyGroup(this, QStringLiteral("商家账户信息"), &Label4,
                            {QString(), QStringLiteral("商家编号"), QStringLiteral("法人代表")}, {&Edit4, &Edit5, &Edit7},
                            &SpeedButton2);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit5->setObjectName(QStringLiteral("Edit5"));
-    Edit7->setObjectName(QStringLiteral("Edit7"));
     Edit6 = new QLineEdit(this);
-    Edit6->setObjectName(QStringLiteral("Edit6"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setFixedHeight(60);
     DateTimePicker1 = ui::dateBox(this);
@@ -111,6 +106,11 @@ TCWGL_GSYWZZ::TCWGL_GSYWZZ(QWidget* parent) : QDialog(parent) {
     connect(SpeedButton2, &QPushButton::clicked, this, &TCWGL_GSYWZZ::SpeedButton2Click);
     connect(SpeedButton3, &QPushButton::clicked, this, &TCWGL_GSYWZZ::SpeedButton3Click);
     connect(SpeedButton4, &QPushButton::clicked, this, &TCWGL_GSYWZZ::SpeedButton4Click);
+    // The designer names, by which the windows that write into this one are checked.
+    const QList<QPair<QObject*, const char*>> names = {
+        {Edit1, "Edit1"}, {Edit2, "Edit2"}, {Edit3, "Edit3"}, {Edit4, "Edit4"}, {Edit5, "Edit5"},
+        {Edit6, "Edit6"}, {Edit7, "Edit7"}, {Edit8, "Edit8"}, {Memo1, "Memo1"}, {DateTimePicker1, "DateTimePicker1"}};
+    for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
     // A double click on a group opens its chooser.
     GroupBox1->installEventFilter(this);
     GroupBox2->installEventFilter(this);

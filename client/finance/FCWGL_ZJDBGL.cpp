@@ -128,6 +128,12 @@ TCWGL_ZJDBGL::TCWGL_ZJDBGL(QWidget* parent) : QDialog(parent) {
     connect(SpeedButton2, &QPushButton::clicked, this, &TCWGL_ZJDBGL::SpeedButton2Click);
     connect(SpeedButton3, &QPushButton::clicked, this, &TCWGL_ZJDBGL::SpeedButton3Click);
     connect(SpeedButton4, &QPushButton::clicked, this, &TCWGL_ZJDBGL::SpeedButton4Click);
+    // The designer names, by which the windows that write into this one are checked.
+    const QList<QPair<QObject*, const char*>> names = {
+        {Label12, "Label12"}, {Edit1, "Edit1"}, {Edit2, "Edit2"}, {Edit3, "Edit3"}, {Edit4, "Edit4"},
+        {Edit5, "Edit5"},     {Edit6, "Edit6"}, {Edit7, "Edit7"}, {ComboBox1, "ComboBox1"}, {Memo1, "Memo1"},
+        {GroupBox3, "GroupBox3"}, {GroupBox4, "GroupBox4"}, {DateTimePicker1, "DateTimePicker1"}};
+    for (const auto& [object, name] : names) object->setObjectName(QLatin1String(name));
     // A click on a group opens its chooser.
     GroupBox3->installEventFilter(this);
     GroupBox4->installEventFilter(this);
