@@ -11,11 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace {
-
-const QString kAll = QStringLiteral("全部账户资料");
 
 GridColumn col(const char* field, const char* title, int width) {
     return {QLatin1String(field), QString::fromUtf8(title), width};
@@ -30,6 +27,8 @@ Chooser::Config gsywxzConfig() {
     c.columns = {col("C_GongSiZhangHao", "公司账号", 150), col("C_ZhangHuMingCheng", "账户名称", 130),
                  col("C_ZhangHuWangZhi", "账户网址", 150), col("I_FuWuReXian", "服务热线", 110),
                  col("C_BeiZhu", "备注", 180)};
+    c.nameTreeColumn = QStringLiteral("C_ZhangHuMingCheng");
+    c.allNode = QStringLiteral("全部账户资料");
     c.nothingToChoose = QStringLiteral("当前没有账户可选");
     return c;
 }
@@ -86,29 +85,6 @@ void TCWGL_GSYWXZ::updateState() {
 }
 
 void TCWGL_GSYWXZ::rowsLoaded() { updateState(); }
-
-void TCWGL_GSYWXZ::CL_XianShi() {
-    loadRows(QString(), {});
-    // The stored first node, then one top-level node per account, equal names included.
-    const QSignalBlocker quiet(TreeView1);
-    TreeView1->clear();
-    new QTreeWidgetItem(TreeView1, {kAll});
-    ClientDataSet* q = Tdata->GOSQL;
-    q->close();
-    q->query(QStringLiteral("SELECT C_ZhangHuMingCheng FROM ") + TCWGL_GSZHXX::kTable + QStringLiteral(" ORDER BY ID"));
-    for (q->first(); !q->eof(); q->next())
-        new QTreeWidgetItem(TreeView1, {q->fieldByName(QStringLiteral("C_ZhangHuMingCheng")).asString()});
-}
-
-void TCWGL_GSYWXZ::treeChanged() {
-    QTreeWidgetItem* item = TreeView1->currentItem();
-    if (!item) return;
-    const QString name = item->text(0).trimmed();
-    if (name == kAll)
-        loadRows(QString(), {});
-    else
-        loadRows(QStringLiteral("C_ZhangHuMingCheng = ?"), {name});
-}
 
 void TCWGL_GSYWXZ::search() {
     const QString text = searchText();

@@ -28,10 +28,7 @@ public slots:
     void ToolButton16Click();
 
 protected:
-    // Every account, and one tree node per account name.
-    void CL_XianShi() override;
     void search() override;
-    void treeChanged() override;
     QString chooseQuestion() const override;
     void rowsLoaded() override;
     // Behind the permission check of its code; the dialog gets caller code
