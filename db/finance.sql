@@ -52,3 +52,39 @@ CREATE TABLE IF NOT EXISTS CWGL_YuanGongXianJinJieSuan_SJB (
   T_CZSJ TEXT, C_JSFS TEXT, T_KPRQ TEXT, M_KPJE TEXT, C_FPHM TEXT, C_JSR TEXT, C_BZ TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_YuanGongJieSuan_YuanGong ON CWGL_YuanGongXianJinJieSuan_SJB (I_YuanGongID);
+
+-- Company accounts, the money flows of each account, and the transfers
+-- between an account and a merchant.
+CREATE TABLE IF NOT EXISTS CWGL_GongSiZhangHuXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_GongSiZhangHao TEXT, C_ZhangHuMingCheng TEXT, C_KaiHuXingMing TEXT, M_ZhanghuZiJin TEXT,
+  C_ZhangHuWangZhi TEXT, I_FuWuReXian TEXT, C_BeiZhu TEXT, D_ChuangJianRiQi TEXT
+);
+-- Two workstations adding the same account number: the second add fails.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_GongSiZhangHu_ZhangHao ON CWGL_GongSiZhangHuXiangXi_SJB (C_GongSiZhangHao);
+CREATE INDEX IF NOT EXISTS IX_GongSiZhangHu_MingCheng ON CWGL_GongSiZhangHuXiangXi_SJB (C_ZhangHuMingCheng);
+
+CREATE TABLE IF NOT EXISTS CWGL_GongSiZhangHuLiuDongQingKuang_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_ZhangHuID TEXT, I_ZhiLiuBianHao TEXT, C_ZhiLiuLeiBie TEXT, C_ZhiLiuShuoMing TEXT,
+  M_ZhiChuJinE TEXT, M_LiuRuJine TEXT, T_FaShengShiJian TEXT, C_CaoZuoYuanGong TEXT,
+  D_ChuangJianRiQi TEXT, C_BeiZhu TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_ZhangHuLiuDong_ZhangHu ON CWGL_GongSiZhangHuLiuDongQingKuang_SJB (C_ZhangHuID, D_ChuangJianRiQi);
+CREATE INDEX IF NOT EXISTS IX_ZhangHuLiuDong_BianHao ON CWGL_GongSiZhangHuLiuDongQingKuang_SJB (I_ZhiLiuBianHao);
+
+-- The numbers given to fund allocations ("DB" + time): an allocation between
+-- two employees leaves no flow row, and two workstations may make the same
+-- number in one second, so every number is kept here under a unique index.
+CREATE TABLE IF NOT EXISTS CWGL_ZiJinDiaoBoDanHao_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_DanHao TEXT, T_FaShengShiJian TEXT, C_CaoZuoYuanGong TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_ZiJinDiaoBo_DanHao ON CWGL_ZiJinDiaoBoDanHao_SJB (C_DanHao);
+
+CREATE TABLE IF NOT EXISTS CWGL_YeWuZhangDuiZhangXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  I_ShangJiaID TEXT, C_ZHMC TEXT, C_ZHBH TEXT, C_ZHXM TEXT, C_SY TEXT, C_SM TEXT,
+  M_ZCJE TEXT, M_LRJE TEXT, T_FSSJ TEXT, C_CZYG TEXT, D_CJRQ TEXT, C_BZ TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_YeWuZhang_ShangJia ON CWGL_YeWuZhangDuiZhangXiangXi_SJB (I_ShangJiaID, D_CJRQ);

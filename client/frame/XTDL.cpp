@@ -3,11 +3,10 @@
 #include "client/frame/AppExit.h"
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
+#include "client/kit/EmployeePassword.h"
 #include "client/kit/LocalDb.h"
 #include "client/kit/Session.h"
 #include "platform/sys/InstallSettings.h"
-#include "platform/sys/PasswordHash.h"
-#include "platform/sys/Scramble.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -164,15 +163,7 @@ void TXTDLG::logIn() {
     QString id, employeeNo, role;
     for (q->first(); !q->eof(); q->next()) {
         const Field pw = q->fieldByName(QStringLiteral("C_MiMa"));
-        if (pw.isNull()) continue;
-        const QString stored = pw.asString();
-        if (isPasswordHash(stored)) {
-            found = verifyPassword(typed, stored);
-        } else {
-            // A value from before the hashes: accepted once, then replaced.
-            found = CL_JiaMi(typed, InstallSettings::employeeKey()).trimmed() == stored;
-            rehash = found;
-        }
+        found = employeePasswordMatches(typed, pw.asString(), pw.isNull(), &rehash);
         if (found) {
             id = q->fieldByName(QStringLiteral("ID")).asString();
             employeeNo = q->fieldByName(QStringLiteral("C_YuanGongID")).asString();
@@ -186,9 +177,8 @@ void TXTDLG::logIn() {
         Edit1->clear();
         return;
     }
-    if (rehash)
-        q->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET C_MiMa = ? WHERE ID = ?"),
-                {hashPassword(typed), id.toLongLong()});
+    // A value from before the hashes: accepted once, then replaced.
+    if (rehash) replaceLegacyPassword(id, typed);
 
     SQL->close();
     SQL->query(QStringLiteral("SELECT * FROM XTWH_GongSiJiBenXinXi_SJB ORDER BY ID"));

@@ -190,12 +190,34 @@ void Chooser::CL_ChaXun() {
     setStatus(statusText(m_config.searchStatus, {{"n", n}}));
 }
 
+void Chooser::CL_XianShi() {
+    if (m_config.nameTreeColumn.isEmpty()) return;
+    loadRows(QString(), {});
+    const QSignalBlocker quiet(TreeView1);
+    TreeView1->clear();
+    new QTreeWidgetItem(TreeView1, {m_config.allNode});
+    ClientDataSet* q = Tdata->GOSQL;
+    q->close();
+    q->query(QStringLiteral("SELECT ") + m_config.nameTreeColumn + QStringLiteral(" FROM ") + m_config.table +
+             QStringLiteral(" ORDER BY ID"));
+    for (q->first(); !q->eof(); q->next())
+        new QTreeWidgetItem(TreeView1, {q->fieldByName(m_config.nameTreeColumn).asString()});
+}
+
 void Chooser::TreeView1Change() {
     ui::guarded([this] { treeChanged(); });
 }
 
 void Chooser::treeChanged() {
     QTreeWidgetItem* item = TreeView1->currentItem();
+    if (item && !m_config.nameTreeColumn.isEmpty()) {
+        const QString name = item->text(0).trimmed();
+        if (name == m_config.allNode)
+            loadRows(QString(), {});
+        else
+            loadRows(m_config.nameTreeColumn + QStringLiteral(" = ?"), {name});
+        return;
+    }
     if (!item || m_config.treeKeyColumn.isEmpty()) return;
     const int n = loadRows(m_config.treeKeyColumn + QStringLiteral(" = ?"), {QString::number(treeItemId(item))});
     setStatus(statusText(m_config.treeStatus, {{"n", n}}));

@@ -48,6 +48,12 @@ public:
         // The tree filter: rows whose treeKeyColumn equals the ID the node keeps.
         QString treeKeyColumn;
         QString treeStatus;  // {n}
+        // Or a tree of names: allNode, then one top-level node per row with
+        // its nameTreeColumn (equal names give equal nodes), in ID order;
+        // showing loads every row and fills it, a node lists the rows of its
+        // name, allNode every row.
+        QString nameTreeColumn;
+        QString allNode;
         QVector<GridColumn> columns;  // DBGrid1
 
         QString chooseQuestion;  // asked before writing
@@ -100,8 +106,9 @@ public slots:
     void ToolButton30Click();  // 详细
 
 protected:
-    // Fills TreeView1 on showing (nothing by default).
-    virtual void CL_XianShi() {}
+    // Fills TreeView1 on showing (by default the tree of names, when the
+    // config has one).
+    virtual void CL_XianShi();
     // What 查询 (and Enter in the search box) runs; CL_ChaXun() by default.
     virtual void search() { CL_ChaXun(); }
     // The fuzzy search of the config.

@@ -4,15 +4,19 @@
 #include "client/kit/Data.h"
 #include "client/kit/FGGMK_ExceDC.h"
 #include "client/kit/ListWindow.h"
+#include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +27,18 @@ SubList::SubList(ListWindow* list, const SubListConfig& cfg, Open open)
     rows = newFormDataSet(this, QStringLiteral("SQL_a"));
 
     bar = new QToolBar(this);
+    const auto name = [this](int i) { return m_cfg.buttonNames.value(i); };
+    if (!m_cfg.dateColumn.isEmpty()) {
+        fromPicker = ui::dateBox(bar);
+        fromPicker->setObjectName(m_cfg.rangeNames.value(0));
+        toPicker = ui::dateBox(bar);
+        toPicker->setObjectName(m_cfg.rangeNames.value(1));
+        bar->addWidget(fromPicker);
+        bar->addWidget(toPicker);
+        rangeButton = ui::addTextButton(bar, QStringLiteral("统计"), m_cfg.rangeNames.value(2));
+        connect(rangeButton, &QToolButton::clicked, this, &SubList::rangeClick);
+        bar->addSeparator();
+    }
     searchBox = new QComboBox(bar);
     searchBox->setObjectName(m_cfg.boxName);
     ui::makeTypable(searchBox);
@@ -35,21 +51,34 @@ SubList::SubList(ListWindow* list, const SubListConfig& cfg, Open open)
     ui::setEnterHandler(searchBox, [this] { searchClick(); });
     bar->addWidget(searchBox);
 
-    const auto name = [this](int i) { return m_cfg.buttonNames.value(i); };
     searchButton = ui::addTextButton(bar, QStringLiteral("查询"), name(0));
-    addButton = ui::addTextButton(bar, QStringLiteral("添加"), name(1));
-    modifyButton = ui::addTextButton(bar, QStringLiteral("修改"), name(2));
-    if (m_cfg.deleteBeforeView) deleteButton = ui::addTextButton(bar, QStringLiteral("删除"), name(4));
-    viewButton = ui::addTextButton(bar, QStringLiteral("详细"), name(3));
-    if (!m_cfg.deleteBeforeView) deleteButton = ui::addTextButton(bar, QStringLiteral("删除"), name(4));
+    if (m_open) {
+        addButton = ui::addTextButton(bar, QStringLiteral("添加"), name(1));
+        modifyButton = ui::addTextButton(bar, QStringLiteral("修改"), name(2));
+    }
+    if (m_cfg.deleteBeforeView || !m_open) deleteButton = ui::addTextButton(bar, QStringLiteral("删除"), name(4));
+    if (m_open) viewButton = ui::addTextButton(bar, QStringLiteral("详细"), name(3));
+    if (!m_cfg.deleteBeforeView && m_open) deleteButton = ui::addTextButton(bar, QStringLiteral("删除"), name(4));
+    if (!m_cfg.clearQuestion.isEmpty()) clearButton = ui::addTextButton(bar, QStringLiteral("清空"), m_cfg.clearButtonName);
     exportButton = ui::addTextButton(bar, QStringLiteral("导出"), name(5));
     printButton = ui::addTextButton(bar, QStringLiteral("打印"), name(6));
-    bar->actions().constLast()->setVisible(false);
+    if (!m_cfg.showPrint) bar->actions().constLast()->setVisible(false);
 
     grid = new QTableView(this);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(22);
     source = DataSetModel::bind(grid, rows, m_cfg.columns);
+
+    if (!m_cfg.popupWord.isEmpty()) {
+        popup = new QMenu(this);
+        for (QToolButton* b : {deleteButton, clearButton, exportButton, printButton}) {
+            if (!b) continue;
+            m_items.insert(b, popup->addAction(b->text() + m_cfg.popupWord, b, &QToolButton::click));
+        }
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QTableView::customContextMenuRequested, this,
+                [this](const QPoint& p) { popup->popup(grid->viewport()->mapToGlobal(p)); });
+    }
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -58,16 +87,21 @@ SubList::SubList(ListWindow* list, const SubListConfig& cfg, Open open)
     column->addWidget(grid, 1);
 
     connect(searchButton, &QToolButton::clicked, this, &SubList::searchClick);
-    connect(addButton, &QToolButton::clicked, this, &SubList::addClick);
-    connect(modifyButton, &QToolButton::clicked, this, &SubList::modifyClick);
-    connect(viewButton, &QToolButton::clicked, this, &SubList::viewClick);
+    if (m_open) {
+        connect(addButton, &QToolButton::clicked, this, &SubList::addClick);
+        connect(modifyButton, &QToolButton::clicked, this, &SubList::modifyClick);
+        connect(viewButton, &QToolButton::clicked, this, &SubList::viewClick);
+        m_list->addRowWidget(addButton);
+    }
     connect(deleteButton, &QToolButton::clicked, this, &SubList::deleteClick);
+    if (clearButton) connect(clearButton, &QToolButton::clicked, this, &SubList::clearClick);
     connect(exportButton, &QToolButton::clicked, this, &SubList::exportClick);
     connect(printButton, &QToolButton::clicked, this, &SubList::printClick);
     connect(grid, &QTableView::doubleClicked, this, &SubList::gridDblClick);
-    m_list->addRowWidget(addButton);
     followRows();
 }
+
+QAction* SubList::popupItem(QToolButton* button) const { return m_items.value(button); }
 
 QLineEdit* SubList::searchEdit() const { return searchBox->lineEdit(); }
 
@@ -77,14 +111,57 @@ bool SubList::allowed() { return m_list->subAllowed(m_cfg.code); }
 
 void SubList::followRows() {
     const bool any = rows->active() && rows->recordCount() > 0;
-    for (QToolButton* b : {modifyButton, viewButton, deleteButton, exportButton, printButton}) b->setEnabled(any);
+    for (QToolButton* b : {modifyButton, viewButton, deleteButton, clearButton, exportButton, printButton}) {
+        if (!b) continue;
+        b->setEnabled(any);
+        if (QAction* item = m_items.value(b)) item->setEnabled(any);
+    }
 }
 
 void SubList::reload() {
-    rows->query(QStringLiteral("SELECT * FROM ") + m_cfg.table + QStringLiteral(" WHERE ") + m_cfg.ownerColumn +
-                    QStringLiteral(" = ? ORDER BY ID"),
-                {ownerNumber()});
+    QString where = m_cfg.ownerColumn + QStringLiteral(" = ?");
+    QVariantList params{ownerNumber()};
+    if (fromPicker) {
+        where += QStringLiteral(" AND ") + m_cfg.dateColumn + QStringLiteral(" >= ? AND ") + m_cfg.dateColumn +
+                 QStringLiteral(" <= ?");
+        params << dateText(fromPicker->date()) << dateText(toPicker->date());
+    }
+    rows->query(QStringLiteral("SELECT * FROM ") + m_cfg.table + QStringLiteral(" WHERE ") + where +
+                    QStringLiteral(" ORDER BY ID"),
+                params);
     followRows();
+    if (!fromPicker || m_cfg.rangeStatus.isEmpty()) return;
+    const int n = rows->recordCount();
+    QString text = n == 0 ? m_cfg.emptyRangeStatus : m_cfg.rangeStatus;
+    if (n > 0 && !m_cfg.sumColumns.isEmpty()) {
+        // The sums over the same rows, in exact cents.
+        QStringList sums;
+        for (const QString& c : m_cfg.sumColumns)
+            sums << QStringLiteral("CAST(SUM(") + money::centsSql(c) + QStringLiteral(") AS BIGINT)");
+        ClientDataSet* q = Tdata->GOSQL;
+        q->close();
+        q->query(QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_cfg.table +
+                     QStringLiteral(" WHERE ") + where,
+                 params);
+        q->first();
+        for (int i = 0; i < m_cfg.sumColumns.size(); ++i)
+            text.replace(QStringLiteral("{sum%1}").arg(i + 1), money::format(q->field(i).asInteger()));
+    }
+    m_list->setStatus(statusText(text, {{"from", dateText(fromPicker->date())},
+                                        {"to", dateText(toPicker->date())},
+                                        {"n", n}}));
+}
+
+void SubList::rangeClick() {
+    if (!allowed()) return;
+    ui::guarded([this] {
+        if (fromPicker->date() > toPicker->date()) {
+            ui::error(QStringLiteral("您输入的开始日期大于结束日期"));
+            fromPicker->setFocus();
+            return;
+        }
+        reload();
+    });
 }
 
 void SubList::searchClick() {
@@ -148,8 +225,35 @@ void SubList::deleteClick() {
             return;
         }
         ui::info(m_cfg.deleted);
-        reload();
+        afterDelete();
     });
+}
+
+void SubList::clearClick() {
+    if (!allowed()) return;
+    ui::guarded([this] {
+        if (!rows->active() || rows->recordCount() == 0) return;
+        if (!ui::ask(m_cfg.clearQuestion)) return;
+        // Every row of the owner, whatever the page shows; with its log row.
+        bool gone = false;
+        inTransaction([&] {
+            gone = deleteRowsChecked(m_cfg.table, m_cfg.ownerColumn + QStringLiteral(" = ?"), {ownerNumber()});
+            if (gone) CL_CaoZuoJiLu(m_list->windowTitle(), m_cfg.clearAction, QStringLiteral("删除成功"));
+        });
+        if (!gone) {
+            ui::error(m_cfg.deleteFailed);
+            return;
+        }
+        ui::info(m_cfg.cleared);
+        afterDelete();
+    });
+}
+
+void SubList::afterDelete() {
+    if (m_cfg.reloadListAfterDelete)
+        m_list->CL_ChuShi();
+    else
+        reload();
 }
 
 void SubList::exportClick() {
@@ -164,5 +268,5 @@ void SubList::exportClick() {
 void SubList::printClick() { allowed(); }
 
 void SubList::gridDblClick() {
-    if (viewButton->isEnabled()) viewClick();
+    if (viewButton && viewButton->isEnabled()) viewClick();
 }

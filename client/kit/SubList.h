@@ -1,16 +1,21 @@
 #pragma once
 // A lower page of a list window listing the child rows of the list's current
-// row (a customer's contacts, a merchant's staff, an employee's sub-records):
-// the rows of one table that carry the current row's number, a search box
-// and 查询 添加 修改 详细 删除 导出 打印 (打印 hidden). Every button first runs
-// the list's check of one sub-operation code and does nothing more when it
-// refuses. 添加, 修改 and 详细 open the window's own record dialog; the page
-// searches, deletes (read back, logged) and exports by itself.
+// row (a customer's contacts, a merchant's staff, an employee's sub-records,
+// an account's money flows): the rows of one table that carry the current
+// row's number, a search box and 查询 添加 修改 详细 删除 导出 打印 (打印
+// hidden). Every button first runs the list's check of one sub-operation
+// code and does nothing more when it refuses. 添加, 修改 and 详细 open the
+// window's own record dialog (a page without one has none of the three);
+// the page searches, deletes (read back, logged) and exports by itself.
+// Optional: a date range of its own with 统计, 清空 (every row of the
+// owner), totals of money columns in the list's status, 打印 shown, and a
+// pop-up menu repeating 删除 清空 导出 打印.
 //
 //   staff = addSubList(staffConfig(), [this](const QString& GongNeng, const QString& id) { ... });
 //   staff->reload();  // after the list moved to another row
 #include "platform/data/DataSetModel.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -20,7 +25,10 @@
 
 class ClientDataSet;
 class ListWindow;
+class QAction;
 class QComboBox;
+class QDateEdit;
+class QMenu;
 class QLineEdit;
 class QTableView;
 class QToolBar;
@@ -57,6 +65,33 @@ struct SubListConfig {
     QString boxName;
     QStringList buttonNames;
     bool deleteBeforeView = false;  // toolbar order 删除 before 详细
+
+    // A date range of the page's own (both pickers today at first): the
+    // page lists the owner's rows whose dateColumn lies in it; 统计 reloads
+    // it. The search still finds rows of every date. Designer names: the
+    // start and end pickers and 统计.
+    QString dateColumn;
+    QStringList rangeNames;
+    // After every load by the range, the list's status: rangeStatus with
+    // {from}, {to}, {n} and {sum1} ... the sums (two decimals, exact) of
+    // sumColumns over the same rows; emptyRangeStatus when there are none.
+    QString rangeStatus;
+    QString emptyRangeStatus;
+    QStringList sumColumns;
+
+    // 清空: every row of the owner (of every date) after clearQuestion;
+    // none left: a log row with clearAction, then cleared. No button when
+    // clearQuestion is empty. Its failure is deleteFailed.
+    QString clearQuestion, cleared, clearAction;
+    QString clearButtonName;
+
+    bool showPrint = false;  // 打印 shown (it only runs the check)
+    // After a delete or 清空 the whole list loads again (its CL_ChuShi)
+    // instead of the page alone.
+    bool reloadListAfterDelete = false;
+    // A pop-up menu on the grid with 删除 清空 导出 打印, each caption
+    // followed by this word; none when empty.
+    QString popupWord;
 };
 
 class SubList : public QWidget {
@@ -73,37 +108,53 @@ public:
     QToolBar* bar;
     QComboBox* searchBox;
     QToolButton* searchButton;
-    QToolButton* addButton;  // follows the list's rows
-    QToolButton* modifyButton;
-    QToolButton* viewButton;
+    // 添加 修改 详细: nullptr on a page without a record dialog.
+    QToolButton* addButton = nullptr;  // follows the list's rows
+    QToolButton* modifyButton = nullptr;
+    QToolButton* viewButton = nullptr;
     QToolButton* deleteButton;
+    QToolButton* clearButton = nullptr;  // with a clearQuestion only
     QToolButton* exportButton;
-    QToolButton* printButton;  // hidden
+    QToolButton* printButton;  // hidden unless showPrint
+    // The date range (with a dateColumn only).
+    QDateEdit* fromPicker = nullptr;
+    QDateEdit* toPicker = nullptr;
+    QToolButton* rangeButton = nullptr;  // 统计
+    QMenu* popup = nullptr;  // with a popupWord only
     QTableView* grid;
     DataSetModel* source;
 
     QLineEdit* searchEdit() const;
     // The owner's number: the list's current row's, trimmed.
     QString ownerNumber() const;
+    // The pop-up item repeating a button (nullptr when there is none).
+    QAction* popupItem(QToolButton* button) const;
 
 public slots:
-    // The owner's rows, and the buttons that need one.
+    // The owner's rows (of the range, where the page has one), the buttons
+    // that need one, and the totals.
     void reload();
+    // The buttons that need a row, from the rows the page holds now.
+    void followRows();
     void searchClick();
     void addClick();
     void modifyClick();
     void viewClick();
     void deleteClick();
+    void clearClick();
     void exportClick();
     void printClick();
+    void rangeClick();
     void gridDblClick();
 
 private:
     bool allowed();
-    void followRows();
     void openRecord(const QString& GongNeng);
+    void showTotals();
+    void afterDelete();
 
     ListWindow* m_list;
     SubListConfig m_cfg;
     Open m_open;
+    QHash<QToolButton*, QAction*> m_items;
 };

@@ -12,13 +12,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTreeWidget>
 
 TSJGL_SJZLXZ* SJGL_SJZLXZ = nullptr;
 
 namespace {
-
-const QString kAll = QStringLiteral("全部商家资料");
 
 GridColumn col(const char* field, const char* title, int width) {
     return {QLatin1String(field), QString::fromUtf8(title), width};
@@ -36,6 +33,8 @@ Chooser::Config sjzlxzConfig() {
                  col("C_WangZhi", "网址", 120),         col("C_XinXiang", "信箱", 120),
                  col("C_FaRenDaiBiao", "法人代表", 80), col("I_YouZhengBianMa", "邮政编码", 70),
                  col("C_DiZhi", "地址", 200),           col("T_ChuangJianRiQi", "创建日期", 90)};
+    c.nameTreeColumn = QStringLiteral("C_ShangJiaMingCheng");
+    c.allNode = QStringLiteral("全部商家资料");
     c.nothingToChoose = QStringLiteral("当前没有商家可选");
     return c;
 }
@@ -89,28 +88,6 @@ void TSJGL_SJZLXZ::updateStatus() {
 }
 
 void TSJGL_SJZLXZ::rowsLoaded() { updateStatus(); }
-
-void TSJGL_SJZLXZ::CL_XianShi() {
-    loadRows(QString(), {});
-    // One root node per merchant, in the table's order; equal names give equal nodes.
-    const QSignalBlocker quiet(TreeView1);
-    TreeView1->clear();
-    new QTreeWidgetItem(TreeView1, {kAll});
-    ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("SELECT C_ShangJiaMingCheng FROM ") + TSJGL_SJXXXX::kTable + QStringLiteral(" ORDER BY ID"));
-    for (q->first(); !q->eof(); q->next())
-        new QTreeWidgetItem(TreeView1, {q->fieldByName(QStringLiteral("C_ShangJiaMingCheng")).asString()});
-}
-
-void TSJGL_SJZLXZ::treeChanged() {
-    QTreeWidgetItem* item = TreeView1->currentItem();
-    if (!item) return;
-    const QString name = item->text(0).trimmed();
-    if (name == kAll)
-        loadRows(QString(), {});
-    else
-        loadRows(QStringLiteral("C_ShangJiaMingCheng = ?"), {name});
-}
 
 void TSJGL_SJZLXZ::search() {
     const QString text = searchText();

@@ -24,11 +24,8 @@ public:
     ClientDataSet* SQL;  // the rows, DBGrid1
 
 protected:
-    // Loads every merchant and the tree of their names.
-    void CL_XianShi() override;
     // 查询: the twelve columns joined end to end contain the text as typed.
     void search() override;
-    void treeChanged() override;
     QString chooseQuestion() const override;
     void rowsLoaded() override;
 

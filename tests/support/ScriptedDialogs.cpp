@@ -50,6 +50,11 @@ void ScriptedDialogs::answerFiles(const QStringList& names)
     files_ += names;
 }
 
+void ScriptedDialogs::onInput(std::function<Input(const QString&)> handler)
+{
+    inputHandler_ = std::move(handler);
+}
+
 void ScriptedDialogs::onModal(std::function<int(QDialog*)> handler)
 {
     modalHandler_ = std::move(handler);
@@ -77,6 +82,7 @@ void ScriptedDialogs::clear()
 {
     shown.clear();
     unexpected.clear();
+    inputPrompts.clear();
     previewTitles.clear();
     previewFiles.clear();
     printFiles.clear();
@@ -112,13 +118,14 @@ bool ScriptedDialogs::question(const QString& caption, const QString& text)
 QString ScriptedDialogs::inputText(const QString& caption, const QString& prompt, const QString&,
                                    bool, bool* ok)
 {
-    if (inputs_.isEmpty()) {
+    inputPrompts << prompt;
+    if (inputs_.isEmpty() && !inputHandler_) {
         fail(QStringLiteral("unexpected input box [%1] %2").arg(caption, prompt));
         if (ok)
             *ok = false;
         return QString();
     }
-    const Input in = inputs_.takeFirst();
+    const Input in = inputs_.isEmpty() ? inputHandler_(prompt) : inputs_.takeFirst();
     if (ok)
         *ok = in.ok;
     return in.ok ? in.text : QString();

@@ -45,6 +45,10 @@ public:
     void answerQuestions(const QList<bool>& answers);
     void onQuestion(std::function<bool(const QString& text)> handler);
     void answerInputs(const QList<Input>& inputs);
+    // Answers the input boxes that the queue does not (gets the prompt).
+    void onInput(std::function<Input(const QString& prompt)> handler);
+    // The prompts of the input boxes asked, in order.
+    QStringList inputPrompts;
     // For the open, save and folder choosers alike; "" answers as cancelled.
     void answerFiles(const QStringList& names);
     // The dialog is shown (not modally) and handed to the handler, which may
@@ -92,6 +96,7 @@ private:
     QList<bool> questions_;
     std::function<bool(const QString&)> questionHandler_;
     QList<Input> inputs_;
+    std::function<Input(const QString&)> inputHandler_;
     QStringList files_;
     std::function<int(QDialog*)> modalHandler_;
     QList<bool> printAnswers_;

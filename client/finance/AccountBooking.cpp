@@ -1,0 +1,45 @@
+#include "client/finance/AccountBooking.h"
+
+#include "client/finance/FCWGL_GSZHXX.h"
+#include "client/kit/Data.h"
+#include "client/kit/FWTWH_DYTYMB.h"
+#include "client/kit/Frame.h"
+#include "client/kit/Money.h"
+#include "client/kit/Session.h"
+#include "platform/ui/Dialogs.h"
+
+bool bookTogether(const std::function<void()>& work) {
+    QString refusal;
+    try {
+        inTransaction(work);
+        return true;
+    } catch (const BookingRefused& r) {
+        refusal = r.text;
+    }
+    ui::error(refusal);
+    return false;
+}
+
+bool amountOf(const QString& text, qint64* cents) {
+    qint64 c = 0;
+    if (!money::parse(text, &c) || c <= 0) return false;
+    *cents = c;
+    return true;
+}
+
+QString amountText(qint64 cents) { return cents == 0 ? QStringLiteral("0") : money::format(cents); }
+
+void CL_ZhiLiu(const AccountFlow& f) {
+    Tdata->GOSQL->exec(QStringLiteral("INSERT INTO ") + TCWGL_GSZHXX::kFlowTable +
+                           QStringLiteral(" (C_ZhangHuID, I_ZhiLiuBianHao, C_ZhiLiuLeiBie, C_ZhiLiuShuoMing, M_ZhiChuJinE, "
+                                          "M_LiuRuJine, T_FaShengShiJian, C_CaoZuoYuanGong, D_ChuangJianRiQi, C_BeiZhu) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {f.accountId.trimmed(), f.number.trimmed(), f.kind.trimmed(), f.description.trimmed(),
+                        amountText(f.outCents), amountText(f.inCents), nowText(), session::operatorName().trimmed(),
+                        todayText(), f.remark.trimmed()});
+}
+
+void printSlip(const QString& templateName, const QStringList& lines) {
+    if (!WTWH_DYTYMB) makeLongLived(WTWH_DYTYMB, kit::mainWindow());
+    WTWH_DYTYMB->DaYinXieYi(templateName, lines);
+}
