@@ -126,7 +126,8 @@ void TestCashLedger::reconnectsWhenActivated() {
     sub->show();
     QMdiSubWindow* other = area.addSubWindow(new QWidget);
     other->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
 
     QSignalSpy closed(Tdata->SQLConnection1, &SqlConnection::sessionClosed);
     area.setActiveSubWindow(other);
