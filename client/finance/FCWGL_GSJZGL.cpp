@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 using cashbook::Party;
@@ -61,6 +63,17 @@ qint64 centsOf(const QString& text) {
 }
 
 QString t(const QString& s) { return s.trimmed(); }
+
+// Runs work as one session transaction; a refusal is told after the rollback.
+bool stored(cashbook::CashBook& cash, const std::function<void()>& work) {
+    try {
+        cash.run(work);
+    } catch (const Refused& r) {
+        ui::error(r.text);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -384,6 +397,31 @@ void insertLoan(ClientDataSet* q, const PartyKind& k, const TCWGL_GSJZGL& w, con
              todayText(), t(remark)});
 }
 
+// The money rows of a cash direction, in the company's history and in the
+// operator's settlement rows (the operator is the one paying out or taking in).
+struct CashRows {
+    QString day, reason, summary, handler, remark, way, income, expense, amount;
+};
+
+// Stores the history row (with `alsoUnder`, the rows that carry the same
+// number) under the proposed number or the next free one, then the
+// operator's settlement row; returns the number, empty when none was free.
+QString storeCashRows(cashbook::CashBook& cash, const cashbook::Operator& op, const QString& proposed, const CashRows& c,
+                      const std::function<void(const QString&)>& alsoUnder) {
+    const QString number =
+        storeUnderNewNumber(cash.dataSet(), proposed, kNumberPlaces, QStringLiteral("I_DH"), [&](const QString& n) {
+            if (alsoUnder) alsoUnder(n);
+            cash.writeHistory({n, op.employeeNo, c.day, c.reason, c.income, c.expense, c.summary, QString(), c.way,
+                               c.day, c.amount, n, c.handler, c.remark});
+            return true;
+        });
+    if (!number.isEmpty())
+        cash.writeSettlement(Party::Employee, {t(session::czyId()), number, op.employeeNo, c.day, c.reason, c.income,
+                                               c.expense, c.summary, QString(), c.way, c.day, c.amount, number,
+                                               c.handler, c.remark});
+    return number;
+}
+
 }  // namespace
 
 void TCWGL_GSJZGL::lend(const QString& amount, qint64 cents) {
@@ -401,8 +439,7 @@ void TCWGL_GSJZGL::lend(const QString& amount, qint64 cents) {
                   summary = t(Memo1->toPlainText());
     const QString remark = QStringLiteral("操作员") + handler + QStringLiteral("现金借出") + amount + QStringLiteral("元给") + LB + name;
     QString number;
-    try {
-        cash.run([&] {
+    if (!stored(cash, [&] {
             // One conditional statement: never below zero, whatever another
             // workstation booked since.
             if (cash.moveCashInHand(op.employeeNo, -cents, true) != 1) {
@@ -411,25 +448,15 @@ void TCWGL_GSJZGL::lend(const QString& amount, qint64 cents) {
                 throw Refused{balance < cents ? QStringLiteral("您的账户金额不足，系统不能进行借支管理")
                                               : QStringLiteral("借出金额登记失败")};
             }
-            number = storeUnderNewNumber(cash.dataSet(), Label12->text(), kNumberPlaces, QStringLiteral("I_DH"),
-                                         [&](const QString& n) {
-                                             insertLoan(cash.dataSet(), k, *this, n, true);
-                                             cash.writeHistory({n, op.employeeNo, day, reason, QStringLiteral("0"), amount,
-                                                                summary, QString(), LB + QStringLiteral("现金借出"), day,
-                                                                amount, n, handler, remark});
-                                             return true;
-                                         });
+            number = storeCashRows(cash, op, Label12->text(),
+                                   {day, reason, summary, handler, remark, LB + QStringLiteral("现金借出"),
+                                    QStringLiteral("0"), amount, amount},
+                                   [&](const QString& n) { insertLoan(cash.dataSet(), k, *this, n, true); });
             if (number.isEmpty()) throw Refused{QStringLiteral("借出金额登记失败")};
-            cash.writeSettlement(Party::Employee, {t(session::czyId()), number, op.employeeNo, day, reason,
-                                                   QStringLiteral("0"), amount, summary, QString(),
-                                                   LB + QStringLiteral("现金借出"), day, amount, number, handler, remark});
             cash.writeLog(op, kCaption, QStringLiteral("借出现金金额 ") + amount + QStringLiteral(" 元"),
                           QStringLiteral("借出成功"));
-        });
-    } catch (const Refused& r) {
-        ui::error(r.text);
+        }))
         return;
-    }
     Label12->setText(number);
     m_result = {true, QStringLiteral("借款"), amount, cents, number};
     if (!Var_YinYong.isEmpty())
@@ -454,8 +481,7 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
                   summary = t(Memo1->toPlainText());
     const QString remark = LB + name + QStringLiteral("现金还款") + repaid + QStringLiteral("元给") + QStringLiteral("操作员") + handler;
     QString number;
-    try {
-        cash.run([&] {
+    if (!stored(cash, [&] {
             if (cash.moveCashInHand(op.employeeNo, cents, false) != 1) throw Refused{noAccount};
             // The repayment adds to what was repaid, and never past what is owed.
             ClientDataSet* q = cash.dataSet();
@@ -473,22 +499,15 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
                 throw Refused{QStringLiteral("还款金额大于未还金额") + money::format(q->fieldByName(QStringLiteral("FEN")).asInteger())
                               + QStringLiteral("元，系统不能进行还款")};
             }
-            number = storeUnderNewNumber(q, Label12->text(), kNumberPlaces, QStringLiteral("I_DH"), [&](const QString& n) {
-                cash.writeHistory({n, op.employeeNo, day, reason, repaid, QStringLiteral("0"), summary, QString(),
-                                   LB + QStringLiteral("现金还款"), day, repaid, n, handler, remark});
-                return true;
-            });
+            number = storeCashRows(cash, op, Label12->text(),
+                                   {day, reason, summary, handler, remark, LB + QStringLiteral("现金还款"), repaid,
+                                    QStringLiteral("0"), repaid},
+                                   nullptr);
             if (number.isEmpty()) throw Refused{QStringLiteral("还款金额登记失败")};
-            cash.writeSettlement(Party::Employee, {t(session::czyId()), number, op.employeeNo, day, reason, repaid,
-                                                   QStringLiteral("0"), summary, QString(), LB + QStringLiteral("现金还款"),
-                                                   day, repaid, number, handler, remark});
             cash.writeLog(op, kCaption, LB + name + QStringLiteral("还款现金金额 ") + repaid + QStringLiteral(" 元"),
                           QStringLiteral("还款成功"));
-        });
-    } catch (const Refused& r) {
-        ui::error(r.text);
+        }))
         return;
-    }
     Label12->setText(number);
     m_result = {true, QStringLiteral("还款"), repaid, cents, number};
     if (ui::ask(QStringLiteral("现金还款成功，是否打印当前收条"))) printSlip(Direction::Repay, repaid);
@@ -505,8 +524,7 @@ void TCWGL_GSJZGL::debt(const QString& amount) {
     }
     const PartyKind k = kindOf(*this);
     QString number;
-    try {
-        cash.run([&] {
+    if (!stored(cash, [&] {
             number = storeUnderNewNumber(cash.dataSet(), Label12->text(), kNumberPlaces, QStringLiteral("I_DH"),
                                          [&](const QString& n) {
                                              insertLoan(cash.dataSet(), k, *this, n, false);
@@ -514,11 +532,8 @@ void TCWGL_GSJZGL::debt(const QString& amount) {
                                          });
             if (number.isEmpty()) throw Refused{QStringLiteral("欠款登记失败")};
             cash.writeLog(op, kCaption, QStringLiteral("业务欠款") + amount + QStringLiteral(" 元"), QStringLiteral("登记成功"));
-        });
-    } catch (const Refused& r) {
-        ui::error(r.text);
+        }))
         return;
-    }
     Label12->setText(number);
     m_result = {true, QStringLiteral("欠款"), amount, centsOf(amount), number};
     if (!Var_YinYong.isEmpty())
