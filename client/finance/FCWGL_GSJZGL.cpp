@@ -64,6 +64,13 @@ qint64 centsOf(const QString& text) {
 
 QString t(const QString& s) { return s.trimmed(); }
 
+// The operator's employee row must be there before anything is booked.
+bool operatorThere(cashbook::CashBook& cash, const cashbook::Operator& op, const QString& refusal) {
+    if (cash.cashInHand(op.employeeNo, nullptr)) return true;
+    ui::error(refusal);
+    return false;
+}
+
 // Runs work as one session transaction; a refusal is told after the rollback.
 bool stored(cashbook::CashBook& cash, const std::function<void()>& work) {
     try {
@@ -430,10 +437,7 @@ void TCWGL_GSJZGL::lend(const QString& amount, qint64 cents) {
     const QString noAccount = QStringLiteral("您的账户不存在或已锁定，系统不能进行借支管理");
     const cashbook::Operator op = cashbook::Operator::current();
     cashbook::CashBook cash;
-    if (!cash.cashInHand(op.employeeNo, nullptr)) {
-        ui::error(noAccount);
-        return;
-    }
+    if (!operatorThere(cash, op, noAccount)) return;
     const PartyKind k = kindOf(*this);
     const QString day = dateText(DateTimePicker1->date()), reason = t(ComboBox1->currentText()),
                   summary = t(Memo1->toPlainText());
@@ -471,10 +475,7 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
     const QString noAccount = QStringLiteral("您的账户不存在或已锁定，系统不能进行借支管理");
     const cashbook::Operator op = cashbook::Operator::current();
     cashbook::CashBook cash;
-    if (!cash.cashInHand(op.employeeNo, nullptr)) {
-        ui::error(noAccount);
-        return;
-    }
+    if (!operatorThere(cash, op, noAccount)) return;
     if (Edit1->text() != Edit3->text() && !ui::ask(QStringLiteral("当前借款金额与还款金额不同，是否确定当前还款"))) return;
     const QString name = t(Edit2->text()), handler = t(ComboBox4->currentText());
     const QString day = dateText(DateTimePicker1->date()), reason = t(ComboBox1->currentText()),
@@ -518,10 +519,7 @@ void TCWGL_GSJZGL::debt(const QString& amount) {
     if (!ui::ask(QStringLiteral("是否确定当前") + Label5->text() + QStringLiteral("欠款"))) return;
     const cashbook::Operator op = cashbook::Operator::current();
     cashbook::CashBook cash;
-    if (!cash.cashInHand(op.employeeNo, nullptr)) {
-        ui::error(QStringLiteral("您的账户不存在或已锁定，系统不能进行欠款管理"));
-        return;
-    }
+    if (!operatorThere(cash, op, QStringLiteral("您的账户不存在或已锁定，系统不能进行欠款管理"))) return;
     const PartyKind k = kindOf(*this);
     QString number;
     if (!stored(cash, [&] {
