@@ -85,13 +85,23 @@ QString nextBianHao(const QString& number) {
 
 QString storeUnderNewNumber(const QString& first, const QString& table, const QString& column,
                             const std::function<bool(const QString&)>& insert) {
+    return storeUnderNewNumber(Tdata->GOSQL, first, {table}, column, insert);
+}
+
+QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
+                            const std::function<bool(const QString&)>& insert) {
     constexpr int kTries = 10;
-    ClientDataSet* q = Tdata->GOSQL;
+    SqlConnection* conn = q->remoteServer()->sqlConnection();
+    QStringList lookups;
+    for (const QString& t : tables)
+        lookups << QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + t + QStringLiteral(" WHERE ") + column
+                       + QStringLiteral(" = ?");
+    const QString taken = lookups.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1");
     QString number = first;
     for (int tried = 1;; ++tried) {
         // On PostgreSQL a refused statement spoils the whole transaction
         // unless it is undone to a savepoint.
-        const bool inside = Tdata->SQLConnection1->inTransaction();
+        const bool inside = conn->inTransaction();
         if (inside) q->exec(QStringLiteral("SAVEPOINT qv_number"));
         bool stored = false;
         std::exception_ptr error;
@@ -108,9 +118,9 @@ QString storeUnderNewNumber(const QString& first, const QString& table, const QS
         }
         if (inside) q->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_number"));
         q->close();
-        q->query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + column
-                     + QStringLiteral(" = ? LIMIT 1"),
-                 {number});
+        QVariantList params;
+        for (int i = 0; i < tables.size(); ++i) params << number;
+        q->query(taken, params);
         const QString next = nextBianHao(number);
         if (q->recordCount() == 0 || next.isEmpty() || tried >= kTries) {
             if (error) std::rethrow_exception(error);

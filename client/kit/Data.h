@@ -85,3 +85,8 @@ QString nextBianHao(const QString& number);
 // own statements go through GOSQL: insert must not apply through GOSQL.
 QString storeUnderNewNumber(const QString& number, const QString& table, const QString& column,
                             const std::function<bool(const QString& number)>& insert);
+// The same through q and its connection (a workstation of its own), a
+// number counting as taken when any of tables holds it in column (numbers
+// that move from one table to another stay unique across them).
+QString storeUnderNewNumber(ClientDataSet* q, const QString& number, const QStringList& tables, const QString& column,
+                            const std::function<bool(const QString& number)>& insert);

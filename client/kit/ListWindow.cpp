@@ -3,6 +3,7 @@
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/FGGMK_ExceDC.h"
+#include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
@@ -44,12 +45,14 @@ ListConfig completed(ListConfig s) {
     s.searchTab = orDefault(s.searchTab, s.noun + QStringLiteral("查询"));
     s.fuzzyCaption = orDefault(s.fuzzyCaption, s.noun + QStringLiteral("模糊方式查询"));
     s.exactCaption = orDefault(s.exactCaption, s.noun + QStringLiteral("精确方式查询"));
+    s.dateGroup = orDefault(s.dateGroup, QStringLiteral("按日期查询 "));
     if (s.exactColumns.isEmpty()) s.exactColumns = s.fuzzyColumns;
     s.searchStatus = orDefault(s.searchStatus, QStringLiteral("系统提示：系统共查询到 {n} 条") + s.noun + QStringLiteral("信息。"));
     s.dayStatus = orDefault(s.dayStatus, QStringLiteral("系统提示：{date}日共登记 {n} 条") + s.noun);
     s.rangeStatus = orDefault(s.rangeStatus, QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条") + s.noun + QStringLiteral("。"));
     s.exportTitle = orDefault(s.exportTitle, s.noun);
-    if (s.treeKeyColumn.isEmpty()) s.treeTab.clear();
+    s.initialStatus = orDefault(s.initialStatus, s.dayStatus);
+    if (s.treeKeyColumn.isEmpty() && s.treeNodes.isEmpty()) s.treeTab.clear();
     for (ListOperation& op : s.operations) op.name = orDefault(op.name, QStringLiteral("ToolButton") + op.code);
     return s;
 }
@@ -78,6 +81,10 @@ QString statusText(const QString& format, std::initializer_list<std::pair<const 
     for (const auto& [name, value] : values)
         out.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), value.toString());
     return out;
+}
+
+QString printRefusal(PermissionGate::Refusal spelling, int issue) {
+    return PermissionGate::text(spelling) + (issue > 0 ? QStringLiteral("，问题#") + QString::number(issue) : QString());
 }
 
 ListWindow::ListWindow(const ListConfig& cfg, QWidget* parent)
@@ -109,11 +116,12 @@ ListWindow::ListWindow(const ListConfig& cfg, QWidget* parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     TSQL = DataSetModel::bind(DBGrid1, SQL, m_cfg.columns);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->setContextMenuPolicy(m_cfg.popup ? Qt::CustomContextMenu : Qt::NoContextMenu);
     DBGrid1->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
-    connect(DBGrid1, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    if (m_cfg.popup)
+        connect(DBGrid1, &QTableView::customContextMenuRequested, this,
+                [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
     connect(DBGrid1, &QTableView::doubleClicked, this, &ListWindow::DBGrid1DblClick);
 
     m_splitter = new QSplitter(Qt::Vertical, this);
@@ -159,7 +167,7 @@ ListWindow::ListWindow(const ListConfig& cfg, QWidget* parent)
 ListWindow::~ListWindow() = default;
 
 void ListWindow::buildSearchPane(QWidget* host) {
-    GroupBox1 = new QGroupBox(QStringLiteral("按日期查询 "), host);
+    GroupBox1 = new QGroupBox(m_cfg.dateGroup, host);
     MonthCalendar1 = new QCalendarWidget(GroupBox1);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
     MonthCalendar1->setGridVisible(true);
@@ -244,16 +252,58 @@ void ListWindow::buildTree() {
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     PageControl1->addTab(TreeView1, m_cfg.treeTab);
+    if (!m_cfg.treeNodes.isEmpty()) {
+        addTreeNodes(nullptr, m_cfg.treeNodes);
+        TreeView1->expandAll();
+    }
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, &ListWindow::TreeView1Change);
 }
 
-QString ListWindow::selectFrom(const QString& where) const {
+void ListWindow::addTreeNodes(QTreeWidgetItem* parent, const QVector<ListTreeNode>& nodes) {
+    for (const ListTreeNode& node : nodes) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+        item->setText(0, node.text);
+        item->setData(0, Qt::UserRole + 1, int(m_treeNodes.size()));
+        m_treeNodes << &node;
+        addTreeNodes(item, node.children);
+    }
+}
+
+QString ListWindow::conditionOf(const QString& where) const {
     QStringList conditions;
     if (!m_cfg.filter.isEmpty()) conditions << QLatin1Char('(') + m_cfg.filter + QLatin1Char(')');
     if (!where.isEmpty()) conditions << QLatin1Char('(') + where + QLatin1Char(')');
-    QString sql = QStringLiteral("SELECT * FROM ") + m_cfg.table;
-    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    return sql + QStringLiteral(" ORDER BY ID");
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+QString ListWindow::selectFrom(const QString& where) const {
+    return QStringLiteral("SELECT * FROM ") + m_cfg.table + conditionOf(where) + QStringLiteral(" ORDER BY ID");
+}
+
+// The sums over exactly the rows listed, counted in cents by the database.
+void ListWindow::readSums(const QString& where, const QVariantList& params) {
+    m_sums.clear();
+    if (m_cfg.sums.isEmpty()) return;
+    QStringList parts;
+    for (int i = 0; i < m_cfg.sums.size(); ++i)
+        parts << QStringLiteral("CAST(SUM(%1) AS BIGINT) AS S%2").arg(money::centsSql(m_cfg.sums[i].column)).arg(i);
+    ClientDataSet* q = Tdata->GOSQL;
+    q->close();
+    q->query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_cfg.table
+                 + conditionOf(where),
+             withFilterParams(params));
+    for (int i = 0; i < m_cfg.sums.size(); ++i) {
+        m_sums.insert(m_cfg.sums[i].name, money::format(q->fieldByName(QStringLiteral("S%1").arg(i)).asInteger()));
+    }
+}
+
+QString ListWindow::sum(const QString& name) const { return m_sums.value(name, QStringLiteral("0.00")); }
+
+QString ListWindow::filled(const QString& format,
+                           std::initializer_list<std::pair<const char*, QVariant>> values) const {
+    QString out = statusText(format, values);
+    for (const ListSum& s : m_cfg.sums) out.replace(QLatin1Char('{') + s.name + QLatin1Char('}'), sum(s.name));
+    return out;
 }
 
 QVariantList ListWindow::withFilterParams(const QVariantList& params) const {
@@ -271,6 +321,7 @@ void ListWindow::setStatus(const QString& text) {
 
 int ListWindow::loadRows(const QString& where, const QVariantList& params, Origin origin) {
     SQL->query(selectFrom(where), withFilterParams(params));
+    readSums(where, params);
     updateRowButtons();
     rowsLoaded(origin);
     return SQL->recordCount();
@@ -295,10 +346,14 @@ void ListWindow::CL_ChuShi() {
         paging->Edit1->setText(QStringLiteral("1"));
         updateRowButtons();
         rowsLoaded(Origin::Initial);
+    } else if (m_cfg.todayAtStart) {
+        const QString day = todayText();
+        const int n = loadRows(m_cfg.dateColumn + QStringLiteral(" = ?"), {day}, Origin::Initial);
+        setStatus(filled(m_cfg.initialStatus, {{"date", day}, {"n", n}}));
     } else {
         loadRows(QString(), {}, Origin::Initial);
     }
-    if (TreeView1) CL_XianShi();
+    if (TreeView1 && m_cfg.treeNodes.isEmpty()) CL_XianShi();
 }
 
 void ListWindow::updateRowButtons() {
@@ -414,7 +469,7 @@ void ListWindow::SpeedButton7Click() {
             }
             n = loadRows(parts.join(QStringLiteral(" OR ")), params, Origin::Search);
         }
-        setStatus(statusText(m_cfg.searchStatus, {{"n", n}}));
+        setStatus(filled(m_cfg.searchStatus, {{"n", n}}));
     });
 }
 
@@ -422,7 +477,7 @@ void ListWindow::MonthCalendar1Click() {
     ui::guarded([this] {
         const QString day = dateText(MonthCalendar1->selectedDate());
         const int n = loadRows(m_cfg.dateColumn + QStringLiteral(" = ?"), {day}, Origin::Day);
-        setStatus(statusText(m_cfg.dayStatus, {{"date", day}, {"n", n}}));
+        setStatus(filled(m_cfg.dayStatus, {{"date", day}, {"n", n}}));
     });
 }
 
@@ -437,7 +492,7 @@ void ListWindow::SpeedButton1Click() {
         const QString to = dateText(DateTimePicker2->date());
         const int n = loadRows(m_cfg.dateColumn + QStringLiteral(" >= ? AND ") + m_cfg.dateColumn + QStringLiteral(" <= ?"),
                                {from, to}, Origin::Range);
-        setStatus(statusText(m_cfg.rangeStatus, {{"from", from}, {"to", to}, {"n", n}}));
+        setStatus(filled(m_cfg.rangeStatus, {{"from", from}, {"to", to}, {"n", n}}));
     });
 }
 
@@ -472,9 +527,16 @@ void ListWindow::TreeView1Change() {
     ui::guarded([this] {
         QTreeWidgetItem* item = TreeView1 ? TreeView1->currentItem() : nullptr;
         if (!item) return;
+        if (const QVariant fixed = item->data(0, Qt::UserRole + 1); fixed.isValid()) {
+            const ListTreeNode* node = m_treeNodes.value(fixed.toInt());
+            if (!node || node->where.isEmpty()) return;
+            const int n = loadRows(node->where, node->params ? node->params() : QVariantList(), Origin::Tree);
+            if (!node->status.isEmpty()) setStatus(filled(node->status, {{"n", n}}));
+            return;
+        }
         const QString key = item->data(0, Qt::UserRole).toString().trimmed();
         const int n = loadRows(m_cfg.treeKeyColumn + QStringLiteral(" = ?"), {key}, Origin::Tree);
-        if (!m_cfg.treeStatus.isEmpty()) setStatus(statusText(m_cfg.treeStatus, {{"n", n}}));
+        if (!m_cfg.treeStatus.isEmpty()) setStatus(filled(m_cfg.treeStatus, {{"n", n}}));
     });
 }
 
@@ -498,7 +560,16 @@ void ListWindow::operationClick(const QString& code) {
 }
 
 void ListWindow::CL_QuanXian() {
-    ui::guarded([this] { gate.CL_QuanXian(GongNengHao, [this](const QString& c) { CL_GongNeng(c); }); });
+    ui::guarded([this] {
+        gate.CL_QuanXian(GongNengHao, [this](const QString& c) {
+            for (const ListOperation& op : m_cfg.operations)
+                if (op.code == c && op.answered) {
+                    if (!op.answer.isEmpty()) ui::info(op.answer);
+                    return;
+                }
+            CL_GongNeng(c);
+        });
+    });
 }
 
 // --- paging ------------------------------------------------------------------------

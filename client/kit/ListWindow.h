@@ -28,7 +28,11 @@
 //   permission check, which runs CL_GongNeng(code) when it passes;
 // - the operations that need a row are enabled exactly when the list has
 //   rows (after every load and search; page changes keep them);
-// - a double click on a row presses the detail operation.
+// - a double click on a row presses the detail operation;
+// - per config: the initial load as today's day filter (todayAtStart), the
+//   reconnect on activation, exact money sums in the status texts ({name}),
+//   a tree of fixed nodes, no pop-up menu, the refusal spellings, and the
+//   answer of 打印 (ListOperation::print, printRefusal: nothing is printed).
 //
 // Extension points for windows with detail panes (sub-lists): rowsLoaded()
 // after every load, CL_HangGenSui() when the person moves in the grid,
@@ -70,6 +74,7 @@ class QTableView;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // Fills the {name} places of a status text: statusText("共有 {n} 条", {{"n", 3}}).
 QString statusText(const QString& format, std::initializer_list<std::pair<const char*, QVariant>> values);
@@ -91,6 +96,11 @@ struct ListOperation {
     int issue = 0;
     bool hidden = false;
     QString name;           // designer name of the button; "ToolButton" + code when empty
+    // An operation the window answers with a fixed text when the check
+    // passes (nothing when the text is empty), such as the 打印 of lists
+    // that print nothing.
+    bool answered = false;
+    QString answer;
 
     static ListOperation tool(const QString& code, const QString& caption, bool needsRow,
                               const QString& name = QString()) {
@@ -115,6 +125,40 @@ struct ListOperation {
         issue = n;
         return *this;
     }
+    ListOperation& answeredWith(const QString& text) {
+        answered = true;
+        answer = text;
+        return *this;
+    }
+    // 打印 of a list window: nothing is printed; when the check passes the
+    // person reads `answer` (one of printRefusal(), or empty for nothing).
+    static ListOperation print(const QString& code, const QString& answer, bool needsRow = true,
+                               const QString& name = QStringLiteral("ToolButton8")) {
+        return tool(code, QStringLiteral("打印"), needsRow, name).answeredWith(answer);
+    }
+};
+
+// The answers of 打印: the refusal in its spelling, with "，问题#" + issue
+// appended when issue > 0.
+QString printRefusal(PermissionGate::Refusal spelling, int issue = 0);
+
+// A fixed node of a list's tree filter. Choosing it lists the rows meeting
+// `where` with params() (read when the node is chosen, so "today" is the
+// day of the click) and writes `status` ({n}); a node without a condition
+// groups its children and lists nothing.
+struct ListTreeNode {
+    QString text;
+    QString where;
+    std::function<QVariantList()> params = nullptr;
+    QString status;
+    QVector<ListTreeNode> children;
+};
+
+// A sum shown in the status texts: {name} is the exact sum of the money
+// column over the rows just listed, "%10.2f" trimmed.
+struct ListSum {
+    QString name;
+    QString column;
 };
 
 // Everything a list window states about itself.
@@ -134,6 +178,7 @@ struct ListConfig {
     QString searchTab;
     QString fuzzyCaption;
     QString exactCaption;
+    QString dateGroup;         // the calendar's and range's group; "按日期查询 " when empty
     QStringList fuzzyColumns;  // joined end to end for the fuzzy search
     QStringList exactColumns;  // any one equal for the exact search; fuzzyColumns when empty
     QString dateColumn;        // compared as "yyyy-MM-dd" text by the day and range filters
@@ -146,6 +191,14 @@ struct ListConfig {
     QString searchStatus;
     QString dayStatus;
     QString rangeStatus;
+    // Money sums filled into every status text of a load ({name}).
+    QVector<ListSum> sums;
+
+    // The initial load (showing, 更新) lists the rows of today by the date
+    // column, with dayStatus (or initialStatus) as its text, instead of the
+    // whole list.
+    bool todayAtStart = false;
+    QString initialStatus;
 
     // Paging: 0 loads the whole list at once. pageStatus uses {n} and {pages}.
     int pageSize = 0;
@@ -160,6 +213,7 @@ struct ListConfig {
     PermissionGate::Refusal flagRefusal = PermissionGate::Refusal::FullWidth;
 
     QVector<GridColumn> columns;  // DBGrid1
+    bool popup = true;            // PopupMenu1 on the grid
 
     QString exportTitle;  // the dialog's caption is this + "数据导出"; noun when empty
     QVector<GridColumn> exportColumns;
@@ -178,6 +232,8 @@ struct ListConfig {
     QString treeTable;
     QString treeKeyColumn;
     QString treeStatus;
+    // Or a tree of fixed nodes on that tab (treeTab), built once.
+    QVector<ListTreeNode> treeNodes;
 };
 
 class ListWindow : public QWidget {
@@ -231,6 +287,8 @@ public:
     // Status panel 0, or the paging bar's label in paged lists.
     QString status() const;
     void setStatus(const QString& text);
+    // The config's sum of that name over the rows last loaded ("0.00" before).
+    QString sum(const QString& name) const;
 
     // Reload the rows of the whole list into SQL at once (not paged).
     void loadAll();
@@ -330,6 +388,10 @@ private:
     void buildToolBar();
     void buildTree();
     QString selectFrom(const QString& where) const;
+    QString conditionOf(const QString& where) const;
+    void readSums(const QString& where, const QVariantList& params);
+    QString filled(const QString& format, std::initializer_list<std::pair<const char*, QVariant>> values) const;
+    void addTreeNodes(QTreeWidgetItem* parent, const QVector<ListTreeNode>& nodes);
     QVariantList withFilterParams(const QVariantList& params) const;
     void activated();
     void setDatesToday();
@@ -338,6 +400,8 @@ private:
     QHash<QString, QToolButton*> m_buttons;
     QHash<QString, QAction*> m_items;
     QVector<QWidget*> m_rowWidgets;
+    QVector<const ListTreeNode*> m_treeNodes;  // the node of each fixed item, by its index
+    QHash<QString, QString> m_sums;
     QSplitter* m_splitter = nullptr;
     QLabel* m_status = nullptr;
     bool m_shown = false;

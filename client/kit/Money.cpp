@@ -32,15 +32,19 @@ QString centsSql(const QString& column) {
     return QStringLiteral("CAST(ROUND(CAST(COALESCE(NULLIF(TRIM(%1),''),'0') AS NUMERIC) * 100) AS BIGINT)").arg(column);
 }
 
+QString textSql(const QString& c) {
+    return QStringLiteral(
+               "CASE WHEN %1 < 0 THEN '-' ELSE '' END || CAST(ABS(%1) / 100 AS TEXT) || '.' || "
+               "CASE WHEN ABS(%1) % 100 < 10 THEN '0' ELSE '' END || CAST(ABS(%1) % 100 AS TEXT)")
+        .arg(c);
+}
+
 qint64 addToBalance(ClientDataSet* ds, const QString& table, const QString& column, const QString& keyColumn,
                     const QVariant& key, qint64 deltaCents, bool refuseBelowZero) {
     // The new text is formatted in SQL from the cents, so the row is read
     // and written by the one statement (no lost update between workstations).
     const QString c = QStringLiteral("(%1 + CAST(? AS BIGINT))").arg(centsSql(column));
-    const QString text = QStringLiteral(
-                             "CASE WHEN %1 < 0 THEN '-' ELSE '' END || CAST(ABS(%1) / 100 AS TEXT) || '.' || "
-                             "CASE WHEN ABS(%1) % 100 < 10 THEN '0' ELSE '' END || CAST(ABS(%1) % 100 AS TEXT)")
-                             .arg(c);
+    const QString text = textSql(c);
     QString sql = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = ?").arg(table, column, text, keyColumn);
     QVariantList params;
     for (int i = text.count(QLatin1Char('?')); i > 0; --i) params << deltaCents;

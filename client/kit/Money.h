@@ -20,6 +20,11 @@ QString format(qint64 cents);
 // 0), the same on both engines; for sums and comparisons in SQL.
 QString centsSql(const QString& column);
 
+// The money text ("%10.2f" trimmed) of an integer-cents SQL expression, in
+// SQL, the same on both engines. The expression stands in it four times
+// (its parameters are bound four times over).
+QString textSql(const QString& centsExpression);
+
 // Adds deltaCents to the money text column of the row(s) where keyColumn =
 // key, by one statement, through ds. With refuseBelowZero the statement
 // changes nothing when the balance would go below zero. Returns the number

@@ -1,13 +1,17 @@
 // The list frame's pieces that the operation-log window does not use, on a
 // small list of customers: the operation table wired to the permission
-// check (positions, refusal spellings, "问题#n", sub-operations), the tree
-// filter by the key kept in the item, a fixed filter, the delete with its
-// log row, the double click on a row.
+// check (positions, refusal spellings, "问题#n", sub-operations, the
+// answers of 打印), the tree filter by the key kept in the item, a fixed
+// filter, the delete with its log row, the double click on a row; and on
+// the cash ledger: today's rows at start, a tree of fixed nodes and the
+// exact money sums of the status texts.
 #include "client/kit/ListWindow.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -32,6 +36,8 @@ ListConfig customerConfig() {
         ListOperation::tool(QStringLiteral("4"), QStringLiteral("详细"), true, QStringLiteral("ToolButton5")),
         ListOperation::tool(QStringLiteral("7"), QStringLiteral("打印"), true, QStringLiteral("ToolButton8")).hide().withIssue(7),
         ListOperation::sub(QStringLiteral("8"), QStringLiteral("联系人管理")),
+        ListOperation::print(QStringLiteral("9"), printRefusal(PermissionGate::Refusal::Ascii, 5), true, QStringLiteral("ToolButton9")),
+        ListOperation::print(QStringLiteral("10"), QString(), true, QStringLiteral("ToolButton10")),
     };
     s.detailCode = QStringLiteral("4");
     s.positions = {{QStringLiteral("4"), 2}};
@@ -90,6 +96,7 @@ private slots:
     void operations();
     void treeFilterByItemKey();
     void fixedFilterDeleteAndDoubleClick();
+    void todayFixedTreeAndSums();
 };
 
 void TestListWindow::operations_data() {
@@ -107,6 +114,9 @@ void TestListWindow::operations_data() {
     QTest::newRow("print answers its issue")     << "super" << "7" << QStringList{}    << full + "，问题#7";
     QTest::newRow("sub-operation refused by name") << "0000000" << "8" << QStringList{} << "您没有当前联系人管理权限，请与超级管理员联系";
     QTest::newRow("sub-operation allowed")       << "00000001" << "8" << QStringList{} << "";
+    QTest::newRow("print: its own answer")       << "super" << "9" << QStringList{}    << "您没有当前权限,请与超级管理员联系，问题#5";
+    QTest::newRow("print: checked, then nothing") << "super" << "10" << QStringList{}  << "";
+    QTest::newRow("print: the check refuses first") << "000000000" << "9" << QStringList{} << full;
     // clang-format on
 }
 
@@ -190,6 +200,83 @@ void TestListWindow::fixedFilterDeleteAndDoubleClick() {
     QCOMPARE(fx->count(kCustomers, QStringLiteral("C_BianHaoID = ?"), {QStringLiteral("K3")}), 0);
     QCOMPARE(fx->logRows(), QStringList{QStringLiteral("客户资料管理|admin删除客户资料K3|删除成功")});
     QCOMPARE(numbers(w.SQL), QStringList{"K1"});  // reloaded
+}
+
+namespace {
+
+const QString kLedger = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
+
+ListConfig ledgerConfig() {
+    ListConfig s;
+    s.caption = QStringLiteral("现金台账");
+    s.table = kLedger;
+    s.noun = QStringLiteral("收支记录");
+    s.dateGroup = QStringLiteral("查询方式");
+    s.fuzzyColumns = {QStringLiteral("C_DB"), QStringLiteral("C_XMMC")};
+    s.dateColumn = QStringLiteral("T_FaShengRiQi");
+    s.todayAtStart = true;
+    s.sums = {{QStringLiteral("in"), QStringLiteral("M_ShouRuJinE")}, {QStringLiteral("out"), QStringLiteral("M_ZhiChuJinE")}};
+    s.dayStatus = QStringLiteral("系统提示：{date}日共有 {n} 条，收入 {in} 元，支出 {out} 元");
+    s.popup = false;
+    s.columns = {{QStringLiteral("C_DB"), QStringLiteral("单号"), 100}};
+    s.treeTab = QStringLiteral("收支类别");
+    s.treeNodes = {
+        {QStringLiteral("今日收支"), QStringLiteral("T_FaShengRiQi = ?"), [] { return QVariantList{todayText()}; },
+         QStringLiteral("系统提示：今天共有 {n} 条，收入 {in} 元"), {}},
+        {QStringLiteral("收支类别"), QString(), nullptr, QString(),
+         {{QStringLiteral("收入类别"), QStringLiteral("C_SuoShuShouZhi = ?"), [] { return QVariantList{QStringLiteral("1")}; },
+           QStringLiteral("系统提示：共有 {n} 条收入，{in} 元"), {}}}},
+    };
+    return s;
+}
+
+class LedgerList : public ListWindow {
+public:
+    LedgerList() : ListWindow(ledgerConfig()) {}
+
+protected:
+    void CL_GongNeng(const QString&) override {}
+};
+
+}  // namespace
+
+// The initial load lists today's rows; the sums count every row listed
+// exactly (0.1 + 0.2, amounts past a float's digits, empty amounts); group
+// nodes list nothing; the date group and the missing pop-up follow the
+// config.
+void TestListWindow::todayFixedTreeAndSums() {
+    const QString today = todayText();
+    const auto add = [this](const QString& no, const QString& day, const QVariant& in, const QVariant& out, const QString& flag) {
+        fx->exec(QStringLiteral("INSERT INTO ") + kLedger +
+                     QStringLiteral(" (C_DB, T_FaShengRiQi, M_ShouRuJinE, M_ZhiChuJinE, C_SuoShuShouZhi) VALUES (?, ?, ?, ?, ?)"),
+                 {no, day, in, out, flag});
+    };
+    add(QStringLiteral("ZJ1"), today, QStringLiteral("0.1"), QStringLiteral("0"), QStringLiteral("1"));
+    add(QStringLiteral("ZJ2"), today, QStringLiteral("0.2"), QString(), QStringLiteral("1"));
+    add(QStringLiteral("ZJ3"), today, QVariant(), QStringLiteral("12345678901234.56"), QStringLiteral("0"));
+    add(QStringLiteral("ZJ4"), QStringLiteral("2001-01-01"), QStringLiteral("9999999999999.99"), QStringLiteral("0"), QStringLiteral("1"));
+
+    LedgerList w;
+    w.show();
+    QCOMPARE(w.GroupBox1->title(), QStringLiteral("查询方式"));
+    QCOMPARE(w.DBGrid1->contextMenuPolicy(), Qt::NoContextMenu);
+    QCOMPARE(w.SQL->recordCount(), 3);
+    QCOMPARE(w.status(), QStringLiteral("系统提示：%1日共有 3 条，收入 0.30 元，支出 12345678901234.56 元").arg(today));
+
+    QTreeWidgetItem* group = w.TreeView1->topLevelItem(1);
+    QCOMPARE(group->text(0), QStringLiteral("收支类别"));
+    QVERIFY(group->isExpanded());
+    w.TreeView1->setCurrentItem(group->child(0));
+    QCOMPARE(w.SQL->recordCount(), 3);
+    QCOMPARE(w.status(), QStringLiteral("系统提示：共有 3 条收入，10000000000000.29 元"));
+    w.TreeView1->setCurrentItem(group);  // lists nothing: the rows stay
+    QCOMPARE(w.SQL->recordCount(), 3);
+    w.TreeView1->setCurrentItem(w.TreeView1->topLevelItem(0));
+    QCOMPARE(w.status(), QStringLiteral("系统提示：今天共有 3 条，收入 0.30 元"));
+
+    fx->searchList(&w, QStringLiteral("day"), QStringLiteral("2001-01-02"));
+    QCOMPARE(w.status(), QStringLiteral("系统提示：2001-01-02日共有 0 条，收入 0.00 元，支出 0.00 元"));
+    QVERIFY(fx->dialogs->shown.isEmpty());
 }
 
 QTEST_MAIN(TestListWindow)

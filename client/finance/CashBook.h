@@ -1,0 +1,161 @@
+#pragma once
+// The cash book: the one place that books a cash movement. A booking writes
+// the cash in hand of the employee who handles the money, the party's
+// settlement row, the ledger row, the history row and the log row, all in one
+// session transaction: everything is stored or nothing. A refusal (an amount
+// that is not one, a missing employee row, not enough cash in hand, an audit
+// entry gone) comes back in the result after the rollback, with the text to
+// show; a server or database error is thrown after the rollback for the
+// caller's guard to show.
+//
+// The pieces (row writers, the balance move, the log row) are public for the
+// other writers of these tables (loans, sales): call them inside run().
+#include "platform/ui/Dialogs.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ClientDataSet;
+
+namespace cashbook {
+
+// The tables.
+extern const QString kLedger;      // CWGL_GongSiXianJinShouZhiQing_SJB
+extern const QString kAudit;       // CWGL_GongSiShouZhiShenHeQingKuang_SJB
+extern const QString kHistory;     // CXZX_GongSiShouZhiJiLuXiangXi_SJB
+extern const QString kEmployees;   // YGJBZL_YuanGongJibenXinXi_SJB
+
+enum class Direction { Income, Expense };
+// 客户结算, 商家结算, 内部结算, 其它结算.
+enum class Party { Customer, Merchant, Employee, Other };
+
+// "客户", "商家", "员工", "其它".
+QString partyWord(Party p);
+// The party of a word, or of an audit row's settlement way ("客户审核结算").
+bool partyFromWord(const QString& word, Party* p);
+// The settlement table of a party kind and its key column; empty for Other.
+QString settlementTable(Party p);
+QString settlementKeyColumn(Party p);
+
+// The employee who books: number (session panel 4) and name (panel 2).
+struct Operator {
+    QString employeeNo;
+    QString name;
+    static Operator current();
+};
+
+// One entry as the payment dialog holds it. Amounts are the texts as typed.
+struct Entry {
+    QString number;  // "ZJ" + time as proposed; a number taken meanwhile moves on
+    Direction direction = Direction::Income;
+    Party party = Party::Customer;
+    QString partyKey;   // row ID of the customer, merchant or employee
+    QString partyName;
+    QDate date;         // 日期
+    QString item;       // 项目
+    QString category;   // 收支类别 (name)
+    QString amount;     // 金额
+    QString summary;    // 摘要
+    QDate invoiceDate;
+    QString invoiceAmount;
+    QString invoiceNumber;
+    QString handler;    // 经手人
+    QString logCategory;  // the caption of the window booking it
+};
+
+// An audit entry approved: the amounts the approver confirmed.
+struct Approval {
+    qint64 auditId = 0;
+    QString amount;         // 收支金额
+    QString invoiceAmount;  // 开票金额
+    QString logCategory;
+};
+
+enum class Outcome {
+    Booked,
+    BadAmount,          // the amount is not an amount
+    BadInvoiceAmount,   // the invoice amount is not an amount
+    NoOperator,         // no employee row for the one whose cash moves
+    Overdraft,          // not enough cash in hand for the expense
+    BalanceNotWritten,  // the balance row was not changed
+    NotPending,         // the audit entry is gone (approved or voided)
+    NotApprovable,      // an audit row that is neither income nor expense
+};
+
+struct Result {
+    Outcome outcome = Outcome::Booked;
+    bool booked() const { return outcome == Outcome::Booked; }
+    QString number;   // the document number stored under
+    qint64 cents = 0; // the amount booked
+    QString amount;   // the amount text as stored
+    // What to tell the person when not booked, and its icon.
+    QString message;
+    ui::Icon icon = ui::Icon::None;
+};
+
+// The rows, column by column. An empty written (T_CZSJ) is filled with now.
+struct LedgerRow {
+    QString number, operatorNo, date, item, categoryId, category, income, expense, summary, written, way,
+        partyKey, partyName, invoiceDate, invoiceAmount, invoiceNumber, handler, bookingWay, year, month, day,
+        incomeFlag;
+};
+struct HistoryRow {
+    QString number, operatorNo, date, item, income, expense, summary, written, way, invoiceDate, invoiceAmount,
+        invoiceNumber, handler, remark;
+};
+// In the party's view: received = M_SRJE, paid = M_ZCJE.
+struct SettlementRow {
+    QString partyKey, number, operatorNo, date, item, received, paid, summary, written, way, invoiceDate,
+        invoiceAmount, invoiceNumber, handler, remark;
+};
+
+class CashBook {
+public:
+    // Through the data module's connection.
+    CashBook();
+    // Through q and its connection (a workstation of its own: another thread).
+    explicit CashBook(ClientDataSet* q);
+    ~CashBook();
+    CashBook(const CashBook&) = delete;
+    CashBook& operator=(const CashBook&) = delete;
+
+    // Direct booking: cash in hand, party row, ledger, history, log.
+    Result book(const Entry& e, const Operator& op = Operator::current());
+    // Booking for audit: the audit row and the log row; no money moves.
+    Result bookForAudit(const Entry& e, const Operator& op = Operator::current());
+    // Approval of an audit row: removes it first (exactly one row, so it is
+    // booked once), then the cash in hand of the one who booked it, party
+    // row, ledger, history, log. approver writes the log row.
+    Result approve(const Approval& a, const Operator& approver = Operator::current());
+    // Void of an audit row: the delete, checked, and its log row. Booked when
+    // the row is gone.
+    Result voidAudit(qint64 auditId, const QString& logCategory, const Operator& op = Operator::current());
+
+    // Pieces for other writers; inside run() they hold together.
+    // One session transaction on this book's connection.
+    void run(const std::function<void()>& work);
+    // The cash in hand of an employee (by number); false when no row.
+    bool cashInHand(const QString& employeeNo, qint64* cents);
+    // Moves it by one conditional statement; rows changed (0: no row, or
+    // refused below zero).
+    qint64 moveCashInHand(const QString& employeeNo, qint64 deltaCents, bool refuseBelowZero);
+    // The ID of the income/expense category of that name; empty when none.
+    QString categoryId(const QString& name);
+    // Stores a ledger or audit row under row.number, or the next free number
+    // when that is taken in the ledger or the audit table; returns it.
+    QString storeLedgerRow(const QString& table, LedgerRow row);
+    void writeHistory(const HistoryRow& row);
+    void writeSettlement(Party p, const SettlementRow& row);
+    void writeLog(const Operator& op, const QString& category, const QString& action, const QString& result);
+
+    ClientDataSet* dataSet() const { return m_q; }
+
+private:
+    ClientDataSet* m_q;
+    bool m_own = false;
+};
+
+}  // namespace cashbook
