@@ -116,6 +116,25 @@ class TestCashBook : public QObject {
         return out.join(QLatin1Char(' '));
     }
 
+    // The one settlement row of the entry's party (none for 其它), with the
+    // test row's remark and amounts.
+    void checkPartyRow(const Entry& e, const QString& no, const QString& way) {
+        QFETCH(QString, partyRemark);
+        QFETCH(QString, received);
+        QFETCH(QString, paid);
+        int partyRows = 0;
+        for (Party p : {Party::Customer, Party::Merchant, Party::Employee}) partyRows += fx->count(settlementTable(p));
+        QCOMPARE(partyRows, partyRemark.isEmpty() ? 0 : 1);
+        if (partyRemark.isEmpty()) return;
+        const QString t = settlementTable(e.party);
+        auto row = [&](const char* c) { return value(t, QLatin1String(c), QStringLiteral("C_DH"), no); };
+        QCOMPARE(row("C_BZ"), partyRemark);
+        QCOMPARE(row("M_SRJE"), received);
+        QCOMPARE(row("M_ZCJE"), paid);
+        QCOMPARE(row("C_JSFS"), way);
+        QCOMPARE(row(qPrintable(settlementKeyColumn(e.party))), e.partyKey);
+    }
+
 private slots:
     void initTestCase() { fx = new ClientFixture; }
     void cleanupTestCase() { delete fx; }
@@ -177,9 +196,6 @@ private slots:
             return;
         }
         QFETCH(QString, historyRemark);
-        QFETCH(QString, partyRemark);
-        QFETCH(QString, received);
-        QFETCH(QString, paid);
         const bool income = dir == QStringLiteral("收入");
         QCOMPARE(r.number, e.number);
         QCOMPARE(r.amount, amount);
@@ -200,18 +216,8 @@ private slots:
         QCOMPARE(value(kHistory, QStringLiteral("C_BZ"), QStringLiteral("C_DB"), r.number), historyRemark);
         QCOMPARE(value(kHistory, QStringLiteral("C_JSFS"), QStringLiteral("C_DB"), r.number),
                  partyWord + QStringLiteral("现金结算"));
-        int partyRows = 0;
-        for (Party p : {Party::Customer, Party::Merchant, Party::Employee}) partyRows += fx->count(settlementTable(p));
-        QCOMPARE(partyRows, partyRemark.isEmpty() ? 0 : 1);
-        if (!partyRemark.isEmpty()) {
-            const QString t = settlementTable(e.party);
-            auto row = [&](const char* c) { return value(t, QLatin1String(c), QStringLiteral("C_DH"), r.number); };
-            QCOMPARE(row("C_BZ"), partyRemark);
-            QCOMPARE(row("M_SRJE"), received);
-            QCOMPARE(row("M_ZCJE"), paid);
-            QCOMPARE(row("C_JSFS"), QStringLiteral("现金结算"));
-            QCOMPARE(value(t, settlementKeyColumn(e.party), QStringLiteral("C_DH"), r.number), e.partyKey);
-        }
+        checkPartyRow(e, r.number, QStringLiteral("现金结算"));
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(fx->logRows(), QStringList{QStringLiteral("现金收支|李四%1现金金额 %2 元|%1成功").arg(dir, amount)});
     }
 
@@ -298,9 +304,6 @@ private slots:
             return;
         }
         QFETCH(QString, historyRemark);
-        QFETCH(QString, partyRemark);
-        QFETCH(QString, received);
-        QFETCH(QString, paid);
         const bool income = dir == QStringLiteral("收入");
         QCOMPARE(r.number, audit.number);
         QCOMPARE(fx->count(kAudit), 0);
@@ -315,17 +318,8 @@ private slots:
         QCOMPARE(ledger("C_SZZX"), income ? QStringLiteral("审核收入") : QStringLiteral("审核支出"));
         QCOMPARE(value(kHistory, QStringLiteral("C_BZ"), QStringLiteral("C_DB"), r.number), historyRemark);
         QCOMPARE(value(kHistory, QStringLiteral("I_CZY_ID"), QStringLiteral("C_DB"), r.number), clerk);
-        int partyRows = 0;
-        for (Party p : {Party::Customer, Party::Merchant, Party::Employee}) partyRows += fx->count(settlementTable(p));
-        QCOMPARE(partyRows, partyRemark.isEmpty() ? 0 : 1);
-        if (!partyRemark.isEmpty()) {
-            const QString t = settlementTable(e.party);
-            auto row = [&](const char* c) { return value(t, QLatin1String(c), QStringLiteral("C_DH"), r.number); };
-            QCOMPARE(row("C_BZ"), partyRemark);
-            QCOMPARE(row("M_SRJE"), received);
-            QCOMPARE(row("M_ZCJE"), paid);
-            QCOMPARE(row("C_JSFS"), QStringLiteral("审核结算"));
-        }
+        checkPartyRow(e, r.number, QStringLiteral("审核结算"));
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(fx->logRows(), QStringList{QStringLiteral("收支审核详细|admin审核现金金额 %1 元|%2成功").arg(approved, dir)});
     }
 
