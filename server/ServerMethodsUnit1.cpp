@@ -9,12 +9,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
 using namespace wire;
 
 namespace {
+
+// As long as SQLite's busy timeout: what a writer waits for the others.
+constexpr int kWriteTurnWaitMs = 10000;
 
 const QString kNotFound = QStringLiteral("Record not found or changed by another user");
 const QString kNoTable = QStringLiteral("Unable to resolve records.  Table name not found.");
@@ -348,7 +352,15 @@ bool TServerMethods1::run(const QString& sql, QString* error) {
 // that writers queue on the busy timeout instead of failing when a deferred
 // reader cannot become a writer.
 bool TServerMethods1::begin(QString* error) {
-    return run(m_ctx.db->isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error);
+    if (m_ctx.db->isPostgres()) return run(QStringLiteral("BEGIN"), error);
+    m_turn = WriteTurns::take(ADOConnection1.databaseName(), kWriteTurnWaitMs);
+    if (!m_turn) {
+        *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
+        return false;
+    }
+    if (run(QStringLiteral("BEGIN IMMEDIATE"), error)) return true;
+    m_turn.reset();
+    return false;
 }
 
 Reply TServerMethods1::transaction(Op op) {
@@ -361,6 +373,7 @@ Reply TServerMethods1::transaction(Op op) {
     }
     if (!m_inSessionTransaction) return failure(QStringLiteral("No transaction is open"));
     m_inSessionTransaction = false;
+    const auto endTurn = qScopeGuard([this] { m_turn.reset(); });
     if (op == Op::Rollback) return run(QStringLiteral("ROLLBACK"), &err) ? Reply() : failure(err);
     // PostgreSQL answers the COMMIT of a transaction in which a statement
     // failed with a rollback, not with an error.
@@ -408,6 +421,9 @@ Reply TServerMethods1::apply(const Request& req) {
     const bool nested = m_inSessionTransaction;
     QString err;
     if (!(nested ? run(QStringLiteral("SAVEPOINT qv_apply"), &err) : begin(&err))) return failure(err);
+    const auto endTurn = qScopeGuard([this, nested] {
+        if (!nested) m_turn.reset();
+    });
 
     bool undoAll = false;  // a change met more than one row
     Change c;

@@ -1,4 +1,7 @@
 #pragma once
+#include "server/WriteTurns.h"
+
+#include <memory>
 // The session module: one per client session, living on that session's
 // thread with its own database connection and its command-text providers.
 #include "platform/wire/Protocol.h"
@@ -67,4 +70,5 @@ private:
     QSqlDatabase ADOConnection1;
     QHash<QString, QString> m_commandText;  // provider -> last command text
     bool m_inSessionTransaction = false;
+    std::unique_ptr<WriteTurns::Turn> m_turn;  // SQLite: this session's turn to write
 };

@@ -4,6 +4,7 @@
 // acknowledged is there, and the database file passes its integrity check.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
+#include "support/Sanitizer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -310,7 +311,8 @@ private slots:
             std::vector<std::thread> threads;
             for (int i = 0; i < kClients; ++i)
                 threads.emplace_back(work, m_port, QStringLiteral("r%1c%2").arg(round).arg(i), std::cref(stop), &logs[size_t(i)]);
-            QTest::qWait(QRandomGenerator::global()->bounded(150, 700));
+            // Long enough for writes to be acknowledged before the kill, also in the slower sanitizer build.
+            QTest::qWait(QRandomGenerator::global()->bounded(150, 700) * (kSanitizedBuild ? 4 : 1));
             killServer();
             stop = true;
             for (auto& t : threads) t.join();

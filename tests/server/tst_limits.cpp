@@ -4,6 +4,7 @@
 // limit. Small limits keep every case fast.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
+#include "support/Sanitizer.h"
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
@@ -247,6 +248,7 @@ private slots:
         QTest::newRow("changes within the limits") << encodeRequest(apply) << false;
     }
     void manyItemsCostLittleMemory() {
+        if (kSanitizedBuild) QSKIP("memory figures mean nothing under AddressSanitizer");
         QFETCH(QByteArray, payload);
         QFETCH(bool, refused);
         QByteArray bytes = frame(payload);
@@ -310,6 +312,7 @@ private slots:
     // Requests sent without reading the replies wait in the connection; the
     // server holds one reply at a time, and answers them all once read.
     void unreadRepliesDoNotPileUp() {
+        if (kSanitizedBuild) QSKIP("memory figures mean nothing under AddressSanitizer");
         const QString sql = fx->postgres() ? QStringLiteral("SELECT repeat('0', 1000000)")
                                            : QStringLiteral("SELECT hex(zeroblob(500000))");
         RawClient c(fx->port());
@@ -519,6 +522,7 @@ private slots:
     // A request that cannot get its memory ends its own session only (in a
     // child process with a bounded address space).
     void allocationFailureEndsOnlyThatSession() {
+        if (kSanitizedBuild) QSKIP("AddressSanitizer cannot run under an address-space limit");
         QProcess child;
         const quint16 port = startChild(&child, QStringLiteral("QV_LIMITS_CHILD_AS_MB"), QStringLiteral("300"));
         QVERIFY(port);
