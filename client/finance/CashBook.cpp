@@ -284,7 +284,9 @@ Result CashBook::book(const Entry& e, const Operator& op) {
             // held only until the commit, and another workstation's booking
             // since the read above still counts and cannot overdraw.
             if (moveCashInHand(op.employeeNo, income ? cents : -cents, !income) != 1) {
-                if (!income && cashInHand(op.employeeNo, &balance) && balance < cents) throw Refused{overdraft};
+                // The row is there: the balance was short at that moment
+                // (what it reads now may already hold a later booking).
+                if (!income && cashInHand(op.employeeNo, nullptr)) throw Refused{overdraft};
                 throw Refused{refusal(Outcome::BalanceNotWritten,
                                       income ? QStringLiteral("现金收入失败") : QStringLiteral("现金支出失败"),
                                       ui::Icon::Warning)};
