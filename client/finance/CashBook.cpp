@@ -123,20 +123,19 @@ QString CashBook::categoryId(const QString& name) {
 
 QString CashBook::storeLedgerRow(const QString& table, LedgerRow row) {
     const QString other = table == kLedger ? kAudit : kLedger;
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                       "?, ?, ?, ?, ?)")
-                            .arg(table, kLedgerColumns);
-    const QString written = nowOr(row.written);
     // An audit entry keeps its number into the ledger: a number stands in
-    // one of the two tables only.
+    // one of the two tables only, so the row goes in only when the other
+    // one does not hold it.
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM %3 WHERE C_DB = ?)")
+                            .arg(table, kLedgerColumns, other);
+    const QString written = nowOr(row.written);
     return storeUnderNewNumber(m_q, row.number, {table, other}, QStringLiteral("C_DB"), [&](const QString& number) {
-        m_q->query(QStringLiteral("SELECT ID FROM %1 WHERE C_DB = ?").arg(other), {number});
-        if (m_q->recordCount() > 0) return false;
         m_q->exec(sql, {number, row.operatorNo, row.date, row.item, row.categoryId, row.category, row.income,
                         row.expense, row.summary, written, row.way, row.partyKey, row.partyName, row.invoiceDate,
                         row.invoiceAmount, row.invoiceNumber, row.handler, row.bookingWay, row.year, row.month,
-                        row.day, row.incomeFlag});
-        return true;
+                        row.day, row.incomeFlag, number});
+        return m_q->rowsAffected() == 1;
     });
 }
 
@@ -235,25 +234,19 @@ Result CashBook::book(const Entry& e, const Operator& op) {
     if (!parseAmount(e.amount, &cents)) return refusal(Outcome::BadAmount, kBadAmount, ui::Icon::Error);
     if (!parseAmount(e.invoiceAmount, nullptr))
         return refusal(Outcome::BadInvoiceAmount, kBadInvoiceAmount, ui::Icon::Error);
+    const Result noOperator =
+        refusal(Outcome::NoOperator, QStringLiteral("您的账户不存在或已锁定，系统不能进行收支管理"), ui::Icon::Error);
+    const Result overdraft =
+        refusal(Outcome::Overdraft, QStringLiteral("当前操作员金额不足，系统不能进行支出业务"), ui::Icon::Error);
+    // Read before the transaction, to tell early; the conditional statement
+    // at its end decides.
+    qint64 balance = 0;
+    if (!cashInHand(op.employeeNo, &balance)) return noOperator;
+    if (!income && balance < cents) return overdraft;
+    const LedgerRow ledger = entryRow(e, op, categoryId(e.category), false);
     Result done;
     try {
         run([&] {
-            qint64 balance = 0;
-            if (!cashInHand(op.employeeNo, &balance))
-                throw Refused{refusal(Outcome::NoOperator, QStringLiteral("您的账户不存在或已锁定，系统不能进行收支管理"),
-                                      ui::Icon::Error)};
-            const Result overdraft = refusal(Outcome::Overdraft,
-                                             QStringLiteral("当前操作员金额不足，系统不能进行支出业务"), ui::Icon::Error);
-            if (!income && balance < cents) throw Refused{overdraft};
-            // The one conditional statement: another workstation's booking
-            // between the read and here still counts, and cannot overdraw.
-            if (moveCashInHand(op.employeeNo, income ? cents : -cents, !income) != 1) {
-                if (!income && cashInHand(op.employeeNo, &balance) && balance < cents) throw Refused{overdraft};
-                throw Refused{refusal(Outcome::BalanceNotWritten,
-                                      income ? QStringLiteral("现金收入失败") : QStringLiteral("现金支出失败"),
-                                      ui::Icon::Warning)};
-            }
-            const LedgerRow ledger = entryRow(e, op, categoryId(e.category), false);
             const QString number = storeLedgerRow(kLedger, ledger);
             if (number.isEmpty()) throw AppError(QStringLiteral("单号已被占用，请重新收支"));
             const QString word = partyWord(e.party), amount = e.amount.trimmed();
@@ -287,6 +280,17 @@ Result CashBook::book(const Entry& e, const Operator& op) {
                      (income ? QStringLiteral("收入现金金额 ") : QStringLiteral("支出现金金额 ")) + amount
                          + QStringLiteral(" 元"),
                      income ? QStringLiteral("收入成功") : QStringLiteral("支出成功"));
+            // The balance last, by the one conditional statement: its row is
+            // held only until the commit, and another workstation's booking
+            // since the read above still counts and cannot overdraw.
+            if (moveCashInHand(op.employeeNo, income ? cents : -cents, !income) != 1) {
+                // The row is there: the balance was short at that moment
+                // (what it reads now may already hold a later booking).
+                if (!income && cashInHand(op.employeeNo, nullptr)) throw Refused{overdraft};
+                throw Refused{refusal(Outcome::BalanceNotWritten,
+                                      income ? QStringLiteral("现金收入失败") : QStringLiteral("现金支出失败"),
+                                      ui::Icon::Warning)};
+            }
             done.number = number;
             done.cents = cents;
             done.amount = amount;

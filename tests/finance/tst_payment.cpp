@@ -1,0 +1,276 @@
+// The payment dialog driven as a person would, against the real server
+// core: what each caller code hands its opener (booked, booked for audit,
+// cancelled, refused), the menu's 连续添加 with the chooser and the slip, the
+// checks of 确定 in their order and the category setting the direction.
+#include "client/finance/FCWGL_ZJSZ.h"
+#include "client/kit/FWTWH_DYTYMB.h"
+#include "support/ClientFixture.h"
+#include "support/LocalDbFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kLedger = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
+const QString kAudit = QStringLiteral("CWGL_GongSiShouZhiShenHeQingKuang_SJB");
+const QString kHistory = QStringLiteral("CXZX_GongSiShouZhiJiLuXiangXi_SJB");
+
+void chooseCategory(TCWGL_ZJSZ* w, const QString& name) {
+    w->ComboBox2DropDown();
+    w->ComboBox2->setCurrentIndex(w->ComboBox2->findText(name));
+    w->ComboBox2Change();
+}
+}  // namespace
+
+class TestPayment : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ClientFixture> fx;
+    std::unique_ptr<LocalDbFixture> local;
+    QString clerk;
+
+    QString cash() {
+        return fx->scalar(QStringLiteral("SELECT M_YeWuJinE FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE C_YuanGongID = ?"),
+                          {clerk})
+            .toString();
+    }
+
+private slots:
+    void initTestCase() {
+        fx = std::make_unique<ClientFixture>();
+        local = std::make_unique<LocalDbFixture>();
+        WTWH_DYTYMB = new TWTWH_DYTYMB;
+    }
+    void cleanupTestCase() {
+        delete WTWH_DYTYMB;
+        WTWH_DYTYMB = nullptr;
+        local.reset();
+        fx.reset();
+    }
+    void init() {
+        fx->reset();
+        clerk = fx->addEmployee(QStringLiteral("李四"), QStringLiteral("员工"));
+        fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET M_YeWuJinE = '10.00' WHERE C_YuanGongID = ?"),
+                 {clerk});
+        fx->loginAs(QStringLiteral("员工"), QStringLiteral("李四"), clerk);
+        fx->exec(QStringLiteral("INSERT INTO SJZD_ShouZhiLeiBie_SJB (C_ZhuID, C_ZiMingCheng, C_LeiBie) VALUES "
+                                "('0000000001', '维修收入', '收入'), ('0000000002', '材料支出', '支出')"));
+        fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES ('KH1', '张三')"));
+    }
+
+    // What the opener receives, by caller code and by what the person did.
+    void byCallerCode_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("did");  // booked, audit, cancelled, overdraft
+        QTest::addColumn<QString>("yesNo");
+        QTest::addColumn<QString>("handed");  // what the code writes into the opener
+        QTest::addColumn<int>("ledgerRows");
+        QTest::newRow("1 booked") << "1" << "booked" << "1" << "1" << 1;
+        QTest::newRow("1 for audit") << "1" << "audit" << "" << "" << 0;
+        QTest::newRow("2 booked") << "2" << "booked" << "1" << "35.5" << 1;
+        QTest::newRow("2 cancelled") << "2" << "cancelled" << "" << "0" << 0;
+        QTest::newRow("4 for audit") << "4" << "audit" << "" << "0" << 0;
+        QTest::newRow("8 booked") << "8" << "booked" << "1" << "35.5" << 1;
+        QTest::newRow("8 cancelled: not the amount in the box") << "8" << "cancelled" << "" << "0" << 0;
+        QTest::newRow("10 expense beyond the cash, then closed") << "10" << "overdraft" << "" << "" << 0;
+        QTest::newRow("0 booked: nothing handed") << "0" << "booked" << "1" << "" << 1;
+    }
+    void byCallerCode() {
+        QFETCH(QString, code);
+        QFETCH(QString, did);
+        QFETCH(QString, yesNo);
+        QFETCH(QString, handed);
+        QFETCH(int, ledgerRows);
+        const bool expense = did == QLatin1String("overdraft");
+        PaymentPreset preset;
+        preset.callerCode = code;
+        preset.direction = expense ? QStringLiteral("支出") : QStringLiteral("收入");
+        preset.caption = QStringLiteral("送修取机结算");
+        preset.party = cashbook::Party::Other;
+        preset.partyName = QStringLiteral("路人");
+        preset.item = QStringLiteral("送修维修金额");
+        preset.amount = QStringLiteral("35.5");
+        preset.invoiceNumber = QStringLiteral("KH20260105093059");
+        bool checkedOff = false;
+        fx->dialogs->onModal([&](QDialog* d) {
+            auto* w = qobject_cast<TCWGL_ZJSZ*>(d);
+            if (!w) return int(QDialog::Rejected);
+            checkedOff = !w->CheckBox1->isChecked() && !w->CheckBox1->isEnabled();
+            chooseCategory(w, expense ? QStringLiteral("材料支出") : QStringLiteral("维修收入"));
+            if (did == QLatin1String("booked")) {
+                fx->dialogs->answerQuestions({true});
+                w->SpeedButton1Click();
+            } else if (did == QLatin1String("audit")) {
+                w->RadioButton8->setChecked(true);
+                fx->dialogs->answerQuestions({true, false});
+                w->SpeedButton1Click();
+            } else {
+                if (expense) {
+                    fx->dialogs->answerQuestions({true});
+                    w->SpeedButton1Click();
+                }
+                fx->dialogs->answerQuestions({true});
+                w->SpeedButton2Click();
+            }
+            return w->isVisible() ? int(QDialog::Rejected) : w->result();
+        });
+        const PaymentResult r = TCWGL_ZJSZ::ShouZhi(nullptr, preset);
+        QVERIFY(checkedOff);
+        QCOMPARE(r.YesNo, yesNo);
+        QCOMPARE(r.forCallerCode(code), handed);
+        QCOMPARE(r.booked, yesNo == QLatin1String("1"));
+        QCOMPARE(r.amount, r.booked ? QStringLiteral("35.5") : QString());
+        QCOMPARE(r.forAudit, did == QLatin1String("audit"));
+        QCOMPARE(fx->count(kLedger), ledgerRows);
+        QCOMPARE(fx->count(kHistory), ledgerRows);
+        QCOMPARE(fx->count(kAudit), did == QLatin1String("audit") ? 1 : 0);
+        QCOMPARE(cash(), ledgerRows ? QStringLiteral("45.50") : QStringLiteral("10.00"));
+        if (r.booked || r.forAudit) {
+            QCOMPARE(r.number.size(), 16);
+            QCOMPARE(fx->logRows().size(), 1);
+            QVERIFY(fx->logRows().constFirst().startsWith(QStringLiteral("送修取机结算|李四")));
+        }
+        if (expense) QVERIFY(fx->dialogs->contains(QStringLiteral("当前操作员金额不足，系统不能进行支出业务")));
+        QCOMPARE(fx->dialogs->pendingAnswers(), 0);
+        QVERIFY2(fx->dialogs->unexpected.isEmpty(), qPrintable(fx->dialogs->unexpected.join('\n')));
+    }
+
+    // From the menu: the party asked for and chosen, the booking offers the
+    // slip, 连续添加 resets for the next entry, which books on its own.
+    void menuBooksOnAndPrints() {
+        TCWGL_ZJSZ w;
+        w.show();
+        QVERIFY(w.CheckBox1->isEnabled());
+        w.CheckBox1->setChecked(true);
+        QCOMPARE(w.ComboBox4->currentText(), QStringLiteral("李四"));
+        w.Edit1->setText(QStringLiteral("20"));
+        QCOMPARE(w.Edit2->text(), QStringLiteral("20"));
+        w.ComboBox1->setCurrentText(QStringLiteral("配件"));
+        w.Memo1->setPlainText(QStringLiteral("换电容"));
+        chooseCategory(&w, QStringLiteral("维修收入"));
+        QVERIFY(w.RadioButton1->isChecked() && !w.RadioButton1->isEnabled());
+
+        // No customer yet: asked, chosen, and the save stops there.
+        fx->chooseNext(QStringLiteral("张三"), true);
+        fx->dialogs->answerQuestions({true});
+        w.SpeedButton1Click();
+        QCOMPARE(fx->dialogs->texts().first(), QStringLiteral("客户资料不能为空，请选择客户"));
+        QCOMPARE(w.ComboBox3->currentText(), QStringLiteral("张三"));
+        QVERIFY(!w.KeHuID.isEmpty());
+        QCOMPARE(fx->count(kLedger), 0);
+
+        fx->dialogs->onModal({});
+        fx->dialogs->answerQuestions({true, true});
+        w.SpeedButton1Click();
+        QVERIFY(fx->dialogs->contains(QStringLiteral("现金收入成功，是否打印当前现金收入情况")));
+        QCOMPARE(fx->dialogs->previewTitles.size(), 1);
+        const QString first = fx->scalar(QStringLiteral("SELECT C_DB FROM ") + kLedger).toString();
+        QCOMPARE(WTWH_DYTYMB->QRMemo(2).text, QStringLiteral("单号：") + first);
+        QCOMPARE(WTWH_DYTYMB->QRMemo(4).text, QStringLiteral("收支方式：直接收入"));
+        QCOMPARE(WTWH_DYTYMB->QRMemo(8).text, QStringLiteral("客户名称：张三"));
+        QCOMPARE(WTWH_DYTYMB->QRMemo(12).text, QStringLiteral("收入金额：：20元    开票金额：20元"));
+        QCOMPARE(WTWH_DYTYMB->QRMemo(15).text, QStringLiteral("签名："));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT I_KeHuID FROM CWGL_KeHuXianJinJieSuan_SJB")).toString(), w.KeHuID);
+        QCOMPARE(w.JieGuo.YesNo, QStringLiteral("1"));
+
+        // Reset for the next entry; the party kind and its key stay.
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Edit1->text(), QStringLiteral("0"));
+        QCOMPARE(w.ComboBox3->currentText(), QString());
+        QVERIFY(w.ComboBox1->currentText().isEmpty() && w.Memo1->toPlainText().isEmpty());
+
+        // The next one: another party kind clears the party; an expense.
+        w.RadioButton6->setChecked(true);
+        QVERIFY(w.KeHuID.isEmpty());
+        QCOMPARE(w.Label6->text(), QStringLiteral("结算名称"));
+        QCOMPARE(w.Label13->text(), QStringLiteral("其它现金收支"));
+        QVERIFY(w.ComboBox3->isEnabled() && !w.SpeedButton3->isEnabled());
+        w.ComboBox3->setCurrentText(QStringLiteral("路人"));
+        w.Edit1->setText(QStringLiteral("0.5"));
+        w.ComboBox1->setCurrentText(QStringLiteral("茶水"));
+        chooseCategory(&w, QStringLiteral("材料支出"));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true, false});
+        w.SpeedButton1Click();
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否确定支出当前金额", "现金支出成功，是否打印当前现金支出情况"}));
+        QCOMPARE(fx->count(kLedger), 2);
+        QCOMPARE(cash(), QStringLiteral("29.50"));
+        QCOMPARE(fx->count(QStringLiteral("CWGL_KeHuXianJinJieSuan_SJB")), 1);
+        w.close();
+    }
+
+    // The checks of 确定 in their order; nothing is written.
+    void checks_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("invoiceAmount");
+        QTest::addColumn<QString>("required");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount 0") << "0" << "甲" << "维修收入" << "路人" << "5" << "" << "请输入收支金额";
+        QTest::newRow("no item") << "5" << "" << "维修收入" << "路人" << "5" << "" << "请输入项目名称";
+        QTest::newRow("no category") << "5" << "甲" << "" << "路人" << "5" << "" << "请输入或选择收支类别";
+        QTest::newRow("no name") << "5" << "甲" << "维修收入" << "" << "5" << "" << "请输入其它结算名称";
+        QTest::newRow("invoice amount 0") << "5" << "甲" << "维修收入" << "路人" << "0" << "" << "请输入开票金额";
+        QTest::newRow("income required") << "5" << "甲" << "材料支出" << "路人" << "5" << "收入"
+                                         << "当前应该是收入类别,请修改收支类别";
+        QTest::newRow("expense required") << "5" << "甲" << "维修收入" << "路人" << "5" << "支出"
+                                          << "当前应该是支出类别,请修改收支类别";
+        QTest::newRow("two points, after the question") << "1.2.3" << "甲" << "维修收入" << "路人" << "5" << ""
+                                                        << "收支金额不是正确的金额，请重新输入";
+    }
+    void checks() {
+        QFETCH(QString, amount);
+        QFETCH(QString, item);
+        QFETCH(QString, category);
+        QFETCH(QString, name);
+        QFETCH(QString, invoiceAmount);
+        QFETCH(QString, required);
+        QFETCH(QString, message);
+        TCWGL_ZJSZ w;
+        w.Var_CanShu = required;
+        w.show();
+        w.RadioButton6->setChecked(true);
+        w.Edit1->setText(amount);
+        w.Edit2->setText(invoiceAmount);
+        w.ComboBox1->setCurrentText(item);
+        if (!category.isEmpty()) chooseCategory(&w, category);
+        w.ComboBox3->setCurrentText(name);
+        if (amount.count('.') > 1) fx->dialogs->answerQuestions({true});
+        w.SpeedButton1Click();
+        QCOMPARE(fx->dialogs->last().text, message);
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+        QVERIFY(w.isVisible());
+        QCOMPARE(fx->count(kLedger) + fx->count(kAudit) + fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB")), 0);
+        QCOMPARE(cash(), QStringLiteral("10.00"));
+        fx->dialogs->answerQuestions({true});
+        w.SpeedButton2Click();
+        QVERIFY(!w.isVisible());
+    }
+
+    // A category that is not in the table frees the direction and means an expense.
+    void categorySetsDirection() {
+        TCWGL_ZJSZ w;
+        w.show();
+        chooseCategory(&w, QStringLiteral("材料支出"));
+        QVERIFY(w.RadioButton2->isChecked() && !w.RadioButton2->isEnabled());
+        fx->exec(QStringLiteral("DELETE FROM SJZD_ShouZhiLeiBie_SJB WHERE C_ZiMingCheng = '维修收入'"));
+        w.ComboBox2->addItem(QStringLiteral("维修收入"));
+        w.ComboBox2->setCurrentText(QStringLiteral("维修收入"));
+        w.ComboBox2Change();
+        QVERIFY(w.RadioButton2->isChecked() && w.RadioButton1->isEnabled() && w.RadioButton2->isEnabled());
+        w.close();
+    }
+};
+
+QTEST_MAIN(TestPayment)
+#include "tst_payment.moc"
