@@ -17,6 +17,9 @@
 #include "client/masterdata/FWZYWPZ_DQXHGL.h"
 #include "client/office/FBGZX_KHLDXX.h"
 #include "client/repair/OrderIntake.h"
+#include "client/repair/OrderKinds.h"
+#include "client/repair/FWXYW_DQDAXX.h"
+#include "client/repair/FWXYW_WXYWGL.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
@@ -44,19 +47,14 @@
 
 TWXYW_QTYWJD* WXYW_QTYWJD = nullptr;
 
-const QString TWXYW_QTYWJD::kMaster = QStringLiteral("WXYW_WeiXiuanZhungYeWuXiangXi_SJB");
+const QString TWXYW_QTYWJD::kMaster = repair::kOrders;
 const QString TWXYW_QTYWJD::kCalls = QStringLiteral("BGZX_KehuLaiDianXiangXi_SJB");
 
 namespace {
 
-const QString kArchive = QStringLiteral("WXYW_DianQiDangAnXiangXi_SJB");
-const QString kArchiveEntries = QStringLiteral("WXYW_DianQiDangZnZiDianXinXi_SJB");
+using repair::kArchive;
+using repair::kArchiveEntries;
 const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
-
-const QString kCarryIn = QStringLiteral("送修维修业务");
-const QString kRepair = QStringLiteral("预约维修业务");
-const QString kInstall = QStringLiteral("预约安装业务");
-const QString kRemoval = QStringLiteral("预约拆机业务");
 
 const QStringList kSurnames = QStringLiteral(
     "唐 蒋 李 王 张 刘 陈 杨 赵 黄 周 吴 徐 孙 胡 朱 高 林 何 郭 马 罗 梁 宋 郑 谢 韩 冯 于 董 萧 程 柴 袁 邓 许 傅 沈 曾 彭 "
@@ -388,7 +386,7 @@ TWXYW_QTYWJD::TWXYW_QTYWJD(QWidget* parent) : QDialog(parent) {
     DateTimePicker3->setDisplayFormat(QStringLiteral("hh:mm"));
     ComboBox26 = listBox(carryTab, "ComboBox26", {"完成电话联系", "客户等待取机"}, false);
     Edit19 = lineEdit(carryTab, "Edit19");
-    ComboBox27 = listBox(carryTab, "ComboBox27", {"新接工单", "商家保修", "电器返修"}, false);
+    ComboBox27 = listBox(carryTab, "ComboBox27", repair::orderKind(repair::Kind::SongXiu).orderKinds, false);
     CheckBox2 = new QCheckBox(QStringLiteral("连续添加"), carryTab);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     ToolButton14 = button(carryTab, QStringLiteral("确定受理"), "ToolButton14");
@@ -442,7 +440,7 @@ TWXYW_QTYWJD::TWXYW_QTYWJD(QWidget* parent) : QDialog(parent) {
     ComboBox32->setEditText(QString());
     Edit21 = lineEdit(visitTab, "Edit21");
     Edit22 = lineEdit(visitTab, "Edit22");
-    ComboBox33 = listBox(visitTab, "ComboBox33", {"新接工单", "商家保修", "电器返修"}, false);
+    ComboBox33 = listBox(visitTab, "ComboBox33", repair::orderKind(repair::Kind::YuYueWeiXiu).orderKinds, false);
     CheckBox3 = new QCheckBox(QStringLiteral("连续添加"), visitTab);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     ToolButton6 = button(visitTab, QStringLiteral("确定受理"), "ToolButton6");
@@ -537,7 +535,7 @@ void TWXYW_QTYWJD::showEvent(QShowEvent* e) {
 void TWXYW_QTYWJD::closeEvent(QCloseEvent* e) {
     // The desk that opened the window lists the order it took.
     if (Var_YinYong == QLatin1String("1") && WXYW_WXYWGL)
-        ui::guarded([] { QMetaObject::invokeMethod(WXYW_WXYWGL, "CL_DaKaiSQL"); });
+        QMetaObject::invokeMethod(WXYW_WXYWGL, "CL_DaKaiSQL");
     QDialog::closeEvent(e);
 }
 
@@ -710,7 +708,7 @@ void TWXYW_QTYWJD::customerEntryAdd() {
             (Edit2->text().isEmpty() ? Edit2 : Edit4)->setFocus();
             return;
         }
-        intake::CustomerPane c = order(kCarryIn).customer;
+        intake::CustomerPane c = order(repair::orderKind(repair::Kind::SongXiu).name).customer;
         c.created = dateText(DateTimePicker1->date());
         if (!intake::addCustomer(c, windowTitle())) {
             ui::warn(QStringLiteral("客户资料添加失败"));
@@ -900,26 +898,20 @@ void TWXYW_QTYWJD::SpeedButton27Click() {
 // ---- appointment pane ----------------------------------------------------------
 
 QString TWXYW_QTYWJD::appointmentKind() const {
-    if (RadioButton4->isChecked()) return kInstall;
-    if (RadioButton5->isChecked()) return kRemoval;
-    return kRepair;
+    using repair::Kind;
+    return repair::orderKind(RadioButton4->isChecked()   ? Kind::YuYueAnZhuang
+                             : RadioButton5->isChecked() ? Kind::YuYueChaiJi
+                                                         : Kind::YuYueWeiXiu)
+        .name;
 }
 
 void TWXYW_QTYWJD::RadioButtonKindClick() {
-    ComboBox28->setEditText(QString());
+    const repair::OrderKind& k = *repair::orderKind(appointmentKind());
     ComboBox28->clear();
+    ComboBox28->setEditText(QString());
     ComboBox33->clear();
-    const QString kind = appointmentKind();
-    if (kind == kInstall) {
-        Label40->setText(QStringLiteral("安装内容"));
-        ComboBox33->addItems({QStringLiteral("新接工单"), QStringLiteral("商家安装")});
-    } else if (kind == kRemoval) {
-        Label40->setText(QStringLiteral("拆机内容"));
-        ComboBox33->addItems({QStringLiteral("新接工单"), QStringLiteral("商家拆机")});
-    } else {
-        Label40->setText(QStringLiteral("报修故障"));
-        ComboBox33->addItems({QStringLiteral("新接工单"), QStringLiteral("商家保修"), QStringLiteral("电器返修")});
-    }
+    Label40->setText(k.jobLabel);
+    ComboBox33->addItems(k.orderKinds);
     ComboBox33->setCurrentIndex(0);
 }
 
@@ -938,3 +930,158 @@ void TWXYW_QTYWJD::ToolButton15Click() {
     m_prepayment.reset();
     close();
 }
+
+// ---- the saves -----------------------------------------------------------------
+
+intake::Order TWXYW_QTYWJD::order(const QString& kind) const {
+    intake::Order o;
+    o.kind = kind;
+    o.number = m_number;
+    intake::CustomerPane& c = o.customer;
+    c.number = Edit1->text();
+    c.name = ComboBox2->currentText();
+    c.address = ComboBox3->currentText();
+    c.category = ComboBox1->currentText();
+    c.phone = Edit2->text();
+    c.mobile = Edit4->text();
+    c.qq = Edit6->text();
+    c.email = Edit7->text();
+    c.region = ComboBox4->currentText();
+    c.street = Edit8->text();
+    c.remark = Edit10->text();
+    c.created = dateText(DateTimePicker1->date());
+    c.autoAdd = CheckBox1->isChecked();
+    intake::AppliancePane& a = o.appliance;
+    a.number = Edit5->text();
+    a.category = text(ComboBox17);
+    a.kind = text(ComboBox18);
+    a.model = text(ComboBox19);
+    a.machineCode = text(ComboBox20);
+    intake::CarryInPane& p = o.carryIn;
+    p.fault = text(ComboBox22);
+    p.accessories = Edit17->text();
+    p.priority = ComboBox25->currentText();
+    p.quote = Edit18->text();
+    p.prepayment = Edit9->text();
+    p.pickupDate = dateText(DateTimePicker2->date());
+    p.pickupTime = DateTimePicker3->time().toString(QStringLiteral("hh:mm"));
+    p.completion = ComboBox26->currentText();
+    p.remark = Edit19->text();
+    p.orderKind = ComboBox27->currentText();
+    intake::AppointmentPane& v = o.appointment;
+    v.job = text(ComboBox28);
+    v.date = dateText(DateTimePicker4->date());
+    v.period = ComboBox29->currentText();
+    v.hour = ComboBox30->currentText();
+    v.limit = ComboBox31->currentText();
+    v.quote = Edit20->text();
+    v.manner = ComboBox32->currentText();
+    v.route = Edit21->text();
+    v.remark = Edit22->text();
+    v.orderKind = ComboBox33->currentText();
+    if (!repair::orderKind(kind)->appointment) o.prepayment = m_prepayment;
+    return o;
+}
+
+void TWXYW_QTYWJD::ToolButton14Click() { save(repair::orderKind(repair::Kind::SongXiu).name); }
+
+void TWXYW_QTYWJD::ToolButton6Click() { save(appointmentKind()); }
+
+void TWXYW_QTYWJD::save(const QString& kindName) {
+    const repair::OrderKind& k = *repair::orderKind(kindName);
+    const QString renumbered = QStringLiteral("当前工单编号已存在，系统将会自动生成另一编号");
+    const auto moveTo = [this](const QString& number) {
+        // The customer and appliance numbers that stood for the order follow it.
+        if (Edit1->text() == m_number) Edit1->setText(number);
+        if (Edit5->text() == m_number) Edit5->setText(number);
+        setNumber(number);
+    };
+    intake::OrderIntake service;
+    if (service.numberTaken(m_number)) {
+        ui::warn(renumbered);
+        QString next = XinBianHao(repair::kOrderPrefix);
+        while (next == m_number || service.numberTaken(next)) next = nextBianHao(next);
+        moveTo(next);
+    }
+    if (k.appointment && ComboBox33->currentText().isEmpty()) {
+        ui::error(QStringLiteral("请选择业务类别"));
+        return;
+    }
+    if (!ui::ask(k.addQuestion)) return;
+
+    const intake::Order o = order(kindName);
+    const intake::Saved s = service.save(o, cashbook::Operator::current(), session::czyId());
+    if (!s.saved) {
+        // The prepayment could not be booked: nothing of the order was stored.
+        if (s.icon == ui::Icon::Warning)
+            ui::warn(s.message);
+        else
+            ui::error(s.message.isEmpty() ? k.addFailure : s.message);
+        return;
+    }
+    if (s.number != o.number) {
+        // Another workstation took the number in the meantime.
+        ui::warn(renumbered);
+        moveTo(s.number);
+    }
+    m_prepayment.reset();
+    if (!k.appointment) Edit9->setText(s.prepayment);
+    m_saved = true;
+
+    if (ui::ask(k.printQuestion)) printSlip(o, s);
+    if ((k.appointment ? CheckBox3 : CheckBox2)->isChecked())
+        CL_XinDanHao();
+    else
+        close();
+}
+
+void TWXYW_QTYWJD::printSlip(const intake::Order& o, const intake::Saved& s) {
+    const repair::OrderKind& k = *repair::orderKind(o.kind);
+    const intake::CustomerPane& c = o.customer;
+    const intake::AppliancePane& a = o.appliance;
+    const QString gap = QStringLiteral("      ");
+    QStringList lines{
+        QStringLiteral("单号：") + s.number,
+        QStringLiteral("操作员：") + session::operatorName(),
+        QStringLiteral("客户编号：") + s.customerNumber,
+        QStringLiteral("客户姓名：") + intake::withAddress(c.name, c.address),
+        QStringLiteral("日期：") + todayText(),
+        QStringLiteral("联系方式：") + c.phone + QStringLiteral("  ") + c.mobile,
+        QStringLiteral("详细地址：") + c.street,
+        QStringLiteral("电器编号：") + s.applianceNumber + gap + QStringLiteral("电器类别：") + a.category + gap
+            + QStringLiteral("电器品种：") + a.kind + gap + QStringLiteral("电器型号：") + a.model,
+    };
+    if (!k.appointment) {
+        const intake::CarryInPane& p = o.carryIn;
+        lines << QStringLiteral("机心编码：") + a.machineCode + gap + QStringLiteral("随机附件：") + p.accessories
+              << QStringLiteral("送修故障：") + p.fault
+              << QStringLiteral("工单类别：") + p.orderKind + QStringLiteral("        优先方式：") + p.priority + gap
+                     + QStringLiteral("预报价：") + p.quote + QStringLiteral("元") + gap + QStringLiteral("预收款：")
+                     + s.prepayment + QStringLiteral("元")
+              << QStringLiteral("预取时间：") + p.pickupDate + QStringLiteral("  ") + p.pickupTime + gap
+                     + QStringLiteral("完成：") + p.completion
+              << QStringLiteral("其它说明：") + p.remark << QStringLiteral("盖章处");
+    } else {
+        const intake::AppointmentPane& p = o.appointment;
+        lines << k.jobLabel + QStringLiteral("：") + p.job << k.summaryLabel + QStringLiteral("：")
+              << QStringLiteral("业务方式：") + p.manner + gap + QStringLiteral("详细路线：") + p.route
+              << QStringLiteral("业务类别：") + p.orderKind + QStringLiteral("        预约时间：") + p.date
+                     + QStringLiteral("  ") + p.period + p.hour + gap + QStringLiteral("实收金额：_________元")
+              << QStringLiteral("其它说明：") + p.remark << QStringLiteral("客户签名：___________");
+    }
+    WTWH_DYTYMB->DaYinXieYi(k.slipTemplate, lines);
+}
+
+// ---- what the archive dialogs need ---------------------------------------------
+
+void TWXYW_QTYWJD::SpeedButton16Click() {
+    if (Edit5->text().isEmpty()) {
+        ui::error(QStringLiteral("请输入电器编号"));
+        Edit5->setFocus();
+        return;
+    }
+}
+
+void TWXYW_QTYWJD::SpeedButton18Click() {}
+
+void TWXYW_QTYWJD::SpeedButton21Click() {}

@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace intake {
 struct Order;
+struct Saved;
 }
 
 class TWXYW_QTYWJD : public QDialog {
@@ -225,7 +226,7 @@ private:
     void customerEntryAdd();
     intake::Order order(const QString& kind) const;
     void save(const QString& kind);
-    void printSlip(const intake::Order& o, const QString& number);
+    void printSlip(const intake::Order& o, const intake::Saved& s);
     QString appointmentKind() const;
 
     QString m_number;

@@ -67,6 +67,9 @@ struct Order {
 struct Saved {
     bool saved = false;
     QString number;      // the number stored under
+    // The customer and appliance numbers stored: a number that stood for
+    // the proposed order number follows the number stored.
+    QString customerNumber, applianceNumber;
     QString prepayment;  // the prepayment booked ("0" when none)
     // A refusal of the cash book (the prepayment could not be booked).
     QString message;
