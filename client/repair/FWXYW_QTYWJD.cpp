@@ -983,9 +983,13 @@ intake::Order TWXYW_QTYWJD::order(const QString& kind) const {
     return o;
 }
 
-void TWXYW_QTYWJD::ToolButton14Click() { save(repair::orderKind(repair::Kind::SongXiu).name); }
+void TWXYW_QTYWJD::ToolButton14Click() {
+    ui::guarded([this] { save(repair::orderKind(repair::Kind::SongXiu).name); });
+}
 
-void TWXYW_QTYWJD::ToolButton6Click() { save(appointmentKind()); }
+void TWXYW_QTYWJD::ToolButton6Click() {
+    ui::guarded([this] { save(appointmentKind()); });
+}
 
 void TWXYW_QTYWJD::save(const QString& kindName) {
     const repair::OrderKind& k = *repair::orderKind(kindName);
