@@ -545,7 +545,9 @@ void TestFlatLists::pickerWithoutChoice() {
     fx->dialogs->answerQuestions({false});
     d->ToolButton12Click();
     QVERIFY(d->isVisible());
-    for (QComboBox* box : intake.findChildren<QComboBox*>()) QVERIFY(box->currentText().isEmpty());
+    // The boxes the pickers write into (the intake's other lists start on a choice of their own).
+    for (QComboBox* box : {intake.ComboBox17, intake.ComboBox18, intake.ComboBox19, intake.ComboBox22})
+        QVERIFY(box->currentText().isEmpty());
 }
 
 // The choosers' one-call opening: modal, caption and search preset by the
