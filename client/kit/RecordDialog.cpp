@@ -33,9 +33,19 @@ void DropDownBox::showPopup() {
 }
 
 void DropDownBox::listColumn(const QString& table, const QString& column) {
+    listColumn(table, column, QString(), QString());
+}
+
+void DropDownBox::listColumn(const QString& table, const QString& column, const QString& whereColumn,
+                             const QString& value) {
     const QString shown = currentText();
     ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" ORDER BY ID"));
+    if (whereColumn.isEmpty())
+        q->query(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" ORDER BY ID"));
+    else
+        q->query(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ")
+                     + whereColumn + QStringLiteral(" = ? ORDER BY ID"),
+                 {value});
     QStringList texts;
     for (q->first(); !q->eof(); q->next()) texts << q->fieldByName(column).asString().trimmed();
     const QSignalBlocker quiet(this);
