@@ -118,7 +118,7 @@ CustomEntryPage::CustomEntryPage(const CustomEntryOwner& owner, std::function<QS
     StatusBar1 = new QLabel(this);
     StatusBar1->setFrameShape(QFrame::StyledPanel);
     SearchBox = new QLineEdit(this);
-    SearchBox->setPlaceholderText(QStringLiteral("请输入自定方式"));
+    SearchBox->setPlaceholderText(owner.searchPrompt);
     SearchBox->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
     ui::clearOnDoubleClick(SearchBox);
     ui::setEnterHandler(SearchBox, [this] { ToolButton1Click(); });
@@ -191,10 +191,12 @@ void CustomEntryPage::ToolButton1Click() {
         return;
     }
     const QString column = m_owner.wayColumn.isEmpty() ? m_owner.nameColumn : m_owner.wayColumn;
+    const QString typed = SearchBox->text();
     SQL_a->query(QStringLiteral("select * from ") + m_owner.entryTable + QStringLiteral(" where ")
-                     + m_owner.entryKeyColumn + QStringLiteral(" = ? and ") + column
-                     + QStringLiteral(" = ? ORDER BY ID"),
-                 {number(), SearchBox->text().trimmed()});
+                     + m_owner.entryKeyColumn + QStringLiteral(" = ? and ")
+                     + (m_owner.searchContains ? fuzzyWhere({column}) : column + QStringLiteral(" = ?"))
+                     + QStringLiteral(" ORDER BY ID"),
+                 {number(), m_owner.searchContains ? fuzzyPattern(typed) : typed.trimmed()});
     followRows();
     if (SQL_a->recordCount() == 0) ui::warn(QStringLiteral("没有查询到您要查询的信息"));
 }
@@ -218,12 +220,17 @@ void CustomEntryPage::ToolButton4Click() {
     const QString logged =
         SQL_a->fieldByName(m_owner.wayColumn.isEmpty() ? m_owner.nameColumn : m_owner.wayColumn).asString().trimmed();
     // Only the entry of this owner: an ID under another number is not touched.
-    if (!deleteRowsChecked(m_owner.entryTable, QStringLiteral("ID = ? and ") + m_owner.entryKeyColumn + QStringLiteral(" = ?"),
-                           {id, number()})) {
+    // The delete and its log row are stored together or not at all.
+    bool gone = false;
+    inTransaction([&] {
+        gone = deleteRowsChecked(m_owner.entryTable, QStringLiteral("ID = ? and ") + m_owner.entryKeyColumn + QStringLiteral(" = ?"),
+                                 {id, number()});
+        if (gone) CL_CaoZuoJiLu(window()->windowTitle(), m_owner.deleteAction + logged, QStringLiteral("删除成功"));
+    });
+    if (!gone) {
         ui::error(QStringLiteral("删除自定信息失败"));
         return;
     }
-    CL_CaoZuoJiLu(window()->windowTitle(), QStringLiteral("删除自定信息") + logged, QStringLiteral("删除成功"));
     ui::info(QStringLiteral("删除自定信息成功"));
     CL_ChaXun_SQL_a();
 }

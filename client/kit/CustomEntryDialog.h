@@ -40,6 +40,13 @@ struct CustomEntryOwner {
     QString viewCaption, addCaption, modifyCaption;
     // The page's status texts: the owner is stored / still being added.
     QString savedStatus, unsavedStatus;
+    // The page's search: the prompt of its box, and whether it lists the
+    // entries whose way (the name, for entries without a way) contains the
+    // typed text rather than equals it.
+    QString searchPrompt = QStringLiteral("请输入自定方式");
+    bool searchContains = false;
+    // The log action of a delete; the way (or the name) follows.
+    QString deleteAction = QStringLiteral("删除自定信息");
     // Caller codes whose close refreshes the opener; empty: every close.
     QStringList refreshCodes;
     // Makes the owner's dialog class.
@@ -86,7 +93,7 @@ public:
     CustomEntryPage(const CustomEntryOwner& owner, std::function<QString()> ownerNumber, QWidget* parent = nullptr);
 
     QLabel* StatusBar1;
-    QLineEdit* SearchBox;     // hint "请输入自定方式"
+    QLineEdit* SearchBox;     // prompt: the owner's searchPrompt
     QToolButton* ToolButton1; // 查询
     QToolButton* ToolButton2; // 添加
     QToolButton* ToolButton3; // 修改

@@ -33,9 +33,19 @@ void DropDownBox::showPopup() {
 }
 
 void DropDownBox::listColumn(const QString& table, const QString& column) {
+    listColumn(table, column, QString(), QString());
+}
+
+void DropDownBox::listColumn(const QString& table, const QString& column, const QString& whereColumn,
+                             const QString& value) {
     const QString shown = currentText();
     ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" ORDER BY ID"));
+    if (whereColumn.isEmpty())
+        q->query(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" ORDER BY ID"));
+    else
+        q->query(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ")
+                     + whereColumn + QStringLiteral(" = ? ORDER BY ID"),
+                 {value});
     QStringList texts;
     for (q->first(); !q->eof(); q->next()) texts << q->fieldByName(column).asString().trimmed();
     const QSignalBlocker quiet(this);
@@ -345,7 +355,20 @@ void RecordDialog::save() {
         }
     }
 
-    const bool found = loadRecord();
+    bool found = loadRecord();
+    if (found && Var_GongNeng == QLatin1String("1") && m_config.proposesNumber && m_number && !m_proposed.isEmpty()
+        && numberText() == m_proposed.trimmed()) {
+        // The number this dialog proposed was stored meanwhile (the add
+        // before it within the same second, another workstation): the
+        // person never typed it, so it moves on to the next free one.
+        for (int i = 0; found && i < 100; ++i) {
+            const QString next = nextBianHao(m_proposed);
+            if (next.isEmpty()) break;
+            m_proposed = next;
+            m_number->setText(next);
+            found = loadRecord();
+        }
+    }
     if (Var_GongNeng == QLatin1String("1")) {
         if (!m_config.duplicateText.isEmpty() && found) {
             ui::warn(m_config.duplicateText);
@@ -386,6 +409,9 @@ void RecordDialog::addRow(bool closeAfter) {
     SQL->fieldByName(m_config.keyColumn).setAsString(keyValue());
     if (!m_config.insertDateColumn.isEmpty()) SQL->fieldByName(m_config.insertDateColumn).setAsString(todayText());
     if (!applyChange(m_config.addFailed, m_config.addAction, QStringLiteral("添加成功"), m_config.added)) return;
+    // The stored number is no longer a proposal: a second 确定 on the row
+    // left in the boxes meets it as a duplicate.
+    m_proposed.clear();
     afterSaved(true);
     if (CheckBox1->isChecked()) {
         proposeNew();

@@ -58,6 +58,9 @@ public:
     // The list := the trimmed texts of column in every row of table, in ID
     // order; the text shown stays.
     void listColumn(const QString& table, const QString& column);
+    // The same over the rows whose whereColumn equals value (the kinds of
+    // one category).
+    void listColumn(const QString& table, const QString& column, const QString& whereColumn, const QString& value);
 };
 
 class RecordDialog : public ui::LongLivedDialog {
