@@ -18,7 +18,9 @@
 #include "client/office/FBGZX_KHLDXX.h"
 #include "client/repair/OrderIntake.h"
 #include "client/repair/OrderKinds.h"
+#include "client/repair/FWXYW_DAZDXX.h"
 #include "client/repair/FWXYW_DQDAXX.h"
+#include "client/repair/FWXYW_DQWXDA.h"
 #include "client/repair/FWXYW_WXYWGL.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -1084,8 +1086,37 @@ void TWXYW_QTYWJD::SpeedButton16Click() {
         Edit5->setFocus();
         return;
     }
+    ClientDataSet* q = Tdata->GOSQL;
+    q->query(QStringLiteral("SELECT ID FROM ") + kArchive + QStringLiteral(" WHERE I_DQBH = ?"), {Edit5->text().trimmed()});
+    if (q->recordCount() > 0) {
+        openArchiveEntry(QStringLiteral("1"), QString());
+        return;
+    }
+    if (!ui::ask(QStringLiteral("当前电器档案不存在，是否添加当前电器档案"))) return;
+    // Saved or not, the editor's appliance comes over into this order.
+    TWXYW_DQDAXX::open(this, QStringLiteral("1"), QStringLiteral("1"), QString(), [this](RecordDialog& d) {
+        auto* editor = qobject_cast<TWXYW_DQDAXX*>(&d);
+        if (!editor) return;
+        const TWXYW_DQDAXX::Appliance a = editor->appliance();
+        Edit5->setText(a.number);
+        ComboBox17->setEditText(a.category);
+        ComboBox18->setEditText(a.kind);
+        ComboBox19->setEditText(a.model);
+        ComboBox20->setEditText(a.code);
+    });
 }
 
-void TWXYW_QTYWJD::SpeedButton18Click() {}
+void TWXYW_QTYWJD::SpeedButton18Click() {
+    if (SQL_e->recNo() < 0) return;
+    openArchiveEntry(QStringLiteral("2"), SQL_e->fieldByName(QStringLiteral("ID")).asString());
+}
 
-void TWXYW_QTYWJD::SpeedButton21Click() {}
+void TWXYW_QTYWJD::openArchiveEntry(const QString& mode, const QString& id) {
+    RecordDialog::showOpened(new TWXYW_DAZDXX(this), this, {mode, QStringLiteral("1"), id, Edit5->text().trimmed(), QString()},
+                             [this](RecordDialog&) { CL_ChaXun_SQL_e(); });
+}
+
+void TWXYW_QTYWJD::SpeedButton21Click() {
+    if (SQL_d->recNo() < 0) return;
+    TWXYW_DQWXDA::open(this, SQL_d->fieldByName(QStringLiteral("I_YWBH")).asString().trimmed());
+}

@@ -224,6 +224,7 @@ private:
     void listHistory(const QString& where, const QVariantList& params);
     void showEntryDetail();
     void customerEntryAdd();
+    void openArchiveEntry(const QString& mode, const QString& id);
     intake::Order order(const QString& kind) const;
     void save(const QString& kind);
     void printSlip(const intake::Order& o, const intake::Saved& s);

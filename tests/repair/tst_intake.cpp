@@ -8,6 +8,8 @@
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "client/masterdata/FWZYWPZ_DQLBGL.h"
 #include "client/masterdata/FlatList.h"
+#include "client/repair/FWXYW_DQDAXX.h"
+#include "client/repair/FWXYW_DQWXDA.h"
 #include "client/repair/FWXYW_QTYWJD.h"
 #include "client/repair/OrderIntake.h"
 #include "client/repair/OrderKinds.h"
@@ -161,6 +163,8 @@ private slots:
     void prepayment();
     void formOfAddressOnce_data();
     void formOfAddressOnce();
+    void numberTakenMeanwhile();
+    void applianceAndHistory();
 };
 
 // Each kind through its pane: the rows stored, the log rows and the slip.
@@ -482,6 +486,81 @@ void TestIntake::formOfAddressOnce() {
     fx->dialogs->answerQuestions({true, false});
     w->ToolButton14Click();
     QCOMPARE(field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), customer), saved);
+}
+
+// Another workstation stored the number after the window's check: the
+// save moves on to the next number inside its transaction, and the order,
+// the numbers that stood for it, the archive and the log rows carry the
+// number stored.
+void TestIntake::numberTakenMeanwhile() {
+    const QString proposed = QStringLiteral("KH20300101080000");
+    fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, CTQX) VALUES (?, '1')").arg(repair::kOrders), {proposed});
+    intake::Order o;
+    o.kind = repair::orderKind(repair::Kind::SongXiu).name;
+    o.number = o.customer.number = o.appliance.number = proposed;
+    o.customer.name = QStringLiteral("赵");
+    o.appliance.category = QStringLiteral("冰箱");
+    intake::OrderIntake service;
+    const intake::Saved s = service.save(o, cashbook::Operator::current(), clerkId);
+    QVERIFY(s.saved);
+    const QString stored = QStringLiteral("KH20300101080001");
+    QCOMPARE(s.number, stored);
+    QCOMPARE(s.customerNumber, stored);
+    QCOMPARE(s.applianceNumber, stored);
+    QCOMPARE(field(repair::kOrders, QStringLiteral("I_KHBH"), QStringLiteral("I_YWBH"), stored), stored);
+    QCOMPARE(fx->count(kCarryInDetail, QStringLiteral("I_YWBH = ?"), {stored}), 1);
+    QCOMPARE(fx->count(repair::kArchive, QStringLiteral("I_DQBH = ? AND I_KHID = ?"), {stored, stored}), 1);
+    QCOMPARE(fx->count(kCustomers, QStringLiteral("C_BianHaoID = ?"), {stored}), 1);
+    QCOMPARE(fx->count(kLog, QStringLiteral("C_CaoZuoLeiBie = ?"), {QStringLiteral("前台接单管理----") + stored}), 3);
+    QCOMPARE(fx->count(kLog), 3);
+}
+
+// The appliance found by its machine code or not at all, an archive added
+// on the way coming over into the pane, and the history of the appliance
+// with its lookup.
+void TestIntake::applianceAndHistory() {
+    fx->exec(QStringLiteral("INSERT INTO %1 (I_DQBH, I_KHID, C_DQLB, C_DQPZ, C_DQXH, C_JXBM) VALUES "
+                            "('DA1', 'K1', '空调', '挂机', 'KF-25', 'JX9')").arg(repair::kArchive));
+    fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, I_DQBH, C_YWLB, CTQX) VALUES ('KH20200101000000', 'DA1', '送修维修业务', '0')")
+                 .arg(repair::kOrders));
+    TWXYW_QTYWJD* w = open();
+    w->Edit13->setText(QStringLiteral("JX9"));
+    w->SpeedButton12->click();
+    QCOMPARE(w->Edit5->text(), QStringLiteral("DA1"));
+    QCOMPARE(w->ComboBox19->currentText(), QStringLiteral("KF-25"));
+    w->PageControl2->setCurrentIndex(1);
+    QCOMPARE(w->SQL_d->recordCount(), 1);
+    QVERIFY(w->SpeedButton21->isEnabled());
+    QString looked;
+    fx->dialogs->onModal([&](QDialog* d) {
+        if (auto* h = qobject_cast<TWXYW_DQWXDA*>(d)) looked = h->Edit1->text() + "|" + QString::number(h->SQL->recordCount());
+        return int(QDialog::Rejected);
+    });
+    w->SpeedButton21->click();
+    QCOMPARE(looked, QStringLiteral("KH20200101000000|1"));
+
+    // Nothing found: the order's own number, empty boxes.
+    w->Edit13->setText(QStringLiteral("nothing"));
+    w->SpeedButton12->click();
+    QCOMPARE(w->Edit5->text(), w->DanHao());
+    QCOMPARE(w->ComboBox17->currentText(), QString());
+    // An archive added on the way, closed unsaved: its appliance comes over.
+    QString proposed;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* e = qobject_cast<TWXYW_DQDAXX*>(d);
+        if (!e) return int(QDialog::Rejected);
+        proposed = e->Edit1->text();
+        e->ComboBox1->setEditText(QStringLiteral("洗衣机"));
+        e->reject();
+        return int(QDialog::Rejected);
+    });
+    fx->dialogs->answerQuestions({true, true});
+    w->SpeedButton16->click();
+    QVERIFY(proposed.startsWith(QStringLiteral("DA")));
+    QCOMPARE(w->Edit5->text(), proposed);
+    QCOMPARE(w->ComboBox17->currentText(), QStringLiteral("洗衣机"));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("当前电器档案不存在，是否添加当前电器档案"),
+                                                QStringLiteral("当前正在电器档案添加中，是否退出")}));
 }
 
 QTEST_MAIN(TestIntake)
