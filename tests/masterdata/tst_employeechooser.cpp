@@ -238,9 +238,6 @@ void TestEmployeeChooser::twoOpenersEachGetTheirChoice() {
 // An order gets each employee once, with the contact number current in the
 // lower grid; the chooser stays for another choice after a duplicate.
 void TestEmployeeChooser::assignmentToAnOrder() {
-    fx->exec(QStringLiteral("CREATE TABLE ") + kStaff + QStringLiteral(" (ID ") +
-             (fx->postgres() ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")) +
-             QStringLiteral(", I_YWBH TEXT, C_YGBH TEXT, C_YGXM TEXT, C_LXFS TEXT, M_YWZK TEXT, M_YWJE TEXT, C_JSFS TEXT, C_XGSM TEXT)"));
     WorkForm work;
     choose(&work, QStringLiteral("6"), QStringLiteral(" KH1 "));
     select(repair, 0);

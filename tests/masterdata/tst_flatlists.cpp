@@ -143,12 +143,6 @@ const QHash<QString, Member>& members() {
     return m;
 }
 
-// Tables of later issues these tests need before their own schema exists
-// (the repair orders and their charge items): made here only while missing,
-// with the columns the charge-item picker uses.
-const QStringList kLaterIssueTables = {QStringLiteral("WXYW_WeiXiuanZhungYeWuXiangXi_SJB"),
-                                       QStringLiteral("WXYW_WeiXiuXiangMuXiangXi_SJB")};
-
 template<class T>
 class RefreshSpy : public T {
 public:
@@ -179,16 +173,6 @@ class TestFlatLists : public QObject {
         fx->exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
                      + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
                  params);
-    }
-    void ensureLaterIssueTables() {
-        QStringList have;
-        for (const QString& t : fx->db().tables()) have << t.toLower();
-        const QString id = fx->postgres() ? QStringLiteral("ID SERIAL PRIMARY KEY") : QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT");
-        if (!have.contains(kLaterIssueTables[0].toLower()))
-            fx->exec(QStringLiteral("CREATE TABLE ") + kLaterIssueTables[0] + QStringLiteral(" (") + id + QStringLiteral(", I_YWBH TEXT)"));
-        if (!have.contains(kLaterIssueTables[1].toLower()))
-            fx->exec(QStringLiteral("CREATE TABLE ") + kLaterIssueTables[1] + QStringLiteral(" (") + id
-                     + QStringLiteral(", I_YWBH TEXT, C_XMMC TEXT, M_XMJE TEXT, C_XGSM TEXT)"));
     }
     static void type(FlatList* d, const QString& control, const QString& text) {
         QWidget* w = d->control(control);
@@ -589,7 +573,6 @@ void TestFlatLists::openedLikeAChooser() {
 }
 
 void TestFlatLists::chargeItemPicker() {
-    ensureLaterIssueTables();
     const QString items = TWZYWPZ_XMJEGL::kOrderItems;
     fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kTable + " (C_MC, M_JE, C_SM, C_BZ) VALUES (?, ?, ?, ?)",
              {QStringLiteral(" 换'压缩机 "), QStringLiteral("300 "), QStringLiteral("含工时"), QString()});
@@ -648,7 +631,6 @@ void TestFlatLists::chargeItemPicker() {
 // a work form closed while the picker was open still gets its order's item;
 // only the reload of the form is left out.
 void TestFlatLists::chargeItemAddedWhenOpenerClosed() {
-    ensureLaterIssueTables();
     fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kTable + " (C_MC, M_JE, C_SM) VALUES (?, ?, ?)",
              {QStringLiteral("清洗"), QStringLiteral("50"), QStringLiteral("外机")});
     fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kOrders + " (I_YWBH) VALUES ('YW7')");
