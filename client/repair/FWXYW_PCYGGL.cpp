@@ -6,6 +6,7 @@
 #include "client/office/BoHao.h"
 #include "client/office/FTXPT_DXFS.h"
 #include "client/repair/FWXYW_WXYWGL.h"
+#include "client/repair/OrderKinds.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
@@ -30,10 +31,7 @@
 TWXYW_PCYGGL* WXYW_PCYGGL = nullptr;
 
 namespace {
-const QString kOrders = QStringLiteral("WXYW_WeiXiuanZhungYeWuXiangXi_SJB");
-const QString kOrderStaff = QStringLiteral("WXYW_WeiXiuYuanGongXiangXi_SJB");
-const QString kWaiting = QStringLiteral("等待派工");
-const QString kDispatched = QStringLiteral("已派工，等待员工确认");
+const QString kChanged = QStringLiteral("当前业务工单已被其它操作员处理，派工失败");
 }  // namespace
 
 TWXYW_PCYGGL::TWXYW_PCYGGL(QWidget* parent) : QDialog(parent) {
@@ -130,7 +128,7 @@ bool TWXYW_PCYGGL::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TWXYW_PCYGGL::CL_DaKaiSQL() {
-    SQL->query(QStringLiteral("SELECT * FROM ") + kOrderStaff + QStringLiteral(" WHERE I_YWBH = ? ORDER BY ID"),
+    SQL->query(QStringLiteral("SELECT * FROM ") + repair::kStaff + QStringLiteral(" WHERE I_YWBH = ? ORDER BY ID"),
                {orderNumber()});
     showCurrent();
 }
@@ -158,7 +156,7 @@ void TWXYW_PCYGGL::SpeedButton2Click() {
         if (!SQL->active() || SQL->recordCount() == 0) return;
         if (!ui::ask(QStringLiteral("是否删除当前派出员工"))) return;
         const QVariant id = SQL->fieldByName(QStringLiteral("ID")).value();
-        if (!deleteRowsChecked(kOrderStaff, QStringLiteral("ID = ?"), {id})) {
+        if (!deleteRowsChecked(repair::kStaff, QStringLiteral("ID = ?"), {id})) {
             ui::error(QStringLiteral("派出员工删除失败"));
             return;
         }
@@ -200,19 +198,27 @@ void TWXYW_PCYGGL::SpeedButton5Click() {
 
 // --- the commit on closing ------------------------------------------------------------
 
+bool TWXYW_PCYGGL::dispatchOrder(ClientDataSet* q, const QString& order, const QString& note) {
+    q->close();
+    q->exec(QStringLiteral("UPDATE ") + repair::kOrders +
+                QStringLiteral(" SET C_CLQK = ?, C_CLSM = ? WHERE I_YWBH = ? AND CTQX = ? AND C_CLQK = ?"),
+            {repair::state::YiPaiGong, note, order, repair::kOpen, repair::state::DengDaiPaiGong});
+    return q->rowsAffected() > 0;
+}
+
 bool TWXYW_PCYGGL::closeCheck() {
     const QString order = orderNumber();
     ClientDataSet* q = Tdata->GOSQL;
     q->close();
-    q->query(QStringLiteral("SELECT C_CLQK FROM ") + kOrders + QStringLiteral(" WHERE I_YWBH = ? AND CTQX = '1'"),
-             {order});
+    q->query(QStringLiteral("SELECT C_CLQK FROM ") + repair::kOrders + QStringLiteral(" WHERE I_YWBH = ? AND CTQX = ?"),
+             {order, repair::kOpen});
     if (q->recordCount() == 0) {
         ui::warn(QStringLiteral("当前单号不存在或已处理"), QString());
         return true;
     }
     // The window was opened for a waiting order: another workstation moved it on.
-    if (q->fieldByName(QStringLiteral("C_CLQK")).asString() != kWaiting) {
-        ui::warn(QStringLiteral("当前业务工单已被其它操作员处理，派工失败"));
+    if (q->fieldByName(QStringLiteral("C_CLQK")).asString() != repair::state::DengDaiPaiGong) {
+        ui::warn(kChanged);
         return true;
     }
     if (SQL->recordCount() == 0) return ui::ask(QStringLiteral("当前没有添加派出员工，是否还需要退出"));
@@ -220,14 +226,10 @@ bool TWXYW_PCYGGL::closeCheck() {
 
     // Only a still waiting order is dispatched: of two workstations, the
     // second finds it moved on and is told.
-    q->close();
-    q->exec(QStringLiteral("UPDATE ") + kOrders +
-                QStringLiteral(" SET C_CLQK = ?, C_CLSM = ? WHERE I_YWBH = ? AND CTQX = '1' AND C_CLQK = ?"),
-            {kDispatched,
-             QStringLiteral("派出员工：") + Edit2->text().trimmed() + QStringLiteral("，联系方式：") + Edit3->text().trimmed(),
-             order, kWaiting});
-    if (q->rowsAffected() == 0) {
-        ui::warn(QStringLiteral("当前业务工单已被其它操作员处理，派工失败"));
+    if (!dispatchOrder(q, order,
+                       QStringLiteral("派出员工：") + Edit2->text().trimmed() + QStringLiteral("，联系方式：") +
+                           Edit3->text().trimmed())) {
+        ui::warn(kChanged);
         return true;
     }
     sendMessage(this);

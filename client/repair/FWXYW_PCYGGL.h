@@ -42,6 +42,12 @@ public:
     QToolButton* SpeedButton4;     // 短信
     QToolButton* SpeedButton5;     // 电话
 
+    // The dispatch of an order through q (a workstation's connection): the
+    // one statement that moves it from 等待派工 to 已派工，等待员工确认 with
+    // note as its state note, only while it is open and still waiting.
+    // Whether it moved the order.
+    static bool dispatchOrder(ClientDataSet* q, const QString& order, const QString& note);
+
     // The close check; a refusal to leave keeps the window open.
     void done(int r) override;
 

@@ -10,6 +10,7 @@
 #include "client/office/FTXPT_DXFS.h"
 #include "client/repair/FWXYW_PCYGGL.h"
 #include "client/repair/FWXYW_QTYWJD.h"
+#include "client/repair/OrderKinds.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
@@ -36,27 +37,24 @@ TWXYW_WXYWGL* WXYW_WXYWGL = nullptr;
 
 namespace {
 
-const QString kOrders = QStringLiteral("WXYW_WeiXiuanZhungYeWuXiangXi_SJB");
-const QString kArchive = QStringLiteral("WXYW_DianQiDangAnXiangXi_SJB");
-const QString kArchiveEntries = QStringLiteral("WXYW_DianQiDangZnZiDianXinXi_SJB");
+using repair::kArchive;
+using repair::kArchiveEntries;
+using repair::kOrders;
 const QString kCategories = QStringLiteral("WXYWPZ_DianQiLeiBieGuanLiXiangXi_SJB");
 
-const QString kCarryIn = QStringLiteral("送修维修业务");
-const QString kRepair = QStringLiteral("预约维修业务");
-const QString kInstall = QStringLiteral("预约安装业务");
-const QString kRemoval = QStringLiteral("预约拆机业务");
-const QString kWaiting = QStringLiteral("等待派工");
+const QString kCarryIn = repair::orderKind(repair::Kind::SongXiu).name;
+const QString kRepair = repair::orderKind(repair::Kind::YuYueWeiXiu).name;
+const QString kInstall = repair::orderKind(repair::Kind::YuYueAnZhuang).name;
+const QString kRemoval = repair::orderKind(repair::Kind::YuYueChaiJi).name;
+const QString& kWaiting = repair::state::DengDaiPaiGong;
 
 constexpr int kGridKindColumn = 0;
 constexpr int kGridStateColumn = 4;
 
 // The colour of the 类别 square.
 QColor kindColour(const QString& kind) {
-    if (kind == kCarryIn) return QColor(0, 255, 255);
-    if (kind == kRepair) return QColor(128, 0, 128);
-    if (kind == kInstall) return QColor(0, 128, 128);
-    if (kind == kRemoval) return QColor(255, 0, 255);
-    return {};
+    const repair::OrderKind* k = repair::orderKind(kind);
+    return k ? k->colour : QColor();
 }
 
 // The colour of the 情况 square; none for a state outside the table.
@@ -203,7 +201,7 @@ ListConfig deskConfig() {
     ListConfig s;
     s.caption = QStringLiteral("维修安装管理");
     s.table = kOrders;
-    // The desk lists open orders only (a constant: the partial indexes match it).
+    // The desk lists open orders only.
     s.filter = QStringLiteral("CTQX = '1'");
     s.noun = QStringLiteral("业务工单");
     s.searchTab = QStringLiteral("按业务查询");
@@ -263,17 +261,13 @@ QString boxText(QWidget* box) {
 
 }  // namespace
 
-// One page of the kind panel: its business kind, its detail table, its
-// boxes with their columns, its two buttons and the captions they take.
+// One page of the kind panel: its business kind, its boxes with their
+// columns and its two buttons.
 struct TWXYW_WXYWGL::KindPage {
-    QString kind;
-    QString detailTable;
+    const repair::OrderKind* kind = nullptr;
     QWidget* page = nullptr;
     QToolButton* first = nullptr;
     QToolButton* second = nullptr;
-    QString dispatchCaption;  // empty for the carry-in page
-    QString workCaption;
-    QString doneState;
     QVector<QPair<QWidget*, QString>> boxes;  // the column "" is the master's state note
 };
 
@@ -435,41 +429,32 @@ void TWXYW_WXYWGL::buildPanels() {
     Edit35 = line("Edit35");
     Memo8 = memo("Memo8"), Memo9 = memo("Memo9");
 
-    const auto appointment = [](const QString& kind, const QString& table, const char* dispatch, const char* work,
-                                const char* done) {
+    const auto page = [](repair::Kind k, QToolButton* first, QToolButton* second,
+                         QVector<QPair<QWidget*, QString>> boxes) {
         KindPage p;
-        p.kind = kind;
-        p.detailTable = table;
-        p.dispatchCaption = QString::fromUtf8(dispatch);
-        p.workCaption = QString::fromUtf8(work);
-        p.doneState = QString::fromUtf8(done);
+        p.kind = &repair::orderKind(k);
+        p.first = first;
+        p.second = second;
+        p.boxes = std::move(boxes);
         return p;
     };
-    KindPage carryIn;
-    carryIn.kind = kCarryIn;
-    carryIn.detailTable = QStringLiteral("WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB");
-    carryIn.workCaption = QStringLiteral("检测维修");
-    carryIn.doneState = QStringLiteral("维修完成");
-    carryIn.first = SpeedButton8, carryIn.second = SpeedButton9;
-    carryIn.boxes = {{Edit8, QStringLiteral("C_SXGZ")}, {Memo2, QStringLiteral("C_SJFJ")}, {Edit9, QStringLiteral("C_YXFS")},
-                     {Edit10, QStringLiteral("M_YBJ")}, {Edit11, QStringLiteral("M_YSK")}, {Edit12, QStringLiteral("D_YQSJ")},
-                     {Edit13, QStringLiteral("C_WCLX")}, {Memo3, QStringLiteral("C_BZ")}, {Edit14, QStringLiteral("M_HJJE")},
-                     {Memo11, QString()}};
-    KindPage repairPage = appointment(kRepair, QStringLiteral("WXYW_YuYueWeiXiuYeWuXiongXi_SJB"), "维修派工", "检测确认", "维修完成");
-    repairPage.first = SpeedButton10, repairPage.second = SpeedButton11;
-    repairPage.boxes = {{Edit15, QStringLiteral("C_BXGZ")}, {Edit16, QStringLiteral("T_YYSJ")}, {Edit21, QStringLiteral("C_SX")},
-                        {Edit19, QStringLiteral("M_YBJ")}, {Edit20, QStringLiteral("C_YWFS")}, {Memo4, QStringLiteral("C_XXDZ")},
-                        {Memo5, QStringLiteral("C_BZ")}};
-    KindPage install = appointment(kInstall, QStringLiteral("WXYW_YuYueAnZhuangYeWuXiongXi_SJB"), "安装派工", "安装确认", "安装完成");
-    install.first = SpeedButton12, install.second = SpeedButton13;
-    install.boxes = {{Edit22, QStringLiteral("C_AZNR")}, {Edit23, QStringLiteral("T_YYSJ")}, {Edit28, QStringLiteral("C_SX")},
-                     {Edit26, QStringLiteral("M_YBJ")}, {Edit27, QStringLiteral("C_YWFS")}, {Memo6, QStringLiteral("C_XXDZ")},
-                     {Memo7, QStringLiteral("C_BZ")}};
-    KindPage removal = appointment(kRemoval, QStringLiteral("WXYW_YuYueChoiLiYeWuXiongXi_SJB"), "拆机派工", "拆机确认", "拆机完成");
-    removal.first = SpeedButton14, removal.second = SpeedButton15;
-    removal.boxes = {{Edit29, QStringLiteral("C_CJNR")}, {Edit30, QStringLiteral("T_YYSJ")}, {Edit35, QStringLiteral("C_SX")},
-                     {Edit33, QStringLiteral("M_YBJ")}, {Edit34, QStringLiteral("C_YWFS")}, {Memo8, QStringLiteral("C_XXDZ")},
-                     {Memo9, QStringLiteral("C_BZ")}};
+    const QString time = QStringLiteral("T_YYSJ"), limit = QStringLiteral("C_SX"), quote = QStringLiteral("M_YBJ"),
+                  manner = QStringLiteral("C_YWFS"), route = QStringLiteral("C_XXDZ"), remark = QStringLiteral("C_BZ");
+    m_pages = {
+        page(repair::Kind::SongXiu, SpeedButton8, SpeedButton9,
+             {{Edit8, QStringLiteral("C_SXGZ")}, {Memo2, QStringLiteral("C_SJFJ")}, {Edit9, QStringLiteral("C_YXFS")},
+              {Edit10, quote}, {Edit11, QStringLiteral("M_YSK")}, {Edit12, QStringLiteral("D_YQSJ")},
+              {Edit13, QStringLiteral("C_WCLX")}, {Memo3, remark}, {Edit14, QStringLiteral("M_HJJE")}, {Memo11, QString()}}),
+        page(repair::Kind::YuYueWeiXiu, SpeedButton10, SpeedButton11,
+             {{Edit15, QStringLiteral("C_BXGZ")}, {Edit16, time}, {Edit21, limit}, {Edit19, quote}, {Edit20, manner},
+              {Memo4, route}, {Memo5, remark}}),
+        page(repair::Kind::YuYueAnZhuang, SpeedButton12, SpeedButton13,
+             {{Edit22, QStringLiteral("C_AZNR")}, {Edit23, time}, {Edit28, limit}, {Edit26, quote}, {Edit27, manner},
+              {Memo6, route}, {Memo7, remark}}),
+        page(repair::Kind::YuYueChaiJi, SpeedButton14, SpeedButton15,
+             {{Edit29, QStringLiteral("C_CJNR")}, {Edit30, time}, {Edit35, limit}, {Edit33, quote}, {Edit34, manner},
+              {Memo8, route}, {Memo9, remark}}),
+    };
 
     // The labels of each page's boxes, in the order of its boxes.
     const QHash<QString, QStringList> labels = {
@@ -478,7 +463,6 @@ void TWXYW_WXYWGL::buildPanels() {
         {kInstall, QString::fromUtf8("安装内容 预约时间 时限 预报价 业务方式 详细地址 备注").split(QLatin1Char(' '))},
         {kRemoval, QString::fromUtf8("拆机内容 预约时间 时限 预报价 业务方式 详细地址 备注").split(QLatin1Char(' '))},
     };
-    m_pages = {carryIn, repairPage, install, removal};
     for (KindPage& p : m_pages) {
         p.page = new QWidget;
         auto* column = new QVBoxLayout(p.page);
@@ -489,19 +473,19 @@ void TWXYW_WXYWGL::buildPanels() {
         column->addLayout(buttons);
         auto* grid = new QGridLayout;
         QList<QPair<QString, QWidget*>> pairs;
-        const QStringList names = labels.value(p.kind);
+        const QStringList names = labels.value(p.kind->name);
         for (int i = 0; i < p.boxes.size(); ++i) pairs << qMakePair(names.value(i), p.boxes[i].first);
         ui::addPairs(grid, 0, pairs);
         column->addLayout(grid);
         column->addStretch(1);
-        PageControl2->addTab(p.page, p.kind);
+        PageControl2->addTab(p.page, p.kind->name);
     }
     setLowerPane(PageControl2);
 }
 
 const TWXYW_WXYWGL::KindPage* TWXYW_WXYWGL::pageOf(const QString& kind) const {
     for (const KindPage& p : m_pages)
-        if (p.kind == kind) return &p;
+        if (p.kind->name == kind) return &p;
     return nullptr;
 }
 
@@ -573,13 +557,14 @@ void TWXYW_WXYWGL::CL_TongJi() {
 
     const QString state = current(QStringLiteral("C_CLQK"));
     if (const KindPage* p = pageOf(current(QStringLiteral("C_YWLB")))) {
-        const bool done = state == p->doneState;
+        const repair::OrderKind& k = *p->kind;
+        const bool done = state == k.doneState;
         QString first, second;
-        if (p->kind == kCarryIn) {
-            first = done ? QStringLiteral("客户取机") : p->workCaption;
+        if (!k.appointment) {
+            first = done ? QStringLiteral("客户取机") : k.workCaption;
             second = done ? QStringLiteral("客户弃机") : QStringLiteral("客户退机");
         } else {
-            first = state == kWaiting ? p->dispatchCaption : done ? QStringLiteral("员工回单") : p->workCaption;
+            first = state == kWaiting ? k.dispatchCaption : done ? QStringLiteral("员工回单") : k.workCaption;
             second = QStringLiteral("业务作废");
         }
         p->first->setText(first);
@@ -601,7 +586,8 @@ void TWXYW_WXYWGL::fillKindPages(const QString& order) {
         bool found = false;
         if (!order.isEmpty()) {
             q->close();
-            q->query(QStringLiteral("SELECT * FROM ") + p.detailTable + QStringLiteral(" WHERE I_YWBH = ? ORDER BY ID"), {order});
+            q->query(QStringLiteral("SELECT * FROM ") + p.kind->detailTable + QStringLiteral(" WHERE I_YWBH = ? ORDER BY ID"),
+                     {order});
             found = q->recordCount() > 0;
         }
         for (const auto& [box, column] : p.boxes) {
@@ -658,8 +644,10 @@ void TWXYW_WXYWGL::printOrder() {
     const QString kind = current(QStringLiteral("C_YWLB")).trimmed();
     const KindPage* p = pageOf(kind);
     if (!p || !ui::ask(QStringLiteral("是否打印当前") + kind + QStringLiteral("工单"))) return;
+    const repair::OrderKind& k = *p->kind;
     const auto row = [this](const char* column) { return current(QLatin1String(column)).trimmed(); };
-    const QString six = QStringLiteral("      ");
+    const auto box = [p](int i) { return boxText(p->boxes[i].first); };
+    const QString six = QStringLiteral("      "), eight = QStringLiteral("        ");
     QStringList lines = {
         QStringLiteral("单号：") + row("I_YWBH"),
         QStringLiteral("操作员：") + session::operatorName(),
@@ -671,32 +659,25 @@ void TWXYW_WXYWGL::printOrder() {
         QStringLiteral("电器编号：") + row("I_DQBH") + six + QStringLiteral("电器类别：") + row("C_DQLB") + six +
             QStringLiteral("电器品种：") + row("C_DQPZ") + six + QStringLiteral("电器型号：") + row("C_DQXH"),
     };
-    const QString signature = QStringLiteral("客户签名：___________");
-    if (kind == kCarryIn) {
-        lines << QStringLiteral("机心编码：") + row("C_JXBM") + six + QStringLiteral("随机附件：") + boxText(Memo2)
-              << QStringLiteral("送修故障：") + boxText(Edit8)
-              << QStringLiteral("工单类别：") + row("C_GDLB") + QStringLiteral("        优先方式：") + boxText(Edit9) + six +
-                     QStringLiteral("预报价：") + boxText(Edit10) + QStringLiteral("元") + six + QStringLiteral("预收款：") +
-                     boxText(Edit11) + QStringLiteral("元")
-              << QStringLiteral("预取时间：") + boxText(Edit12) + six + QStringLiteral("完成：") + boxText(Edit13)
-              << QStringLiteral("其它说明：") + boxText(Memo3) << QStringLiteral("盖章处");
+    if (!k.appointment) {
+        // Boxes: fault, accessories, priority, quote, prepayment, pick-up, completion, remark.
+        lines << QStringLiteral("机心编码：") + row("C_JXBM") + six + QStringLiteral("随机附件：") + box(1)
+              << k.jobLabel + QStringLiteral("：") + box(0)
+              << QStringLiteral("工单类别：") + row("C_GDLB") + eight + QStringLiteral("优先方式：") + box(2) + six +
+                     QStringLiteral("预报价：") + box(3) + QStringLiteral("元") + six + QStringLiteral("预收款：") + box(4) +
+                     QStringLiteral("元")
+              << QStringLiteral("预取时间：") + box(5) + six + QStringLiteral("完成：") + box(6)
+              << QStringLiteral("其它说明：") + box(7) << QStringLiteral("盖章处");
     } else {
-        // The appointment pages share one layout: job, time, manner, address, remark.
-        QWidget* job = p->boxes[0].first;
-        QWidget* time = p->boxes[1].first;
-        QWidget* manner = p->boxes[4].first;
-        QWidget* address = p->boxes[5].first;
-        QWidget* remark = p->boxes[6].first;
-        const QString word = kind == kRepair ? QStringLiteral("维修") : kind == kInstall ? QStringLiteral("安装") : QStringLiteral("拆机");
-        const QString jobLabel = kind == kRepair ? QStringLiteral("报修故障：") : word + QStringLiteral("内容：");
-        lines << jobLabel + boxText(job) << word + QStringLiteral("摘要：")
-              << QStringLiteral("业务方式：") + boxText(manner) + six + QStringLiteral("详细路线：") + boxText(address)
-              << QStringLiteral("业务类别：") + row("C_GDLB") + QStringLiteral("        预约时间：") + boxText(time) + six +
+        // Boxes: job, appointment, limit, quote, manner, route, remark.
+        lines << k.jobLabel + QStringLiteral("：") + box(0) << k.summaryLabel + QStringLiteral("：")
+              << QStringLiteral("业务方式：") + box(4) + six + QStringLiteral("详细路线：") + box(5)
+              << QStringLiteral("业务类别：") + row("C_GDLB") + eight + QStringLiteral("预约时间：") + box(1) + six +
                      QStringLiteral("实收金额：_________元")
-              << QStringLiteral("其它说明：") + boxText(remark) << signature;
+              << QStringLiteral("其它说明：") + box(6) << QStringLiteral("客户签名：___________");
     }
     if (!WTWH_DYTYMB) makeLongLived(WTWH_DYTYMB, kit::mainWindow());
-    WTWH_DYTYMB->DaYinXieYi(kind + QStringLiteral("打印模板"), lines);
+    WTWH_DYTYMB->DaYinXieYi(k.slipTemplate, lines);
 }
 
 // --- the panel's actions --------------------------------------------------------------------
@@ -734,12 +715,12 @@ void TWXYW_WXYWGL::actionClick(QToolButton* button) {
         disablePage(button);
         const QString caption = button->text();
         const QString kind = current(QStringLiteral("C_YWLB")).trimmed();
-        if (caption == QLatin1String("客户退机") || caption == QLatin1String("业务作废")) {
+        if (caption == QStringLiteral("客户退机") || caption == QStringLiteral("业务作废")) {
             cancelOrder(kind, current(QStringLiteral("C_CLQK")));
             return;
         }
         const KindPage* p = pageOf(kind);
-        if (p && caption == p->dispatchCaption) {
+        if (p && p->kind->appointment && caption == p->kind->dispatchCaption) {
             if (orderStillThere()) openDispatch();
             return;
         }
@@ -762,12 +743,8 @@ void TWXYW_WXYWGL::openDispatch() {
 void TWXYW_WXYWGL::cancelOrder(const QString& kind, const QString& state) {
     const KindPage* p = pageOf(kind);
     if (!p) return;
-    const QString word = kind == kCarryIn ? QStringLiteral("维修业务") : kind;
-    const QString doneWord = p->doneState;  // 维修完成, 安装完成, 拆机完成
-    const QString question = state == p->doneState
-                                 ? QStringLiteral("当前业务已") + doneWord + QStringLiteral("，是否确定当前") + word + QStringLiteral("作废")
-                                 : QStringLiteral("是否确定当前") + word + QStringLiteral("作废");
-    if (!ui::ask(question)) return;
+    const repair::OrderKind& k = *p->kind;
+    if (!ui::ask(state == k.doneState ? k.cancelDoneQuestion : k.cancelQuestion)) return;
 
     const QVariant id = SQL->fieldByName(QStringLiteral("ID")).value();
     enum class Outcome { Done, Gone, Changed } outcome = Outcome::Done;
@@ -779,15 +756,16 @@ void TWXYW_WXYWGL::cancelOrder(const QString& kind, const QString& state) {
             // Only from the state the desk showed: a settlement or another
             // step taken meanwhile is never turned into 业务作废.
             q->exec(QStringLiteral("UPDATE ") + kOrders +
-                        QStringLiteral(" SET C_CLQK = ?, CTQX = '0' WHERE ID = ? AND CTQX = '1' AND C_CLQK = ?"),
-                    {QStringLiteral("业务作废"), id, state});
+                        QStringLiteral(" SET C_CLQK = ?, CTQX = ? WHERE ID = ? AND CTQX = ? AND C_CLQK = ?"),
+                    {repair::state::YeWuZuoFei, repair::kClosed, id, repair::kOpen, state});
             if (q->rowsAffected() == 0) {
                 q->close();
-                q->query(QStringLiteral("SELECT ID FROM ") + kOrders + QStringLiteral(" WHERE ID = ? AND CTQX = '1'"), {id});
+                q->query(QStringLiteral("SELECT ID FROM ") + kOrders + QStringLiteral(" WHERE ID = ? AND CTQX = ?"),
+                         {id, repair::kOpen});
                 outcome = q->recordCount() > 0 ? Outcome::Changed : Outcome::Gone;
                 throw Undone();
             }
-            CL_CaoZuoJiLu(windowTitle(), word + QStringLiteral("作废"), QStringLiteral("提交成功"));
+            CL_CaoZuoJiLu(windowTitle(), k.cancelLogAction, QStringLiteral("提交成功"));
         });
     } catch (const Undone&) {
     }
@@ -796,6 +774,6 @@ void TWXYW_WXYWGL::cancelOrder(const QString& kind, const QString& state) {
     else if (outcome == Outcome::Changed)
         ui::warn(QStringLiteral("当前业务工单已被其它操作员处理，作废失败"));
     else
-        ui::info(word + QStringLiteral("作废提交成功"));
+        ui::info(k.cancelSuccess);
     CL_DaKaiSQL();
 }
