@@ -21,9 +21,7 @@ const QString kLedgerColumns = QStringLiteral(
 
 // A refusal leaves the transaction by this, so that it is rolled back
 // before the person is told.
-struct Refused {
-    Result result;
-};
+using Refused = Refusal;
 
 Result refusal(Outcome o, const QString& message, ui::Icon icon) {
     Result r;
@@ -228,76 +226,105 @@ const QString kBadInvoiceAmount = QStringLiteral("开票金额不是正确的金
 
 }  // namespace
 
-Result CashBook::book(const Entry& e, const Operator& op) {
-    const bool income = e.direction == Direction::Income;
-    qint64 cents = 0;
-    if (!parseAmount(e.amount, &cents)) return refusal(Outcome::BadAmount, kBadAmount, ui::Icon::Error);
+Result checkAmounts(const Entry& e) {
+    if (!parseAmount(e.amount, nullptr)) return refusal(Outcome::BadAmount, kBadAmount, ui::Icon::Error);
     if (!parseAmount(e.invoiceAmount, nullptr))
         return refusal(Outcome::BadInvoiceAmount, kBadInvoiceAmount, ui::Icon::Error);
-    const Result noOperator =
-        refusal(Outcome::NoOperator, QStringLiteral("您的账户不存在或已锁定，系统不能进行收支管理"), ui::Icon::Error);
-    const Result overdraft =
-        refusal(Outcome::Overdraft, QStringLiteral("当前操作员金额不足，系统不能进行支出业务"), ui::Icon::Error);
+    return Result();
+}
+
+namespace {
+
+Result noOperatorRefusal() {
+    return refusal(Outcome::NoOperator, QStringLiteral("您的账户不存在或已锁定，系统不能进行收支管理"), ui::Icon::Error);
+}
+
+Result overdraftRefusal() {
+    return refusal(Outcome::Overdraft, QStringLiteral("当前操作员金额不足，系统不能进行支出业务"), ui::Icon::Error);
+}
+
+}  // namespace
+
+Result CashBook::book(const Entry& e, const Operator& op) {
+    const bool income = e.direction == Direction::Income;
+    const Result checked = checkAmounts(e);
+    if (!checked.booked()) return checked;
+    qint64 cents = 0;
+    parseAmount(e.amount, &cents);
     // Read before the transaction, to tell early; the conditional statement
     // at its end decides.
     qint64 balance = 0;
-    if (!cashInHand(op.employeeNo, &balance)) return noOperator;
-    if (!income && balance < cents) return overdraft;
-    const LedgerRow ledger = entryRow(e, op, categoryId(e.category), false);
+    if (!cashInHand(op.employeeNo, &balance)) return noOperatorRefusal();
+    if (!income && balance < cents) return overdraftRefusal();
     Result done;
     try {
-        run([&] {
-            const QString number = storeLedgerRow(kLedger, ledger);
-            if (number.isEmpty()) throw AppError(QStringLiteral("单号已被占用，请重新收支"));
-            const QString word = partyWord(e.party), amount = e.amount.trimmed();
-            SettlementRow party{e.partyKey,
-                                number,
-                                op.employeeNo,
-                                ledger.date,
-                                e.item,
-                                income ? QStringLiteral("0") : amount,
-                                income ? amount : QStringLiteral("0"),
-                                e.summary,
-                                ledger.written,
-                                QStringLiteral("现金结算"),
-                                ledger.invoiceDate,
-                                ledger.invoiceAmount,
-                                e.invoiceNumber,
-                                e.handler,
-                                income ? join({word, e.partyName, QStringLiteral("现金结算"), amount, QStringLiteral("元到"),
-                                               e.handler})
-                                       : join({e.handler, QStringLiteral("现金结算"), amount, QStringLiteral("元到"), word,
-                                               e.partyName})};
-            writeSettlement(e.party, party);
-            writeHistory({number, op.employeeNo, ledger.date, e.item, ledger.income, ledger.expense, e.summary,
-                          ledger.written, ledger.way, ledger.invoiceDate, ledger.invoiceAmount, e.invoiceNumber,
-                          e.handler,
-                          income ? join({word, e.partyName, QStringLiteral("现金结算"), amount, QStringLiteral("元给"),
-                                         e.handler})
-                                 : join({e.handler, QStringLiteral("现金结算"), amount, QStringLiteral("元到"), word,
-                                         e.partyName})});
-            writeLog(op, e.logCategory,
-                     (income ? QStringLiteral("收入现金金额 ") : QStringLiteral("支出现金金额 ")) + amount
-                         + QStringLiteral(" 元"),
-                     income ? QStringLiteral("收入成功") : QStringLiteral("支出成功"));
-            // The balance last, by the one conditional statement: its row is
-            // held only until the commit, and another workstation's booking
-            // since the read above still counts and cannot overdraw.
-            if (moveCashInHand(op.employeeNo, income ? cents : -cents, !income) != 1) {
-                // The row is there: the balance was short at that moment
-                // (what it reads now may already hold a later booking).
-                if (!income && cashInHand(op.employeeNo, nullptr)) throw Refused{overdraft};
-                throw Refused{refusal(Outcome::BalanceNotWritten,
-                                      income ? QStringLiteral("现金收入失败") : QStringLiteral("现金支出失败"),
-                                      ui::Icon::Warning)};
-            }
-            done.number = number;
-            done.cents = cents;
-            done.amount = amount;
-        });
+        run([&] { done = writeBooking(e, op, cents); });
     } catch (const Refused& r) {
         return r.result;
     }
+    return done;
+}
+
+Result CashBook::bookInside(const Entry& e, const Operator& op) {
+    const Result checked = checkAmounts(e);
+    if (!checked.booked()) throw Refused{checked};
+    qint64 cents = 0;
+    parseAmount(e.amount, &cents);
+    if (!cashInHand(op.employeeNo, nullptr)) throw Refused{noOperatorRefusal()};
+    return writeBooking(e, op, cents);
+}
+
+Result CashBook::writeBooking(const Entry& e, const Operator& op, qint64 cents) {
+    const bool income = e.direction == Direction::Income;
+    const LedgerRow ledger = entryRow(e, op, categoryId(e.category), false);
+    Result done;
+    const QString number = storeLedgerRow(kLedger, ledger);
+    if (number.isEmpty()) throw AppError(QStringLiteral("单号已被占用，请重新收支"));
+    const QString word = partyWord(e.party), amount = e.amount.trimmed();
+    SettlementRow party{e.partyKey,
+                        number,
+                        op.employeeNo,
+                        ledger.date,
+                        e.item,
+                        income ? QStringLiteral("0") : amount,
+                        income ? amount : QStringLiteral("0"),
+                        e.summary,
+                        ledger.written,
+                        QStringLiteral("现金结算"),
+                        ledger.invoiceDate,
+                        ledger.invoiceAmount,
+                        e.invoiceNumber,
+                        e.handler,
+                        income ? join({word, e.partyName, QStringLiteral("现金结算"), amount, QStringLiteral("元到"),
+                                       e.handler})
+                               : join({e.handler, QStringLiteral("现金结算"), amount, QStringLiteral("元到"), word,
+                                       e.partyName})};
+    writeSettlement(e.party, party);
+    writeHistory({number, op.employeeNo, ledger.date, e.item, ledger.income, ledger.expense, e.summary,
+                  ledger.written, ledger.way, ledger.invoiceDate, ledger.invoiceAmount, e.invoiceNumber,
+                  e.handler,
+                  income ? join({word, e.partyName, QStringLiteral("现金结算"), amount, QStringLiteral("元给"),
+                                 e.handler})
+                         : join({e.handler, QStringLiteral("现金结算"), amount, QStringLiteral("元到"), word,
+                                 e.partyName})});
+    writeLog(op, e.logCategory,
+             (income ? QStringLiteral("收入现金金额 ") : QStringLiteral("支出现金金额 ")) + amount
+                 + QStringLiteral(" 元"),
+             income ? QStringLiteral("收入成功") : QStringLiteral("支出成功"));
+    // The balance last, by the one conditional statement: its row is
+    // held only until the commit, and another workstation's booking
+    // since the read above still counts and cannot overdraw.
+    if (moveCashInHand(op.employeeNo, income ? cents : -cents, !income) != 1) {
+        // The row is there: the balance was short at that moment
+        // (what it reads now may already hold a later booking).
+        if (!income && cashInHand(op.employeeNo, nullptr)) throw Refused{overdraftRefusal()};
+        throw Refused{refusal(Outcome::BalanceNotWritten,
+                              income ? QStringLiteral("现金收入失败") : QStringLiteral("现金支出失败"),
+                              ui::Icon::Warning)};
+    }
+    done.number = number;
+    done.cents = cents;
+    done.amount = amount;
     return done;
 }
 
@@ -305,9 +332,9 @@ Result CashBook::bookForAudit(const Entry& e, const Operator& op) {
     const bool income = e.direction == Direction::Income;
     qint64 cents = 0;
     // Checked now rather than at approval, when nobody could mend it.
-    if (!parseAmount(e.amount, &cents)) return refusal(Outcome::BadAmount, kBadAmount, ui::Icon::Error);
-    if (!parseAmount(e.invoiceAmount, nullptr))
-        return refusal(Outcome::BadInvoiceAmount, kBadInvoiceAmount, ui::Icon::Error);
+    const Result checked = checkAmounts(e);
+    if (!checked.booked()) return checked;
+    parseAmount(e.amount, &cents);
     Result done;
     try {
         run([&] {

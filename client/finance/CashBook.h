@@ -96,6 +96,16 @@ struct Result {
     ui::Icon icon = ui::Icon::None;
 };
 
+// A refusal inside a caller's transaction (bookInside): thrown so that the
+// caller's transaction rolls back; result.message is what to tell.
+struct Refusal {
+    Result result;
+};
+
+// The amount checks of a booking, before anything is written: Booked when
+// both amounts are amounts, else the refusal to tell.
+Result checkAmounts(const Entry& e);
+
 // The rows, column by column. An empty written (T_CZSJ) is filled with now.
 struct LedgerRow {
     QString number, operatorNo, date, item, categoryId, category, income, expense, summary, written, way,
@@ -124,6 +134,10 @@ public:
 
     // Direct booking: cash in hand, party row, ledger, history, log.
     Result book(const Entry& e, const Operator& op = Operator::current());
+    // The same direct booking as one part of the caller's session
+    // transaction on this book's connection (a document whose money must be
+    // stored with it, or not at all): a refusal throws Refusal.
+    Result bookInside(const Entry& e, const Operator& op = Operator::current());
     // Booking for audit: the audit row and the log row; no money moves.
     Result bookForAudit(const Entry& e, const Operator& op = Operator::current());
     // Approval of an audit row: removes it first (exactly one row, so it is
@@ -154,6 +168,9 @@ public:
     ClientDataSet* dataSet() const { return m_q; }
 
 private:
+    // The rows of a direct booking, inside a transaction; refusals throw.
+    Result writeBooking(const Entry& e, const Operator& op, qint64 cents);
+
     ClientDataSet* m_q;
     bool m_own = false;
 };

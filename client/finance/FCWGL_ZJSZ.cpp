@@ -344,6 +344,21 @@ void TCWGL_ZJSZ::save() {
         return;
     }
 
+    if (m_bookedByOpener && !audit) {
+        // Checked here, booked by the opener with its document.
+        const cashbook::Result checked = cashbook::checkAmounts(entry());
+        if (!checked.booked()) {
+            ui::error(checked.message);
+            (checked.outcome == cashbook::Outcome::BadAmount ? Edit1 : Edit2)->setFocus();
+            return;
+        }
+        JieGuo = PaymentResult();
+        JieGuo.entry = entry();
+        JieGuo.amount = Edit1->text().trimmed();
+        close();
+        return;
+    }
+
     cashbook::CashBook book;
     const cashbook::Result r = audit ? book.bookForAudit(entry()) : book.book(entry());
     if (!r.booked()) {
@@ -459,7 +474,8 @@ PaymentResult TCWGL_ZJSZ::ShouZhi(QWidget* opener, const PaymentPreset& preset) 
         w->RadioButton1->setEnabled(false);
         w->RadioButton2->setEnabled(false);
     }
-    if (preset.directOnly) w->RadioButton8->setEnabled(false);
+    if (preset.directOnly || preset.bookedByOpener) w->RadioButton8->setEnabled(false);
+    w->m_bookedByOpener = preset.bookedByOpener;
     // One booking per call, whatever the caller code.
     w->CheckBox1->setChecked(false);
     w->CheckBox1->setEnabled(false);

@@ -36,6 +36,10 @@ struct PaymentPreset {
     // The direction checked and fixed.
     std::optional<cashbook::Direction> fixedDirection;
     bool directOnly = false;  // no booking for audit
+    // The opener books the entry itself, with the document it belongs to
+    // and in that document's transaction (cashbook::CashBook::bookInside):
+    // 确定 checks the entry and hands it back; nothing is booked here.
+    bool bookedByOpener = false;
 };
 
 // What the opener gets back: what was booked in this opening, nothing else.
@@ -48,6 +52,8 @@ struct PaymentResult {
     // The result flag: "1" booked, "0" the cash in hand could not be
     // written, empty otherwise.
     QString YesNo;
+    // bookedByOpener: the entry the person confirmed, for the opener to book.
+    std::optional<cashbook::Entry> entry;
 
     // What the caller code hands the opener: the flag for the codes that
     // read it, the amount booked (or "0") for those that read an amount
@@ -128,4 +134,6 @@ private:
     cashbook::Entry entry() const;
 
     bool m_closed = false;
+    // The opener books the entry (PaymentPreset::bookedByOpener).
+    bool m_bookedByOpener = false;
 };

@@ -1,0 +1,219 @@
+#include "client/repair/OrderIntake.h"
+
+#include "client/kit/Data.h"
+#include "client/kit/Session.h"
+#include "client/repair/OrderKinds.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/AppError.h"
+
+namespace intake {
+
+namespace {
+
+const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
+const QString kRegions = QStringLiteral("KHZL_KeHuQuYuXinangXi_SJB");
+const QString kArchiveNote = QStringLiteral("前台接单自动添加");
+
+// The columns of a customer row the intake writes, after C_BianHaoID.
+const QString kCustomerColumns = QStringLiteral(
+    "C_ZhulianXiRen, C_KeHuLeiBie, I_DianHua, I_ShouJi, I_QQ, C_Email, C_QuYuID, C_XiangXiDiZhi, C_BeiZhu");
+
+QVariantList customerValues(const CustomerPane& c, const QString& region) {
+    return {withAddress(c.name, c.address).trimmed(), c.category.trimmed(), c.phone.trimmed(), c.mobile.trimmed(),
+            c.qq.trimmed(), c.email.trimmed(), region, c.street.trimmed(), c.remark.trimmed()};
+}
+
+void insertCustomer(ClientDataSet* q, const CustomerPane& c, const QString& region, const QString& created) {
+    QVariantList values{c.number.trimmed(), withAddress(c.name, c.address).trimmed()};
+    values += customerValues(c, region);
+    values << created;
+    q->exec(QStringLiteral("INSERT INTO %1 (C_BianHaoID, C_KeHuMingCheng, %2, D_ChuangJianRiQi) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(kCustomers, kCustomerColumns),
+            values);
+}
+
+// The state note of a new order.
+QString stateNote(const repair::OrderKind& k, const Order& o) {
+    if (!k.appointment) {
+        const CarryInPane& c = o.carryIn;
+        return c.priority + QStringLiteral("工单，预约取机时间：") + c.pickupDate + QStringLiteral("  ") + c.pickupTime
+               + QStringLiteral("，") + c.completion + QStringLiteral("，") + c.remark;
+    }
+    const AppointmentPane& a = o.appointment;
+    return QStringLiteral("客户要求") + a.date + a.period + a.hour + k.visitWords + a.limit + QStringLiteral("内到达。")
+           + a.remark;
+}
+
+}  // namespace
+
+QString captionFor(const QString& number) { return QStringLiteral("前台接单管理----") + number; }
+
+QString withAddress(const QString& name, const QString& address) {
+    const QString n = name.trimmed(), a = address.trimmed();
+    if (a.isEmpty() || n.endsWith(a)) return name;
+    return name + address;
+}
+
+QString regionId(ClientDataSet* q, const QString& name) {
+    if (name.trimmed().isEmpty()) return QString();
+    q->query(QStringLiteral("SELECT ID FROM ") + kRegions + QStringLiteral(" WHERE C_ZiMingCheng = ? ORDER BY ID LIMIT 1"),
+             {name.trimmed()});
+    return q->recordCount() > 0 ? q->fieldByName(QStringLiteral("ID")).asString() : QString();
+}
+
+bool addCustomer(const CustomerPane& c, const QString& logCategory) {
+    cashbook::CashBook book;
+    ClientDataSet* q = book.dataSet();
+    bool stored = false;
+    book.run([&] {
+        insertCustomer(q, c, regionId(q, c.region), c.created);
+        if (q->rowsAffected() != 1) throw AppError(QStringLiteral("客户资料添加失败"));
+        book.writeLog(cashbook::Operator::current(), logCategory,
+                 QStringLiteral("添加客户资料") + withAddress(c.name, c.address), QStringLiteral("添加成功"));
+        stored = true;
+    });
+    return stored;
+}
+
+OrderIntake::OrderIntake() : m_q(new ClientDataSet(Tdata->DSProviderConnection1, QStringLiteral("GOSQL"))), m_own(true) {}
+
+OrderIntake::OrderIntake(ClientDataSet* q) : m_q(q) {}
+
+OrderIntake::~OrderIntake() {
+    if (m_own) delete m_q;
+}
+
+bool OrderIntake::numberTaken(const QString& number) {
+    m_q->query(QStringLiteral("SELECT ID FROM ") + repair::kOrders + QStringLiteral(" WHERE I_YWBH = ?"), {number});
+    return m_q->recordCount() > 0;
+}
+
+Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const QString& czyId) {
+    const repair::OrderKind* kind = repair::orderKind(given.kind);
+    if (!kind) throw AppError(QStringLiteral("业务类别不正确：") + given.kind);
+    const repair::OrderKind& k = *kind;
+    cashbook::CashBook book(m_q);
+    Saved saved;
+    try {
+        book.run([&] {
+            Order o = given;
+            const QString now = nowText(), today = todayText();
+            const QString gdlb = k.appointment ? o.appointment.orderKind : o.carryIn.orderKind;
+            const QString note = stateNote(k, o);
+            const CustomerPane& c = o.customer;
+            const AppliancePane& a = o.appliance;
+            // The master row first: its unique number decides the number of
+            // everything else.
+            const QString number = storeUnderNewNumber(
+                m_q, o.number, {repair::kOrders}, QStringLiteral("I_YWBH"), [&](const QString& n) {
+                    // Numbers that only stood for the order's own follow it.
+                    const QString customerNo = c.number == o.number ? n : c.number;
+                    const QString applianceNo = a.number == o.number ? n : a.number;
+                    m_q->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, C_YWLB, C_GDLB, C_CLQK, C_CLSM, I_KHBH, C_KHXM, "
+                                             "C_KHLB, I_KHDH, I_KHSJ, C_KHDZ, I_DQBH, C_DQLB, C_DQPZ, C_DQXH, C_JXBM, "
+                                             "I_YGID, C_CZYG, T_FSSJ, T_DJSJ, D_CJRQ, CTQX) VALUES (?, ?, ?, ?, ?, ?, "
+                                             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                  .arg(repair::kOrders),
+                              {n, k.name, gdlb.trimmed(), k.createdState, note.trimmed(), customerNo.trimmed(),
+                               c.name.trimmed(), c.category.trimmed(), c.phone.trimmed(), c.mobile.trimmed(),
+                               c.street.trimmed(), applianceNo.trimmed(), a.category.trimmed(), a.kind.trimmed(),
+                               a.model.trimmed(), a.machineCode.trimmed(), czyId.trimmed(), op.name.trimmed(), now,
+                               today, today, repair::kOpen});
+                    return m_q->rowsAffected() == 1;
+                });
+            if (number.isEmpty()) throw AppError(k.addFailure);
+            if (o.customer.number == o.number) o.customer.number = number;
+            if (o.appliance.number == o.number) o.appliance.number = number;
+            o.number = number;
+            const QString category = captionFor(number);
+
+            QString prepayment = k.appointment ? QString() : o.carryIn.prepayment;
+            if (!k.appointment && o.prepayment) {
+                cashbook::Entry e = *o.prepayment;
+                e.invoiceNumber = number;
+                e.logCategory = category;
+                prepayment = book.bookInside(e, op).amount;
+            }
+
+            if (k.appointment) {
+                const AppointmentPane& p = o.appointment;
+                m_q->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, %2, T_YYSJ, C_SX, M_YBJ, M_YSK, C_YWFS, C_XXDZ, "
+                                         "T_WCSJ, D_BXSJ, C_BXSM, C_KHQM, C_BZ, T_FSSJ, D_CJRQ) VALUES (?, ?, ?, ?, "
+                                         "?, '', ?, ?, '', '', '', '', ?, ?, ?)")
+                              .arg(k.detailTable, k.jobColumn),
+                          {number, p.job.trimmed(), (p.date + p.period + p.hour).trimmed(), p.limit.trimmed(),
+                           p.quote.trimmed(), p.manner.trimmed(), p.route.trimmed(), p.remark.trimmed(), now, today});
+            } else {
+                const CarryInPane& p = o.carryIn;
+                m_q->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, %2, C_SJFJ, C_YXFS, M_YBJ, M_YSK, D_YQSJ, C_WCLX, "
+                                         "T_WCSJ, D_BXSJ, C_BXSM, C_KHQM, C_BZ, T_FSSJ, D_CJRQ) VALUES (?, ?, ?, ?, "
+                                         "?, ?, ?, ?, '', '', '', '', ?, ?, ?)")
+                              .arg(k.detailTable, k.jobColumn),
+                          {number, p.fault.trimmed(), p.accessories.trimmed(), p.priority.trimmed(), p.quote.trimmed(),
+                           prepayment.trimmed(), (p.pickupDate + QStringLiteral("  ") + p.pickupTime).trimmed(),
+                           p.completion.trimmed(), p.remark.trimmed(), now, today});
+            }
+            if (m_q->rowsAffected() != 1) throw AppError(k.addFailure);
+
+            if (k.alwaysKeepsCustomer || o.customer.autoAdd) storeCustomer(o, op, category);
+            storeArchive(o, op, category);
+            book.writeLog(op, category, k.addLogAction + o.appliance.category, QStringLiteral("添加成功"));
+
+            saved.saved = true;
+            saved.number = number;
+            saved.customerNumber = o.customer.number;
+            saved.applianceNumber = o.appliance.number;
+            saved.prepayment = prepayment;
+        });
+    } catch (const cashbook::Refusal& r) {
+        saved = Saved();
+        saved.message = r.result.message;
+        saved.icon = r.result.icon;
+    }
+    return saved;
+}
+
+void OrderIntake::storeCustomer(const Order& o, const cashbook::Operator& op, const QString& category) {
+    const CustomerPane& c = o.customer;
+    cashbook::CashBook book(m_q);
+    const QString region = regionId(m_q, c.region);
+    m_q->query(QStringLiteral("SELECT ID FROM ") + kCustomers + QStringLiteral(" WHERE C_BianHaoID = ? ORDER BY ID LIMIT 1"),
+               {c.number.trimmed()});
+    if (m_q->recordCount() > 0) {
+        QVariantList values = customerValues(c, region);
+        values << m_q->fieldByName(QStringLiteral("ID")).value();
+        m_q->exec(QStringLiteral("UPDATE %1 SET C_ZhulianXiRen = ?, C_KeHuLeiBie = ?, I_DianHua = ?, I_ShouJi = ?, "
+                                 "I_QQ = ?, C_Email = ?, C_QuYuID = ?, C_XiangXiDiZhi = ?, C_BeiZhu = ? WHERE ID = ?")
+                      .arg(kCustomers),
+                  values);
+        book.writeLog(op, category, QStringLiteral("前台接单自动修改客户资料") + c.number.trimmed(),
+                 QStringLiteral("修改成功"));
+        return;
+    }
+    insertCustomer(m_q, c, region, todayText());
+    book.writeLog(op, category, QStringLiteral("前台接单自动添加客户资料") + c.number.trimmed(), QStringLiteral("添加成功"));
+}
+
+void OrderIntake::storeArchive(const Order& o, const cashbook::Operator& op, const QString& category) {
+    const AppliancePane& a = o.appliance;
+    cashbook::CashBook book(m_q);
+    const QString number = a.number.trimmed();
+    // An archive keeps its machine code and owner; its catalog identity
+    // follows the intake.
+    m_q->exec(QStringLiteral("UPDATE %1 SET C_DQLB = ?, C_DQPZ = ?, C_DQXH = ? WHERE I_DQBH = ?").arg(repair::kArchive),
+              {a.category.trimmed(), a.kind.trimmed(), a.model.trimmed(), number});
+    if (m_q->rowsAffected() > 0) {
+        book.writeLog(op, category, QStringLiteral("前台接单自动修改电器档案属性") + number, QStringLiteral("修改成功"));
+        return;
+    }
+    const QString today = todayText();
+    m_q->exec(QStringLiteral("INSERT INTO %1 (I_DQBH, I_KHID, C_DQLB, C_DQPZ, C_DQXH, D_GMRQ, D_BXRQ, D_CJRQ, C_BZ) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(repair::kArchive),
+              {number, o.customer.number.trimmed(), a.category.trimmed(), a.kind.trimmed(), a.model.trimmed(), today,
+               today, today, kArchiveNote});
+    book.writeLog(op, category, QStringLiteral("前台接单自动添加电器档案属性") + number, QStringLiteral("添加成功"));
+}
+
+}  // namespace intake

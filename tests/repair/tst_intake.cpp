@@ -1,0 +1,488 @@
+// The front-desk intake driven as a person would, against the real server
+// core: carry-in and appointment orders stored whole (master, detail,
+// customer, archive, log) with their slips; two windows each with its own
+// customer and appliance; a failure half-way storing nothing; the
+// prepayment booked with the order or not at all; the form of address
+// stored once.
+#include "client/finance/FCWGL_ZJSZ.h"
+#include "client/kit/FWTWH_DYTYMB.h"
+#include "client/masterdata/FWZYWPZ_DQLBGL.h"
+#include "client/masterdata/FlatList.h"
+#include "client/repair/FWXYW_QTYWJD.h"
+#include "client/repair/OrderIntake.h"
+#include "client/repair/OrderKinds.h"
+#include "support/ClientFixture.h"
+#include "support/LocalDbFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QSqlRecord>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
+const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+const QString kLedger = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
+const QString kCarryInDetail = QStringLiteral("WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB");
+
+// The text of a PDF, without white space (long lines wrap in their boxes).
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000)) return QString();
+    QString t = QString::fromUtf8(p.readAllStandardOutput());
+    // Some ideographs come back as their Kangxi radicals.
+    // and the face's variants of 户 and 门.
+    for (QChar& c : t) {
+        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF) c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
+        if (c.unicode() == 0x6236) c = QChar(0x6237);
+        if (c.unicode() == 0x2ED4) c = QChar(0x95E8);
+    }
+    return t.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// The pieces of a slip line: a line wraps in its box, so the pieces its
+// gaps separate are read one by one.
+QStringList pieces(const QString& line) {
+    QStringList p = line.split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+    for (QString& s : p) s.remove(QRegularExpression(QStringLiteral("\\s")));
+    return p;
+}
+
+}  // namespace
+
+class TestIntake : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ClientFixture> fx;
+    std::unique_ptr<LocalDbFixture> local;
+    QString clerk, clerkId;
+
+    // A column of the one row of table where column = value.
+    QString field(const QString& table, const QString& column, const QString& key, const QString& value) {
+        return fx->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, key), {value}).toString();
+    }
+    QString cash() {
+        return field(QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB"), QStringLiteral("M_YeWuJinE"),
+                     QStringLiteral("C_YuanGongID"), clerk);
+    }
+    int orders() { return fx->count(repair::kOrders); }
+
+    // A new intake window as the menu opens it.
+    TWXYW_QTYWJD* open() {
+        auto* w = new TWXYW_QTYWJD;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Var_YinYong = QStringLiteral("0");
+        w->show();
+        return w;
+    }
+    // The customer and appliance of a plain carry-in order.
+    void fill(TWXYW_QTYWJD* w) {
+        w->ComboBox1->setEditText(QStringLiteral("流动客户"));
+        w->ComboBox2->setEditText(QStringLiteral("王"));
+        w->ComboBox3->setCurrentIndex(w->ComboBox3->findText(QStringLiteral("先生")));
+        w->Edit2->setText(QStringLiteral("0571-8888"));
+        w->Edit4->setText(QStringLiteral("13900001111"));
+        w->Edit8->setText(QStringLiteral("解放路1号"));
+        w->ComboBox17->setEditText(QStringLiteral("空调"));
+        w->ComboBox18->setEditText(QStringLiteral("挂机"));
+        w->ComboBox19->setEditText(QStringLiteral("KF-25"));
+        w->ComboBox20->setEditText(QStringLiteral("JX001"));
+        w->ComboBox22->setEditText(QStringLiteral("不制冷"));
+        w->Edit18->setText(QStringLiteral("80"));
+        w->DateTimePicker2->setDate(QDate(2030, 5, 6));
+        w->DateTimePicker3->setTime(QTime(15, 30));
+    }
+    // The payment dialog as the person confirms it.
+    void confirmPayment(const QString& amount) {
+        fx->dialogs->onModal([this, amount](QDialog* d) {
+            auto* p = qobject_cast<TCWGL_ZJSZ*>(d);
+            if (!p) return int(QDialog::Rejected);
+            if (!amount.isEmpty()) p->Edit1->setText(amount);
+            p->ComboBox2DropDown();
+            p->ComboBox2->setCurrentIndex(p->ComboBox2->findText(QStringLiteral("维修收入")));
+            p->ComboBox2Change();
+            fx->dialogs->answerQuestions({true});
+            p->SpeedButton1Click();
+            return p->result();
+        });
+    }
+
+private slots:
+    void initTestCase() {
+        fx = std::make_unique<ClientFixture>();
+        local = std::make_unique<LocalDbFixture>();
+        WTWH_DYTYMB = new TWTWH_DYTYMB;
+    }
+    void cleanupTestCase() {
+        delete WTWH_DYTYMB;
+        WTWH_DYTYMB = nullptr;
+        local.reset();
+        fx.reset();
+    }
+    void init() {
+        fx->reset();
+        clerk = fx->addEmployee(QStringLiteral("李四"), QStringLiteral("员工"));
+        clerkId = field(QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB"), QStringLiteral("ID"),
+                        QStringLiteral("C_YuanGongID"), clerk);
+        fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET M_YeWuJinE = '10.00' WHERE C_YuanGongID = ?"),
+                 {clerk});
+        fx->loginAs(QStringLiteral("员工"), QStringLiteral("李四"), clerk, clerkId);
+        fx->exec(QStringLiteral("INSERT INTO SJZD_ShouZhiLeiBie_SJB (C_ZhuID, C_ZiMingCheng, C_LeiBie) VALUES "
+                                "('0000000001', '维修收入', '收入')"));
+        fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuQuYuXinangXi_SJB (C_ZhuID, C_ZiMingCheng) VALUES ('0000000001', '城东')"));
+    }
+    void cleanup() {
+        QList<QPointer<TWXYW_QTYWJD>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* i = qobject_cast<TWXYW_QTYWJD*>(w)) open << i;
+        for (const auto& i : open) delete i.data();
+        QCOMPARE(fx->dialogs->unexpected, QStringList());
+    }
+
+    void savesAnOrder_data();
+    void savesAnOrder();
+    void twoWindowsEachTheirOwn();
+    void failureStoresNothing_data();
+    void failureStoresNothing();
+    void prepayment_data();
+    void prepayment();
+    void formOfAddressOnce_data();
+    void formOfAddressOnce();
+};
+
+// Each kind through its pane: the rows stored, the log rows and the slip.
+void TestIntake::savesAnOrder_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("autoAdd");  // 自动添加客户
+    QTest::addColumn<bool>("customerStored");
+    QTest::addColumn<QStringList>("slip");
+    // clang-format off
+    QTest::newRow("carry-in") << "送修维修业务" << true << true << QStringList{
+        "客户姓名：王先生", "联系方式：0571-8888  13900001111", "电器类别：空调      电器品种：挂机      电器型号：KF-25",
+        "机心编码：JX001      随机附件：", "送修故障：不制冷",
+        "工单类别：        优先方式：普通      预报价：80元      预收款：0元",
+        "预取时间：2030-05-06  15:30      完成：完成电话联系", "盖章处"};
+    QTest::newRow("appointment repair") << "预约维修业务" << true << true << QStringList{
+        "报修故障：不制冷", "维修摘要：", "业务方式：预约上门服务时先电话联系      详细路线：解放路1号",
+        "业务类别：新接工单        预约时间：2030-05-07  上午10点      实收金额：_________元", "客户签名：___________"};
+    QTest::newRow("appointment repair without the customer") << "预约维修业务" << false << false << QStringList{"报修故障：不制冷"};
+    QTest::newRow("installation keeps the customer anyway") << "预约安装业务" << false << true << QStringList{
+        "安装内容：空调", "安装摘要："};
+    // clang-format on
+}
+
+void TestIntake::savesAnOrder() {
+    QFETCH(QString, kind);
+    QFETCH(bool, autoAdd);
+    QFETCH(bool, customerStored);
+    QFETCH(QStringList, slip);
+    const repair::OrderKind& k = *repair::orderKind(kind);
+    TWXYW_QTYWJD* w = open();
+    const QString number = w->DanHao();
+    QCOMPARE(w->windowTitle(), QStringLiteral("前台接单管理----") + number);
+    QCOMPARE(w->Edit1->text(), number);
+    QCOMPARE(w->Edit5->text(), number);
+    fill(w);
+    w->CheckBox1->setChecked(autoAdd);
+    if (k.appointment) {
+        w->PageControl4->setCurrentIndex(1);
+        (kind == QStringLiteral("预约安装业务") ? w->RadioButton4 : w->RadioButton3)->click();
+        QVERIFY((kind == QStringLiteral("预约安装业务") ? w->RadioButton4 : w->RadioButton3)->isChecked());
+        w->ComboBox28->setEditText(kind == QStringLiteral("预约安装业务") ? QStringLiteral("空调") : QStringLiteral("不制冷"));
+        w->DateTimePicker4->setDate(QDate(2030, 5, 7));
+        w->ComboBox29->setEditText(QStringLiteral("上午"));
+        w->ComboBox30->setEditText(QStringLiteral("10点"));
+        w->ComboBox31->setEditText(QStringLiteral("1小时"));
+        w->Edit20->setText(QStringLiteral("50"));
+        w->ComboBox32->setEditText(QStringLiteral("预约上门服务时先电话联系"));
+        QCOMPARE(w->Edit21->text(), QStringLiteral("解放路1号"));
+    }
+    fx->dialogs->answerQuestions({true, true});
+    (k.appointment ? w->ToolButton6 : w->ToolButton14)->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{k.addQuestion, k.printQuestion}));
+
+    // The master row.
+    QCOMPARE(orders(), 1);
+    const auto master = [&](const char* c) { return field(repair::kOrders, QLatin1String(c), "I_YWBH", number); };
+    QCOMPARE(master("C_YWLB"), kind);
+    QCOMPARE(master("C_CLQK"), k.createdState);
+    QCOMPARE(master("CTQX"), QStringLiteral("1"));
+    QCOMPARE(master("I_KHBH"), number);
+    QCOMPARE(master("C_KHXM"), QStringLiteral("王"));
+    QCOMPARE(master("I_DQBH"), number);
+    QCOMPARE(master("C_JXBM"), QStringLiteral("JX001"));
+    QCOMPARE(master("I_YGID"), clerkId);
+    QCOMPARE(master("C_CZYG"), QStringLiteral("李四"));
+    QCOMPARE(master("D_CJRQ"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    if (k.appointment) {
+        QCOMPARE(master("C_GDLB"), k.orderKinds.first());
+        QCOMPARE(master("C_CLSM"), QStringLiteral("客户要求2030-05-07上午10点") + k.visitWords + QStringLiteral("1小时内到达。"));
+    } else {
+        QCOMPARE(master("C_GDLB"), QString());
+        QCOMPARE(master("C_CLSM"), QStringLiteral("普通工单，预约取机时间：2030-05-06  15:30，完成电话联系，"));
+    }
+    // Its one detail row.
+    QCOMPARE(fx->count(k.detailTable, QStringLiteral("I_YWBH = ?"), {number}), 1);
+    const auto detail = [&](const QString& c) { return field(k.detailTable, c, "I_YWBH", number); };
+    if (k.appointment) {
+        QCOMPARE(detail(k.jobColumn), kind == QStringLiteral("预约安装业务") ? QStringLiteral("空调") : QStringLiteral("不制冷"));
+        QCOMPARE(detail(QStringLiteral("T_YYSJ")), QStringLiteral("2030-05-07上午10点"));
+        QCOMPARE(detail(QStringLiteral("M_YBJ")), QStringLiteral("50"));
+        QCOMPARE(detail(QStringLiteral("M_YSK")), QString());
+    } else {
+        QCOMPARE(detail(QStringLiteral("C_SXGZ")), QStringLiteral("不制冷"));
+        QCOMPARE(detail(QStringLiteral("D_YQSJ")), QStringLiteral("2030-05-06  15:30"));
+        QCOMPARE(detail(QStringLiteral("M_YSK")), QStringLiteral("0"));
+    }
+    // The customer, the archive, the log rows.
+    QCOMPARE(fx->count(kCustomers, QStringLiteral("C_BianHaoID = ?"), {number}), customerStored ? 1 : 0);
+    if (customerStored)
+        QCOMPARE(field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), number),
+                 QStringLiteral("王先生"));
+    QCOMPARE(field(repair::kArchive, QStringLiteral("C_DQXH"), QStringLiteral("I_DQBH"), number), QStringLiteral("KF-25"));
+    QCOMPARE(field(repair::kArchive, QStringLiteral("C_BZ"), QStringLiteral("I_DQBH"), number),
+             QStringLiteral("前台接单自动添加"));
+    const QString category = QStringLiteral("前台接单管理----") + number;
+    QStringList log;
+    if (customerStored) log << category + "|李四前台接单自动添加客户资料" + number + "|添加成功";
+    log << category + "|李四前台接单自动添加电器档案属性" + number + "|添加成功"
+        << category + "|李四" + k.addLogAction + "空调|添加成功";
+    QCOMPARE(fx->logRows(), log);
+
+    // The slip, by the kind's template, with the number stored.
+    QCOMPARE(fx->dialogs->previewTitles.size(), 1);
+    const QString pdf = pdfText(fx->dialogs->lastPreviewPdf());
+    slip << QStringLiteral("单号：") + number << QStringLiteral("客户编号：") + number << QStringLiteral("操作员：李四")
+         << QStringLiteral("电器编号：") + number;
+    for (const QString& line : slip)
+        for (const QString& piece : pieces(line)) QVERIFY2(pdf.contains(piece), qPrintable(piece + " in " + pdf));
+    // Without 连续添加 the window closes.
+    QVERIFY(!w->isVisible());
+}
+
+// Two windows open at once: each picker writes into the window that opened
+// it, each window saves its own customer and appliance under its own number.
+void TestIntake::twoWindowsEachTheirOwn() {
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng, C_ZhulianXiRen, I_DianHua) "
+                            "VALUES ('K1', '甲', '甲先生', '111'), ('K2', '乙', '乙小姐', '222')"));
+    fx->exec(QStringLiteral("INSERT INTO WXYWPZ_DianQiLeiBieGuanLiXiangXi_SJB (C_LeiBieMingCheng) VALUES ('空调'), ('冰箱')"));
+    TWXYW_QTYWJD* first = open();
+    TWXYW_QTYWJD* second = open();
+    QVERIFY(first->DanHao().startsWith(QStringLiteral("KH")));
+    // Both may hold the same number when opened in the same second.
+
+    const auto pick = [this](TWXYW_QTYWJD* w, const QString& customer, int categoryRow) {
+        w->Edit3->setText(customer);
+        fx->chooseNext(customer, true);
+        w->SpeedButton4Click();
+        fx->dialogs->onModal([this, categoryRow](QDialog* d) {
+            auto* list = qobject_cast<TWZYWPZ_DQLBGL*>(d);
+            if (!list) return int(QDialog::Rejected);
+            list->SQL->setRecNo(categoryRow);
+            fx->dialogs->answerQuestions({true});
+            list->ToolButton12Click();
+            return list->result();
+        });
+        w->SpeedButton13Click();
+    };
+    pick(first, QStringLiteral("K1"), 0);
+    pick(second, QStringLiteral("K2"), 1);
+    QCOMPARE(first->Edit1->text(), QStringLiteral("K1"));
+    QCOMPARE(first->ComboBox2->currentText(), QStringLiteral("甲"));
+    QCOMPARE(first->ComboBox17->currentText(), QStringLiteral("空调"));
+    QCOMPARE(second->Edit1->text(), QStringLiteral("K2"));
+    QCOMPARE(second->ComboBox2->currentText(), QStringLiteral("乙"));
+    QCOMPARE(second->ComboBox3->currentText(), QStringLiteral("小姐"));
+    QCOMPARE(second->ComboBox17->currentText(), QStringLiteral("冰箱"));
+    QVERIFY(first->KeHuID != second->KeHuID);
+
+    fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
+    const QString firstNumber = first->DanHao();
+    first->ToolButton14Click();
+    const bool sameSecond = second->DanHao() == firstNumber;
+    second->ToolButton14Click();
+    QCOMPARE(orders(), 2);
+    const QString secondNumber = field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("I_KHBH"), QStringLiteral("K2"));
+    QCOMPARE(field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("I_KHBH"), QStringLiteral("K1")), firstNumber);
+    QVERIFY(secondNumber != firstNumber);
+    QCOMPARE(field(repair::kOrders, QStringLiteral("C_DQLB"), QStringLiteral("I_YWBH"), firstNumber), QStringLiteral("空调"));
+    QCOMPARE(field(repair::kOrders, QStringLiteral("C_DQLB"), QStringLiteral("I_YWBH"), secondNumber), QStringLiteral("冰箱"));
+    // Each appliance archive under its own order's number.
+    QCOMPARE(field(repair::kArchive, QStringLiteral("C_DQLB"), QStringLiteral("I_DQBH"), firstNumber), QStringLiteral("空调"));
+    QCOMPARE(field(repair::kArchive, QStringLiteral("C_DQLB"), QStringLiteral("I_DQBH"), secondNumber), QStringLiteral("冰箱"));
+    QCOMPARE(fx->dialogs->contains(QStringLiteral("当前工单编号已存在，系统将会自动生成另一编号")), sameSecond);
+    // The customers found keep their rows; the form of address once.
+    QCOMPARE(field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), QStringLiteral("K2")),
+             QStringLiteral("乙小姐"));
+}
+
+// A failure half-way (a table the save writes late is gone): nothing of the
+// order is stored, the person is told, the window keeps the order.
+void TestIntake::failureStoresNothing_data() {
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<bool>("prepaid");
+    QTest::newRow("detail row") << kCarryInDetail << false;
+    QTest::newRow("archive") << repair::kArchive << false;
+    QTest::newRow("log rows") << kLog << false;
+    QTest::newRow("customer, with a prepayment") << kCustomers << true;
+}
+
+void TestIntake::failureStoresNothing() {
+    QFETCH(QString, dropped);
+    QFETCH(bool, prepaid);
+    TWXYW_QTYWJD* w = open();
+    const QString number = w->DanHao();
+    fill(w);
+    if (prepaid) {
+        confirmPayment(QString());
+        w->SpeedButton27Click();
+        QCOMPARE(w->Edit9->text(), QStringLiteral("80"));
+    }
+    const int ledger = fx->count(kLedger);
+    fx->exec(QStringLiteral("DROP TABLE ") + dropped);
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->ToolButton14Click();
+    QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
+    QCOMPARE(orders(), 0);
+    for (const QString& t : {kCarryInDetail, repair::kArchive, kCustomers, kLog})
+        if (t != dropped) QCOMPARE(fx->count(t), 0);
+    QCOMPARE(fx->count(kLedger), ledger);
+    QCOMPARE(cash(), QStringLiteral("10.00"));
+    // The window stays on its order, to be saved again.
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->DanHao(), number);
+}
+
+// The prepayment is booked with the order, under the number stored, or not
+// at all.
+void TestIntake::prepayment_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("booked with the order") << "saved";
+    QTest::newRow("number taken meanwhile") << "renumbered";
+    QTest::newRow("order abandoned") << "abandoned";
+    QTest::newRow("dialog closed") << "cancelled";
+    QTest::newRow("no cash account") << "refused";
+}
+
+void TestIntake::prepayment() {
+    QFETCH(QString, how);
+    TWXYW_QTYWJD* w = open();
+    fill(w);
+    w->ComboBox2->setEditText(QStringLiteral("王"));
+    QString summary;
+    if (how == QLatin1String("cancelled")) {
+        fx->dialogs->onModal([&](QDialog* d) {
+            auto* p = qobject_cast<TCWGL_ZJSZ*>(d);
+            summary = p->Memo1->toPlainText();
+            fx->dialogs->answerQuestions({true});
+            p->SpeedButton2Click();
+            return p->result();
+        });
+    } else {
+        confirmPayment(QStringLiteral("30"));
+    }
+    w->SpeedButton27Click();
+    QCOMPARE(fx->count(kLedger), 0);  // nothing booked before the order is stored
+    QCOMPARE(w->Edit9->text(), how == QLatin1String("cancelled") ? QStringLiteral("0") : QStringLiteral("30"));
+    if (how == QLatin1String("cancelled")) QCOMPARE(summary, QStringLiteral("客户王送修空调预收款"));
+
+    QString number = w->DanHao();
+    if (how == QLatin1String("abandoned")) {
+        fx->dialogs->answerQuestions({true});
+        w->ToolButton15Click();
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("当前工单没有保存，预收款30元没有入账"));
+        QCOMPARE(fx->count(kLedger), 0);
+        QCOMPARE(cash(), QStringLiteral("10.00"));
+        return;
+    }
+    if (how == QLatin1String("renumbered"))
+        fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, CTQX) VALUES (?, '0')").arg(repair::kOrders), {number});
+    if (how == QLatin1String("refused"))
+        fx->exec(QStringLiteral("DELETE FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE C_YuanGongID = ?"), {clerk});
+    fx->dialogs->clear();
+    fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
+    w->ToolButton14Click();
+
+    if (how == QLatin1String("refused")) {
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("您的账户不存在或已锁定，系统不能进行收支管理"));
+        QCOMPARE(orders(), 0);
+        QCOMPARE(fx->count(kLedger), 0);
+        QVERIFY(w->isVisible());
+        return;
+    }
+    if (how == QLatin1String("renumbered")) {
+        QVERIFY(fx->dialogs->contains(QStringLiteral("当前工单编号已存在，系统将会自动生成另一编号")));
+        QVERIFY(field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("C_YWLB"), QStringLiteral("送修维修业务")) != number);
+        number = field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("C_YWLB"), QStringLiteral("送修维修业务"));
+    }
+    const QString booked = how == QLatin1String("cancelled") ? QStringLiteral("0") : QStringLiteral("30");
+    QCOMPARE(field(kCarryInDetail, QStringLiteral("M_YSK"), QStringLiteral("I_YWBH"), number), booked);
+    if (how == QLatin1String("cancelled")) {
+        QCOMPARE(fx->count(kLedger), 0);
+        return;
+    }
+    // The ledger points at the order stored, and the cash moved once.
+    QCOMPARE(fx->count(kLedger), 1);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT C_FPHM FROM ") + kLedger).toString(), number);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_ShouRuJinE FROM ") + kLedger).toString(), QStringLiteral("30"));
+    QCOMPARE(cash(), QStringLiteral("40.00"));
+    QCOMPARE(fx->count(QStringLiteral("CWGL_KeHuXianJinJieSuan_SJB"), QStringLiteral("C_FPHM = ?"), {number}), 1);
+}
+
+// A customer found whose main contact ends in its form of address is stored
+// back with the form once; a typed name that already carries it too.
+void TestIntake::formOfAddressOnce_data() {
+    QTest::addColumn<QString>("stored");  // C_ZhulianXiRen found ("" types the name instead)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("nameBox");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("found with the form chosen") << "张先生" << "" << "先生" << "张" << "张先生";
+    QTest::newRow("found with the other form") << "张小姐" << "" << "先生" << "张" << "张小姐";
+    QTest::newRow("found without a form") << "张三" << "" << "先生" << "张三" << "张三先生";
+    QTest::newRow("typed with the form") << "" << "李小姐" << "小姐" << "李小姐" << "李小姐";
+}
+
+void TestIntake::formOfAddressOnce() {
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, form);
+    QFETCH(QString, nameBox);
+    QFETCH(QString, saved);
+    TWXYW_QTYWJD* w = open();
+    fill(w);
+    w->ComboBox3->setCurrentIndex(w->ComboBox3->findText(form));
+    QString customer = w->Edit1->text();
+    if (!stored.isEmpty()) {
+        customer = QStringLiteral("K9");
+        fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_ZhulianXiRen, I_DianHua) VALUES "
+                                "('K9', ?, '0571-1234')"),
+                 {stored});
+        w->Edit3->setText(QStringLiteral("0571-1234"));
+        w->SpeedButton3Click();
+        QCOMPARE(w->Edit1->text(), customer);
+    } else {
+        w->ComboBox2->setEditText(typed);
+    }
+    QCOMPARE(w->ComboBox2->currentText(), nameBox);
+    fx->dialogs->answerQuestions({true, false});
+    w->ToolButton14Click();
+    QCOMPARE(field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), customer), saved);
+}
+
+QTEST_MAIN(TestIntake)
+#include "tst_intake.moc"
