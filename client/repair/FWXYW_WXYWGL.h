@@ -67,7 +67,7 @@ public:
     QAction* N4;
 
     // Today's open orders; the panel stays as it was.
-    void CL_DaKaiSQL();
+    Q_INVOKABLE void CL_DaKaiSQL();
     // The panel from the selected order.
     void CL_TongJi();
     // The appliance attributes from the archive row of the order's appliance.
