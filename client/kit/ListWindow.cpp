@@ -62,6 +62,7 @@ PermissionGate gateOf(const ListConfig& s) {
     PermissionGate g(s.module);
     QStringList carried;
     for (const ListOperation& op : s.operations) {
+        if (op.unchecked) continue;
         if (!op.subName.isEmpty())
             g.subOperation(op.code, op.subName);
         else if (op.issue > 0)
@@ -378,6 +379,17 @@ void ListWindow::addRowWidget(QWidget* w) {
 
 void ListWindow::setLowerPane(QWidget* pane) { m_splitter->addWidget(pane); }
 
+void ListWindow::setRightPane(QWidget* pane) {
+    auto* top = new QWidget;
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // The grid leaves the splitter for the row, which takes its place.
+    row->addWidget(DBGrid1, 1);
+    row->addWidget(pane);
+    m_splitter->insertWidget(0, top);
+}
+
 SubList* ListWindow::addSubList(const SubListConfig& cfg, SubList::Open open) {
     if (!PageControl2) {
         PageControl2 = new QTabWidget(this);
@@ -561,6 +573,11 @@ void ListWindow::DBGrid1DblClick() {
 
 void ListWindow::operationClick(const QString& code) {
     GongNengHao = code;
+    for (const ListOperation& op : m_cfg.operations)
+        if (op.code == code && op.unchecked) {
+            ui::guarded([this, code] { CL_GongNeng(code); });
+            return;
+        }
     CL_QuanXian();
 }
 

@@ -38,6 +38,7 @@
 // after every load, CL_HangGenSui() when the person moves in the grid,
 // addSubList() for a page of the current row's child rows below the grid
 // (client/kit/SubList.h), setLowerPane() for any other pane below the grid,
+// setRightPane() for a pane beside it,
 // addRowWidget() for controls enabled with the rows, and subAllowed() for
 // the check of a sub-operation code.
 #include "client/kit/Data.h"
@@ -101,6 +102,9 @@ struct ListOperation {
     // that print nothing.
     bool answered = false;
     QString answer;
+    // An operation anyone may use: the button runs CL_GongNeng(code) at
+    // once, without the permission check.
+    bool unchecked = false;
 
     static ListOperation tool(const QString& code, const QString& caption, bool needsRow,
                               const QString& name = QString()) {
@@ -128,6 +132,10 @@ struct ListOperation {
     ListOperation& answeredWith(const QString& text) {
         answered = true;
         answer = text;
+        return *this;
+    }
+    ListOperation& withoutCheck() {
+        unchecked = true;
         return *this;
     }
     // 打印 of a list window: nothing is printed; when the check passes the
@@ -350,6 +358,8 @@ protected:
     void addRowWidget(QWidget* w);
     // Places a pane below the grid.
     void setLowerPane(QWidget* pane);
+    // Places a pane at the right of the grid, above the lower panes.
+    void setRightPane(QWidget* pane);
     // A page of child rows in the page control below the grid (PageControl2,
     // made with the first page); open shows its record dialog.
     SubList* addSubList(const SubListConfig& cfg, SubList::Open open);

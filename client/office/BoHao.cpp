@@ -10,7 +10,20 @@
 #include <QFile>
 #include <QLabel>
 
+bool dialNumberAllowed(const QString& number) {
+    if (number.size() > kDialNumberMax) return false;
+    for (const QChar c : number)
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('+') && c != QLatin1Char('-'))
+            return false;
+    return true;
+}
+
 bool CL_BoHao(const QString& HaoMa, const QString& missingText, ui::Icon missingIcon) {
+    // The monitor dials what it reads; a stored number may hold anything.
+    if (!dialNumberAllowed(HaoMa)) {
+        ui::warn(QStringLiteral("电话号码只能由数字、+和-组成，且不超过%1位").arg(kDialNumberMax));
+        return false;
+    }
     if (!ui::dialogs().question(QString(), QStringLiteral("您是否确定电话已摘机，如没有摘机将不能拨出电话"))) return false;
     const QString path = QDir::current().filePath(QStringLiteral("QVDESKID.ini"));
     if (!QFile::exists(path)) {
