@@ -1,16 +1,24 @@
-// Fifty workstations booking cash at once through the cash book, on the
-// engine of the test fixture (SQLite; PostgreSQL with QV_TEST_PG set). Each
-// client has its own server session and books, for a bounded time, direct
-// entries of a customer (cash in hand by one conditional statement,
-// settlement row, ledger row, history row and log row in one transaction),
-// ten clients sharing one operator's cash in hand. Incomes and expenses
-// alternate; an expense the cash cannot bear is refused, not an error.
+// Fifty workstations booking cash through the cash book, on the engine of
+// the test fixture (SQLite; PostgreSQL with QV_TEST_PG set). Each client has
+// its own server session and books, for a bounded time, direct entries of a
+// customer (cash in hand by one conditional statement, settlement row,
+// ledger row, history row and log row in one transaction), ten clients
+// sharing one operator's cash in hand. Incomes and expenses alternate; an
+// expense the cash cannot bear is refused, not an error.
+//
+//   Payments        every client books without a pause: the most the
+//                   engine takes (SQLite serialises the write transactions,
+//                   so the waits pile up)
+//   PaymentsPaced   every client books at a shop's pace: a random think time
+//                   between bookings (exponential, the mean giving
+//                   --paced_rate bookings per second in all, default 50)
 //
 // Counters: bookings per second, refused expenses, errors, the p50/p99 of a
-// booking in milliseconds, and whether every balance ended exact (1): each
-// operator's cash in hand equals what it started with plus its ledger rows,
-// and ledger, history and settlement rows match the bookings one for one.
-// Goal: no error, exact, p99 <= 50 ms.
+// booking in milliseconds (think times not counted), and whether every
+// balance ended exact (1): each operator's cash in hand equals what it
+// started with plus its ledger rows, and ledger, history and settlement rows
+// match the bookings one for one. Goal: no error, exact, p99 <= 50 ms.
+#include "Summary.h"
 #include "client/finance/CashBook.h"
 #include "client/kit/Money.h"
 #include "support/DbFixture.h"
@@ -23,13 +31,13 @@
 #include <QElapsedTimer>
 #include <QMutex>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <string>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -40,16 +48,11 @@ namespace {
 constexpr int kClients = 50;
 constexpr int kOperators = 5;
 constexpr double kSeconds = 5;
+constexpr double kPacedSeconds = 10;  // about 500 bookings at 50 a second
 constexpr qint64 kStartCents = 10000;  // 100.00 in each operator's hands
 
 DbFixture* g_fx = nullptr;
-
-double quantile(QVector<double> v, double q) {
-    if (v.isEmpty()) return 0;
-    auto at = v.begin() + std::min<qsizetype>(v.size() - 1, qsizetype(q * double(v.size())));
-    std::nth_element(v.begin(), at, v.end());
-    return *at;
-}
+double g_pacedRate = 50;  // bookings per second of all clients together
 
 QString operatorNo(int k) { return QStringLiteral("BENCH%1").arg(k); }
 
@@ -67,7 +70,9 @@ struct Tally {
     double seconds = 0;
 };
 
-Tally bookAtOnce() {
+// All clients booking for `seconds`; with meanThink > 0 each waits an
+// exponential think time of that mean (seconds) before every booking.
+Tally bookAtOnce(double seconds, double meanThink) {
     Tally run;
     QMutex mutex;
     std::atomic<int> ready{0};
@@ -89,10 +94,19 @@ Tally bookAtOnce() {
             e.handler = op.name;
             e.logCategory = QStringLiteral("现金收支");
             Tally mine;
+            std::mt19937 random(unsigned(c + 1));
+            std::exponential_distribution<double> think(meanThink > 0 ? 1 / meanThink : 1);
             ready++;
             while (!go) std::this_thread::yield();
-            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
             for (qint64 i = 0; std::chrono::steady_clock::now() < end; ++i) {
+                if (meanThink > 0) {
+                    const auto next = std::chrono::steady_clock::now()
+                                      + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(think(random)));
+                    if (next >= end) break;
+                    std::this_thread::sleep_until(next);
+                }
                 e.direction = i % 2 ? Direction::Expense : Direction::Income;
                 e.amount = e.invoiceAmount = i % 2 ? QStringLiteral("0.7") : QStringLiteral("0.5");
                 e.number = number(qint64(c) * 10000000 + i);
@@ -159,14 +173,14 @@ bool exact(const Tally& run) {
     return ok;
 }
 
-void BM_Payments(benchmark::State& state) {
+void paymentsRun(benchmark::State& state, double seconds, double meanThink) {
     Tally run;
     bool ok = false;
     for (auto _ : state) {
         state.PauseTiming();
         prepare();
         state.ResumeTiming();
-        run = bookAtOnce();
+        run = bookAtOnce(seconds, meanThink);
         state.SetIterationTime(run.seconds);
         ok = exact(run);
     }
@@ -180,25 +194,35 @@ void BM_Payments(benchmark::State& state) {
         std::fprintf(stderr, "  errors: %s\n", qPrintable(run.errorTexts.join(QStringLiteral(" | "))));
 }
 
-BENCHMARK(BM_Payments)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+void BM_Payments(benchmark::State& state) { paymentsRun(state, kSeconds, 0); }
+void BM_PaymentsPaced(benchmark::State& state) { paymentsRun(state, kPacedSeconds, kClients / g_pacedRate); }
 
-// Prints the runs as usual and keeps the medians for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const auto& r : reports) {
-            if (r.error_occurred || r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-            for (const auto& [k, c] : r.counters) medians[k] = c.value;
-        }
-        ConsoleReporter::ReportRuns(reports);
+BENCHMARK(BM_Payments)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaymentsPaced)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Takes --paced_rate=N (bookings per second in all) out of the arguments.
+bool takeRate(int& argc, char** argv) {
+    const char* flag = "--paced_rate=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) continue;
+        char* rest = nullptr;
+        g_pacedRate = std::strtod(argv[i] + std::strlen(flag), &rest);
+        if (!rest || *rest || !(g_pacedRate > 0)) return false;
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        --i;
     }
-};
+    return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (!takeRate(argc, argv)) {
+        std::fprintf(stderr, "--paced_rate wants a number of bookings per second above 0\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     auto fx = std::make_unique<DbFixture>();
@@ -206,14 +230,16 @@ int main(int argc, char** argv) {
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto& m = reporter.medians;
-    if (!m.empty()) {
+    std::printf("\nSummary (%s, %d clients on %d cash accounts, medians of 3 runs)\n", fx->postgres() ? "PostgreSQL" : "SQLite",
+                kClients, kOperators);
+    for (const auto& [name, m] : reporter.medians) {
+        const bool paced = name == "BM_PaymentsPaced";
+        const QString how = paced ? QStringLiteral("paced, %1/s in all, %2 s").arg(g_pacedRate).arg(kPacedSeconds)
+                                  : QStringLiteral("non-stop, %1 s").arg(kSeconds);
         const bool met = m.at("errors") == 0 && m.at("exact") == 1 && m.at("p99_ms") <= 50;
-        std::printf("\nSummary (%s, %d clients on %d cash accounts, %.0f s each, medians of 3 runs)\n"
-                    "  %7.0f bookings/s, p50 %.2f ms, p99 %.2f ms, refused expenses %.0f, errors %.0f, exact %s: goal %s\n",
-                    fx->postgres() ? "PostgreSQL" : "SQLite", kClients, kOperators, kSeconds, m.at("bookings_per_s"),
-                    m.at("p50_ms"), m.at("p99_ms"), m.at("refused"), m.at("errors"), m.at("exact") ? "yes" : "no",
-                    met ? "met" : "MISSED");
+        std::printf("  %-26s %7.1f bookings/s, p50 %.2f ms, p99 %.2f ms, refused expenses %.0f, errors %.0f, exact %s: goal %s\n",
+                    qPrintable(how), m.at("bookings_per_s"), m.at("p50_ms"), m.at("p99_ms"), m.at("refused"), m.at("errors"),
+                    m.at("exact") ? "yes" : "no", met ? "met" : "MISSED");
     }
     g_fx = nullptr;
     fx.reset();

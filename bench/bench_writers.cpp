@@ -9,6 +9,7 @@
 // Counters: brackets per second, failed brackets, whether the counter ended
 // exact (1) or not (0), and the p50/p99 of one bracket in milliseconds. The
 // goal is no failure and an exact counter; the rates are for comparing.
+#include "Summary.h"
 #include "support/CounterBrackets.h"
 #include "support/DbFixture.h"
 
@@ -16,12 +17,8 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -29,13 +26,6 @@ constexpr int kClients = 50;
 constexpr int kBrackets = 200;
 
 DbFixture* g_fx = nullptr;
-
-double quantile(QVector<double> v, double q) {
-    if (v.isEmpty()) return 0;
-    auto at = v.begin() + std::min<qsizetype>(v.size() - 1, qsizetype(q * double(v.size())));
-    std::nth_element(v.begin(), at, v.end());
-    return *at;
-}
 
 void counterRun(benchmark::State& state, bool readFirst) {
     CounterRun run;
@@ -62,21 +52,6 @@ void BM_ReadWrite(benchmark::State& state) { counterRun(state, true); }
 
 BENCHMARK(BM_Write)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWrite)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
-// Prints the runs as usual and keeps the medians for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::map<std::string, double>> medians;
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const auto& r : reports) {
-            if (r.error_occurred || r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-            const std::string name = r.run_name.str();
-            auto& m = medians[name.substr(0, name.find('/'))];
-            for (const auto& [k, c] : r.counters) m[k] = c.value;
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-};
 
 }  // namespace
 

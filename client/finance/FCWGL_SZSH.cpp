@@ -2,20 +2,29 @@
 
 #include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_SHXX.h"
-#include "client/kit/Money.h"
-#include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Guard.h"
 #include "platform/ui/Opening.h"
-
-#include <QCalendarWidget>
-#include <QDateEdit>
-#include <QToolButton>
-#include <QTreeWidget>
 
 TCWGL_SZSH* CWGL_SZSH = nullptr;
 
 namespace {
+
+// A fixed node listing the rows whose column equals value.
+ListTreeNode equalTo(const QString& text, const QString& column, const QString& value, const QString& status) {
+    return {text, column + QStringLiteral(" = ?"), [value] { return QVariantList{value}; }, status, {}};
+}
+
+// A fixed node listing the entries of a day counted from the day it is chosen.
+ListTreeNode onDay(const QString& text, int fromToday, const QString& status) {
+    return {text, QStringLiteral("T_FaShengRiQi = ?"),
+            [fromToday] { return QVariantList{dateText(QDate::currentDate().addDays(fromToday))}; }, status, {}};
+}
+
+// 客户结算审核 lists the entries settled as 客户审核结算.
+ListTreeNode settledBy(const QString& party) {
+    return equalTo(party + QStringLiteral("结算审核"), QStringLiteral("C_JSFS"), party + QStringLiteral("审核结算"),
+                   QStringLiteral("系统提示： 共有{n} 条") + party + QStringLiteral("结算审核"));
+}
 
 ListConfig szshConfig() {
     ListConfig s;
@@ -31,13 +40,21 @@ ListConfig szshConfig() {
                       QStringLiteral("C_ZY"),   QStringLiteral("T_CZSJ"), QStringLiteral("C_JSFS"),
                       QStringLiteral("C_JSMC"), QStringLiteral("C_FPHM"), QStringLiteral("C_JSF")};
     s.dateColumn = QStringLiteral("T_FaShengRiQi");
+    // The counts by day and range come with the sums of what they list;
+    // nothing listed reads 0 for both.
+    s.sums = {{QStringLiteral("in"), QStringLiteral("M_ShouRuJinE"), QStringLiteral("0")},
+              {QStringLiteral("out"), QStringLiteral("M_ZhiChuJinE"), QStringLiteral("0")}};
+    s.todayAtStart = true;
+    s.dayStatus = QStringLiteral("系统提示：{date}日共有 {n} 条审核记录，其中审核收入金额 {in} 元，支出金额 {out} 元");
+    s.initialEmptyStatus = QStringLiteral("系统提示：{date}没有金额审核。您可进行条件查询审核");
+    s.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条审核记录，其中审核收入金额 {in} 元，支出金额 {out} 元");
     s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条收支审核。");
     s.operations = {
         ListOperation::tool(QStringLiteral("1"), QStringLiteral("审核"), true, QStringLiteral("ToolButton1")),
         ListOperation::tool(QStringLiteral("2"), QStringLiteral("详细"), true, QStringLiteral("ToolButton5")),
         ListOperation::tool(QStringLiteral("3"), QStringLiteral("作废"), true, QStringLiteral("ToolButton3")),
         ListOperation::tool(QStringLiteral("4"), QStringLiteral("导出"), true, QStringLiteral("ToolButton7")),
-        ListOperation::tool(QStringLiteral("5"), QStringLiteral("打印"), true, QStringLiteral("ToolButton8")).hide(),
+        ListOperation::print(QStringLiteral("5"), printRefusal(PermissionGate::Refusal::Ascii)).hide(),
     };
     s.detailCode = QStringLiteral("2");
     s.noRowRefusal = PermissionGate::Refusal::Ascii;
@@ -74,127 +91,31 @@ ListConfig szshConfig() {
         {QStringLiteral("C_JSF"), QStringLiteral("经手人")},
         {QStringLiteral("T_CZSJ"), QStringLiteral("操作时间")},
     };
-    // The tab is there; its nodes are fixed (CL_XianShi).
     s.treeTab = QStringLiteral("审核类别");
-    s.treeKeyColumn = QStringLiteral("C_JSFS");
+    s.treeNodes = {
+        onDay(QStringLiteral("今日收支审核"), 0, QStringLiteral("系统提示： 今天共有{n} 条收支审核")),
+        onDay(QStringLiteral("昨日收支审核"), -1, QStringLiteral("系统提示： 昨日共有{n} 条收支审核")),
+        {QStringLiteral("收支类别审核"), QString(), nullptr, QString(),
+         {equalTo(QStringLiteral("收入类别审核"), QStringLiteral("C_SuoShuShouZhi"), QStringLiteral("1"),
+                  QStringLiteral("系统提示： 共有{n} 条收入审核")),
+          equalTo(QStringLiteral("支出类别审核"), QStringLiteral("C_SuoShuShouZhi"), QStringLiteral("0"),
+                  QStringLiteral("系统提示： 共有{n} 条支出审核"))}},
+        {QStringLiteral("结算类别审核"), QString(), nullptr, QString(),
+         {settledBy(QStringLiteral("客户")), settledBy(QStringLiteral("商家")), settledBy(QStringLiteral("员工")),
+          settledBy(QStringLiteral("其它"))}},
+    };
     return s;
-}
-
-// The fixed nodes: caption, filter and status head ("" for group nodes).
-struct Node {
-    const char* caption;
-    const char* parent;
-    const char* column;
-    const char* status;
-};
-const Node kNodes[] = {
-    {"今日收支审核", nullptr, "T_FaShengRiQi", "系统提示： 今天共有{n} 条收支审核"},
-    {"昨日收支审核", nullptr, "T_FaShengRiQi", "系统提示： 昨日共有{n} 条收支审核"},
-    {"收支类别审核", nullptr, nullptr, nullptr},
-    {"收入类别审核", "收支类别审核", "C_SuoShuShouZhi", "系统提示： 共有{n} 条收入审核"},
-    {"支出类别审核", "收支类别审核", "C_SuoShuShouZhi", "系统提示： 共有{n} 条支出审核"},
-    {"结算类别审核", nullptr, nullptr, nullptr},
-    {"客户结算审核", "结算类别审核", "C_JSFS", "系统提示： 共有{n} 条客户结算审核"},
-    {"商家结算审核", "结算类别审核", "C_JSFS", "系统提示： 共有{n} 条商家结算审核"},
-    {"员工结算审核", "结算类别审核", "C_JSFS", "系统提示： 共有{n} 条员工结算审核"},
-    {"其它结算审核", "结算类别审核", "C_JSFS", "系统提示： 共有{n} 条其它结算审核"},
-};
-
-QString nodeValue(const QString& caption) {
-    if (caption == QStringLiteral("今日收支审核")) return todayText();
-    if (caption == QStringLiteral("昨日收支审核")) return dateText(QDate::currentDate().addDays(-1));
-    if (caption == QStringLiteral("收入类别审核")) return QStringLiteral("1");
-    if (caption == QStringLiteral("支出类别审核")) return QStringLiteral("0");
-    // 客户结算审核 -> 客户审核结算
-    return caption.left(2) + QStringLiteral("审核结算");
 }
 
 }  // namespace
 
-TCWGL_SZSH::TCWGL_SZSH(QWidget* parent) : ListWindow(szshConfig(), parent) {
-    // These filters put the sums into their status after the frame's load.
-    disconnect(MonthCalendar1, &QCalendarWidget::clicked, this, &ListWindow::MonthCalendar1Click);
-    disconnect(SpeedButton1, &QToolButton::clicked, this, &ListWindow::SpeedButton1Click);
-    disconnect(TreeView1, &QTreeWidget::currentItemChanged, this, &ListWindow::TreeView1Change);
-    connect(MonthCalendar1, &QCalendarWidget::clicked, this, &TCWGL_SZSH::MonthCalendar1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TCWGL_SZSH::SpeedButton1Click);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TCWGL_SZSH::TreeView1Change);
-}
+TCWGL_SZSH::TCWGL_SZSH(QWidget* parent) : ListWindow(szshConfig(), parent) {}
 
 TCWGL_SZSH::~TCWGL_SZSH() {
     if (CWGL_SZSH == this) CWGL_SZSH = nullptr;
 }
 
-QString TCWGL_SZSH::withSums(const QString& head, const QString& where, const QVariantList& params) {
-    const int n = SQL->recordCount();
-    QString income = QStringLiteral("0"), expense = QStringLiteral("0");
-    if (n > 0) {
-        ClientDataSet* q = Tdata->GOSQL;
-        q->query(QStringLiteral("SELECT SUM(%1) AS SR, SUM(%2) AS ZC FROM %3 WHERE %4")
-                     .arg(money::centsSql(QStringLiteral("M_ShouRuJinE")), money::centsSql(QStringLiteral("M_ZhiChuJinE")),
-                          cashbook::kAudit, where),
-                 params);
-        income = money::format(q->fieldByName(QStringLiteral("SR")).asInteger());
-        expense = money::format(q->fieldByName(QStringLiteral("ZC")).asInteger());
-    }
-    return head + QString::number(n) + QStringLiteral(" 条审核记录，其中审核收入金额 ") + income
-           + QStringLiteral(" 元，支出金额 ") + expense + QStringLiteral(" 元");
-}
-
-void TCWGL_SZSH::CL_DaKaiSQL() {
-    const QString today = todayText();
-    const QString where = QStringLiteral("T_FaShengRiQi = ?");
-    const int n = loadRows(where, {today}, Origin::Initial);
-    setStatus(n > 0 ? withSums(QStringLiteral("系统提示：") + today + QStringLiteral("日共有 "), where, {today})
-                    : QStringLiteral("系统提示：") + today + QStringLiteral("没有金额审核。您可进行条件查询审核"));
-    CL_XianShi();
-}
-
-void TCWGL_SZSH::MonthCalendar1Click() {
-    ListWindow::MonthCalendar1Click();
-    ui::guarded([this] {
-        const QString day = dateText(MonthCalendar1->selectedDate());
-        setStatus(withSums(QStringLiteral("系统提示：") + day + QStringLiteral("日共有 "),
-                           QStringLiteral("T_FaShengRiQi = ?"), {day}));
-    });
-}
-
-void TCWGL_SZSH::SpeedButton1Click() {
-    ListWindow::SpeedButton1Click();
-    if (DateTimePicker1->date() > DateTimePicker2->date()) return;
-    ui::guarded([this] {
-        const QString from = dateText(DateTimePicker1->date()), to = dateText(DateTimePicker2->date());
-        setStatus(withSums(QStringLiteral("系统提示：从") + from + QStringLiteral("到") + to + QStringLiteral("日共登记 "),
-                           QStringLiteral("T_FaShengRiQi >= ? AND T_FaShengRiQi <= ?"), {from, to}));
-    });
-}
-
-void TCWGL_SZSH::CL_XianShi() {
-    if (!TreeView1 || TreeView1->topLevelItemCount() > 0) return;
-    const QSignalBlocker quiet(TreeView1);
-    QHash<QString, QTreeWidgetItem*> made;
-    for (const Node& n : kNodes) {
-        QTreeWidgetItem* parent = n.parent ? made.value(QString::fromUtf8(n.parent)) : nullptr;
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
-        item->setText(0, QString::fromUtf8(n.caption));
-        made.insert(item->text(0), item);
-    }
-    TreeView1->expandAll();
-}
-
-void TCWGL_SZSH::TreeView1Change() {
-    ui::guarded([this] {
-        QTreeWidgetItem* item = TreeView1->currentItem();
-        if (!item) return;
-        for (const Node& node : kNodes) {
-            if (item->text(0) != QString::fromUtf8(node.caption)) continue;
-            if (!node.column) return;  // a group node loads nothing
-            const int n = loadRows(QString::fromUtf8(node.column) + QStringLiteral(" = ?"), {nodeValue(item->text(0))},
-                                   Origin::Tree);
-            setStatus(statusText(QString::fromUtf8(node.status), {{"n", n}}));
-        }
-    });
-}
+void TCWGL_SZSH::CL_DaKaiSQL() { CL_ChuShi(); }
 
 void TCWGL_SZSH::CL_GongNeng(const QString& code) {
     if (code == QLatin1String("1"))
@@ -205,8 +126,6 @@ void TCWGL_SZSH::CL_GongNeng(const QString& code) {
         voidCurrent();
     else if (code == QLatin1String("4"))
         CL_DaoChu();
-    else if (code == QLatin1String("5"))
-        refusePrint(PermissionGate::Refusal::Ascii);
 }
 
 void TCWGL_SZSH::openApproval(const QString& mode) {

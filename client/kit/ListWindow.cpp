@@ -52,6 +52,7 @@ ListConfig completed(ListConfig s) {
     s.rangeStatus = orDefault(s.rangeStatus, QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条") + s.noun + QStringLiteral("。"));
     s.exportTitle = orDefault(s.exportTitle, s.noun);
     s.initialStatus = orDefault(s.initialStatus, s.dayStatus);
+    s.initialEmptyStatus = orDefault(s.initialEmptyStatus, s.initialStatus);
     if (s.treeKeyColumn.isEmpty() && s.treeNodes.isEmpty()) s.treeTab.clear();
     for (ListOperation& op : s.operations) op.name = orDefault(op.name, QStringLiteral("ToolButton") + op.code);
     return s;
@@ -284,6 +285,10 @@ QString ListWindow::selectFrom(const QString& where) const {
 void ListWindow::readSums(const QString& where, const QVariantList& params) {
     m_sums.clear();
     if (m_cfg.sums.isEmpty()) return;
+    if (SQL->recordCount() == 0) {
+        for (const ListSum& s : m_cfg.sums) m_sums.insert(s.name, s.none.isEmpty() ? money::format(0) : s.none);
+        return;
+    }
     QStringList parts;
     for (int i = 0; i < m_cfg.sums.size(); ++i)
         parts << QStringLiteral("CAST(SUM(%1) AS BIGINT) AS S%2").arg(money::centsSql(m_cfg.sums[i].column)).arg(i);
@@ -349,7 +354,7 @@ void ListWindow::CL_ChuShi() {
     } else if (m_cfg.todayAtStart) {
         const QString day = todayText();
         const int n = loadRows(m_cfg.dateColumn + QStringLiteral(" = ?"), {day}, Origin::Initial);
-        setStatus(filled(m_cfg.initialStatus, {{"date", day}, {"n", n}}));
+        setStatus(filled(n > 0 ? m_cfg.initialStatus : m_cfg.initialEmptyStatus, {{"date", day}, {"n", n}}));
     } else {
         loadRows(QString(), {}, Origin::Initial);
     }

@@ -155,10 +155,14 @@ struct ListTreeNode {
 };
 
 // A sum shown in the status texts: {name} is the exact sum of the money
-// column over the rows just listed, "%10.2f" trimmed.
+// column over the rows just listed, "%10.2f" trimmed; `none` instead when
+// no row is listed ("0.00" when empty).
 struct ListSum {
+    ListSum(const QString& name, const QString& column, const QString& none = QString())
+        : name(name), column(column), none(none) {}
     QString name;
     QString column;
+    QString none;
 };
 
 // Everything a list window states about itself.
@@ -196,9 +200,10 @@ struct ListConfig {
 
     // The initial load (showing, 更新) lists the rows of today by the date
     // column, with dayStatus (or initialStatus) as its text, instead of the
-    // whole list.
+    // whole list; initialEmptyStatus ({date}) when it lists no row.
     bool todayAtStart = false;
     QString initialStatus;
+    QString initialEmptyStatus;
 
     // Paging: 0 loads the whole list at once. pageStatus uses {n} and {pages}.
     int pageSize = 0;

@@ -87,6 +87,41 @@ private slots:
                                   .arg(dateText(today.addDays(-1)), todayText()));
     }
 
+    // The frame's filters, run through the frame as any caller does, write
+    // the audit list's texts with its sums.
+    void filtersThroughFrame_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("status");
+        const QString today = todayText(), yesterday = dateText(QDate::currentDate().addDays(-1));
+        QTest::newRow("day") << "day" << yesterday << 1
+                             << QStringLiteral("系统提示：%1日共有 1 条审核记录，其中审核收入金额 0.00 元，支出金额 7.00 元")
+                                    .arg(yesterday);
+        QTest::newRow("day without rows") << "day" << "2001-01-02" << 0
+                                          << "系统提示：2001-01-02日共有 0 条审核记录，其中审核收入金额 0 元，支出金额 0 元";
+        QTest::newRow("range") << "range" << yesterday + "|" + today << 3
+                               << QStringLiteral("系统提示：从%1到%2日共登记 3 条审核记录，其中审核收入金额 0.30 元，支出金额 7.00 元")
+                                      .arg(yesterday, today);
+        QTest::newRow("search") << "fuzzy" << "路人" << 3 << "系统提示：系统共查询到 3 条收支审核。";
+    }
+    void filtersThroughFrame() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        QFETCH(QString, status);
+        const QDate today = QDate::currentDate();
+        book(QStringLiteral("收入"), Party::Other, QStringLiteral("0.1"), today);
+        book(QStringLiteral("收入"), Party::Customer, QStringLiteral("0.2"), today);
+        book(QStringLiteral("支出"), Party::Merchant, QStringLiteral("7"), today.addDays(-1));
+        open();
+        ClientFixture::searchList(w.get(), kind, text);
+        QCOMPARE(w->SQL->recordCount(), rows);
+        QCOMPARE(w->status(), status);
+        QCOMPARE(w->toolButton("1")->isEnabled(), rows > 0);
+        QVERIFY(fx->dialogs->shown.isEmpty());
+    }
+
     void treeNodes_data() {
         QTest::addColumn<QString>("node");
         QTest::addColumn<int>("rows");
