@@ -399,7 +399,9 @@ SubList* ListWindow::addSubList(const SubListConfig& cfg, SubList::Open open) {
         m_splitter->setStretchFactor(0, 3);
         m_splitter->setStretchFactor(1, 2);
     }
-    auto* page = new SubList(this, cfg, std::move(open));
+    // Only the first page shows at once; the others make their widgets
+    // when first shown or used.
+    auto* page = new SubList(this, cfg, std::move(open), PageControl2->count() > 0);
     PageControl2->addTab(page, cfg.caption);
     return page;
 }

@@ -361,7 +361,8 @@ protected:
     // Places a pane at the right of the grid, above the lower panes.
     void setRightPane(QWidget* pane);
     // A page of child rows in the page control below the grid (PageControl2,
-    // made with the first page); open shows its record dialog.
+    // made with the first page); open shows its record dialog. Pages after
+    // the first are lazy (SubList::build()).
     SubList* addSubList(const SubListConfig& cfg, SubList::Open open);
     // The check of a sub-operation code; whether it may go on.
     bool subAllowed(const QString& code);

@@ -22,10 +22,25 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-SubList::SubList(ListWindow* list, const SubListConfig& cfg, Open open)
+SubList::SubList(ListWindow* list, const SubListConfig& cfg, Open open, bool lazy)
     : QWidget(list), m_list(list), m_cfg(cfg), m_open(std::move(open)) {
     rows = newFormDataSet(this, QStringLiteral("SQL_a"));
+    if (!lazy) build();
+}
 
+void SubList::showEvent(QShowEvent* e) {
+    if (!m_built) {
+        build();
+        // Children made after the page became visible show only when told.
+        bar->show();
+        grid->show();
+    }
+    QWidget::showEvent(e);
+}
+
+void SubList::build() {
+    if (m_built) return;
+    m_built = true;
     bar = new QToolBar(this);
     const auto name = [this](int i) { return m_cfg.buttonNames.value(i); };
     if (!m_cfg.dateColumn.isEmpty()) {
@@ -101,15 +116,23 @@ SubList::SubList(ListWindow* list, const SubListConfig& cfg, Open open)
     followRows();
 }
 
-QAction* SubList::popupItem(QToolButton* button) const { return m_items.value(button); }
+QAction* SubList::popupItem(QToolButton* button) {
+    build();
+    return m_items.value(button);
+}
 
-QLineEdit* SubList::searchEdit() const { return searchBox->lineEdit(); }
+QLineEdit* SubList::searchEdit() {
+    build();
+    return searchBox->lineEdit();
+}
 
 QString SubList::ownerNumber() const { return m_list->current(m_cfg.ownerField).trimmed(); }
 
 bool SubList::allowed() { return m_list->subAllowed(m_cfg.code); }
 
 void SubList::followRows() {
+    // An unbuilt page sets its buttons when it is built.
+    if (!m_built) return;
     const bool any = rows->active() && rows->recordCount() > 0;
     for (QToolButton* b : {modifyButton, viewButton, deleteButton, clearButton, exportButton, printButton}) {
         if (!b) continue;
@@ -119,6 +142,8 @@ void SubList::followRows() {
 }
 
 void SubList::reload() {
+    // The range is read from the pickers.
+    if (!m_cfg.dateColumn.isEmpty()) build();
     QString where = m_cfg.ownerColumn + QStringLiteral(" = ?");
     QVariantList params{ownerNumber()};
     if (fromPicker) {
@@ -153,6 +178,7 @@ void SubList::reload() {
 }
 
 void SubList::rangeClick() {
+    build();
     if (!allowed()) return;
     ui::guarded([this] {
         if (fromPicker->date() > toPicker->date()) {
@@ -165,6 +191,7 @@ void SubList::rangeClick() {
 }
 
 void SubList::searchClick() {
+    build();
     if (!allowed()) return;
     ui::guarded([this] {
         const QString text = searchBox->currentText().trimmed();
@@ -184,6 +211,7 @@ void SubList::searchClick() {
 }
 
 void SubList::openRecord(const QString& GongNeng) {
+    build();
     ui::guarded([this, GongNeng] {
         const bool withRow = GongNeng != QLatin1String("1") && rows->active() && rows->recNo() >= 0;
         m_open(GongNeng, withRow ? rows->fieldByName(QStringLiteral("ID")).asString() : QString());
@@ -203,6 +231,7 @@ void SubList::viewClick() {
 }
 
 void SubList::deleteClick() {
+    build();
     if (!allowed()) return;
     ui::guarded([this] {
         if (!rows->active() || rows->recordCount() == 0) return;
@@ -230,6 +259,7 @@ void SubList::deleteClick() {
 }
 
 void SubList::clearClick() {
+    build();
     if (!allowed()) return;
     ui::guarded([this] {
         if (!rows->active() || rows->recordCount() == 0) return;
@@ -257,6 +287,7 @@ void SubList::afterDelete() {
 }
 
 void SubList::exportClick() {
+    build();
     if (!allowed()) return;
     ui::guarded([this] {
         const QString owner = m_cfg.exportOwnerField.isEmpty() ? QString() : m_list->current(m_cfg.exportOwnerField);
@@ -265,8 +296,12 @@ void SubList::exportClick() {
 }
 
 // Child rows are not printed; the button only runs the check.
-void SubList::printClick() { allowed(); }
+void SubList::printClick() {
+    build();
+    allowed();
+}
 
 void SubList::gridDblClick() {
+    build();
     if (viewButton && viewButton->isEnabled()) viewClick();
 }

@@ -13,6 +13,10 @@
 //
 //   staff = addSubList(staffConfig(), [this](const QString& GongNeng, const QString& id) { ... });
 //   staff->reload();  // after the list moved to another row
+//
+// A page that is not shown at first (lazy) makes its widgets when it is
+// first shown or first used: build() makes them, every slot and the list's
+// accessors of its pages call it. Its rows load without it.
 #include "platform/data/DataSetModel.h"
 
 #include <QHash>
@@ -100,35 +104,40 @@ public:
     // Opens the record dialog: mode "1" add (id empty), "2" modify, "0" view.
     using Open = std::function<void(const QString& GongNeng, const QString& id)>;
 
-    SubList(ListWindow* list, const SubListConfig& cfg, Open open);
+    SubList(ListWindow* list, const SubListConfig& cfg, Open open, bool lazy = false);
+
+    // Makes the page's widgets once (a lazy page's first use).
+    void build();
+    bool built() const { return m_built; }
 
     const SubListConfig& config() const { return m_cfg; }
 
     ClientDataSet* rows;  // the page's dataset
-    QToolBar* bar;
-    QComboBox* searchBox;
-    QToolButton* searchButton;
+    // The widgets: nullptr on a lazy page until build().
+    QToolBar* bar = nullptr;
+    QComboBox* searchBox = nullptr;
+    QToolButton* searchButton = nullptr;
     // 添加 修改 详细: nullptr on a page without a record dialog.
     QToolButton* addButton = nullptr;  // follows the list's rows
     QToolButton* modifyButton = nullptr;
     QToolButton* viewButton = nullptr;
-    QToolButton* deleteButton;
+    QToolButton* deleteButton = nullptr;
     QToolButton* clearButton = nullptr;  // with a clearQuestion only
-    QToolButton* exportButton;
-    QToolButton* printButton;  // hidden unless showPrint
+    QToolButton* exportButton = nullptr;
+    QToolButton* printButton = nullptr;  // hidden unless showPrint
     // The date range (with a dateColumn only).
     QDateEdit* fromPicker = nullptr;
     QDateEdit* toPicker = nullptr;
     QToolButton* rangeButton = nullptr;  // 统计
     QMenu* popup = nullptr;  // with a popupWord only
-    QTableView* grid;
-    DataSetModel* source;
+    QTableView* grid = nullptr;
+    DataSetModel* source = nullptr;
 
-    QLineEdit* searchEdit() const;
+    QLineEdit* searchEdit();
     // The owner's number: the list's current row's, trimmed.
     QString ownerNumber() const;
     // The pop-up item repeating a button (nullptr when there is none).
-    QAction* popupItem(QToolButton* button) const;
+    QAction* popupItem(QToolButton* button);
 
 public slots:
     // The owner's rows (of the range, where the page has one), the buttons
@@ -147,6 +156,9 @@ public slots:
     void rangeClick();
     void gridDblClick();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     bool allowed();
     void openRecord(const QString& GongNeng);
@@ -157,4 +169,5 @@ private:
     SubListConfig m_cfg;
     Open m_open;
     QHash<QToolButton*, QAction*> m_items;
+    bool m_built = false;
 };

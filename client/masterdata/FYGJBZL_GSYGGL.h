@@ -50,8 +50,12 @@ public:
     // The commission rule under the cursor into the panel.
     void CL_TongJi_SQL_f();
 
-    // The pages of the sub-records, in page order.
-    SubList* page(int i) const { return m_pages.value(i); }
+    // The pages of the sub-records, in page order, with their widgets made.
+    SubList* page(int i) const {
+        SubList* p = m_pages.value(i);
+        if (p) p->build();
+        return p;
+    }
 
     // 员工业务提成
     QComboBox* ComboBox6;       // search box (no effect)
