@@ -8,18 +8,6 @@
 #include "client/kit/Session.h"
 #include "platform/ui/Dialogs.h"
 
-bool bookTogether(const std::function<void()>& work) {
-    QString refusal;
-    try {
-        inTransaction(work);
-        return true;
-    } catch (const BookingRefused& r) {
-        refusal = r.text;
-    }
-    ui::error(refusal);
-    return false;
-}
-
 bool amountOf(const QString& text, qint64* cents) {
     qint64 c = 0;
     if (!money::parse(text, &c) || c <= 0) return false;

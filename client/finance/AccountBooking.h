@@ -1,25 +1,9 @@
 #pragma once
 // What the bookings that move a company account's money share (fund
-// allocation, company-merchant transfer): the amount typed, the one session
-// transaction with its refusals told after the rollback, the account's flow
-// row and the slip.
+// allocation, company-merchant transfer; their transaction is the kit's
+// bookTogether): the amount typed, the account's flow row and the slip.
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-
-// A refusal met inside a booking's transaction (a balance found too low by
-// its conditional statement, a row gone meanwhile): thrown there, it undoes
-// the whole booking and is told once the rollback is done.
-struct BookingRefused {
-    QString text;
-};
-
-// Runs work as one session transaction; true when it committed. A
-// BookingRefused is told (error icon, caption "您好") after the rollback and
-// gives false; any other error also rolls back and then goes on to the
-// caller's guard (the default error box).
-bool bookTogether(const std::function<void()>& work);
 
 // The amount typed into an amount box: exact cents above zero. False for
 // an empty box, zero or anything that is not an amount of at most two

@@ -49,11 +49,6 @@ const QStringList kNumberPlaces = {
     kCustomerLoans, kMerchantLoans, kEmployeeLoans,
     QStringLiteral("(SELECT C_DB AS I_DH FROM CXZX_GongSiShouZhiJiLuXiangXi_SJB) ShouZhi")};
 
-// A refusal: told after the rollback.
-struct Refused {
-    QString text;
-};
-
 // The amount parser's conversion error, as for any text that is no number.
 qint64 centsOf(const QString& text) {
     qint64 cents = 0;
@@ -69,17 +64,6 @@ bool operatorThere(cashbook::CashBook& cash, const cashbook::Operator& op, const
     if (cash.cashInHand(op.employeeNo, nullptr)) return true;
     ui::error(refusal);
     return false;
-}
-
-// Runs work as one session transaction; a refusal is told after the rollback.
-bool stored(cashbook::CashBook& cash, const std::function<void()>& work) {
-    try {
-        cash.run(work);
-    } catch (const Refused& r) {
-        ui::error(r.text);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -443,20 +427,20 @@ void TCWGL_GSJZGL::lend(const QString& amount, qint64 cents) {
                   summary = t(Memo1->toPlainText());
     const QString remark = QStringLiteral("操作员") + handler + QStringLiteral("现金借出") + amount + QStringLiteral("元给") + LB + name;
     QString number;
-    if (!stored(cash, [&] {
+    if (!bookTogether([&] {
             // One conditional statement: never below zero, whatever another
             // workstation booked since.
             if (cash.moveCashInHand(op.employeeNo, -cents, true) != 1) {
                 qint64 balance = 0;
-                if (!cash.cashInHand(op.employeeNo, &balance)) throw Refused{noAccount};
-                throw Refused{balance < cents ? QStringLiteral("您的账户金额不足，系统不能进行借支管理")
+                if (!cash.cashInHand(op.employeeNo, &balance)) throw BookingRefused{noAccount};
+                throw BookingRefused{balance < cents ? QStringLiteral("您的账户金额不足，系统不能进行借支管理")
                                               : QStringLiteral("借出金额登记失败")};
             }
             number = storeCashRows(cash, op, Label12->text(),
                                    {day, reason, summary, handler, remark, LB + QStringLiteral("现金借出"),
                                     QStringLiteral("0"), amount, amount},
                                    [&](const QString& n) { insertLoan(cash.dataSet(), k, *this, n, true); });
-            if (number.isEmpty()) throw Refused{QStringLiteral("借出金额登记失败")};
+            if (number.isEmpty()) throw BookingRefused{QStringLiteral("借出金额登记失败")};
             cash.writeLog(op, kCaption, QStringLiteral("借出现金金额 ") + amount + QStringLiteral(" 元"),
                           QStringLiteral("借出成功"));
         }))
@@ -482,8 +466,8 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
                   summary = t(Memo1->toPlainText());
     const QString remark = LB + name + QStringLiteral("现金还款") + repaid + QStringLiteral("元给") + QStringLiteral("操作员") + handler;
     QString number;
-    if (!stored(cash, [&] {
-            if (cash.moveCashInHand(op.employeeNo, cents, false) != 1) throw Refused{noAccount};
+    if (!bookTogether([&] {
+            if (cash.moveCashInHand(op.employeeNo, cents, false) != 1) throw BookingRefused{noAccount};
             // The repayment adds to what was repaid, and never past what is owed.
             ClientDataSet* q = cash.dataSet();
             const QString repaidCents = QStringLiteral("(%1 + CAST(? AS BIGINT))").arg(money::centsSql(QStringLiteral("M_HRJE")));
@@ -496,15 +480,15 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
                 q->query(QStringLiteral("SELECT %1 - %2 AS FEN FROM %3 WHERE ID = ?")
                              .arg(money::centsSql(QStringLiteral("M_JCJE")), money::centsSql(QStringLiteral("M_HRJE")), m_loanTable),
                          {m_loanId.toLongLong()});
-                if (q->recordCount() == 0) throw Refused{QStringLiteral("没有查询到当前单号")};
-                throw Refused{QStringLiteral("还款金额大于未还金额") + money::format(q->fieldByName(QStringLiteral("FEN")).asInteger())
+                if (q->recordCount() == 0) throw BookingRefused{QStringLiteral("没有查询到当前单号")};
+                throw BookingRefused{QStringLiteral("还款金额大于未还金额") + money::format(q->fieldByName(QStringLiteral("FEN")).asInteger())
                               + QStringLiteral("元，系统不能进行还款")};
             }
             number = storeCashRows(cash, op, Label12->text(),
                                    {day, reason, summary, handler, remark, LB + QStringLiteral("现金还款"), repaid,
                                     QStringLiteral("0"), repaid},
                                    nullptr);
-            if (number.isEmpty()) throw Refused{QStringLiteral("还款金额登记失败")};
+            if (number.isEmpty()) throw BookingRefused{QStringLiteral("还款金额登记失败")};
             cash.writeLog(op, kCaption, LB + name + QStringLiteral("还款现金金额 ") + repaid + QStringLiteral(" 元"),
                           QStringLiteral("还款成功"));
         }))
@@ -522,13 +506,13 @@ void TCWGL_GSJZGL::debt(const QString& amount) {
     if (!operatorThere(cash, op, QStringLiteral("您的账户不存在或已锁定，系统不能进行欠款管理"))) return;
     const PartyKind k = kindOf(*this);
     QString number;
-    if (!stored(cash, [&] {
+    if (!bookTogether([&] {
             number = storeUnderNewNumber(cash.dataSet(), Label12->text(), kNumberPlaces, QStringLiteral("I_DH"),
                                          [&](const QString& n) {
                                              insertLoan(cash.dataSet(), k, *this, n, false);
                                              return true;
                                          });
-            if (number.isEmpty()) throw Refused{QStringLiteral("欠款登记失败")};
+            if (number.isEmpty()) throw BookingRefused{QStringLiteral("欠款登记失败")};
             cash.writeLog(op, kCaption, QStringLiteral("业务欠款") + amount + QStringLiteral(" 元"), QStringLiteral("登记成功"));
         }))
         return;

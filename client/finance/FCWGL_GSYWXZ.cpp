@@ -14,19 +14,15 @@
 
 namespace {
 
-GridColumn col(const char* field, const char* title, int width) {
-    return {QLatin1String(field), QString::fromUtf8(title), width};
-}
-
 Chooser::Config gsywxzConfig() {
     Chooser::Config c;
     c.caption = QStringLiteral("公司账户选择");
     c.table = TCWGL_GSZHXX::kTable;
     c.searchHint = QStringLiteral("请输入账户相关信息");
     c.fuzzyColumns = TCWGL_GSZHXX::searchColumns();
-    c.columns = {col("C_GongSiZhangHao", "公司账号", 150), col("C_ZhangHuMingCheng", "账户名称", 130),
-                 col("C_ZhangHuWangZhi", "账户网址", 150), col("I_FuWuReXian", "服务热线", 110),
-                 col("C_BeiZhu", "备注", 180)};
+    c.columns = {gridColumn("C_GongSiZhangHao", "公司账号", 150), gridColumn("C_ZhangHuMingCheng", "账户名称", 130),
+                 gridColumn("C_ZhangHuWangZhi", "账户网址", 150), gridColumn("I_FuWuReXian", "服务热线", 110),
+                 gridColumn("C_BeiZhu", "备注", 180)};
     c.nameTreeColumn = QStringLiteral("C_ZhangHuMingCheng");
     c.allNode = QStringLiteral("全部账户资料");
     c.nothingToChoose = QStringLiteral("当前没有账户可选");

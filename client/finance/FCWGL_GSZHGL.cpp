@@ -14,10 +14,6 @@ namespace {
 const QString kFlowCode = QStringLiteral("8");
 const QString kHasFlows = QStringLiteral("当前账户有资金流动情况，请先删除后再删除账户信息");
 
-GridColumn col(const char* field, const char* title, int width = 0) {
-    return {QLatin1String(field), QString::fromUtf8(title), width};
-}
-
 ListConfig gszhglConfig() {
     ListConfig s;
     s.caption = QStringLiteral("公司账户管理");
@@ -40,13 +36,13 @@ ListConfig gszhglConfig() {
     s.detailCode = QStringLiteral("3");
     s.noRowRefusal = PermissionGate::Refusal::Ascii;
     s.flagRefusal = PermissionGate::Refusal::FullWidth;
-    s.columns = {col("C_GongSiZhangHao", "公司账号", 150), col("C_ZhangHuMingCheng", "账户名称", 130),
-                 col("C_ZhangHuWangZhi", "账户网址", 150), col("I_FuWuReXian", "服务热线", 110),
-                 col("C_BeiZhu", "备注", 180),             col("D_ChuangJianRiQi", "创建日期", 90)};
-    s.exportColumns = {col("C_GongSiZhangHao", "公司账号"), col("C_ZhangHuMingCheng", "账户名称"),
-                       col("C_KaiHuXingMing", "开户姓名"),  col("M_ZhanghuZiJin", "账户资金"),
-                       col("C_ZhangHuWangZhi", "账户网址"), col("I_FuWuReXian", "服务热线"),
-                       col("C_BeiZhu", "备注"),             col("D_ChuangJianRiQi", "创建日期")};
+    s.columns = {gridColumn("C_GongSiZhangHao", "公司账号", 150), gridColumn("C_ZhangHuMingCheng", "账户名称", 130),
+                 gridColumn("C_ZhangHuWangZhi", "账户网址", 150), gridColumn("I_FuWuReXian", "服务热线", 110),
+                 gridColumn("C_BeiZhu", "备注", 180),             gridColumn("D_ChuangJianRiQi", "创建日期", 90)};
+    s.exportColumns = {gridColumn("C_GongSiZhangHao", "公司账号"), gridColumn("C_ZhangHuMingCheng", "账户名称"),
+                       gridColumn("C_KaiHuXingMing", "开户姓名"),  gridColumn("M_ZhanghuZiJin", "账户资金"),
+                       gridColumn("C_ZhangHuWangZhi", "账户网址"), gridColumn("I_FuWuReXian", "服务热线"),
+                       gridColumn("C_BeiZhu", "备注"),             gridColumn("D_ChuangJianRiQi", "创建日期")};
     return s;
 }
 
@@ -57,10 +53,10 @@ SubListConfig flowConfig() {
     s.table = TCWGL_GSZHXX::kFlowTable;
     s.ownerColumn = QStringLiteral("C_ZhangHuID");
     s.ownerField = QStringLiteral("ID");
-    s.columns = {col("I_ZhiLiuBianHao", "支流编号", 140), col("C_ZhiLiuLeiBie", "支流类别", 100),
-                 col("C_ZhiLiuShuoMing", "支流说明", 140), col("M_ZhiChuJinE", "支出金额", 80),
-                 col("M_LiuRuJine", "流入金额", 80),       col("C_CaoZuoYuanGong", "操作员工", 80),
-                 col("C_BeiZhu", "备注", 260),             col("T_FaShengShiJian", "发生时间", 140)};
+    s.columns = {gridColumn("I_ZhiLiuBianHao", "支流编号", 140), gridColumn("C_ZhiLiuLeiBie", "支流类别", 100),
+                 gridColumn("C_ZhiLiuShuoMing", "支流说明", 140), gridColumn("M_ZhiChuJinE", "支出金额", 80),
+                 gridColumn("M_LiuRuJine", "流入金额", 80),       gridColumn("C_CaoZuoYuanGong", "操作员工", 80),
+                 gridColumn("C_BeiZhu", "备注", 260),             gridColumn("T_FaShengShiJian", "发生时间", 140)};
     s.emptySearch = QStringLiteral("请输入相关信息");
     s.searchColumns = {QStringLiteral("I_ZhiLiuBianHao"), QStringLiteral("C_ZhiLiuLeiBie"),
                        QStringLiteral("C_ZhiLiuShuoMing"), QStringLiteral("C_CaoZuoYuanGong"), QStringLiteral("C_BeiZhu")};
@@ -73,11 +69,11 @@ SubListConfig flowConfig() {
     s.cleared = QStringLiteral("资金流动情况清空成功");
     s.clearAction = QStringLiteral("删除资金流动情况");
     s.exportTitle = QStringLiteral("公司账户资金流动情况");
-    s.exportColumns = {col("I_ZhiLiuBianHao", "支流编号"),  col("C_ZhiLiuLeiBie", "支流类别"),
-                       col("C_ZhiLiuShuoMing", "支流说明"), col("M_ZhiChuJinE", "支出金额"),
-                       col("M_LiuRuJine", "流入金额"),      col("T_FaShengShiJian", "发生时间"),
-                       col("C_CaoZuoYuanGong", "操作员工"), col("D_ChuangJianRiQi", "创建日期"),
-                       col("C_BeiZhu", "备注")};
+    s.exportColumns = {gridColumn("I_ZhiLiuBianHao", "支流编号"),  gridColumn("C_ZhiLiuLeiBie", "支流类别"),
+                       gridColumn("C_ZhiLiuShuoMing", "支流说明"), gridColumn("M_ZhiChuJinE", "支出金额"),
+                       gridColumn("M_LiuRuJine", "流入金额"),      gridColumn("T_FaShengShiJian", "发生时间"),
+                       gridColumn("C_CaoZuoYuanGong", "操作员工"), gridColumn("D_ChuangJianRiQi", "创建日期"),
+                       gridColumn("C_BeiZhu", "备注")};
     s.dateColumn = QStringLiteral("D_ChuangJianRiQi");
     s.rangeNames = {QStringLiteral("DateTimePicker3"), QStringLiteral("DateTimePicker4"), QStringLiteral("ToolButton13")};
     s.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条资金流动。合计流入金额：{sum1}元，支出金额：{sum2}元。");

@@ -1,5 +1,6 @@
 #include "client/kit/Data.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/wire/WireClient.h"
 
@@ -128,4 +129,16 @@ QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStrin
         }
         number = next;
     }
+}
+
+bool bookTogether(const std::function<void()>& work) {
+    QString refusal;
+    try {
+        inTransaction(work);
+        return true;
+    } catch (const BookingRefused& r) {
+        refusal = r.text;
+    }
+    ui::error(refusal);
+    return false;
 }

@@ -49,6 +49,18 @@ private:
 // on its own in a new session.
 void inTransaction(const std::function<void()>& work);
 
+// A refusal met inside a booking's transaction (a balance found too low by
+// its conditional statement, a row gone meanwhile): thrown there, it undoes
+// the whole booking and is told once the rollback is done.
+struct BookingRefused {
+    QString text;
+};
+// Runs work as one session transaction; true when it committed. A
+// BookingRefused is told (error icon, caption "您好") after the rollback and
+// gives false; any other error also rolls back and then goes on to the
+// caller's guard (the default error box).
+bool bookTogether(const std::function<void()>& work);
+
 // A form dataset on provider "SQL" (or the given name), owned by owner.
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider = QStringLiteral("SQL"));
 

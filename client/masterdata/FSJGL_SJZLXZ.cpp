@@ -17,22 +17,18 @@ TSJGL_SJZLXZ* SJGL_SJZLXZ = nullptr;
 
 namespace {
 
-GridColumn col(const char* field, const char* title, int width) {
-    return {QLatin1String(field), QString::fromUtf8(title), width};
-}
-
 Chooser::Config sjzlxzConfig() {
     Chooser::Config c;
     c.caption = QStringLiteral("商家资料选择");
     c.table = TSJGL_SJXXXX::kTable;
     c.searchHint = QStringLiteral("请输入商家相关信息");
     c.fuzzyColumns = TSJGL_SJXXXX::searchColumns();
-    c.columns = {col("C_BuMenID", "编号", 130),         col("C_ShangJiaMingCheng", "商家名称", 160),
-                 col("C_DianHua", "电话", 100),         col("C_ShouJi", "手机", 100),
-                 col("C_ChuanZhen", "传真", 100),       col("I_QQ", "QQ", 90),
-                 col("C_WangZhi", "网址", 120),         col("C_XinXiang", "信箱", 120),
-                 col("C_FaRenDaiBiao", "法人代表", 80), col("I_YouZhengBianMa", "邮政编码", 70),
-                 col("C_DiZhi", "地址", 200),           col("T_ChuangJianRiQi", "创建日期", 90)};
+    c.columns = {gridColumn("C_BuMenID", "编号", 130),         gridColumn("C_ShangJiaMingCheng", "商家名称", 160),
+                 gridColumn("C_DianHua", "电话", 100),         gridColumn("C_ShouJi", "手机", 100),
+                 gridColumn("C_ChuanZhen", "传真", 100),       gridColumn("I_QQ", "QQ", 90),
+                 gridColumn("C_WangZhi", "网址", 120),         gridColumn("C_XinXiang", "信箱", 120),
+                 gridColumn("C_FaRenDaiBiao", "法人代表", 80), gridColumn("I_YouZhengBianMa", "邮政编码", 70),
+                 gridColumn("C_DiZhi", "地址", 200),           gridColumn("T_ChuangJianRiQi", "创建日期", 90)};
     c.nameTreeColumn = QStringLiteral("C_ShangJiaMingCheng");
     c.allNode = QStringLiteral("全部商家资料");
     c.nothingToChoose = QStringLiteral("当前没有商家可选");

@@ -15,10 +15,6 @@ namespace {
 const QString kModule = QStringLiteral("往来商家管理");
 const QString kStaffCode = QStringLiteral("8");
 
-GridColumn col(const char* field, const char* title, int width = 0) {
-    return {QLatin1String(field), QString::fromUtf8(title), width};
-}
-
 ListConfig wlsjglConfig() {
     ListConfig s;
     s.caption = kModule;
@@ -46,22 +42,22 @@ ListConfig wlsjglConfig() {
     s.detailCode = QStringLiteral("3");
     s.noRowRefusal = PermissionGate::Refusal::FullWidth;
     s.flagRefusal = PermissionGate::Refusal::FullWidth;
-    s.columns = {col("C_BuMenID", "编号", 130),          col("C_ShangJiaMingCheng", "商家名称", 160),
-                 col("C_DianHua", "电话", 100),          col("C_ShouJi", "手机", 100),
-                 col("C_ChuanZhen", "传真", 100),        col("I_QQ", "QQ", 90),
-                 col("C_WangZhi", "网址", 120),          col("C_XinXiang", "信箱", 120),
-                 col("C_FaRenDaiBiao", "法人代表", 80),  col("I_YouZhengBianMa", "邮政编码", 70),
-                 col("C_DiZhi", "地址", 200),            col("T_ChuangJianRiQi", "创建日期", 90),
-                 col("C_BeiZhu", "备注", 160)};
+    s.columns = {gridColumn("C_BuMenID", "编号", 130),          gridColumn("C_ShangJiaMingCheng", "商家名称", 160),
+                 gridColumn("C_DianHua", "电话", 100),          gridColumn("C_ShouJi", "手机", 100),
+                 gridColumn("C_ChuanZhen", "传真", 100),        gridColumn("I_QQ", "QQ", 90),
+                 gridColumn("C_WangZhi", "网址", 120),          gridColumn("C_XinXiang", "信箱", 120),
+                 gridColumn("C_FaRenDaiBiao", "法人代表", 80),  gridColumn("I_YouZhengBianMa", "邮政编码", 70),
+                 gridColumn("C_DiZhi", "地址", 200),            gridColumn("T_ChuangJianRiQi", "创建日期", 90),
+                 gridColumn("C_BeiZhu", "备注", 160)};
     s.exportTitle = QStringLiteral("商家资料");
-    s.exportColumns = {col("C_BuMenID", "编号"),          col("C_ShangJiaMingCheng", "商家名称"),
-                       col("C_DianHua", "电话"),          col("C_ShouJi", "手机"),
-                       col("C_ChuanZhen", "传真"),        col("I_QQ", "QQ"),
-                       col("C_WangZhi", "网址"),          col("C_XinXiang", "信箱"),
-                       col("C_YinXingZhangHao", "银行账号"), col("C_FaRenDaiBiao", "法人代表"),
-                       col("I_YouZhengBianMa", "邮政编码"), col("C_DiZhi", "地址"),
-                       col("C_JingYingFanWei", "经营范围"), col("T_ChuangJianRiQi", "创建日期"),
-                       col("C_BeiZhu", "备注")};
+    s.exportColumns = {gridColumn("C_BuMenID", "编号"),          gridColumn("C_ShangJiaMingCheng", "商家名称"),
+                       gridColumn("C_DianHua", "电话"),          gridColumn("C_ShouJi", "手机"),
+                       gridColumn("C_ChuanZhen", "传真"),        gridColumn("I_QQ", "QQ"),
+                       gridColumn("C_WangZhi", "网址"),          gridColumn("C_XinXiang", "信箱"),
+                       gridColumn("C_YinXingZhangHao", "银行账号"), gridColumn("C_FaRenDaiBiao", "法人代表"),
+                       gridColumn("I_YouZhengBianMa", "邮政编码"), gridColumn("C_DiZhi", "地址"),
+                       gridColumn("C_JingYingFanWei", "经营范围"), gridColumn("T_ChuangJianRiQi", "创建日期"),
+                       gridColumn("C_BeiZhu", "备注")};
     return s;
 }
 
@@ -72,11 +68,11 @@ SubListConfig staffConfig() {
     s.table = TSJGL_SJBMYGXX::kTable;
     s.ownerColumn = QStringLiteral("C_BuMenID");
     s.ownerField = QStringLiteral("C_BuMenID");
-    s.columns = {col("C_BuMenMingCheng", "部门名称", 100), col("C_LianXiRen", "联系人", 80),
-                 col("C_ShouJi", "手机", 100),         col("C_DianHua", "电话", 100),
-                 col("C_ChuanZhen", "传真", 100),      col("C_XinXiang", "信箱", 120),
-                 col("I_QQ", "QQ", 90),                col("C_DiZhi", "地址", 200),
-                 col("T_ChuangJianRiQi", "创建日期", 90), col("C_BeiZhu", "备注", 160)};
+    s.columns = {gridColumn("C_BuMenMingCheng", "部门名称", 100), gridColumn("C_LianXiRen", "联系人", 80),
+                 gridColumn("C_ShouJi", "手机", 100),         gridColumn("C_DianHua", "电话", 100),
+                 gridColumn("C_ChuanZhen", "传真", 100),      gridColumn("C_XinXiang", "信箱", 120),
+                 gridColumn("I_QQ", "QQ", 90),                gridColumn("C_DiZhi", "地址", 200),
+                 gridColumn("T_ChuangJianRiQi", "创建日期", 90), gridColumn("C_BeiZhu", "备注", 160)};
     s.searchHint = QStringLiteral("请输入相关信息");
     s.emptySearch = QStringLiteral("请输入员工信息");
     s.searchColumns = {QStringLiteral("C_BuMenMingCheng"), QStringLiteral("C_LianXiRen"), QStringLiteral("C_ShouJi"),

@@ -14,6 +14,11 @@ struct GridColumn {
     int width = 0;  // 0 keeps the view's default
 };
 
+// A column from its field and its title (UTF-8), for the column tables.
+inline GridColumn gridColumn(const char* field, const char* title, int width = 0) {
+    return {QLatin1String(field), QString::fromUtf8(title), width};
+}
+
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
