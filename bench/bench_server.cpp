@@ -7,7 +7,9 @@
 //   Page_Paired    all three in turn for the same offset; counters give the
 //                  added cost and the ratio per request
 //   RoundTrip      an echo request: the transport alone
-//   Reconnect      SqlConnection::setConnected(false/true), then one page
+//   Reconnect      SqlConnection::setConnected(false/true), then one page;
+//                  arg 2: SqlConnection::reconnect(), a module entry's
+//                  reconnect (the session renewed on its connection)
 //   Apply100       100 rows edited in a ClientDataSet, applyUpdates(0)
 //   Commit_Direct  one inserted row committed on a direct connection in WAL
 //                  mode; arg 0 synchronous=NORMAL, arg 1 synchronous=FULL
@@ -210,10 +212,12 @@ void BM_RoundTrip(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(g_env->conn->client().call(r));
 }
 
-// Arg 0: host "127.0.0.1"; arg 1: "localhost" (the client's default name).
+// Arg 0: host "127.0.0.1"; arg 1: "localhost" (the client's default name);
+// arg 2: "127.0.0.1", the session renewed as a module entry does it.
 void BM_Reconnect(benchmark::State& state) {
     SqlConnection conn;
-    conn.setHostName(state.range(0) ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1"));
+    const bool renew = state.range(0) == 2;
+    conn.setHostName(state.range(0) == 1 ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1"));
     conn.setPort(g_env->fx->port());
     conn.setConnected(true);
     double closeUs = 0, openUs = 0, queryUs = 0;
@@ -223,10 +227,13 @@ void BM_Reconnect(benchmark::State& state) {
     int64_t i = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        conn.setConnected(false);
+        if (renew)
+            conn.reconnect();
+        else
+            conn.setConnected(false);
         const double c = usSince(t0);
         const auto t1 = Clock::now();
-        conn.setConnected(true);
+        if (!renew) conn.setConnected(true);
         const double o = usSince(t1);
         const auto t2 = Clock::now();
         wire::ResultSet rs = conn.client().query(QStringLiteral("SQL"), kPageSql, {offsetAt(i++, kPage)});
@@ -358,7 +365,7 @@ QV_BENCH(BM_Page_DataSet)->Arg(990)->Iterations(300);
 QV_BENCH(BM_Page_Paired)->Arg(30)->Iterations(1000);
 QV_BENCH(BM_Page_Paired)->Arg(990)->Iterations(300);
 QV_BENCH(BM_RoundTrip)->Iterations(5000);
-QV_BENCH(BM_Reconnect)->Arg(0)->Arg(1)->Iterations(300);
+QV_BENCH(BM_Reconnect)->Arg(0)->Arg(1)->Arg(2)->Iterations(300);
 QV_BENCH(BM_Apply100)->UseManualTime()->Iterations(100);
 QV_BENCH(BM_Commit_Direct)->Arg(0)->Arg(1)->Iterations(300);
 QV_BENCH(BM_Commit_Wire)->Iterations(300);
@@ -431,11 +438,18 @@ void printSummary(const SummaryReporter& rep) {
         const auto* r = rep.find(std::string("BM_Reconnect/") + arg);
         if (!r) continue;
         const double reconnect = r->counters.at("reconnect_p50"), total = r->counters.at("total_p50");
-        std::printf("  reconnect (%s), mean: close %.1f + open %.1f, then the first query %.1f; all %.1f\n",
+        std::printf("  new connection (%s), mean: close %.1f + open %.1f, then the first query %.1f; all %.1f\n",
                     *arg == '0' ? "127.0.0.1" : "localhost", r->counters.at("close_us"), r->counters.at("open_us"),
                     r->counters.at("query_us"), r->timeUs);
         std::printf("    per request: close and open p50 %.1f; with the query p50 %.1f, p99 %.1f\n", reconnect, total,
                     r->counters.at("total_p99"));
+    }
+    if (const auto* r = rep.find("BM_Reconnect/2")) {
+        const double total = r->counters.at("total_p50");
+        std::printf("  module entry's reconnect (session renewed on its connection), mean: renew %.1f, then the first "
+                    "query %.1f; all %.1f\n",
+                    r->counters.at("close_us"), r->counters.at("query_us"), r->timeUs);
+        std::printf("    per request: with the query p50 %.1f, p99 %.1f\n", total, r->counters.at("total_p99"));
         std::printf("    goal: reconnect with its first query, median, under %.0f us: %s\n", kReconnectGoalUs,
                     total < kReconnectGoalUs ? "met" : "MISSED");
     }

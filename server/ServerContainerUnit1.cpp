@@ -195,7 +195,13 @@ private:
         }
         if (req.serverClass.compare(QStringLiteral("tServerMethods1"), Qt::CaseInsensitive) != 0)
             return errorPayload(QStringLiteral("Server class %1 not found").arg(req.serverClass));
-        if (m_methods) return wire::encodeReply(wire::Op::Open, wire::Reply());  // a second open is harmless
+        if (m_methods) {
+            // A client reconnecting over the same connection: its session
+            // ends here as if it had disconnected, and a new one begins.
+            m_idleTimer.stop();
+            m_methods.reset();
+            m_db->release();
+        }
         SessionContext ctx;
         ctx.db = m_db;
         ctx.watch = m_watch;

@@ -207,6 +207,7 @@ void TXTDLG::SpeedButton3Click() {
         setServerAddress();
         try {
             CL_GengXin();
+            Tdata->SQLConnection1->confirmSession();
         } catch (const wire::TransportError&) {
             // The server could not be reached: told below as a failed connection.
             // An error the server answered with (e.g. its database login) goes

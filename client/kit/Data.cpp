@@ -19,10 +19,7 @@ TTdata::TTdata(QObject* parent) : QObject(parent) {
     GOSQL = new ClientDataSet(DSProviderConnection1, QStringLiteral("GOSQL"), this);
 }
 
-void CL_GengXin() {
-    Tdata->SQLConnection1->setConnected(false);
-    Tdata->SQLConnection1->setConnected(true);
-}
+void CL_GengXin() { Tdata->SQLConnection1->reconnect(); }
 
 void ActivationReconnect::activated() {
     if (!m_told) {

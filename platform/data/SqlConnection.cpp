@@ -16,8 +16,15 @@ void SqlConnection::setConnected(bool on) {
     }
     if (!m_client.isOpen()) {
         if (m_inTransaction) m_txLost = true;
-        m_client.open();
+        m_client.openDeferred();
     }
+}
+
+void SqlConnection::reconnect() {
+    const bool was = m_client.isOpen();
+    if (m_inTransaction) m_txLost = true;
+    m_client.renew();
+    if (was) emit sessionClosed();
 }
 
 wire::WireClient& SqlConnection::statementClient() {

@@ -16,9 +16,15 @@ public:
     quint16 port() const { return m_client.port(); }
     void setServerClass(const QString& cls) { m_client.setServerClass(cls); }
 
-    // false ends the server session; true opens a new one at once.
+    // false ends the server session; true connects at once and opens the new
+    // session with the first request (a refusal is raised by that request).
     void setConnected(bool on);
     bool connected() const { return m_client.isOpen(); }
+    // setConnected(false) then (true), keeping a sound connection to the
+    // server: its session ends and a new one starts with the next request.
+    void reconnect();
+    // Has the server answer the open of the new session now.
+    void confirmSession() { m_client.confirmOpen(); }
 
     // Session transaction around a business commit that spans several statements.
     void startTransaction();

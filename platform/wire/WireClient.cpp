@@ -3,6 +3,9 @@
 #include "platform/sys/InstallSettings.h"
 
 #include <QElapsedTimer>
+#include <QtEndian>
+
+#include <poll.h>
 
 namespace wire {
 
@@ -10,7 +13,7 @@ WireClient::WireClient() = default;
 WireClient::~WireClient() { close(); }
 
 bool WireClient::isOpen() const {
-    return m_sessionOpen && m_sock && m_sock->state() == QAbstractSocket::ConnectedState;
+    return (m_sessionOpen || !m_openFrame.isEmpty()) && m_sock && m_sock->state() == QAbstractSocket::ConnectedState;
 }
 
 void WireClient::failTransport(const QString& what) {
@@ -21,19 +24,67 @@ void WireClient::failTransport(const QString& what) {
     throw TransportError(text);
 }
 
-void WireClient::open() {
+void WireClient::connectSocket() {
     close();
     m_inTransaction = false;
     m_sock = std::make_unique<QTcpSocket>();
     m_sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_sock->connectToHost(m_host, m_port);
+    m_connectedTo = {m_host, m_port};
     if (!m_sock->waitForConnected(m_timeoutMs))
         failTransport(QStringLiteral("无法连接到服务器 %1:%2").arg(m_host).arg(m_port));
+}
+
+namespace {
+Request openRequest(const QString& serverClass, const QByteArray& key) {
     Request r;
     r.op = Op::Open;
-    r.serverClass = m_serverClass;
-    r.key = m_keySet ? m_key : InstallSettings::connectionKey();
-    Reply rep = roundTrip(r);
+    r.serverClass = serverClass;
+    r.key = key;
+    return r;
+}
+}  // namespace
+
+void WireClient::open() {
+    connectSocket();
+    Reply rep = roundTrip(openRequest(m_serverClass, m_keySet ? m_key : InstallSettings::connectionKey()));
+    if (!rep.ok) {
+        close();
+        throw WireError(rep.error);
+    }
+    m_sessionOpen = true;
+}
+
+void WireClient::openDeferred() {
+    connectSocket();
+    m_openFrame = frame(encodeRequest(openRequest(m_serverClass, m_keySet ? m_key : InstallSettings::connectionKey())));
+}
+
+// Between requests the server sends nothing: anything readable means it
+// closed the connection (or broke the protocol).
+bool WireClient::connectionQuiet() const {
+    if (m_connectedTo != qMakePair(m_host, m_port)) return false;  // the server was changed meanwhile
+    if (!m_sock || m_sock->state() != QAbstractSocket::ConnectedState || m_sock->bytesAvailable() > 0) return false;
+    pollfd p{};
+    p.fd = int(m_sock->socketDescriptor());
+    p.events = POLLIN;
+    return p.fd >= 0 && ::poll(&p, 1, 0) == 0;
+}
+
+void WireClient::renew() {
+    if ((m_sessionOpen || !m_openFrame.isEmpty()) && connectionQuiet()) {
+        m_sessionOpen = false;
+        m_inTransaction = false;
+        m_openFrame = frame(encodeRequest(openRequest(m_serverClass, m_keySet ? m_key : InstallSettings::connectionKey())));
+        return;
+    }
+    openDeferred();
+}
+
+void WireClient::confirmOpen() {
+    if (m_openFrame.isEmpty()) return;
+    m_openFrame.clear();
+    Reply rep = roundTrip(openRequest(m_serverClass, m_keySet ? m_key : InstallSettings::connectionKey()));
     if (!rep.ok) {
         close();
         throw WireError(rep.error);
@@ -43,14 +94,39 @@ void WireClient::open() {
 
 void WireClient::close() {
     m_sessionOpen = false;
+    m_openFrame.clear();
     if (m_sock) {
         m_sock->abort();
         m_sock.reset();
     }
 }
 
+QByteArray WireClient::readFrame(QElapsedTimer& t) {
+    // Exactly one frame: the answer to a deferred open is followed by the
+    // next one, which stays in the socket's buffer.
+    auto readExact = [&](qint64 n) {
+        QByteArray out;
+        out.reserve(n);
+        while (out.size() < n) {
+            if (m_sock->bytesAvailable() == 0) {
+                const qint64 left = m_timeoutMs - t.elapsed();
+                if (left <= 0 || !m_sock->waitForReadyRead(int(left)))
+                    failTransport(QStringLiteral("与服务器的连接已断开"));
+            }
+            out.append(m_sock->read(n - out.size()));
+        }
+        return out;
+    };
+    const QByteArray head = readExact(4);
+    const quint32 len = qFromBigEndian<quint32>(head.constData());
+    if (len > kDefaultMaxFrame) failTransport(QStringLiteral("服务器应答过大"));
+    return readExact(qint64(len));
+}
+
 Reply WireClient::roundTrip(const Request& req) {
-    QByteArray out = frame(encodeRequest(req));
+    const bool openFirst = !m_openFrame.isEmpty();
+    QByteArray out = m_openFrame + frame(encodeRequest(req));
+    m_openFrame.clear();
     if (m_sock->write(out) != out.size()) failTransport(QStringLiteral("与服务器的连接已断开"));
     QElapsedTimer t;
     t.start();
@@ -59,22 +135,19 @@ Reply WireClient::roundTrip(const Request& req) {
         if (!m_sock->waitForBytesWritten(int(qMax<qint64>(1, m_timeoutMs - t.elapsed()))))
             failTransport(QStringLiteral("与服务器的连接已断开"));
     }
-    FrameBuffer buf;
-    QByteArray payload;
-    for (;;) {
-        auto st = buf.take(&payload);
-        if (st == FrameBuffer::Status::Frame) break;
-        if (st == FrameBuffer::Status::TooBig) failTransport(QStringLiteral("服务器应答过大"));
-        if (m_sock->bytesAvailable() == 0) {
-            qint64 left = m_timeoutMs - t.elapsed();
-            if (left <= 0 || !m_sock->waitForReadyRead(int(left)))
-                failTransport(QStringLiteral("与服务器的连接已断开"));
+    QString why;
+    if (openFirst) {
+        Reply opened;
+        if (!decodeReply(Op::Open, readFrame(t), &opened, &why))
+            failTransport(QStringLiteral("服务器应答无法识别：") + why);
+        if (!opened.ok) {
+            close();
+            throw WireError(opened.error);
         }
-        buf.append(m_sock->readAll());
+        m_sessionOpen = true;
     }
     Reply rep;
-    QString why;
-    if (!decodeReply(req.op, payload, &rep, &why)) failTransport(QStringLiteral("服务器应答无法识别：") + why);
+    if (!decodeReply(req.op, readFrame(t), &rep, &why)) failTransport(QStringLiteral("服务器应答无法识别：") + why);
     return rep;
 }
 
@@ -88,7 +161,7 @@ Reply WireClient::call(const Request& req) {
             close();
             throw TransportError(QStringLiteral("与服务器的会话已断开，未提交的更改已撤销"));
         }
-        open();
+        openDeferred();
     }
     Reply rep = roundTrip(req);
     if (!rep.ok) throw WireError(rep.error);

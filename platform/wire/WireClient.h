@@ -4,6 +4,8 @@
 #include "platform/ui/AppError.h"
 #include "platform/wire/Protocol.h"
 
+#include <QElapsedTimer>
+#include <QPair>
 #include <QTcpSocket>
 #include <memory>
 
@@ -42,6 +44,18 @@ public:
 
     // Opens a session: the connection plus the request naming the server class.
     void open();
+    // The same, but the request naming the server class goes out with the
+    // session's first request, and its answer is read before that one's: a
+    // reconnect then costs one round trip less. A refusal is raised by that
+    // first request.
+    void openDeferred();
+    // Waits for the answer to a deferred open now (nothing when none waits).
+    void confirmOpen();
+    // Ends the session and starts a new one, deferred like openDeferred(). A
+    // sound connection is kept: the server ends the session it carries when
+    // a new open arrives on it. A connection the server has closed meanwhile,
+    // or one to another host or port than those set now, is replaced.
+    void renew();
     void close();
     // The caller has told its user that the open transaction was lost with
     // its session; the next call opens a new session without that error.
@@ -63,6 +77,9 @@ public:
 
 private:
     Reply roundTrip(const Request& req);
+    void connectSocket();
+    bool connectionQuiet() const;
+    QByteArray readFrame(QElapsedTimer& t);
     [[noreturn]] void failTransport(const QString& what);
 
     std::unique_ptr<QTcpSocket> m_sock;
@@ -73,6 +90,8 @@ private:
     bool m_keySet = false;
     int m_timeoutMs = 120000;
     bool m_sessionOpen = false;
+    QPair<QString, quint16> m_connectedTo;  // host and port of m_sock
+    QByteArray m_openFrame;  // a deferred open, sent with the next request
     bool m_inTransaction = false;
 };
 

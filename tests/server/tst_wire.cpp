@@ -227,6 +227,17 @@ private slots:
         } catch (const WireError& e) {
             QCOMPARE(e.message(), QStringLiteral("拒绝访问"));
         }
+        // A deferred open is refused by the request it went out with.
+        c->openDeferred();
+        try {
+            c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));
+            QFAIL("queried");
+        } catch (const TransportError& e) {
+            QFAIL(qPrintable(e.message()));
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), QStringLiteral("拒绝访问"));
+        }
+        QVERIFY(!c->isOpen());
         QTcpSocket raw;
         raw.connectToHost(QStringLiteral("127.0.0.1"), fx->port());
         QVERIFY(raw.waitForConnected(5000));
@@ -243,6 +254,59 @@ private slots:
         Reply rep;
         QVERIFY(decodeReply(Op::Open, payload, &rep, nullptr));
         QCOMPARE(rep.error, QStringLiteral("拒绝访问"));
+    }
+
+    // The open that waits for the session's first request: both answers are
+    // read in order, also when the first request is a transaction's begin.
+    void deferredOpen() {
+        std::unique_ptr<WireClient> c(client());
+        for (int i = 0; i < 3; ++i) {
+            c->openDeferred();
+            QVERIFY(c->isOpen());
+            QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT ?"), {i}).rows.value(0).value(0).toInt(), i);
+        }
+        c->openDeferred();
+        c->begin();
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 7")).rows.value(0).value(0).toInt(), 7);
+        c->commit();
+        c->openDeferred();
+        c->confirmOpen();
+        QVERIFY(c->isOpen());
+        c->confirmOpen();  // nothing waits any more
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 8")).rows.value(0).value(0).toInt(), 8);
+    }
+
+    // A renewed session keeps its connection: the server ends the old session
+    // (its transaction rolled back) and starts a new one with the next request.
+    void renewEndsSessionOnSameConnection() {
+        std::unique_ptr<WireClient> c(client());
+        c->open();
+        c->begin();
+        c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_YuanGongID) VALUES (?)"),
+                   {QStringLiteral("renew")});
+        c->renew();
+        QCOMPARE(c->query(QStringLiteral("SQL"),
+                          QStringLiteral("SELECT COUNT(*) FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_YuanGongID = ?"),
+                          {QStringLiteral("renew")})
+                     .rows.value(0).value(0).toInt(),
+                 0);
+        QCOMPARE(fx->activeSessions(), 1);
+        c->begin();  // the new session may open its own transaction
+        c->rollback();
+    }
+
+    // A connection the server closed meanwhile (here: a transaction left
+    // open too long) is replaced by the renewal.
+    void renewReplacesClosedConnection() {
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("IdleTransactionSeconds"), QStringLiteral("0.2"));
+        std::unique_ptr<WireClient> c(client());
+        c->open();
+        c->begin();
+        QTRY_COMPARE_WITH_TIMEOUT(fx->activeSessions(), 0, 5000);
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("IdleTransactionSeconds"), QString());
+        c->renew();
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 5")).rows.value(0).value(0).toInt(), 5);
+        QCOMPARE(fx->activeSessions(), 1);
     }
 
     void noKeyNoListening() {
