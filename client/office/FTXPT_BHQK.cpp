@@ -1,10 +1,8 @@
 #include "client/office/FTXPT_BHQK.h"
 
-#include "platform/ini/IniFile.h"
+#include "monitor/SharedFile.h"
 #include "platform/ui/Guard.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +10,6 @@
 #include <QTimer>
 
 namespace {
-const QString kSection = QStringLiteral("BrivonJK");
 const QString kIdle = QStringLiteral("待机中。。。。");
 }  // namespace
 
@@ -45,8 +42,10 @@ TTXPT_BHQK::~TTXPT_BHQK() = default;
 void TTXPT_BHQK::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
-    const QFileInfo file(QDir::current().filePath(QStringLiteral("QVDESKID.ini")));
-    if (!m_ini && file.isFile()) m_ini = std::make_unique<IniFile>(file.absoluteFilePath());
+    if (!m_file) {
+        auto file = std::make_unique<SharedFile>();
+        if (file->exists()) m_file = std::move(file);
+    }
     Timer1->start();
 }
 
@@ -56,10 +55,10 @@ void TTXPT_BHQK::hideEvent(QHideEvent* e) {
 }
 
 void TTXPT_BHQK::Timer1Timer() {
-    if (!m_ini || !isVisible()) return;
-    Label3->setText(m_ini->readString(kSection, QStringLiteral("YunXing")));
+    if (!m_file || !isVisible()) return;
+    Label3->setText(m_file->readStatus());
     // The monitor has dialled and the handset is back on hook: the call is over.
-    if (m_ini->readString(kSection, QStringLiteral("KaiQi")) == QLatin1String("No") && Label3->text() == kIdle)
+    if (m_file->readDialFlag() == QLatin1String("No") && Label3->text() == kIdle)
         close();
 }
 

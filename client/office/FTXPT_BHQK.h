@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class IniFile;
+class SharedFile;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -33,5 +33,5 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    std::unique_ptr<IniFile> m_ini;  // the shared settings file while the window lives
+    std::unique_ptr<SharedFile> m_file;  // the shared settings file while the window lives
 };
