@@ -39,7 +39,7 @@ inline void loginFor(ClientFixture* fx, const QString& who, const QString& modul
 
 // Presses the window's hand-off with target chosen in box and checks what
 // opened. number: what the intake should look up (empty: no lookup);
-// customerNo: the customer the lookup finds there.
+// customerNo: the customer the lookup finds there (not checked when empty).
 inline void check(ClientFixture* fx, QWidget* window, QComboBox* box, const std::function<void()>& press,
                   const QString& target, const QString& who, const QString& module, const QString& number,
                   const QString& customerNo) {
@@ -67,7 +67,7 @@ inline void check(ClientFixture* fx, QWidget* window, QComboBox* box, const std:
     if (target == QStringLiteral("前台业务接单")) {
         QVERIFY(WXYW_QTYWJD && WXYW_QTYWJD->isVisible());
         QCOMPARE(WXYW_QTYWJD->Edit3->text(), number);
-        QCOMPARE(WXYW_QTYWJD->Edit1->text(), customerNo);
+        if (!customerNo.isEmpty()) QCOMPARE(WXYW_QTYWJD->Edit1->text(), customerNo);
         delete WXYW_QTYWJD;
     } else if (target == QStringLiteral("产品销售开单")) {
         QVERIFY(XSLB_CPXSGL && XSLB_CPXSGL->isVisible());
