@@ -6,6 +6,8 @@
 //   qvline-sim call 13800138000     the line rings with this caller id
 //   qvline-sim offhook | onhook     the handset is lifted / put back
 //   qvline-sim help                 every command
+#include "platform/ubox/Ubox.h"
+
 #include <QCoreApplication>
 #include <QLocalSocket>
 #include <QTextStream>
@@ -13,17 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-QString channelName()
-{
-    const QByteArray env = qgetenv("QV_UBOX_CHANNEL");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    QString user = QString::fromLocal8Bit(qgetenv("USER"));
-    if (user.isEmpty())
-        user = QStringLiteral("user");
-    return QStringLiteral("qvline-ubox-") + user;
-}
 
 // Sends one command; prints the answer. Returns whether the box said ok.
 bool send(QLocalSocket& s, const QString& cmd)
@@ -51,7 +42,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const QString name = channelName();
+    const QString name = ubox::Simulator::defaultChannelName();
     QLocalSocket s;
     s.connectToServer(name);
     if (!s.waitForConnected(2000)) {

@@ -652,7 +652,9 @@ int ubox_get_product_ID(int handle)
 int ubox_send_dtmf(int handle, const QByteArray& digits)
 {
     UBOX_DEVICE_CALL(handle)
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), ubox::dtmfDigit))
+    // '-' groups the digits and is not sent.
+    const auto sendable = [](char c) { return ubox::dtmfDigit(c) || c == '-'; };
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), sendable))
         return UBOX_ERR_BAD_ARGUMENT;
     d->dialled += digits;
     // The first digits after the handset went off hook make the call.
