@@ -23,6 +23,21 @@
 
 #include <memory>
 
+namespace {
+
+// The monitor with its box, and the client's call poll on the same file.
+struct Line {
+    MonitorFixture monitor;
+    NewestCallPoll poll;
+    QLabel notice;
+    bool open() {
+        poll.Label1 = &notice;
+        return poll.openSettingsFile(monitor.iniPath()) && monitor.openBox();
+    }
+};
+
+}  // namespace
+
 class TestCallPath : public QObject {
     Q_OBJECT
     ClientFixture* fx = nullptr;
@@ -54,13 +69,12 @@ private slots:
     void ringReachesCallDetails() {
         fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng, I_ShouJi) "
                                 "VALUES ('KH001', '张三', '13912345678')"));
-        MonitorFixture monitor;
-        NewestCallPoll poll;
-        QLabel notice;
-        poll.Label1 = &notice;
-        QVERIFY(poll.openSettingsFile(monitor.iniPath()));
+        Line line;
+        MonitorFixture& monitor = line.monitor;
+        NewestCallPoll& poll = line.poll;
+        QLabel& notice = line.notice;
         QSignalSpy announced(&poll, &NewestCallPoll::callAnnounced);
-        QVERIFY(monitor.openBox());
+        QVERIFY(line.open());
 
         monitor.box.ring();
         monitor.box.callerId("13912345678", "02281430");
@@ -93,13 +107,12 @@ private slots:
     // Two caller ids in one second carry distinct, growing ids: the client
     // announces and stores both.
     void twoCallsWithinOneSecond() {
-        MonitorFixture monitor;
-        NewestCallPoll poll;
-        QLabel notice;
-        poll.Label1 = &notice;
-        QVERIFY(poll.openSettingsFile(monitor.iniPath()));
+        Line line;
+        MonitorFixture& monitor = line.monitor;
+        NewestCallPoll& poll = line.poll;
+        QLabel& notice = line.notice;
         QSignalSpy announced(&poll, &NewestCallPoll::callAnnounced);
-        QVERIFY(monitor.openBox());
+        QVERIFY(line.open());
         // Start early in a second, so that both calls fall into it.
         QVERIFY(QTest::qWaitFor([] { return QTime::currentTime().msec() < 400; }, 2000));
         const QDateTime start = QDateTime::currentDateTime();
