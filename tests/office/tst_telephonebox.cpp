@@ -115,7 +115,8 @@ private slots:
         openBox();
         fx->exec(QStringLiteral("ALTER TABLE BGZX_KehuLaiDianXiangXi_SJB RENAME TO BGZX_LaiDianBeiFen"));
         sim.callerId("13912345678", "02281430");
-        QTRY_VERIFY(lines().last().startsWith(QStringLiteral("错误：")));
+        // The database's text may run over several lines.
+        QTRY_VERIFY(w->Memo1->toPlainText().contains(QStringLiteral("14:30\n错误：")));
         fx->exec(QStringLiteral("ALTER TABLE BGZX_LaiDianBeiFen RENAME TO BGZX_KehuLaiDianXiangXi_SJB"));
         QVERIFY(fx->dialogs->shown.isEmpty());
     }
