@@ -1,8 +1,8 @@
 #include "client/frame/CallPoll.h"
 
 #include "client/kit/Data.h"
+#include "monitor/SharedFile.h"
 #include "platform/data/ClientDataSet.h"
-#include "platform/ini/IniFile.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/AppError.h"
 #include "platform/ui/Dialogs.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("DianHuaJianShi");
 const QString kMonitor = QStringLiteral("QVLINE.dll");
 const QString kMonitorBuilt = QStringLiteral("qvline");
 const QString kUpdater = QStringLiteral("QVRENEW.dll");
@@ -52,12 +51,12 @@ bool NewestCallPoll::openSettingsFile(const QString& path)
     const QFileInfo fi(path);
     if (!fi.isFile())
         return false;
-    m_ini = std::make_unique<IniFile>(fi.absoluteFilePath());
+    m_ini = std::make_unique<SharedFile>(fi.absoluteFilePath());
     m_seen = BianHao_s;
-    if (!m_ini->writeString(kSection, QStringLiteral("BianHao"), BianHao_s)) {
+    if (!m_ini->writeCallId(BianHao_s)) {
         // Could not clear it: take whatever call it holds as already seen.
         qWarning("QVDESKID.ini: %s", qPrintable(m_ini->errorString()));
-        m_seen = m_ini->readString(kSection, QStringLiteral("BianHao"));
+        m_seen = m_ini->readCallId();
     }
     return true;
 }
@@ -77,13 +76,19 @@ void NewestCallPoll::Timer1Timer()
 
     // The monitor writes the id last, so once a new id is there the number
     // and time beside it belong to it.
-    const QString id = m_ini->readString(kSection, QStringLiteral("BianHao"));
-    if (!id.isEmpty() && id != m_seen) {
+    const SharedFile::Call read = m_ini->readCall();
+    if (!read.id.isEmpty() && read.id != m_seen) {
+        m_seen = read.id;
+        // Only the monitor writes here, and it checks the number; anything
+        // else in the file is not a call.
+        if (!SharedFile::numberAllowed(read.number.trimmed())) {
+            qWarning("QVDESKID.ini: call %s ignored: not a telephone number", qPrintable(read.id));
+            return;
+        }
         Call c;
-        c.id = id;
-        c.number = m_ini->readString(kSection, QStringLiteral("HaoMa"));
-        c.time = m_ini->readString(kSection, QStringLiteral("ShiJian"));
-        m_seen = id;
+        c.id = read.id;
+        c.number = read.number;
+        c.time = read.time;
         announce(c);
         return;
     }
@@ -97,6 +102,7 @@ void NewestCallPoll::announce(const Call& c)
     HaoMa = c.number;
     ShiJian = c.time;
     if (Label1) {
+        Label1->setTextFormat(Qt::PlainText);
         Label1->setText(QStringLiteral("最新来电：") + HaoMa + QLatin1Char('\n')
                         + QStringLiteral("来电时间：") + ShiJian);
         Label1->setVisible(true);

@@ -9,7 +9,7 @@
 #include <memory>
 
 class ClientDataSet;
-class IniFile;
+class SharedFile;
 class QLabel;
 class QTimer;
 
@@ -75,7 +75,7 @@ private:
     void storePending();
     ClientDataSet* dataSet();
 
-    std::unique_ptr<IniFile> m_ini;
+    std::unique_ptr<SharedFile> m_ini;
     QString m_seen;                 // last id announced
     QList<Call> m_pending;          // announced, row not stored yet
     QElapsedTimer m_lastFailure;

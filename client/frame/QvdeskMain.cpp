@@ -71,6 +71,8 @@ void createLongLivedWindows(QWidget* owner)
     makeLongLived(WTWH_DYTYMB, owner);
     makeLongLived(TXPT_DNBH, owner);
     makeLongLived(TXPT_LDJS, owner);
+    if (QV)
+        QObject::connect(TXPT_LDJS, &TTXPT_LDJS::callArrived, QV, &TQV::showCall);
     makeLongLived(XSLB_KHTHGL, owner);
     makeLongLived(WXYW_YWGZXX, owner);
     makeLongLived(XTWH_TXPTPZ, owner);

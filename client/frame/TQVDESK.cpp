@@ -415,6 +415,16 @@ void TQV::Label1Click()
     });
 }
 
+void TQV::showCall(const QString& id, const QString& number, const QString& time)
+{
+    poll->BianHao = id;
+    poll->HaoMa = number;
+    poll->ShiJian = time;
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setText(QStringLiteral("最新来电：") + number + QLatin1Char('\n') + QStringLiteral("来电时间：") + time);
+    Label1->setVisible(true);
+}
+
 void TQV::YongHuZhuXiaoClick()
 {
     ui::guarded([this] {

@@ -69,6 +69,8 @@ public slots:
     void FormClose();
 
     void Label1Click();
+    // A call the client's telephone-box window recorded: the newest call.
+    void showCall(const QString& id, const QString& number, const QString& time);
     void YongHuZhuXiaoClick();  // 用户注销
     void XiTongTuiChuClick();   // 系统退出
     void GongSiWangZhanClick(); // 公司网站

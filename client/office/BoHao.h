@@ -5,12 +5,13 @@
 // then the request flag into section BrivonJK, so the monitor, which reads
 // the flag first, never sees a flag before its number; then the
 // dialling-status window follows the call.
+#include "monitor/SharedFile.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QString>
 
 // The longest number a dial request carries.
-constexpr int kDialNumberMax = 20;
+constexpr int kDialNumberMax = SharedFile::kNumberMax;
 
 // Whether number may go to the monitor as a dial request: digits, '+' and
 // '-' only, at most kDialNumberMax characters (empty passes: the monitor

@@ -171,6 +171,28 @@ private slots:
                                              .arg(todayText())});
     }
 
+    void callWithoutATelephoneNumberIsNoCall()
+    {
+        // Only the monitor writes the call keys, and it checks the number;
+        // anything else found there is neither announced nor stored, and the
+        // next real call still is.
+        NewestCallPoll poll;
+        QLabel notice;
+        poll.Label1 = &notice;
+        QVERIFY(poll.openSettingsFile(iniPath));
+        QSignalSpy spy(&poll, &NewestCallPoll::callAnnounced);
+        monitorWrites(QStringLiteral("LD20250301101500"), QStringLiteral("<img src=x>"), QStringLiteral("2025-03-01 10:15:00"));
+        poll.Timer1Timer();
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(notice.isHidden());
+        QVERIFY(callRows().isEmpty());
+        monitorWrites(QStringLiteral("LD20250301101501"), QStringLiteral("8888"), QStringLiteral("2025-03-01 10:15:01"));
+        poll.Timer1Timer();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(notice.textFormat(), Qt::PlainText);
+        QCOMPARE(callRows().size(), 1);
+    }
+
     void successiveCalls_data()
     {
         QTest::addColumn<QStringList>("ids");
