@@ -20,7 +20,6 @@ class QTcpServer;
 class QTcpSocket;
 
 class SmsStandIn : public QObject {
-    Q_OBJECT
 public:
     static const QString kNamespace;  // the service's XML namespace
 
