@@ -79,7 +79,6 @@ TBGZX_GSSWSJ::TBGZX_GSSWSJ(QWidget* parent) : QDialog(parent) {
             if (on) RadioButton1Click();
         });
     }
-    RadioButton1->setChecked(true);
 
     GroupBox1 = new QGroupBox(this);
     auto* levels = new QHBoxLayout;
@@ -97,7 +96,6 @@ TBGZX_GSSWSJ::TBGZX_GSSWSJ(QWidget* parent) : QDialog(parent) {
             if (on) RadioButton6Click();
         });
     }
-    RadioButton6->setChecked(true);
     levels->addStretch();
 
     ComboBox3 = new DropDownBox(GroupBox1);
@@ -167,9 +165,8 @@ TBGZX_GSSWSJ::TBGZX_GSSWSJ(QWidget* parent) : QDialog(parent) {
     ui::onGuarded(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     ui::installEnterAsTab(this);
 
-    m_category = kNotice;
-    m_level = kPlain;
-    RadioButton1Click();
+    RadioButton1->setChecked(true);
+    RadioButton6->setChecked(true);
 }
 
 void TBGZX_GSSWSJ::showEvent(QShowEvent* e) {

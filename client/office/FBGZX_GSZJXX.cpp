@@ -83,7 +83,6 @@ TBGZX_GSZJXX::TBGZX_GSZJXX(QWidget* parent) : QDialog(parent) {
             if (on) ui::guarded([this] { RadioButton1Click(); });
         });
     }
-    RadioButton1->setChecked(true);
     kinds->addStretch();
 
     Label1 = new QLabel(QStringLiteral("客户名称"), GroupBox1);
@@ -163,8 +162,7 @@ TBGZX_GSZJXX::TBGZX_GSZJXX(QWidget* parent) : QDialog(parent) {
     ui::installEnterAsTab(this);
     ui::setEnterHandler(Memo2, [this] { ui::guarded([this] { SpeedButton3Click(); }); });
 
-    m_kind = kCustomer;
-    RadioButton1Click();
+    RadioButton1->setChecked(true);
 }
 
 void TBGZX_GSZJXX::showEvent(QShowEvent* e) {
