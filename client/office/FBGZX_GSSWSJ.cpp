@@ -60,9 +60,9 @@ QString timeText(const QTime& t) { return t.toString(QStringLiteral("hh:mm:ss"))
 
 }  // namespace
 
-TBGZX_GSSWSJ::TBGZX_GSSWSJ(QWidget* parent) : QDialog(parent) {
+TBGZX_GSSWSJ::TBGZX_GSSWSJ(QWidget* parent)
+    : RowByIdDialog(kTable, QStringLiteral("当前事务不存在或已删除，系统自动进入事务添加"), parent) {
     setWindowTitle(QStringLiteral("公司事务速记"));
-    SQL = newFormDataSet(this);
 
     GroupBox2 = new QGroupBox(QStringLiteral("事务类别"), this);
     auto* categories = new QHBoxLayout(GroupBox2);
@@ -169,13 +169,6 @@ TBGZX_GSSWSJ::TBGZX_GSSWSJ(QWidget* parent) : QDialog(parent) {
     RadioButton6->setChecked(true);
 }
 
-void TBGZX_GSSWSJ::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (m_shown) return;
-    m_shown = true;
-    ui::guarded([this] { FormShow(); });
-}
-
 QRadioButton* TBGZX_GSSWSJ::categoryRadio(const QString& text) const {
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5})
         if (r->text() == text) return r;
@@ -222,15 +215,6 @@ void TBGZX_GSSWSJ::SpeedButton3Click() {
         TKHZL_KHZLXZ::open(this, QStringLiteral("2"));
 }
 
-bool TBGZX_GSSWSJ::loadRow() {
-    bool ok = false;
-    const qint64 id = ID.trimmed().toLongLong(&ok);
-    SQL->query(QStringLiteral("select * from ") + kTable + QStringLiteral(" where ID = ?"), {ok ? id : qint64(-1)});
-    if (SQL->recordCount() == 0) return false;
-    SQL->first();
-    return true;
-}
-
 void TBGZX_GSSWSJ::prepareAdd() {
     // The radios are checked anew, so their captions and held texts follow
     // even when they were checked already.
@@ -268,27 +252,14 @@ void TBGZX_GSSWSJ::fillFromRow() {
     DateTimePicker3->setTime(t);
 }
 
-void TBGZX_GSSWSJ::FormShow() {
-    const bool found = Var_GongNeng == QLatin1String("1") ? false : loadRow();
-    if (Var_GongNeng == QLatin1String("0") || Var_GongNeng == QLatin1String("2")) {
-        if (!found) {
-            ui::warn(QStringLiteral("当前事务不存在或已删除，系统自动进入事务添加"));
-            Var_GongNeng = QStringLiteral("1");
-            prepareAdd();
-            return;
-        }
-        fillFromRow();
-        if (Var_GongNeng == QLatin1String("0")) {
-            GroupBox1->setEnabled(false);
-            GroupBox2->setEnabled(false);
-            SpeedButton1->hide();
-        } else {
-            ComboBox3->setFocus();
-        }
-        return;
+void TBGZX_GSSWSJ::showFound() {
+    if (Var_GongNeng == QLatin1String("0")) {
+        GroupBox1->setEnabled(false);
+        GroupBox2->setEnabled(false);
+        SpeedButton1->hide();
+    } else {
+        ComboBox3->setFocus();
     }
-    Var_GongNeng = QStringLiteral("1");
-    prepareAdd();
 }
 
 void TBGZX_GSSWSJ::writeFields() {
@@ -328,7 +299,7 @@ void TBGZX_GSSWSJ::save() {
     const QString subject = ComboBox5->currentText().trimmed();
     if (Var_GongNeng == QLatin1String("1")) {
         if (!ui::ask(QStringLiteral("是否添加公司事务"))) return;
-        SQL->query(QStringLiteral("select * from ") + kTable + QStringLiteral(" where ID = ?"), {qint64(-1)});
+        openForAppend();
         SQL->append();
         writeFields();
         SQL->fieldByName(QStringLiteral("C_ChuLiQingKuang")).setAsString(QStringLiteral("等待处理"));
@@ -381,14 +352,8 @@ void TBGZX_GSSWSJ::print() {
          CheckBox1->isChecked() ? QStringLiteral("True") : QStringLiteral("False")});
 }
 
-void TBGZX_GSSWSJ::SpeedButton2Click() {
-    if (Var_GongNeng == QLatin1String("1") || Var_GongNeng == QLatin1String("2")) {
-        if (!ui::ask(QStringLiteral("当前正在登记") + m_category + QStringLiteral("中，是否退出"))) return;
-    }
-    done(QDialog::Rejected);
+QString TBGZX_GSSWSJ::closeQuestion() const {
+    return QStringLiteral("当前正在登记") + m_category + QStringLiteral("中，是否退出");
 }
 
-// Esc and the close box leave the way 关闭 does.
-void TBGZX_GSSWSJ::reject() {
-    ui::guarded([this] { SpeedButton2Click(); });
-}
+void TBGZX_GSSWSJ::SpeedButton2Click() { closeClicked(); }

@@ -4,10 +4,10 @@
 // closes) and, for a new affair, by the menu, the call details and the
 // dialling pad (caller code "0"). The customer and employee choosers write
 // the chosen party into ShiWuID, ComboBox3 and ComboBox4.
-#include <QDialog>
+#include "client/kit/RowByIdDialog.h"
+
 #include <QString>
 
-class ClientDataSet;
 class DropDownBox;
 class QCheckBox;
 class QComboBox;
@@ -20,16 +20,14 @@ class QRadioButton;
 class QTimeEdit;
 class QToolButton;
 
-class TBGZX_GSSWSJ : public QDialog {
+class TBGZX_GSSWSJ : public RowByIdDialog {
     Q_OBJECT
 public:
     static const QString kTable;  // BGZX_GongSiShiWuXiangXi_SJB
 
     explicit TBGZX_GSSWSJ(QWidget* parent = nullptr);
 
-    QString Var_GongNeng;  // "0" view, "1" add, "2" modify
-    QString Var_YinYong;   // "1" the affairs list, "0" any other opener
-    QString ID;            // the affair's row ID, for "0" and "2"
+    // Var_YinYong: "1" the affairs list, "0" any other opener.
     // The party chosen in a chooser: its number.
     QString ShiWuID;
 
@@ -62,14 +60,12 @@ public:
     QCheckBox* CheckBox1;  // 是否提醒
     QPushButton* SpeedButton1;  // 确定
     QPushButton* SpeedButton2;  // 关闭
-    ClientDataSet* SQL;
 
     // The category and level held for the save and the print.
     QString category() const { return m_category; }
     QString level() const { return m_level; }
 
 public slots:
-    void FormShow();
     void RadioButton1Click();  // any category radio
     void RadioButton6Click();  // any level radio
     void ComboBox3DropDown();
@@ -77,16 +73,13 @@ public slots:
     void SpeedButton2Click();
     void SpeedButton3Click();
 
-public:
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent* e) override;
+    void prepareAdd() override;
+    void fillFromRow() override;
+    void showFound() override;
+    QString closeQuestion() const override;
 
 private:
-    bool loadRow();
-    void fillFromRow();
-    void prepareAdd();
     void writeFields();
     void save();
     void print();
@@ -94,5 +87,4 @@ private:
 
     QString m_category;
     QString m_level;
-    bool m_shown = false;
 };

@@ -63,9 +63,9 @@ QString partyRowId(const QString& table, const QString& column, const QString& n
 
 }  // namespace
 
-TBGZX_GSZJXX::TBGZX_GSZJXX(QWidget* parent) : QDialog(parent) {
+TBGZX_GSZJXX::TBGZX_GSZJXX(QWidget* parent)
+    : RowByIdDialog(kTable, QStringLiteral("当前租借不存在或已删除，系统自动进入事务添加"), parent) {
     setWindowTitle(QStringLiteral("公司租借详细"));
-    SQL = newFormDataSet(this);
 
     GroupBox1 = new QGroupBox(this);
     auto* kinds = new QHBoxLayout;
@@ -165,13 +165,6 @@ TBGZX_GSZJXX::TBGZX_GSZJXX(QWidget* parent) : QDialog(parent) {
     RadioButton1->setChecked(true);
 }
 
-void TBGZX_GSZJXX::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (m_shown) return;
-    m_shown = true;
-    ui::guarded([this] { FormShow(); });
-}
-
 void TBGZX_GSZJXX::RadioButton1Click() {
     KeHuID.clear();
     // The address stays: a renter of another kind may live at the same place.
@@ -238,15 +231,6 @@ void TBGZX_GSZJXX::SpeedButton2Click() {
     Edit3->setText(depositText(cents, r.amount));
 }
 
-bool TBGZX_GSZJXX::loadRow() {
-    bool ok = false;
-    const qint64 id = ID.trimmed().toLongLong(&ok);
-    SQL->query(QStringLiteral("select * from ") + kTable + QStringLiteral(" where ID = ?"), {ok ? id : qint64(-1)});
-    if (SQL->recordCount() == 0) return false;
-    SQL->first();
-    return true;
-}
-
 void TBGZX_GSZJXX::prepareAdd() {
     RadioButton1->setChecked(true);
     RadioButton1Click();
@@ -290,30 +274,17 @@ void TBGZX_GSZJXX::fillFromRow() {
     DateTimePicker2->setDate(RecordDialog::readDate(field(*SQL, "T_JieShuShhiJian")));
 }
 
-void TBGZX_GSZJXX::FormShow() {
-    const bool found = Var_GongNeng == QLatin1String("1") ? false : loadRow();
-    if (Var_GongNeng == QLatin1String("0") || Var_GongNeng == QLatin1String("2")) {
-        if (!found) {
-            ui::warn(QStringLiteral("当前租借不存在或已删除，系统自动进入事务添加"));
-            Var_GongNeng = QStringLiteral("1");
-            prepareAdd();
-            return;
-        }
-        fillFromRow();
-        if (Var_GongNeng == QLatin1String("0")) {
-            GroupBox1->setEnabled(false);
-            SpeedButton3->hide();
-        } else {
-            // The renter, its contact, document and address stay as registered.
-            for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5,
-                                                              RadioButton1, RadioButton2, RadioButton3})
-                w->setEnabled(false);
-            SpeedButton1->hide();
-        }
+void TBGZX_GSZJXX::showFound() {
+    if (Var_GongNeng == QLatin1String("0")) {
+        GroupBox1->setEnabled(false);
+        SpeedButton3->hide();
         return;
     }
-    Var_GongNeng = QStringLiteral("1");
-    prepareAdd();
+    // The renter, its contact, document and address stay as registered.
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5,
+                                                      RadioButton1, RadioButton2, RadioButton3})
+        w->setEnabled(false);
+    SpeedButton1->hide();
 }
 
 void TBGZX_GSZJXX::writeFields() {
@@ -377,7 +348,7 @@ void TBGZX_GSZJXX::save() {
     const QString item = text(ComboBox6);
     if (Var_GongNeng == QLatin1String("1")) {
         if (!ui::ask(QStringLiteral("是否添加公司租借"))) return;
-        SQL->query(QStringLiteral("select * from ") + kTable + QStringLiteral(" where ID = ?"), {qint64(-1)});
+        openForAppend();
         SQL->append();
         writeFields();
         SQL->fieldByName(QStringLiteral("D_DengJiRiQi")).setAsString(dateText(DateTimePicker1->date()));
@@ -464,19 +435,15 @@ void TBGZX_GSZJXX::print() {
          QString()});
 }
 
-void TBGZX_GSZJXX::SpeedButton4Click() {
-    if (Var_GongNeng == QLatin1String("1") || Var_GongNeng == QLatin1String("2")) {
-        if (!ui::ask(QStringLiteral("当前正在登记") + m_kind + QStringLiteral("中，是否退出"))) return;
-        // The deposit is booked only with the rental.
-        if (m_deposit)
-            ui::info(QStringLiteral("当前租借没有保存，租借压金") + m_deposit->amount.trimmed()
-                     + QStringLiteral("元没有入账"));
-        m_deposit.reset();
-    }
-    done(QDialog::Rejected);
+QString TBGZX_GSZJXX::closeQuestion() const {
+    return QStringLiteral("当前正在登记") + m_kind + QStringLiteral("中，是否退出");
 }
 
-// Esc and the close box leave the way 关闭 does.
-void TBGZX_GSZJXX::reject() {
-    ui::guarded([this] { SpeedButton4Click(); });
+void TBGZX_GSZJXX::beforeClose() {
+    // The deposit is booked only with the rental.
+    if (m_deposit)
+        ui::info(QStringLiteral("当前租借没有保存，租借压金") + m_deposit->amount.trimmed() + QStringLiteral("元没有入账"));
+    m_deposit.reset();
 }
+
+void TBGZX_GSZJXX::SpeedButton4Click() { closeClicked(); }

@@ -5,13 +5,12 @@
 // the rental stores exactly the amount booked ("0" when none was). The
 // customer and employee choosers write the renter into KeHuID and the boxes.
 #include "client/finance/CashBook.h"
+#include "client/kit/RowByIdDialog.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <optional>
 
-class ClientDataSet;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -23,16 +22,14 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-class TBGZX_GSZJXX : public QDialog {
+class TBGZX_GSZJXX : public RowByIdDialog {
     Q_OBJECT
 public:
     static const QString kTable;  // BGZX_GongSiZuJieXiangXi_SJB
 
     explicit TBGZX_GSZJXX(QWidget* parent = nullptr);
 
-    QString Var_GongNeng;  // "0" view, "1" add, "2" modify
-    QString Var_YinYong;   // caller code; the list passes "0"
-    QString ID;            // the rental's row ID, for "0" and "2"
+    // Var_YinYong: the list passes "0".
     // The renter chosen in a chooser: its number.
     QString KeHuID;
 
@@ -61,7 +58,6 @@ public:
     QCheckBox* CheckBox1;      // 到期提醒
     QPushButton* SpeedButton3; // 确定
     QPushButton* SpeedButton4; // 关闭
-    ClientDataSet* SQL;
 
     // The rental kind held for the save and the print.
     QString kind() const { return m_kind; }
@@ -69,23 +65,21 @@ public:
     bool depositPending() const { return m_deposit.has_value(); }
 
 public slots:
-    void FormShow();
     void RadioButton1Click();  // any kind radio
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
     void SpeedButton4Click();
 
-public:
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent* e) override;
+    void prepareAdd() override;
+    void fillFromRow() override;
+    void showFound() override;
+    QString closeQuestion() const override;
+    // An unsaved rental leaves its deposit unbooked: the person is told.
+    void beforeClose() override;
 
 private:
-    bool loadRow();
-    void fillFromRow();
-    void prepareAdd();
     void writeFields();
     bool checkNumbers();
     void save();
@@ -99,5 +93,4 @@ private:
     // The deposit stored with the row when it was shown ("0" for an add).
     QString m_storedDeposit = QStringLiteral("0");
     std::optional<cashbook::Entry> m_deposit;
-    bool m_shown = false;
 };
