@@ -25,3 +25,22 @@ CREATE TABLE IF NOT EXISTS BGZX_DuanXinFaSongQingKugng_SJB (
   C_DXLB TEXT, C_DXNR TEXT, I_FSHM TEXT, C_FSQK TEXT, T_FSSJ TEXT, D_CJRQ TEXT, C_CZYG TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_DuanXinFaSong_CJRQ ON BGZX_DuanXinFaSongQingKugng_SJB (D_CJRQ);
+-- Company affairs and rentals
+CREATE TABLE IF NOT EXISTS BGZX_GongSiShiWuXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_ShiWuLeiBie TEXT, C_ZhongYaoDengJi TEXT, C_ShiWuBianBao TEXT, C_ShiWuMingCheng TEXT,
+  C_shiWuFangShi TEXT, C_ShiYou TEXT, C_ZhaiYao TEXT,
+  T_KaiShiShiJian TEXT, T_JieShuShhiJian TEXT, T_TiXingShiJian TEXT, C_ShiFouTiXing TEXT,
+  T_FaShengShiJian TEXT, C_CaoZuoYuan TEXT, C_ChuLiQingKuang TEXT, D_ChuangJianRiQi TEXT
+);
+-- The day filters and the recent-affair nodes pick rows by their creation date.
+CREATE INDEX IF NOT EXISTS IX_ShiWu_RiQi ON BGZX_GongSiShiWuXiangXi_SJB (D_ChuangJianRiQi);
+CREATE TABLE IF NOT EXISTS BGZX_GongSiZuJieXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_ZuJieLeiBie TEXT, C_KeHuBianHao TEXT, C_KeHuMingCheng TEXT, C_LianXiFangShi TEXT,
+  C_ZhengJiMingCheng TEXT, C_ZhengJianBaoma TEXT, C_XiangXiDiZhi TEXT, C_ZujiePinZhong TEXT,
+  C_XiangGuanFuJian TEXT, C_ZuJieFangShi TEXT, T_ZuJieShiJian TEXT, M_ZujieJinE TEXT, M_ZuJieDingJin TEXT,
+  T_KaiShiShiJian TEXT, T_JieShuShhiJian TEXT, C_BeiZhu TEXT, C_ShiFouTiXing TEXT,
+  C_CaoZuoYuan TEXT, T_FaShengShiJian TEXT, D_DengJiRiQi TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_ZuJie_RiQi ON BGZX_GongSiZuJieXiangXi_SJB (D_DengJiRiQi);

@@ -548,6 +548,10 @@ void ListWindow::TreeView1Change() {
         if (!item) return;
         if (const QVariant fixed = item->data(0, Qt::UserRole + 1); fixed.isValid()) {
             const ListTreeNode* node = m_treeNodes.value(fixed.toInt());
+            if (node && node->all) {
+                CL_ChuShi();
+                return;
+            }
             if (!node || node->where.isEmpty()) return;
             const int n = loadRows(node->where, node->params ? node->params() : QVariantList(), Origin::Tree);
             if (!node->status.isEmpty()) setStatus(filled(node->status, {{"n", n}}));
@@ -634,7 +638,9 @@ bool ListWindow::deleteCurrentRow(const RowDelete& how) {
             }
             gone = deleteRowsChecked(m_cfg.table, QStringLiteral("ID = ?"), {id});
             if (!gone) throw Undone();
-            if (!how.logAction.isEmpty()) CL_CaoZuoJiLu(windowTitle(), how.logAction, QStringLiteral("删除成功"));
+            if (!how.logAction.isEmpty())
+                CL_CaoZuoJiLu(windowTitle(), how.logAction,
+                              how.logResult.isEmpty() ? QStringLiteral("删除成功") : how.logResult);
         });
     } catch (const Undone&) {
     }
@@ -643,10 +649,12 @@ bool ListWindow::deleteCurrentRow(const RowDelete& how) {
         return false;
     }
     if (!gone) {
-        ui::dialogs().message(QStringLiteral("您好"), m_cfg.recordName + QStringLiteral("删除失败"), how.failIcon);
+        ui::dialogs().message(QStringLiteral("您好"),
+                              how.failed.isEmpty() ? m_cfg.recordName + QStringLiteral("删除失败") : how.failed,
+                              how.failIcon);
         return false;
     }
-    ui::info(m_cfg.recordName + QStringLiteral("删除成功"));
+    ui::info(how.done.isEmpty() ? m_cfg.recordName + QStringLiteral("删除成功") : how.done);
     reloadAfterDelete();
     return true;
 }

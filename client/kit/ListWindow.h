@@ -153,13 +153,15 @@ QString printRefusal(PermissionGate::Refusal spelling, int issue = 0);
 // A fixed node of a list's tree filter. Choosing it lists the rows meeting
 // `where` with params() (read when the node is chosen, so "today" is the
 // day of the click) and writes `status` ({n}); a node without a condition
-// groups its children and lists nothing.
+// groups its children and lists nothing, unless it is `all`: then choosing
+// it loads the list as 更新 does.
 struct ListTreeNode {
     QString text;
     QString where;
     std::function<QVariantList()> params = nullptr;
     QString status;
     QVector<ListTreeNode> children;
+    bool all = false;
 };
 
 // A sum shown in the status texts: {name} is the exact sum of the money
@@ -378,12 +380,16 @@ protected:
     // All of it is one session transaction, with `first` (the checks and
     // the dependent rows of a delete chain) at its start: a refusal text
     // from `first`, a row still there or an error undo the whole chain
-    // before the person is told.
+    // before the person is told. Lists that void rather than delete give
+    // their own texts (failed, done, the log's result word).
     struct RowDelete {
         QString question;
         QString logAction;
         ui::Icon failIcon = ui::Icon::Error;
         std::function<QString()> first = nullptr;
+        QString failed = QString();     // recordName + "删除失败" when empty
+        QString done = QString();       // recordName + "删除成功" when empty
+        QString logResult = QString();  // "删除成功" when empty
     };
     bool deleteCurrentRow(const RowDelete& how);
     // "是否删除当前" + recordName.
