@@ -8,8 +8,15 @@
 #include "client/masterdata/FKHZL_KHXXXX.h"
 #include "client/office/BoHao.h"
 #include "client/office/FTXPT_DXFS.h"
+#include "client/repair/FWXYW_AZCJHD.h"
+#include "client/repair/FWXYW_AZCJYW.h"
 #include "client/repair/FWXYW_PCYGGL.h"
+#include "client/repair/FWXYW_QJDQXX.h"
 #include "client/repair/FWXYW_QTYWJD.h"
+#include "client/repair/FWXYW_SXYWJX.h"
+#include "client/repair/FWXYW_SXYWQJ.h"
+#include "client/repair/FWXYW_YYWXHD.h"
+#include "client/repair/FWXYW_YYWXYW.h"
 #include "client/repair/OrderKinds.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -19,6 +26,7 @@
 #include "platform/ui/Opening.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +35,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -257,6 +266,52 @@ QString boxText(QWidget* box) {
     if (auto* e = qobject_cast<QLineEdit*>(box)) return e->text().trimmed();
     if (auto* m = qobject_cast<QPlainTextEdit*>(box)) return m->toPlainText().trimmed();
     return QString();
+}
+
+// The order's window gets its fields before it is shown. A form not
+// written yet may lack a field: then that field is left out.
+template <class W>
+auto setCallerCode(W* w, const QString& code, int) -> decltype(void(w->Var_YinYong = code)) {
+    w->Var_YinYong = code;
+}
+template <class W>
+void setCallerCode(W*, const QString&, long) {}
+template <class W>
+auto setMode(W* w, const QString& mode, int) -> decltype(void(w->Var_GongNeng = mode)) {
+    w->Var_GongNeng = mode;
+}
+template <class W>
+void setMode(W*, const QString&, long) {}
+template <class W>
+auto setCustomer(W* w, const QString& customer, int) -> decltype(void(w->I_KHID = customer)) {
+    w->I_KHID = customer;
+}
+template <class W>
+void setCustomer(W*, const QString&, long) {}
+
+// A box of the opened window by its name: an edit or a combo box.
+void setControl(QWidget* w, const char* name, const QString& text, bool enabled = true) {
+    QWidget* c = w->findChild<QWidget*>(QLatin1String(name));
+    if (auto* e = qobject_cast<QLineEdit*>(c)) {
+        e->setText(text);
+    } else if (auto* b = qobject_cast<QComboBox*>(c)) {
+        if (!b->isEditable() && b->findText(text) < 0) b->addItem(text);
+        b->setCurrentText(text);
+    }
+    if (c) c->setEnabled(enabled);
+}
+
+// Shown modally, held in the form's global instance while it is open (the
+// choosers call back through it) and freed when it closes; a window the
+// program made at start-up is the instance again afterwards.
+template <class W>
+int showHeld(W*& instance, W* w) {
+    const QPointer<W> previous = instance;
+    instance = w;
+    QObject::connect(w, &QObject::destroyed, [&instance, w, previous] {
+        if (instance == w) instance = previous.data();
+    });
+    return ui::showModalOwned(w);
 }
 
 }  // namespace
@@ -719,14 +774,75 @@ void TWXYW_WXYWGL::actionClick(QToolButton* button) {
             cancelOrder(kind, current(QStringLiteral("C_CLQK")));
             return;
         }
-        const KindPage* p = pageOf(kind);
-        if (p && p->kind->appointment && caption == p->kind->dispatchCaption) {
-            if (orderStillThere()) openDispatch();
+        if (caption == QStringLiteral("客户弃机")) {
+            openAbandoned();
             return;
         }
-        // The work, receipt, pick-up and abandonment windows come with
-        // their own forms; until then the action stops here.
+        const KindPage* p = pageOf(kind);
+        if (!p || !orderStillThere()) return;
+        if (p->kind->appointment && caption == p->kind->dispatchCaption)
+            openDispatch();
+        else
+            openOrderWindow(*p->kind, caption);
     });
+}
+
+void TWXYW_WXYWGL::openOrderWindow(const repair::OrderKind& k, const QString& caption) {
+    const QString number = current(QStringLiteral("I_YWBH")).trimmed();
+    const QString orderKind = current(QStringLiteral("C_GDLB")).trimmed();
+    const auto open = [&](auto*& instance, auto* w, const QString& code, bool withKind) {
+        setCallerCode(w, code, 0);
+        setControl(w, "Edit1", number);
+        if (withKind) w->setWindowTitle(w->windowTitle() + QStringLiteral("----") + orderKind);
+        showHeld(instance, w);
+    };
+    const bool settle = caption == QStringLiteral("客户取机") || caption == QStringLiteral("员工回单");
+    if (caption != k.workCaption && !settle) return;
+    switch (k.kind) {
+    case repair::Kind::SongXiu:
+        if (settle)
+            open(WXYW_SXYWQJ, new TWXYW_SXYWQJ(this), QStringLiteral("0"), false);
+        else
+            open(WXYW_SXYWJX, new TWXYW_SXYWJX(this), QStringLiteral("0"), true);
+        break;
+    case repair::Kind::YuYueWeiXiu:
+        if (settle)
+            open(WXYW_YYWXHD, new TWXYW_YYWXHD(this), QStringLiteral("0"), true);
+        else
+            open(WXYW_YYWXYW, new TWXYW_YYWXYW(this), QStringLiteral("0"), true);
+        break;
+    case repair::Kind::YuYueAnZhuang:
+    case repair::Kind::YuYueChaiJi: {
+        // One pair of forms for both; the code chooses: "0" installation, "1" removal.
+        const bool removal = k.kind == repair::Kind::YuYueChaiJi;
+        const QString code = removal ? QStringLiteral("1") : QStringLiteral("0");
+        if (settle) {
+            open(WXYW_AZCJHD, new TWXYW_AZCJHD(this), code, true);
+        } else {
+            auto* w = new TWXYW_AZCJYW(this);
+            w->setWindowTitle(removal ? QStringLiteral("拆机业务处理") : QStringLiteral("安装业务处理"));
+            open(WXYW_AZCJYW, w, code, true);
+        }
+        break;
+    }
+    }
+}
+
+// The order as the desk shows it, not read again.
+void TWXYW_WXYWGL::openAbandoned() {
+    const auto row = [this](const char* column) { return current(QLatin1String(column)).trimmed(); };
+    auto* w = new TWXYW_QJDQXX(this);
+    setControl(w, "Edit1", row("I_YWBH"), false);
+    setControl(w, "ComboBox1", row("C_YWLB"), false);
+    setControl(w, "ComboBox2", row("I_DQBH"), false);
+    setControl(w, "ComboBox3", row("C_DQLB"));
+    setControl(w, "ComboBox4", row("C_DQPZ"));
+    setControl(w, "ComboBox5", row("C_DQXH"));
+    setCustomer(w, row("I_KHBH"), 0);
+    w->setWindowTitle(QStringLiteral("客户弃机电器详细"));
+    setMode(w, QStringLiteral("1"), 0);
+    setCallerCode(w, QStringLiteral("2"), 0);
+    showHeld(WXYW_QJDQXX, w);
 }
 
 void TWXYW_WXYWGL::openDispatch() {

@@ -13,6 +13,9 @@ class QAction;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
+namespace repair {
+struct OrderKind;
+}
 
 class TWXYW_WXYWGL : public ListWindow {
     Q_OBJECT
@@ -102,6 +105,9 @@ private:
     // reloaded) when it is gone.
     bool orderStillThere();
     void openDispatch();
+    // The work, settlement or receipt form of the caption the button showed.
+    void openOrderWindow(const repair::OrderKind& k, const QString& caption);
+    void openAbandoned();
     void printOrder();
     void cancelOrder(const QString& kind, const QString& state);
 };
