@@ -3,8 +3,9 @@
 // search, a tree of fixed nodes (recent days, business kinds, order kinds,
 // states) or appliance category; colours each row by kind and state; shows
 // the selected order's customer, appliance and kind page, whose two action
-// buttons follow the order's state. The dispatch and the cancellation
-// change the order only from the state the desk showed.
+// buttons follow the order's state and open the window of the order's next
+// step (dispatch, work form, settlement, abandonment). The desk itself only
+// cancels, and only from the state it showed.
 #include "client/kit/ListWindow.h"
 
 #include <vector>
