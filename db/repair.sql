@@ -101,3 +101,11 @@ CREATE TABLE IF NOT EXISTS WXYW_DianQiDangZnZiDianXinXi_SJB (
   I_DQBH TEXT, C_MC TEXT, C_SM TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_DangAnZiDing_DQBH ON WXYW_DianQiDangZnZiDianXinXi_SJB (I_DQBH);
+
+-- Personal parts stock of the technicians (parts used on orders, pick-up):
+-- one row per holder (the employee's row ID) and product code.
+CREATE TABLE IF NOT EXISTS WXYW_YuanGongChanPinKuCunXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_CKID TEXT, I_PZID TEXT, C_BH TEXT, C_MC TEXT, C_GG TEXT, C_DW TEXT, M_DJ TEXT, I_SL TEXT, M_HJ TEXT, C_BZ TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_KuCun_CKID_BH ON WXYW_YuanGongChanPinKuCunXiangXi_SJB (C_CKID, C_BH);
