@@ -922,7 +922,10 @@ void SettlementForm::followUp(const Customer& c) {
 
 void SettlementForm::message(const Customer& c) {
     auto* w = new TTXPT_DXFS(this);
-    w->ComboBox1->setCurrentText(texts(kind().kind).smsKind);
+    // The message kind is recorded with the text sent.
+    const QString smsKind = texts(kind().kind).smsKind;
+    if (w->ComboBox1->findText(smsKind) < 0) w->ComboBox1->addItem(smsKind);
+    w->ComboBox1->setCurrentIndex(w->ComboBox1->findText(smsKind));
     w->emobno->setPlainText(c.mobile);
     w->NR = QStringLiteral("您好，您的") + Edit2->text() + QStringLiteral("已维修完成，保修时间从")
             + dateText(DateTimePicker1->date()) + QStringLiteral("到") + dateText(DateTimePicker2->date())
