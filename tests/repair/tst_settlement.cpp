@@ -18,6 +18,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -155,6 +158,7 @@ private slots:
         QCOMPARE(fx->dialogs->unexpected, QStringList());
     }
 
+    void formLoad();
     void commit_data();
     void commit();
     void staleFlag();
@@ -164,6 +168,48 @@ private slots:
     void moneyFormats_data();
     void moneyFormats();
 };
+
+// The form before the commit: the warranty of the category, the totals
+// (a collected amount typed is replaced when they run again), the share of
+// an employee within what is left to share, a charge item deleted.
+void TestSettlement::formLoad() {
+    addCarryIn(QStringLiteral("30"), true);
+    fx->exec(QStringLiteral("INSERT INTO WXYWPZ_DianQiLeiBieGuanLiXiangXi_SJB (C_LeiBieMingCheng, T_BaoXiuShiJian, C_BaoXiuShuoMing) "
+                            "VALUES ('洗衣机', '365', '整机一年')"));
+    fx->exec(QStringLiteral("INSERT INTO WXYW_WeiXiuXiangMuXiangXi_SJB (I_YWBH, C_XMMC, M_XMJE) VALUES (?, '清洗', '20')"), {kNumber});
+    QPointer<TWXYW_SXYWQJ> w = open();
+    QCOMPARE(w->Edit2->text(), QStringLiteral("洗衣机"));
+    QCOMPARE(w->Memo3->toPlainText(), QStringLiteral("整机一年"));
+    QCOMPARE(w->DateTimePicker2->date(), QDate::currentDate().addDays(365));
+    QCOMPARE(w->Edit11->text(), QStringLiteral("0"));
+    QCOMPARE(w->Edit12->text(), QStringLiteral("20.00"));
+    QCOMPARE(w->Label23->text(), QStringLiteral("120.00元"));
+    QCOMPARE(w->Label21->text(), QStringLiteral("90.00元"));
+    w->Edit15->setText(QStringLiteral("110"));
+    w->Edit13->setText(QStringLiteral("100.5"));
+    QCOMPARE(w->Edit15->text(), QStringLiteral("120.50"));
+
+    // 100.50 to share (120.50 less 20 of items); YG1 holds 60.
+    fx->dialogs->clear();
+    w->Edit16->setText(QStringLiteral("101"));
+    w->SpeedButton3Click();
+    w->Edit16->setText(QStringLiteral("0"));
+    w->SpeedButton3Click();
+    fx->dialogs->answerQuestions({true});
+    w->Edit16->setText(QStringLiteral("100.5"));
+    w->SpeedButton3Click();
+    QCOMPARE(messages(), (QStringList{"您输入的金额大于分红金额", "金额不能为空", "修改完成"}));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YWJE FROM WXYW_WeiXiuYuanGongXiangXi_SJB WHERE C_YGBH = 'YG1'")).toString(),
+             QStringLiteral("100.50"));
+
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->ToolButton7Click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作删除当前收费项目", "项目金额删除成功"}));
+    QCOMPARE(w->Edit12->text(), QStringLiteral("0"));
+    QVERIFY(!w->ToolButton7->isEnabled());
+    QCOMPARE(w->Edit15->text(), QStringLiteral("100.50"));
+}
 
 void TestSettlement::commit_data() {
     QTest::addColumn<QString>("way");        // cash, debt, merchant
