@@ -22,6 +22,14 @@
 #include <memory>
 
 namespace {
+// A row clicked as a person would.
+void clickRow(QTableView* grid, int row) {
+    const QRect r = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+}  // namespace
+
+namespace {
 const QString kTable = QStringLiteral("WXYW_GenZongYeWuXiangXi_SJB");
 }  // namespace
 
@@ -195,7 +203,7 @@ private slots:
         const QString second = addRow(QStringLiteral("GZ2"), QStringLiteral("赵六"));
         TWXYW_GSYWGZ* l = openList();
         QCOMPARE(l->status(), QStringLiteral("系统提示：系统共有 2 条业务跟踪。"));
-        l->DBGrid1->selectRow(1);
+        clickRow(l->DBGrid1, 1);
         QCOMPARE(l->Memo2->toPlainText(), QStringLiteral("很好"));
         l->ComboBox1->setEditText(QStringLiteral("上门跟踪回访"));
         l->Memo1->setPlainText(QStringLiteral("已上门"));
