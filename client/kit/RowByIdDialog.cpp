@@ -38,6 +38,8 @@ void RowByIdDialog::FormShow() {
             return;
         }
         ui::warn(m_missing);
+    } else if (openerFilled()) {
+        return;
     }
     Var_GongNeng = QStringLiteral("1");
     prepareAdd();

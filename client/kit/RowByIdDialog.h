@@ -43,6 +43,9 @@ protected:
     // After fillFromRow(): what mode "0" or "2" changes in the window.
     virtual void showFound() = 0;
     virtual QString closeQuestion() const = 0;
+    // A mode of the dialog's own in which the opener has filled the
+    // controls: nothing is loaded or prepared at show.
+    virtual bool openerFilled() const { return false; }
     // Before closing after closeQuestion() was answered Yes.
     virtual void beforeClose() {}
 

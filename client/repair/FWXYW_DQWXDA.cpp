@@ -2,6 +2,7 @@
 
 #include "client/kit/Data.h"
 #include "client/repair/FWXYW_DQDAXX.h"
+#include "client/repair/OrderDetailTabs.h"
 #include "client/repair/OrderKinds.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -40,9 +41,6 @@ int TWXYW_DQWXDA::open(QWidget* opener, const QString& orderNumber) {
 TWXYW_DQWXDA::TWXYW_DQWXDA(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("电器维修档案"));
     SQL = newFormDataSet(this);
-    SQL_a = newFormDataSet(this);
-    SQL_b = newFormDataSet(this);
-    SQL_c = newFormDataSet(this);
 
     Edit1 = new QLineEdit(this);
     Edit1->setPlaceholderText(QStringLiteral("请输入相关信息"));
@@ -65,44 +63,18 @@ TWXYW_DQWXDA::TWXYW_DQWXDA(QWidget* parent) : QDialog(parent) {
                         {QStringLiteral("T_FSSJ"), QStringLiteral("发生时间"), 130},
                         {QStringLiteral("T_DJSJ"), QStringLiteral("登记日期"), 80}});
 
-    PageControl1 = new QTabWidget(this);
-    DBGrid2 = new QTableView;
-    DataSetModel::bind(DBGrid2, SQL_a,
-                       {{QStringLiteral("C_PJMC"), QStringLiteral("配件名称"), 120},
-                        {QStringLiteral("M_XGSM"), QStringLiteral("配件金额"), 70},
-                        {QStringLiteral("I_PJSL"), QStringLiteral("配件数量"), 70},
-                        {QStringLiteral("M_HJJE"), QStringLiteral("合计金额"), 70},
-                        {QStringLiteral("C_PJLY"), QStringLiteral("配件来源"), 80}});
-    DBGrid3 = new QTableView;
-    DataSetModel::bind(DBGrid3, SQL_b,
-                       {{QStringLiteral("C_XMMC"), QStringLiteral("项目名称"), 120},
-                        {QStringLiteral("M_XMJE"), QStringLiteral("项目金额"), 70},
-                        {QStringLiteral("C_XGSM"), QStringLiteral("相关说明"), 200}});
-    DBGrid4 = new QTableView;
-    DataSetModel::bind(DBGrid4, SQL_c,
-                       {{QStringLiteral("C_YGBH"), QStringLiteral("员工编号"), 90},
-                        {QStringLiteral("C_YGXM"), QStringLiteral("员工姓名"), 80},
-                        {QStringLiteral("C_LXFS"), QStringLiteral("联系方式"), 110},
-                        {QStringLiteral("M_YWJE"), QStringLiteral("业务金额"), 70}});
-    Memo1 = new QPlainTextEdit;
-    Memo1->setReadOnly(true);
-    auto* warranty = new QWidget;
-    Edit2 = new QLineEdit(warranty);
-    Edit3 = new QLineEdit(warranty);
-    for (QLineEdit* e : {Edit2, Edit3}) e->setReadOnly(true);
-    Memo2 = new QPlainTextEdit(warranty);
-    Memo2->setReadOnly(true);
-    auto* w = new QGridLayout(warranty);
-    w->addWidget(new QLabel(QStringLiteral("保修时间"), warranty), 0, 0);
-    w->addWidget(Edit2, 0, 1);
-    w->addWidget(new QLabel(QStringLiteral("到"), warranty), 0, 2);
-    w->addWidget(Edit3, 0, 3);
-    w->addWidget(Memo2, 1, 0, 1, 4);
-    PageControl1->addTab(DBGrid2, QStringLiteral("损坏元件"));
-    PageControl1->addTab(DBGrid3, QStringLiteral("维修项目"));
-    PageControl1->addTab(DBGrid4, QStringLiteral("维修员工"));
-    PageControl1->addTab(Memo1, QStringLiteral("维修记要"));
-    PageControl1->addTab(warranty, QStringLiteral("保修说明"));
+    auto* tabs = new OrderDetailTabs(this);
+    PageControl1 = tabs;
+    DBGrid2 = tabs->partsGrid;
+    DBGrid3 = tabs->itemsGrid;
+    DBGrid4 = tabs->staffGrid;
+    Memo1 = tabs->notes;
+    Edit2 = tabs->warrantyFrom;
+    Edit3 = tabs->warrantyTo;
+    Memo2 = tabs->warranty;
+    SQL_a = tabs->parts;
+    SQL_b = tabs->items;
+    SQL_c = tabs->staff;
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("维修信息"), this));
@@ -152,37 +124,13 @@ void TWXYW_DQWXDA::CL_XiangXi() {
     m_shownRow = row;
     const bool any = SQL->active() && SQL->recordCount() > 0 && row >= 0;
     SpeedButton2->setEnabled(any);
-    const QString order = any ? SQL->fieldByName(QStringLiteral("I_YWBH")).asString() : QString();
-    const auto children = [&](ClientDataSet* ds, const QString& table) {
-        if (any)
-            ds->query(QStringLiteral("select * from ") + table + QStringLiteral(" where I_YWBH = ? ORDER BY ID"), {order});
-        else
-            ds->close();
-    };
-    children(SQL_a, repair::kParts);
-    children(SQL_b, repair::kItems);
-    children(SQL_c, repair::kStaff);
-
     // No order listed: nothing of an earlier search may stay on show.
-    const QString table = any ? repair::detailTableOf(SQL->fieldByName(QStringLiteral("C_YWLB")).asString()) : QString();
-    if (any && table.isEmpty()) return;  // a kind without a detail table keeps what was shown
-    QString notes, from, to, text;
-    if (any) {
-        ClientDataSet* q = Tdata->GOSQL;
-        q->query(QStringLiteral("select C_WXJY, T_WCSJ, D_BXSJ, C_BXSM from ") + table + QStringLiteral(" where I_YWBH = ?"),
-                 {order});
-        if (q->recordCount() > 0) {
-            q->first();
-            notes = q->fieldByName(QStringLiteral("C_WXJY")).asString().trimmed();
-            from = q->fieldByName(QStringLiteral("T_WCSJ")).asString().trimmed();
-            to = q->fieldByName(QStringLiteral("D_BXSJ")).asString().trimmed();
-            text = q->fieldByName(QStringLiteral("C_BXSM")).asString().trimmed();
-        }
-    }
-    Memo1->setPlainText(notes);
-    Edit2->setText(from);
-    Edit3->setText(to);
-    Memo2->setPlainText(text);
+    auto* tabs = static_cast<OrderDetailTabs*>(PageControl1);
+    if (any)
+        tabs->load(SQL->fieldByName(QStringLiteral("I_YWBH")).asString(),
+                   SQL->fieldByName(QStringLiteral("C_YWLB")).asString());
+    else
+        tabs->clear();
 }
 
 void TWXYW_DQWXDA::SpeedButton2Click() {

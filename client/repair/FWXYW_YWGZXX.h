@@ -1,38 +1,72 @@
 #pragma once
-// 跟踪业务详细: placeholder until its own window is written.
-#include "client/kit/ModuleWindow.h"
+// 跟踪业务详细: one follow-up added, modified or shown. Opened modally by the
+// follow-up list (caller code "0": the list is read again when it closes)
+// and by the settlement forms, which fill the controls and add with mode
+// "3". The customer chooser (caller code "7") writes the chosen customer
+// into KHID, Edit2 and ComboBox1 to ComboBox3.
+#include "client/kit/RowByIdDialog.h"
 
-#include <QComboBox>
-#include <QLayout>
-#include <QLineEdit>
+#include <QString>
 
-class TWXYW_YWGZXX : public ModuleWindow {
+class DropDownBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+class TWXYW_YWGZXX : public RowByIdDialog {
     Q_OBJECT
 public:
-    explicit TWXYW_YWGZXX(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("跟踪业务详细"), parent) {
-        Edit2 = new QLineEdit(this);
-        Edit2->setObjectName(QStringLiteral("Edit2"));
-        layout()->addWidget(Edit2);
-        ComboBox1 = new QComboBox(this);
-        ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-        ComboBox1->setEditable(true);
-        layout()->addWidget(ComboBox1);
-        ComboBox2 = new QComboBox(this);
-        ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-        ComboBox2->setEditable(true);
-        layout()->addWidget(ComboBox2);
-        ComboBox3 = new QComboBox(this);
-        ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-        ComboBox3->setEditable(true);
-        layout()->addWidget(ComboBox3);
-    }
+    static const QString kTable;  // WXYW_GenZongYeWuXiangXi_SJB
 
-    // The customer chosen in the customer chooser: its row ID.
-    QString KHID;
-    QLineEdit* Edit2;      // 客户编号
-    QComboBox* ComboBox1;  // 客户姓名
-    QComboBox* ComboBox2;  // 联系方式
-    QComboBox* ComboBox3;  // 详细地址
+    explicit TWXYW_YWGZXX(QWidget* parent = nullptr);
+
+    // Var_GongNeng: "0" view, "1" add, "2" modify, "3" add with the
+    // controls filled by the opener.
+    QString KHID;  // the customer's row ID
+    QString DQID;  // the appliance number
+
+    QGroupBox* GroupBox1;  // 跟踪信息
+    QGroupBox* GroupBox2;  // 跟踪计划
+    QLineEdit* Edit1;        // 业务编号, never editable
+    QLineEdit* Edit2;        // 客户编号, display only
+    QToolButton* SpeedButton3;  // choose a customer
+    QToolButton* SpeedButton4;  // cancel the choice
+    QComboBox* ComboBox1;    // 客户姓名
+    QComboBox* ComboBox2;    // 联系方式
+    QComboBox* ComboBox3;    // 详细地址
+    DropDownBox* ComboBox4;  // 电器类别
+    DropDownBox* ComboBox5;  // 电器品种
+    QPlainTextEdit* Memo1;   // 其它信息
+    QComboBox* ComboBox6;    // 跟踪方式
+    QPlainTextEdit* Memo2;   // 跟踪事由
+    QComboBox* ComboBox7;    // 业务类别
+    QDateEdit* DateTimePicker1;  // 计划日期
+    QPushButton* SpeedButton1;  // 确定
+    QPushButton* SpeedButton2;  // 关闭
+
+    // The ways offered by the way boxes.
+    static QStringList ways();
+
+public slots:
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+
+protected:
+    void prepareAdd() override;
+    void fillFromRow() override;
+    void showFound() override;
+    QString closeQuestion() const override;
+    bool openerFilled() const override { return Var_GongNeng == QLatin1String("3"); }
+
+private:
+    void writeFields(ClientDataSet& r);
+    void save();
 };
 
 extern TWXYW_YWGZXX* WXYW_YWGZXX;

@@ -1,0 +1,319 @@
+// Abandoned appliances through their windows against the real server core:
+// the editor from the list and from the order desk (the payment booked with
+// the save or not at all, the order closed only while open), the sale (the
+// income, the entry's removal and the order's state together), the return,
+// the customer and the missing row.
+#include "client/finance/FCWGL_ZJSZ.h"
+#include "client/kit/RecordDialog.h"
+#include "client/repair/FWXYW_QJDQGL.h"
+#include "client/repair/FWXYW_QJDQXX.h"
+#include "client/repair/OrderKinds.h"
+#include "support/ClientFixture.h"
+#include "support/RepairOrders.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kTable = QStringLiteral("WXYW_KeHuQiJiDianQi_SJB");
+const QString kLedger = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
+const QString kEmployees = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
+const QString kOrderNo = QStringLiteral("KH20250301100000");
+
+}  // namespace
+
+class TestAbandoned : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ClientFixture> fx;
+    std::unique_ptr<TWXYW_QJDQXX> editor;
+    std::unique_ptr<TWXYW_QJDQGL> list;
+    QString clerk;
+
+    QString cash() {
+        return fx->scalar(QStringLiteral("SELECT M_YeWuJinE FROM ") + kEmployees + QStringLiteral(" WHERE C_YuanGongID = ?"),
+                          {clerk})
+            .toString();
+    }
+    QString order(const QString& column) {
+        return fx->scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + repair::kOrders
+                              + QStringLiteral(" WHERE I_YWBH = ?"),
+                          {kOrderNo})
+            .toString();
+    }
+    QString entry(const QString& number, const QString& column) {
+        return fx->scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + kTable
+                              + QStringLiteral(" WHERE I_YWBH = ?"),
+                          {number})
+            .toString();
+    }
+    // The payment dialog confirmed with amount in the category given; an
+    // empty amount closes it without confirming. then runs before it returns.
+    void payment(const QString& amount, const QString& category, std::function<void()> then = {}) {
+        fx->dialogs->onModal([this, amount, category, then](QDialog* d) {
+            auto* p = qobject_cast<TCWGL_ZJSZ*>(d);
+            if (!p) return int(QDialog::Rejected);
+            if (amount.isEmpty()) {
+                fx->dialogs->answerQuestions({true});
+                p->SpeedButton2Click();
+            } else {
+                // The buyer of a sale is typed there.
+                if (p->ComboBox3->currentText().isEmpty()) p->ComboBox3->setEditText(QStringLiteral("张三"));
+                p->Edit1->setText(amount);
+                p->Edit2->setText(amount);
+                p->ComboBox2DropDown();
+                p->ComboBox2->setCurrentIndex(p->ComboBox2->findText(category));
+                p->ComboBox2Change();
+                fx->dialogs->onQuestion([](const QString&) { return true; });
+                p->SpeedButton1Click();
+            }
+            if (then) then();
+            return p->result();
+        });
+    }
+    TWXYW_QJDQXX* openEditor(const QString& mode, const QString& caller, const QString& number = QString()) {
+        editor = std::make_unique<TWXYW_QJDQXX>();
+        editor->Var_GongNeng = mode;
+        editor->Var_YinYong = caller;
+        editor->Edit1->setText(number);
+        editor->show();
+        return editor.get();
+    }
+    // The order desk's preset of an open order.
+    TWXYW_QJDQXX* openFromDesk() {
+        editor = std::make_unique<TWXYW_QJDQXX>();
+        editor->setWindowTitle(QStringLiteral("客户弃机电器详细"));
+        editor->Var_GongNeng = QStringLiteral("1");
+        editor->Var_YinYong = QStringLiteral("2");
+        editor->I_KHID = QStringLiteral("KH20250101000000");
+        editor->Edit1->setText(kOrderNo);
+        editor->ComboBox1->setEditText(QStringLiteral("送修维修业务"));
+        editor->ComboBox2->setEditText(QStringLiteral("DA001"));
+        editor->ComboBox3->setEditText(QStringLiteral("洗衣机"));
+        editor->show();
+        return editor.get();
+    }
+    void addEntry(const QString& number, const QString& customer) {
+        fx->exec(QStringLiteral("INSERT INTO ") + kTable
+                     + QStringLiteral(" (I_YWBH, I_KHID, C_YWLB, C_DQBH, C_DQLB, C_DQPZ, C_DQXH, C_QJFS, C_XJZT, "
+                                      "C_QJSM, M_QJJE, T_FSSJ, D_CJRQ) VALUES (?, ?, '送修维修业务', 'DA001', '洗衣机', "
+                                      "'滚筒', 'XQG60', '客户确定弃机', '一般', '', '0', '2025-03-01 10:00:00', "
+                                      "'2025-03-01')"),
+                 {number, customer});
+    }
+    TWXYW_QJDQGL* openList() {
+        list = std::make_unique<TWXYW_QJDQGL>();
+        list->show();
+        return list.get();
+    }
+
+private slots:
+    void initTestCase() { fx = std::make_unique<ClientFixture>(); }
+    void cleanupTestCase() { fx.reset(); }
+    void init() {
+        fx->reset();
+        clerk = fx->addEmployee(QStringLiteral("李四"), QStringLiteral("员工"));
+        const QString id = fx->scalar(QStringLiteral("SELECT ID FROM ") + kEmployees + QStringLiteral(" WHERE C_YuanGongID = ?"),
+                                      {clerk})
+                               .toString();
+        fx->exec(QStringLiteral("UPDATE ") + kEmployees + QStringLiteral(" SET M_YeWuJinE = '100.00' WHERE C_YuanGongID = ?"),
+                 {clerk});
+        fx->loginAs(QStringLiteral("员工"), QStringLiteral("李四"), clerk, id);
+        fx->grant(clerk, QStringLiteral("弃机电器管理"));
+        fx->exec(QStringLiteral("INSERT INTO SJZD_ShouZhiLeiBie_SJB (C_ZhuID, C_ZiMingCheng, C_LeiBie) VALUES "
+                                "('0000000001', '弃机收入', '收入'), ('0000000002', '弃机支出', '支出')"));
+        OrderRow o;
+        o.number = kOrderNo;
+        o.kind = QStringLiteral("送修维修业务");
+        o.state = repair::state::DengDaiJianXiu;
+        addOrder(*fx, o);
+    }
+    void cleanup() {
+        editor.reset();
+        list.reset();
+        QCOMPARE(fx->dialogs->unexpected, QStringList());
+    }
+
+    // An entry of the list: the expense is booked with the save, and only then.
+    void paymentGoesWithTheSave_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("saved") << true;
+        QTest::newRow("closed unsaved") << false;
+    }
+    void paymentGoesWithTheSave() {
+        QFETCH(bool, save);
+        TWXYW_QJDQXX* w = openEditor(QStringLiteral("1"), QStringLiteral("1"));
+        const QString number = w->Edit1->text();
+        QVERIFY(number.startsWith(QLatin1String("QJ")));
+        QCOMPARE(w->ComboBox6->currentText(), QString());  // the way must be chosen from the list
+        w->ComboBox1->setEditText(QStringLiteral("其它"));
+        w->ComboBox3->setEditText(QStringLiteral("电视"));
+        payment(QStringLiteral("30"), QStringLiteral("弃机支出"));
+        w->SpeedButton3Click();
+        QCOMPARE(w->Edit2->text(), QStringLiteral("30"));
+        QCOMPARE(fx->count(kLedger), 0);  // nothing paid before the entry is stored
+        if (!save) {
+            w->SpeedButton2Click();
+            QCOMPARE(fx->dialogs->last().text, QStringLiteral("当前弃机信息没有保存，支出金额30元没有入账"));
+            QCOMPARE(fx->count(kLedger), 0);
+            QCOMPARE(cash(), QStringLiteral("100.00"));
+            QCOMPARE(fx->count(kTable), 0);
+            return;
+        }
+        w->SpeedButton1Click();
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("请输入或选择弃机方式"));
+        QCOMPARE(fx->count(kTable), 0);
+        w->ComboBox6->setCurrentIndex(1);
+        fx->dialogs->answerQuestions({true});
+        w->SpeedButton1Click();
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("添加弃机电器成功"));
+        QCOMPARE(entry(number, QStringLiteral("M_QJJE")), QStringLiteral("30"));
+        QCOMPARE(entry(number, QStringLiteral("C_QJFS")), QStringLiteral("客户确定弃机"));
+        QCOMPARE(entry(number, QStringLiteral("I_KHID")), QString());
+        QCOMPARE(fx->count(kLedger, QStringLiteral("C_FPHM = ? AND C_XMMC = '弃机电器支出'"), {number}), 1);
+        QCOMPARE(cash(), QStringLiteral("70.00"));
+        QVERIFY(fx->logRows().contains(QStringLiteral("弃机电器详细|李四添加弃机电器电视|添加成功")));
+        QCOMPARE(order(QStringLiteral("C_CLQK")), repair::state::DengDaiJianXiu);  // a list entry closes no order
+    }
+
+    // From the desk: the entry, the payment and the order's close hold
+    // together; an order closed meanwhile is not given up.
+    void deskClosesTheOpenOrder_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("open") << QString();
+        QTest::newRow("cancelled meanwhile") << QStringLiteral("业务作废");
+        QTest::newRow("given up before") << QStringLiteral("entry");
+    }
+    void deskClosesTheOpenOrder() {
+        QFETCH(QString, before);
+        TWXYW_QJDQXX* w = openFromDesk();
+        QCOMPARE(w->ComboBox6->currentText(), QStringLiteral("电器过期弃机"));  // preselected for the desk
+        payment(QStringLiteral("20"), QStringLiteral("弃机支出"));
+        w->SpeedButton3Click();
+        if (before == QLatin1String("entry"))
+            addEntry(kOrderNo, QString());
+        else if (!before.isEmpty())
+            fx->exec(QStringLiteral("UPDATE ") + repair::kOrders + QStringLiteral(" SET C_CLQK = ?, CTQX = '0'"), {before});
+        fx->dialogs->answerQuestions({true});
+        w->SpeedButton1Click();
+        if (before.isEmpty()) {
+            QCOMPARE(fx->dialogs->last().text, QStringLiteral("添加弃机电器成功"));
+            QCOMPARE(order(QStringLiteral("C_CLQK")), repair::state::KeHuQiJi);
+            QCOMPARE(order(QStringLiteral("CTQX")), repair::kClosed);
+            QCOMPARE(entry(kOrderNo, QStringLiteral("I_KHID")), QStringLiteral("KH20250101000000"));
+            QCOMPARE(entry(kOrderNo, QStringLiteral("M_QJJE")), QStringLiteral("20"));
+            QCOMPARE(cash(), QStringLiteral("80.00"));
+            return;
+        }
+        QCOMPARE(fx->dialogs->last().text, before == QLatin1String("entry")
+                                               ? QStringLiteral("当前业务编号存在，请更改其它编号")
+                                               : QStringLiteral("当前业务已处理，不能弃机"));
+        QCOMPARE(fx->count(kTable), before == QLatin1String("entry") ? 1 : 0);
+        QCOMPARE(fx->count(kLedger), 0);
+        QCOMPARE(cash(), QStringLiteral("100.00"));
+        QVERIFY(editor->isVisible());  // still open: closing it tells the payment was not made
+    }
+
+    // The sale: booked income, entry removed and order relabelled together.
+    void sale_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("booked") << QStringLiteral("booked");
+        QTest::newRow("dialog closed") << QStringLiteral("cancelled");
+        QTest::newRow("returned meanwhile") << QStringLiteral("gone");
+        QTest::newRow("list entry") << QStringLiteral("list");
+    }
+    void sale() {
+        QFETCH(QString, how);
+        const QString number = how == QLatin1String("list") ? QStringLiteral("QJ20250301100000") : kOrderNo;
+        fx->exec(QStringLiteral("UPDATE ") + repair::kOrders + QStringLiteral(" SET C_CLQK = ?, CTQX = '0'"),
+                 {repair::state::KeHuQiJi});
+        addEntry(number, QString());
+        TWXYW_QJDQGL* l = openList();
+        QCOMPARE(l->status(), QStringLiteral("系统提示：当前共有 1 条弃机电器。"));
+        fx->dialogs->answerQuestions({true});
+        if (how == QLatin1String("cancelled"))
+            payment(QString(), QString());
+        else
+            payment(QStringLiteral("150"), QStringLiteral("弃机收入"), [&] {
+                if (how == QLatin1String("gone")) fx->exec(QStringLiteral("DELETE FROM ") + kTable);
+            });
+        l->toolButton(QStringLiteral("5"))->click();
+        if (how == QLatin1String("cancelled")) {
+            QCOMPARE(fx->dialogs->last().text, QStringLiteral("现金收支失败不能出售当前弃机产品"));
+            QCOMPARE(fx->count(kTable), 1);
+            QCOMPARE(order(QStringLiteral("C_CLQK")), repair::state::KeHuQiJi);
+            return;
+        }
+        if (how == QLatin1String("gone")) {
+            QCOMPARE(fx->dialogs->last().text, QStringLiteral("当前弃机电器不存在或已处理"));
+            QCOMPARE(fx->count(kLedger), 0);
+            QCOMPARE(order(QStringLiteral("C_CLQK")), repair::state::KeHuQiJi);
+            return;
+        }
+        QCOMPARE(fx->count(kTable), 0);
+        QCOMPARE(fx->count(kLedger, QStringLiteral("C_FPHM = ? AND C_XMMC = '弃机电器出售' AND M_ShouRuJinE = '150'"),
+                           {number}),
+                 1);
+        QCOMPARE(cash(), QStringLiteral("250.00"));
+        QCOMPARE(order(QStringLiteral("C_CLQK")),
+                 how == QLatin1String("list") ? repair::state::KeHuQiJi : repair::state::QiJiChuShou);
+        QCOMPARE(l->SQL->recordCount(), 0);
+    }
+
+    void returnKeepsTheOrder() {
+        fx->exec(QStringLiteral("UPDATE ") + repair::kOrders + QStringLiteral(" SET C_CLQK = ?, CTQX = '0'"),
+                 {repair::state::KeHuQiJi});
+        addEntry(kOrderNo, QStringLiteral("KH1"));
+        TWXYW_QJDQGL* l = openList();
+        fx->dialogs->answerQuestions({true});
+        l->toolButton(QStringLiteral("6"))->click();
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("弃机电器退机成功"));
+        QCOMPARE(fx->count(kTable), 0);
+        QCOMPARE(order(QStringLiteral("C_CLQK")), repair::state::KeHuQiJi);
+        QVERIFY(fx->logRows().contains(QStringLiteral("弃机电器管理|李四退机滚筒|退机成功")));
+    }
+
+    void customerOfAListEntry() {
+        addEntry(QStringLiteral("QJ20250301100000"), QString());
+        TWXYW_QJDQGL* l = openList();
+        l->toolButton(QStringLiteral("4"))->click();
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("当前弃机电器的客户不存在或已删除"));
+    }
+
+    // A row gone before the editor shows it becomes an add; one gone before
+    // the modify is saved is not written.
+    void missingRows() {
+        TWXYW_QJDQXX* w = nullptr;
+        fx->dialogs->clear();
+        w = openEditor(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("QJ1"));
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("当前弃机信息不存在或已删除，系统自动进入弃机添加"));
+        QCOMPARE(w->Var_GongNeng, QStringLiteral("1"));
+        QVERIFY(w->Edit1->text().startsWith(QLatin1String("QJ20")));
+
+        addEntry(kOrderNo, QStringLiteral("KH1"));
+        w = openEditor(QStringLiteral("2"), QStringLiteral("1"), kOrderNo);
+        QVERIFY(!w->Edit1->isEnabled());
+        w->Memo1->setPlainText(QStringLiteral("外壳破损"));
+        fx->dialogs->answerQuestions({true});
+        w->SpeedButton1Click();
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("修改弃机电器成功"));
+        QCOMPARE(entry(kOrderNo, QStringLiteral("C_QJSM")), QStringLiteral("外壳破损"));
+        QCOMPARE(entry(kOrderNo, QStringLiteral("I_KHID")), QStringLiteral("KH1"));  // the customer stays
+
+        w = openEditor(QStringLiteral("2"), QStringLiteral("1"), kOrderNo);
+        fx->exec(QStringLiteral("DELETE FROM ") + kTable);
+        fx->dialogs->answerQuestions({true});
+        w->SpeedButton1Click();
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("修改弃机电器失败"));
+        QCOMPARE(fx->count(kTable), 0);
+    }
+};
+
+QTEST_MAIN(TestAbandoned)
+#include "tst_abandoned.moc"
