@@ -268,39 +268,6 @@ QString boxText(QWidget* box) {
     return QString();
 }
 
-// The order's window gets its fields before it is shown. A form not
-// written yet may lack a field: then that field is left out.
-template <class W>
-auto setCallerCode(W* w, const QString& code, int) -> decltype(void(w->Var_YinYong = code)) {
-    w->Var_YinYong = code;
-}
-template <class W>
-void setCallerCode(W*, const QString&, long) {}
-template <class W>
-auto setMode(W* w, const QString& mode, int) -> decltype(void(w->Var_GongNeng = mode)) {
-    w->Var_GongNeng = mode;
-}
-template <class W>
-void setMode(W*, const QString&, long) {}
-template <class W>
-auto setCustomer(W* w, const QString& customer, int) -> decltype(void(w->I_KHID = customer)) {
-    w->I_KHID = customer;
-}
-template <class W>
-void setCustomer(W*, const QString&, long) {}
-
-// A box of the opened window by its name: an edit or a combo box.
-void setControl(QWidget* w, const char* name, const QString& text, bool enabled = true) {
-    QWidget* c = w->findChild<QWidget*>(QLatin1String(name));
-    if (auto* e = qobject_cast<QLineEdit*>(c)) {
-        e->setText(text);
-    } else if (auto* b = qobject_cast<QComboBox*>(c)) {
-        if (!b->isEditable() && b->findText(text) < 0) b->addItem(text);
-        b->setCurrentText(text);
-    }
-    if (c) c->setEnabled(enabled);
-}
-
 // Shown modally, held in the form's global instance while it is open (the
 // choosers call back through it) and freed when it closes; a window the
 // program made at start-up is the instance again afterwards.
@@ -791,8 +758,8 @@ void TWXYW_WXYWGL::openOrderWindow(const repair::OrderKind& k, const QString& ca
     const QString number = current(QStringLiteral("I_YWBH")).trimmed();
     const QString orderKind = current(QStringLiteral("C_GDLB")).trimmed();
     const auto open = [&](auto*& instance, auto* w, const QString& code, bool withKind) {
-        setCallerCode(w, code, 0);
-        setControl(w, "Edit1", number);
+        w->Var_YinYong = code;
+        w->Edit1->setText(number);
         if (withKind) w->setWindowTitle(w->windowTitle() + QStringLiteral("----") + orderKind);
         showHeld(instance, w);
     };
@@ -832,17 +799,20 @@ void TWXYW_WXYWGL::openOrderWindow(const repair::OrderKind& k, const QString& ca
 void TWXYW_WXYWGL::openAbandoned() {
     const auto row = [this](const char* column) { return current(QLatin1String(column)).trimmed(); };
     auto* w = new TWXYW_QJDQXX(this);
-    setControl(w, "Edit1", row("I_YWBH"), false);
-    setControl(w, "ComboBox1", row("C_YWLB"), false);
-    setControl(w, "ComboBox2", row("I_DQBH"), false);
-    setControl(w, "ComboBox3", row("C_DQLB"));
-    setControl(w, "ComboBox4", row("C_DQPZ"));
-    setControl(w, "ComboBox5", row("C_DQXH"));
-    setCustomer(w, row("I_KHBH"), 0);
+    w->Edit1->setText(row("I_YWBH"));
+    w->ComboBox1->setEditText(row("C_YWLB"));
+    w->ComboBox2->setEditText(row("I_DQBH"));
+    for (QWidget* fixed : {static_cast<QWidget*>(w->Edit1), static_cast<QWidget*>(w->ComboBox1),
+                           static_cast<QWidget*>(w->ComboBox2)})
+        fixed->setEnabled(false);
+    w->ComboBox3->setEditText(row("C_DQLB"));
+    w->ComboBox4->setEditText(row("C_DQPZ"));
+    w->ComboBox5->setEditText(row("C_DQXH"));
+    w->I_KHID = row("I_KHBH");
     w->setWindowTitle(QStringLiteral("客户弃机电器详细"));
-    setMode(w, QStringLiteral("1"), 0);
-    setCallerCode(w, QStringLiteral("2"), 0);
-    showHeld(WXYW_QJDQXX, w);
+    w->Var_GongNeng = QStringLiteral("1");
+    w->Var_YinYong = QStringLiteral("2");
+    ui::showModalOwned(w);
 }
 
 void TWXYW_WXYWGL::openDispatch() {

@@ -903,7 +903,7 @@ void SettlementForm::printSlip(const Customer& c, const QString& kindLine) {
 
 void SettlementForm::followUp(const Customer& c) {
     auto* w = new TWXYW_YWGZXX(this);
-    w->setProperty("Var_GongNeng", QStringLiteral("3"));
+    w->Var_GongNeng = QStringLiteral("3");
     setBox(w, "Edit1", t(Edit1->text()));
     w->KHID = c.id;
     w->Edit2->setText(c.number);

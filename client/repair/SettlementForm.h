@@ -112,8 +112,9 @@ public:
 
 public slots:
     void CL_TongJiSQL_b();
-    void CL_TongJiSQL_c();
-    void CL_TongJiSQL_e();
+    // The charge-item picker and the employee chooser call these back.
+    virtual void CL_TongJiSQL_c();
+    virtual void CL_TongJiSQL_e();
     void CL_ChaXun_GOSQL_d();
     void CL_TongJi_HJJE();
 

@@ -50,32 +50,6 @@ const QString kRemoval = QStringLiteral("预约拆机业务");
 const QString kGone = QStringLiteral("当前业务工单不存在或已删除");
 const QString kDispatched = QStringLiteral("已派工，等待员工确认");
 
-// A field of an opened window, "-" when its class has none.
-template <class W>
-auto codeOf(W* w, int) -> decltype(QString(w->Var_YinYong)) {
-    return w->Var_YinYong;
-}
-template <class W>
-QString codeOf(W*, long) {
-    return QStringLiteral("-");
-}
-template <class W>
-auto modeOf(W* w, int) -> decltype(QString(w->Var_GongNeng)) {
-    return w->Var_GongNeng;
-}
-template <class W>
-QString modeOf(W*, long) {
-    return QStringLiteral("-");
-}
-template <class W>
-auto customerOf(W* w, int) -> decltype(QString(w->I_KHID)) {
-    return w->I_KHID;
-}
-template <class W>
-QString customerOf(W*, long) {
-    return QStringLiteral("-");
-}
-
 // What an order window got before it was shown.
 struct Opened {
     QString cls, caption, code, number;
@@ -88,9 +62,8 @@ bool take(QDialog* d, W* instance, Opened& o) {
     if (!w) return false;
     o.cls = QString::fromLatin1(w->metaObject()->className());
     o.caption = w->windowTitle();
-    o.code = codeOf(w, 0);
-    auto* e = w->template findChild<QLineEdit*>(QStringLiteral("Edit1"));
-    o.number = e ? e->text() : QStringLiteral("-");
+    o.code = w->Var_YinYong;
+    o.number = w->Edit1->text();
     o.held = instance == w;
     return true;
 }
@@ -98,13 +71,8 @@ bool take(QDialog* d, W* instance, Opened& o) {
 Opened opened(QDialog* d) {
     Opened o;
     take(d, WXYW_SXYWJX, o) || take(d, WXYW_SXYWQJ, o) || take(d, WXYW_YYWXYW, o) || take(d, WXYW_YYWXHD, o) ||
-        take(d, WXYW_AZCJYW, o) || take(d, WXYW_AZCJHD, o) || take(d, WXYW_QJDQXX, o);
+        take(d, WXYW_AZCJYW, o) || take(d, WXYW_AZCJHD, o);
     return o;
-}
-
-// Only a field the window has is compared.
-void compareField(const QString& got, const QString& expected) {
-    if (got != QLatin1String("-")) QCOMPARE(got, expected);
 }
 
 }  // namespace
@@ -238,8 +206,8 @@ void TestDeskOps::opensOrderWindow() {
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].cls, cls);
     QCOMPARE(seen[0].caption, title);
-    compareField(seen[0].code, code);
-    compareField(seen[0].number, QStringLiteral("KH1"));
+    QCOMPARE(seen[0].code, code);
+    QCOMPARE(seen[0].number, QStringLiteral("KH1"));
     QVERIFY(seen[0].held);
     QVERIFY(fx->dialogs->shown.isEmpty());
     // Both buttons of the page wait for the panel to be filled again.
@@ -324,13 +292,11 @@ void TestDeskOps::abandoned() {
     fx->dialogs->onModal([&](QDialog* d) {
         auto* e = qobject_cast<TWXYW_QJDQXX*>(d);
         if (!e) return int(QDialog::Rejected);
-        got << d->windowTitle() << modeOf(e, 0) << codeOf(e, 0) << customerOf(e, 0)
-            << QString::number(WXYW_QJDQXX == e);
-        for (const char* name : {"Edit1", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5"}) {
-            QWidget* c = e->findChild<QWidget*>(QLatin1String(name));
-            if (auto* l = qobject_cast<QLineEdit*>(c)) got << l->text() + (l->isEnabled() ? "" : "#");
-            if (auto* b = qobject_cast<QComboBox*>(c)) got << b->currentText() + (b->isEnabled() ? "" : "#");
-        }
+        got << d->windowTitle() << e->Var_GongNeng << e->Var_YinYong << e->I_KHID << e->Edit1->text() + (e->Edit1->isEnabled() ? "" : "#");
+        for (QComboBox* b : {static_cast<QComboBox*>(e->ComboBox1), static_cast<QComboBox*>(e->ComboBox2),
+                             static_cast<QComboBox*>(e->ComboBox3), static_cast<QComboBox*>(e->ComboBox4),
+                             static_cast<QComboBox*>(e->ComboBox5)})
+            got << b->currentText() + (b->isEnabled() ? "" : "#");
         return int(QDialog::Rejected);
     });
     w->SpeedButton9->click();
@@ -340,18 +306,10 @@ void TestDeskOps::abandoned() {
         return;
     }
     QVERIFY(fx->dialogs->shown.isEmpty());
-    QVERIFY(!got.isEmpty());
-    QCOMPARE(got[0], QStringLiteral("客户弃机电器详细"));
-    compareField(got[1], QStringLiteral("1"));
-    compareField(got[2], QStringLiteral("2"));
-    compareField(got[3], QStringLiteral("CKH1"));
-    QCOMPARE(got[4], QStringLiteral("1"));
     // The order's boxes: number, kind and appliance fixed, the rest open.
-    if (got.size() > 5)
-        QCOMPARE(got.mid(5), (QStringList{"KH1#", kCarryIn + "#", "DKH1#", "电视机", "液晶", "L32"}));
+    QCOMPARE(got, (QStringList{"客户弃机电器详细", "1", "2", "CKH1", "KH1#", kCarryIn + "#", "DKH1#", "电视机", "液晶",
+                               "L32"}));
     QVERIFY(!w->SpeedButton8->isEnabled() && !w->SpeedButton9->isEnabled());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!WXYW_QJDQXX);
 }
 
 void TestDeskOps::cancellation_data() {

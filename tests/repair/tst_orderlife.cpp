@@ -9,18 +9,28 @@
 #include "client/kit/TreeEditor.h"
 #include "client/masterdata/FYGJBZL_YGZLXZ.h"
 #include "client/office/FTXPT_DXFS.h"
+#include "client/finance/FCWGL_ZJSZ.h"
+#include "client/masterdata/FWZYWPZ_XMJEGL.h"
+#include "client/repair/FWXYW_GSYWGZ.h"
 #include "client/repair/FWXYW_PCYGGL.h"
 #include "client/repair/FWXYW_QTYWJD.h"
+#include "client/repair/FWXYW_SHPJGL.h"
 #include "client/repair/FWXYW_WXYWGL.h"
 #include "client/repair/FWXYW_YYWXHD.h"
+#include "client/repair/FWXYW_YWGZXX.h"
 #include "client/repair/FWXYW_YYWXYW.h"
+#include "client/kit/Session.h"
 #include "client/repair/OrderKinds.h"
+#include "client/repair/PartsStock.h"
+#include "client/repair/WorkForm.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 #include "support/LocalDbFixture.h"
 #include "support/PdfText.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -99,6 +109,13 @@ private slots:
                          .toString();
         fx->exec(QStringLiteral("INSERT INTO YGJBZL_YuanGongLianXiFangShi_SJB (C_YuanGongID, I_LianXiHaoMa, C_LianXiFangShi) "
                                 "VALUES ('E1', '13700000001', '手机')"));
+        // The clerk at the desk, with every right of the desk and an empty cash account.
+        const QString clerk = fx->addEmployee(QStringLiteral("李四"), QStringLiteral("员工"));
+        fx->grant(clerk, QStringLiteral("维修安装管理"));
+        fx->exec(QStringLiteral("UPDATE ") + kEmployees + QStringLiteral(" SET M_YeWuJinE = '0.00' WHERE C_YuanGongID = ?"), {clerk});
+        fx->loginAs(QStringLiteral("员工"), QStringLiteral("李四"), clerk,
+                    fx->scalar(QStringLiteral("SELECT ID FROM ") + kEmployees + QStringLiteral(" WHERE C_YuanGongID = ?"), {clerk})
+                        .toString());
         fx->exec(QStringLiteral("INSERT INTO SJZD_ShouZhiLeiBie_SJB (C_ZhuID, C_ZiMingCheng, C_LeiBie) VALUES "
                                 "('0000000001', '维修收入', '收入')"));
         makeLongLived(WTWH_DYTYMB, nullptr);
@@ -186,16 +203,143 @@ void TestOrderLife::dispatch() {
     modals.clear();
 }
 
-// 检测确认: the work form of the order.
+// 检测确认: the work form started, a part taken from the technician's
+// stock, a charge item picked, the service fee typed, 维修完成.
 void TestOrderLife::work() {
+    fx->exec(QStringLiteral("INSERT INTO ") + repair::kPartsStock +
+                 QStringLiteral(" (C_CKID, C_BH, C_MC, C_GG, C_DW, M_DJ, I_SL, C_BZ) VALUES (?, 'P1', '皮带', 'A型', '条', '12.5', '3', '')"),
+             {session::czyId()});
+    fx->exec(QStringLiteral("INSERT INTO WXYWPZ_XiangMuJinEXiangXi_SJB (C_MC, M_JE, C_SM) VALUES ('清洗', '25.5', '内桶')"));
+    QStringList seen;
+    steps.insert(QStringLiteral("TWXYW_YYWXYW"), [&](QDialog* d) {
+        auto* f = static_cast<repair::WorkForm*>(d);
+        seen << f->windowTitle() << f->Edit1->text() << f->Edit2->text();
+        f->ComboBox4->setCurrentText(QStringLiteral("正在途中"));
+        fx->dialogs->answerQuestions({true});
+        f->Button5Click();
+        f->ToolButton1Click();  // a part
+        f->ToolButton3Click();  // a charge item
+        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(QStringLiteral("维修完成")));
+        f->Edit9->setText(QStringLiteral("50"));
+        f->Edit10->setText(QStringLiteral("0"));
+        f->Memo2->setPlainText(QStringLiteral("换皮带"));
+        seen << f->Label1->text();
+        fx->dialogs->answerQuestions({true});
+        f->Button1Click();
+        return f->result();
+    });
+    steps.insert(QStringLiteral("TWXYW_SHPJGL"), [&](QDialog* d) {
+        auto* p = static_cast<TWXYW_SHPJGL*>(d);
+        p->Edit1->setText(QStringLiteral("P1"));
+        p->SpeedButton1Click();
+        p->Edit7->setText(QStringLiteral("1"));
+        fx->dialogs->answerQuestions({true});
+        p->Button1Click();
+        if (p->isVisible()) p->reject();
+        return p->result();
+    });
+    steps.insert(QStringLiteral("TWZYWPZ_XMJEGL"), [&](QDialog* d) {
+        auto* p = static_cast<TWZYWPZ_XMJEGL*>(d);
+        fx->dialogs->answerQuestions({true});
+        p->ToolButton12Click();
+        return p->result();
+    });
     desk->SpeedButton10->click();
-    QCOMPARE(modals, QStringList{"TWXYW_YYWXYW"});
-    QSKIP("the work form is a placeholder: no work states, parts or charge items to record");
+    QCOMPARE(modals, (QStringList{"TWXYW_YYWXYW", "TWXYW_SHPJGL", "TWZYWPZ_XMJEGL"}));
+    QCOMPARE(seen, (QStringList{"预约维修业务----新接工单", number, "空调", "88.00元"}));
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{"是否确定开始检修当前电器", "预约维修确认成功", "是否添加当前产品", "添加成功", "是否选择清洗项目",
+                          "是否确定当前电器维修完成", "维修完成成功"}));
+    QCOMPARE(master("C_CLQK"), QStringLiteral("维修完成"));
+    // The part left the technician's stock and stands on the order.
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT I_SL FROM ") + repair::kPartsStock).toString(), QStringLiteral("2"));
+    QCOMPARE(fx->count(repair::kParts, QStringLiteral("I_YWBH = ?"), {number}), 1);
+    QCOMPARE(fx->count(repair::kItems, QStringLiteral("I_YWBH = ?"), {number}), 1);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_HJJE FROM ") + repair::orderKind(kRepair)->detailTable +
+                        QStringLiteral(" WHERE I_YWBH = ?"),
+                        {number})
+                 .toString(),
+             QStringLiteral("88.00"));
+    QVERIFY(desk->SQL->locate(QStringLiteral("I_YWBH"), number));
+    desk->CL_TongJi();
+    QCOMPARE(page(), QStringLiteral("员工回单|业务作废"));
+    fx->dialogs->clear();
+    modals.clear();
 }
 
-void TestOrderLife::settle() {}
+// 员工回单: settled in cash through the payment dialog, the slip printed
+// and read back, a follow-up booked.
+void TestOrderLife::settle() {
+    QStringList seen;
+    steps.insert(QStringLiteral("TWXYW_YYWXHD"), [&](QDialog* d) {
+        auto* f = static_cast<SettlementForm*>(d);
+        seen << f->windowTitle() << f->Edit15->text() << f->Label23->text();
+        f->CheckBox2->setChecked(true);   // 维修跟踪
+        f->CheckBox3->setChecked(false);  // no text
+        fx->dialogs->answerQuestions({true, true, true});  // settle; book the income; print the slip
+        f->SpeedButton1Click();
+        return f->result();
+    });
+    steps.insert(QStringLiteral("TCWGL_ZJSZ"), [&](QDialog* d) {
+        auto* p = static_cast<TCWGL_ZJSZ*>(d);
+        seen << p->Edit1->text();
+        p->ComboBox2DropDown();
+        p->ComboBox2->setCurrentIndex(p->ComboBox2->findText(QStringLiteral("维修收入")));
+        p->ComboBox2Change();
+        p->SpeedButton1Click();
+        return p->result();
+    });
+    steps.insert(QStringLiteral("TWXYW_YWGZXX"), [&](QDialog* d) {
+        auto* f = static_cast<TWXYW_YWGZXX*>(d);
+        seen << f->Edit1->text() << f->ComboBox1->currentText();
+        f->ComboBox6->setCurrentText(QStringLiteral("电话回访"));
+        f->Memo2->setPlainText(QStringLiteral("一周后回访"));
+        fx->dialogs->answerQuestions({true});
+        f->SpeedButton1Click();
+        return f->result();
+    });
+    desk->SpeedButton10->click();
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{"是否确定当前业务回单，以下金额情况:\r预交金额：0元\r实收金额：88.00元\r欠款金额：88.00元\r工单类别：新接工单",
+                          "是否确定收入当前金额", "业务回单成功，是否打印当前维修回单", "是否添加当前跟踪业务", "业务跟踪添加成功"}));
+    QCOMPARE(modals, (QStringList{"TWXYW_YYWXHD", "TCWGL_ZJSZ", "TWXYW_YWGZXX"}));
+    QCOMPARE(seen.mid(0, 4), (QStringList{"预约维修回单----新接工单", "88.00", "88.00元", "88.00"}));
+    QCOMPARE(seen.mid(4), (QStringList{number, "王先生"}));
+    QCOMPARE(master("C_CLQK") + master("CTQX"), QStringLiteral("回单完成0"));
+    // The money, once, tied to the order.
+    QCOMPARE(fx->count(QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB"), QStringLiteral("C_FPHM = ?"), {number}), 1);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_ShouRuJinE FROM CWGL_GongSiXianJinShouZhiQing_SJB")).toString(),
+             QStringLiteral("88.00"));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YeWuJinE FROM ") + kEmployees + QStringLiteral(" WHERE C_YuanGongID = ?"),
+                        {session::employeeNo()})
+                 .toString(),
+             QStringLiteral("88.00"));
+    QCOMPARE(fx->count(QStringLiteral("CWGL_YuanGongYeWuJinExiangXi_SJB"), QStringLiteral("C_YWDH = ?"), {number}), 1);
 
-void TestOrderLife::followUp() {}
+    // The slip as the print form got it and as the PDF reads back.
+    QCOMPARE(fx->dialogs->previewTitles, QStringList{QStringLiteral("预约维修回单打印模板")});
+    QStringList printed;
+    for (int n = 2; n <= 15; ++n) printed << WTWH_DYTYMB->QRMemo(n).text;
+    QCOMPARE(printed.first(), QStringLiteral("单号：") + number);
+    QVERIFY(printed.contains(QStringLiteral("报修故障：不制冷")));
+    QVERIFY(printed.contains(QStringLiteral("合计金额：88.00元        实收金额：88.00元")));
+    const QString pdf = pdfText(fx->dialogs->lastPreviewPdf());
+    for (const QString& line : printed)
+        for (const QString& piece : slipPieces(line)) QVERIFY2(pdf.contains(piece), qPrintable(piece + " in " + pdf));
+    // The desk no longer lists it.
+    QVERIFY(!desk->SQL->locate(QStringLiteral("I_YWBH"), number));
+    fx->dialogs->clear();
+    modals.clear();
+}
+
+// The follow-up stands in the follow-up list for the order.
+void TestOrderLife::followUp() {
+    QCOMPARE(fx->count(QStringLiteral("WXYW_GenZongYeWuXiangXi_SJB"), QStringLiteral("I_YWBH = ?"), {number}), 1);
+    TWXYW_GSYWGZ list;
+    list.show();
+    QVERIFY(list.SQL->locate(QStringLiteral("I_YWBH"), number));
+    QCOMPARE(list.SQL->fieldByName(QStringLiteral("C_KHXM")).asString().trimmed(), QStringLiteral("王先生"));
+}
 
 void TestOrderLife::wholeLife() {
     desk = std::make_unique<TWXYW_WXYWGL>();
