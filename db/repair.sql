@@ -109,7 +109,6 @@ CREATE TABLE IF NOT EXISTS WXYW_YuanGongChanPinKuCunXiangXi_SJB (
   C_CKID TEXT, I_PZID TEXT, C_BH TEXT, C_MC TEXT, C_GG TEXT, C_DW TEXT, M_DJ TEXT, I_SL TEXT, M_HJ TEXT, C_BZ TEXT
 );
 CREATE UNIQUE INDEX IF NOT EXISTS UX_KuCun_CKID_BH ON WXYW_YuanGongChanPinKuCunXiangXi_SJB (C_CKID, C_BH);
-
 -- Settlement: one amount row per employee of a settled order, and the
 -- customer's and the merchant's statement row of each settlement.
 CREATE TABLE IF NOT EXISTS CWGL_YuanGongYeWuJinExiangXi_SJB (

@@ -14,6 +14,13 @@ namespace {
 
 struct Refused {};
 
+// A part row: order, part number, name, price, quantity, total, holder, source.
+void insertPart(ClientDataSet* q, const QVariantList& values) {
+    q->exec(QStringLiteral("INSERT INTO ") + kParts +
+                QStringLiteral(" (I_YWBH, I_PJBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE, I_CKBH, C_PJLY) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
+}
+
 QString text(ClientDataSet* q, const char* column) { return q->fieldByName(QLatin1String(column)).asString(); }
 
 }  // namespace
@@ -49,10 +56,7 @@ Taken take(ClientDataSet* q, const Part& p) {
                 r.held = q->recordCount() > 0 ? text(q, "I_SL").trimmed() : QStringLiteral("0");
                 throw Refused();
             }
-            q->exec(QStringLiteral("INSERT INTO ") + kParts +
-                        QStringLiteral(" (I_YWBH, I_PJBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE, I_CKBH, C_PJLY) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {p.order, p.code, p.name, p.price, QString::number(p.quantity), p.total, p.holder, kFromStock});
+            insertPart(q, {p.order, p.code, p.name, p.price, QString::number(p.quantity), p.total, p.holder, kFromStock});
         });
     } catch (const Refused&) {
     }
@@ -62,10 +66,7 @@ Taken take(ClientDataSet* q, const Part& p) {
 void addRemoved(ClientDataSet* q, const QString& order, const QString& name, const QString& price,
                 const QString& quantity, const QString& total, const QString& holder) {
     q->close();
-    q->exec(QStringLiteral("INSERT INTO ") + kParts +
-                QStringLiteral(" (I_YWBH, I_PJBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE, I_CKBH, C_PJLY) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {order, QStringLiteral("无"), name, price, quantity, total, holder, kFromRemoved});
+    insertPart(q, {order, QStringLiteral("无"), name, price, quantity, total, holder, kFromRemoved});
 }
 
 Voided voidPart(const QVariant& id) {

@@ -150,7 +150,6 @@ void setBox(QObject* owner, const char* name, const QString& text) {
 }  // namespace
 
 SettlementForm::SettlementForm(Kind base, QWidget* parent) : QDialog(parent), m_base(base) {
-    const repair::OrderKind& k = repair::orderKind(base);
     setWindowTitle(base == Kind::SongXiu ? QStringLiteral("送修业务取机")
                    : base == Kind::YuYueWeiXiu ? QStringLiteral("预约维修回单")
                                               : QStringLiteral("安装拆机回单"));
@@ -334,7 +333,6 @@ SettlementForm::SettlementForm(Kind base, QWidget* parent) : QDialog(parent), m_
 
     // The carry-in form starts as a new job; the receipts with no class.
     RadioButton1->setChecked(base == Kind::SongXiu);
-    (void)k;
     applyKind();
 
     connect(SpeedButton1, &QToolButton::clicked, this, &SettlementForm::SpeedButton1Click);
@@ -654,17 +652,16 @@ void SettlementForm::ToolButton7Click() {
     });
 }
 
-void SettlementForm::openArchive(const QString& GongNeng, const QString& caption) {
+void SettlementForm::openArchive(const QString& GongNeng) {
     ui::guarded([&] {
         TWXYW_DQDAXX::open(this, GongNeng, kind().settle.archive, m_applianceNumber, [this](RecordDialog&) {
             ui::guarded([this] { CL_ChaXun_GOSQL_d(); });
         });
     });
-    (void)caption;
 }
 
-void SettlementForm::SpeedButton4Click() { openArchive(QStringLiteral("2"), QStringLiteral("电器档案修改")); }
-void SettlementForm::SpeedButton5Click() { openArchive(QStringLiteral("0"), QStringLiteral("电器档案详细")); }
+void SettlementForm::SpeedButton4Click() { openArchive(QStringLiteral("2")); }
+void SettlementForm::SpeedButton5Click() { openArchive(QStringLiteral("0")); }
 void SettlementForm::SpeedButton2Click() { close(); }
 
 // ---- the commit ------------------------------------------------------------------------------

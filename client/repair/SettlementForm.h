@@ -112,7 +112,8 @@ public:
 
 public slots:
     void CL_TongJiSQL_b();
-    // The charge-item picker and the employee chooser call these back.
+    // Called back by the charge-item picker as it closes and by the employee
+    // chooser after it added an employee.
     virtual void CL_TongJiSQL_c();
     virtual void CL_TongJiSQL_e();
     void CL_ChaXun_GOSQL_d();
@@ -152,7 +153,8 @@ private:
     void printSlip(const Customer& c, const QString& kindLine);
     void followUp(const Customer& c);
     void message(const Customer& c);
-    void openArchive(const QString& GongNeng, const QString& caption);
+    // The archive editor in a mode (it captions itself by it).
+    void openArchive(const QString& GongNeng);
 
     repair::Kind m_base;
     bool m_shown = false;

@@ -24,7 +24,7 @@
 #include "platform/ini/IniFile.h"
 #include "support/ClientFixture.h"
 #include "support/LocalDbFixture.h"
-#include "support/PdfText.h"
+#include "support/SlipText.h"
 #include "support/RepairOrders.h"
 #include "support/Workstation.h"
 

@@ -15,7 +15,7 @@
 #include "client/repair/OrderKinds.h"
 #include "support/ClientFixture.h"
 #include "support/LocalDbFixture.h"
-#include "support/PdfText.h"
+#include "support/SlipText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabWidget>

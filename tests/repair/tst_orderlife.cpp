@@ -26,7 +26,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 #include "support/LocalDbFixture.h"
-#include "support/PdfText.h"
+#include "support/SlipText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,6 +9,7 @@
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Chooser.h"
 #include "client/kit/FWTWH_DYTYMB.h"
+#include "client/repair/FWXYW_AZCJHD.h"
 #include "client/repair/FWXYW_SXYWQJ.h"
 #include "client/repair/OrderKinds.h"
 #include "client/repair/Settlement.h"
@@ -162,6 +163,7 @@ private slots:
     void commit_data();
     void commit();
     void staleFlag();
+    void installationWithoutClass();
     void failureHalfWay_data();
     void failureHalfWay();
     void closedMeanwhile();
@@ -323,6 +325,32 @@ void TestSettlement::staleFlag() {
     w->SpeedButton1Click();
     QCOMPARE(state(), QStringLiteral("取机完成/0"));
     QCOMPARE(fx->count(kLedger), 1);
+}
+
+// An installation whose class is neither a new job nor a merchant's takes
+// the merchant path, but writes no merchant statement row.
+void TestSettlement::installationWithoutClass() {
+    OrderRow o;
+    o.number = kNumber;
+    o.kind = QStringLiteral("预约安装业务");
+    o.orderKind = QStringLiteral("其它");
+    o.state = QStringLiteral("安装完成");
+    addOrder(*fx, o);
+    auto* w = new TWXYW_AZCJHD;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Var_YinYong = QStringLiteral("0");
+    w->Edit1->setText(kNumber);
+    w->setWindowTitle(w->windowTitle() + QStringLiteral("----其它"));
+    w->show();
+    QVERIFY(!w->RadioButton1->isChecked() && !w->RadioButton2->isChecked());
+    QCOMPARE(w->SpeedButton1->text(), QStringLiteral("确定回单"));
+    drive(QStringLiteral("merchant"), true);
+    w->SpeedButton1Click();
+    QCOMPARE(state(), QStringLiteral("回单完成/0"));
+    QCOMPARE(rows(settle::kMerchantStatements), 0);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT C_YWLB FROM ") + settle::kCustomerStatements).toString(), QStringLiteral("预约安装业务"));
+    QCOMPARE(fx->count(QStringLiteral("WXYW_YuYueAnZhuangYeWuXiongXi_SJB"), QStringLiteral("T_WCSJ <> ''")), 1);
+    QCOMPARE(fx->logRows().last(), QStringLiteral("安装拆机回单----其它|李四处理预约安装拆机业务回单") + kNumber + QStringLiteral("|回单成功"));
 }
 
 // A statement failing half-way (the second employee's amount row refused):

@@ -13,6 +13,7 @@
 #include "support/ClientFixture.h"
 #include "support/LocalDbFixture.h"
 #include "support/RepairOrders.h"
+#include "support/SlipText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,21 +29,6 @@
 namespace {
 
 const QString kNumber = QStringLiteral("KH20300202090000");
-
-// The text of a PDF, without white space (long lines wrap in their boxes).
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000)) return QString();
-    QString t = QString::fromUtf8(p.readAllStandardOutput());
-    // Some ideographs come back as their Kangxi radicals.
-    for (QChar& c : t) {
-        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF) c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-        if (c.unicode() == 0x6236) c = QChar(0x6237);
-        if (c.unicode() == 0x2ED4) c = QChar(0x95E8);
-    }
-    return t.remove(QRegularExpression(QStringLiteral("\\s")));
-}
 
 }  // namespace
 
@@ -167,9 +153,7 @@ void TestSettlementSlip::slip() {
 
     const QString pdf = pdfText(fx->dialogs->lastPreviewPdf());
     for (const QString& line : expected)
-        for (const QString& piece : line.split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts))
-            QVERIFY2(pdf.contains(QString(piece).remove(QRegularExpression(QStringLiteral("\\s")))),
-                     qPrintable(piece + " in " + pdf));
+        for (const QString& piece : slipPieces(line)) QVERIFY2(pdf.contains(piece), qPrintable(piece + " in " + pdf));
     QCOMPARE(fx->scalar(QStringLiteral("SELECT C_CLQK FROM WXYW_WeiXiuanZhungYeWuXiangXi_SJB")).toString(),
              repair::orderKind(kind)->settledState);
 }

@@ -1,4 +1,4 @@
-#include "support/PdfText.h"
+#include "support/SlipText.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -8,8 +8,8 @@ QString pdfText(const QString& path) {
     p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     if (!p.waitForFinished(30000)) return QString();
     QString t = QString::fromUtf8(p.readAllStandardOutput());
-    // Some ideographs come back as their Kangxi radicals, and the face's
-    // variants of 户 and 门.
+    // Some ideographs come back as their Kangxi radicals,
+    // and the face's variants of 户 and 门.
     for (QChar& c : t) {
         if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF) c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
         if (c.unicode() == 0x6236) c = QChar(0x6237);
