@@ -102,6 +102,37 @@ CREATE TABLE IF NOT EXISTS WXYW_DianQiDangZnZiDianXinXi_SJB (
 );
 CREATE INDEX IF NOT EXISTS IX_DangAnZiDing_DQBH ON WXYW_DianQiDangZnZiDianXinXi_SJB (I_DQBH);
 
+-- Personal parts stock of the technicians (parts used on orders, pick-up):
+-- one row per holder (the employee's row ID) and product code.
+CREATE TABLE IF NOT EXISTS WXYW_YuanGongChanPinKuCunXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_CKID TEXT, I_PZID TEXT, C_BH TEXT, C_MC TEXT, C_GG TEXT, C_DW TEXT, M_DJ TEXT, I_SL TEXT, M_HJ TEXT, C_BZ TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_KuCun_CKID_BH ON WXYW_YuanGongChanPinKuCunXiangXi_SJB (C_CKID, C_BH);
+-- Settlement: one amount row per employee of a settled order, and the
+-- customer's and the merchant's statement row of each settlement.
+CREATE TABLE IF NOT EXISTS CWGL_YuanGongYeWuJinExiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  I_YuanGongID TEXT, C_YWLB TEXT, C_YWDH TEXT, M_YWZE TEXT, M_FHJE TEXT, C_XGSM TEXT, T_FSSJ TEXT, C_CZYG TEXT,
+  D_CJRQ TEXT, C_BZ TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_YuanGongYeWuJinE_YuanGong ON CWGL_YuanGongYeWuJinExiangXi_SJB (I_YuanGongID, D_CJRQ);
+CREATE INDEX IF NOT EXISTS IX_YuanGongYeWuJinE_YWDH ON CWGL_YuanGongYeWuJinExiangXi_SJB (C_YWDH);
+CREATE TABLE IF NOT EXISTS CWGL_KeHuWeiXiuAnZhuangYeWuDuiZhang_SJB (
+  ID SERIAL PRIMARY KEY,
+  I_KeHuID TEXT, I_CZY_ID TEXT, C_YWBH TEXT, C_YWLB TEXT, C_DQBH TEXT, C_DQLB TEXT, C_DQPZ TEXT, C_DQXH TEXT,
+  C_JXBM TEXT, C_YWNR TEXT, C_XGZYT TEXT, M_PJFY TEXT, M_XMJE TEXT, M_FWJE TEXT, M_QTFY TEXT, M_HJJE TEXT,
+  M_SSJE TEXT, T_FSSJ TEXT, D_CJRQ TEXT, C_BZ TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_KeHuDuiZhang_KeHu ON CWGL_KeHuWeiXiuAnZhuangYeWuDuiZhang_SJB (I_KeHuID, D_CJRQ);
+CREATE TABLE IF NOT EXISTS CWGL_ShangJiaWeiXiuAnZhuangYeWuDuiZhang_SJB (
+  ID SERIAL PRIMARY KEY,
+  I_ShangJiaID TEXT, I_CZY_ID TEXT, C_YWBH TEXT, C_YWLB TEXT, C_DQBH TEXT, C_DQLB TEXT, C_DQPZ TEXT, C_DQXH TEXT,
+  C_JXBM TEXT, C_YWNR TEXT, C_XGZYT TEXT, M_PJFY TEXT, M_XMJE TEXT, M_FWJE TEXT, M_QTFY TEXT, M_HJJE TEXT,
+  M_SSJE TEXT, T_FSSJ TEXT, D_CJRQ TEXT, C_BZ TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_ShangJiaDuiZhang_ShangJia ON CWGL_ShangJiaWeiXiuAnZhuangYeWuDuiZhang_SJB (I_ShangJiaID, D_CJRQ);
+
 -- Follow-ups and abandoned appliances: the follow-up list and editor, the
 -- abandoned-appliance list and editor.
 CREATE TABLE IF NOT EXISTS WXYW_GenZongYeWuXiangXi_SJB (

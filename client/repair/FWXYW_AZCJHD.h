@@ -1,24 +1,12 @@
 #pragma once
-// 安装拆机回单: placeholder until its own window is written.
-#include "client/kit/ModuleWindow.h"
+// 安装拆机回单: the settlement form of an installation (Var_YinYong "0") or a
+// removal ("1") (SettlementForm.h).
+#include "client/repair/SettlementForm.h"
 
-class TWXYW_AZCJHD : public ModuleWindow {
+class TWXYW_AZCJHD : public SettlementForm {
     Q_OBJECT
 public:
-    explicit TWXYW_AZCJHD(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("安装拆机回单"), parent) {}
-
-    // The settling merchant (its row ID) and the result flag: "1" once the
-    // money step was booked; the merchant chooser sets both on a choice.
-    QString I_SJID;
-    QString YesNo;
-
-public slots:
-    // Reloads the order's charge items and its totals; the charge-item
-    // picker calls it when it closes (the form's own issue fills it in).
-    virtual void CL_TongJiSQL_c() {}
-    // Reloads the order's staff; the employee chooser calls it after it
-    // assigned an employee (the form's own issue fills it in).
-    virtual void CL_TongJiSQL_e() {}
+    explicit TWXYW_AZCJHD(QWidget* parent = nullptr) : SettlementForm(repair::Kind::YuYueAnZhuang, parent) {}
 };
 
 extern TWXYW_AZCJHD* WXYW_AZCJHD;

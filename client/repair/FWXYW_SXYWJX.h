@@ -1,21 +1,11 @@
 #pragma once
-// 送修业务检修: placeholder until its own window is written.
-#include "client/kit/ModuleWindow.h"
+// 送修业务检修: the work form of a carry-in repair (client/repair/WorkForm.h).
+#include "client/repair/WorkForm.h"
 
-class TWXYW_SXYWJX : public ModuleWindow {
+class TWXYW_SXYWJX : public repair::WorkForm {
     Q_OBJECT
 public:
-    explicit TWXYW_SXYWJX(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("送修业务检修"), parent) {}
-
-    QString Var_YinYong;
-
-public slots:
-    // Reloads the order's charge items and its totals; the charge-item
-    // picker calls it when it closes (the form's own issue fills it in).
-    virtual void CL_TongJiSQL_c() {}
-    // Reloads the order's staff; the employee chooser calls it after it
-    // assigned an employee (the form's own issue fills it in).
-    virtual void CL_TongJiSQL_e() {}
+    explicit TWXYW_SXYWJX(QWidget* parent = nullptr) : repair::WorkForm(repair::Kind::SongXiu, parent) {}
 };
 
 extern TWXYW_SXYWJX* WXYW_SXYWJX;

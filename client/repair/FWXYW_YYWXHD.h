@@ -1,26 +1,11 @@
 #pragma once
-// 预约维修回单: placeholder until its own window is written.
-#include "client/kit/ModuleWindow.h"
+// 预约维修回单: the settlement form of its kind (SettlementForm.h).
+#include "client/repair/SettlementForm.h"
 
-class TWXYW_YYWXHD : public ModuleWindow {
+class TWXYW_YYWXHD : public SettlementForm {
     Q_OBJECT
 public:
-    explicit TWXYW_YYWXHD(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("预约维修回单"), parent) {}
-
-    // The settling merchant (its row ID) and the result flag: "1" once the
-    // money step was booked; the merchant chooser sets both on a choice.
-    QString I_SJID;
-    QString YesNo;
-
-    QString Var_YinYong;
-
-public slots:
-    // Reloads the order's charge items and its totals; the charge-item
-    // picker calls it when it closes (the form's own issue fills it in).
-    virtual void CL_TongJiSQL_c() {}
-    // Reloads the order's staff; the employee chooser calls it after it
-    // assigned an employee (the form's own issue fills it in).
-    virtual void CL_TongJiSQL_e() {}
+    explicit TWXYW_YYWXHD(QWidget* parent = nullptr) : SettlementForm(repair::Kind::YuYueWeiXiu, parent) {}
 };
 
 extern TWXYW_YYWXHD* WXYW_YYWXHD;

@@ -15,6 +15,7 @@
 #include "client/repair/OrderKinds.h"
 #include "support/ClientFixture.h"
 #include "support/LocalDbFixture.h"
+#include "support/SlipText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,30 +40,6 @@ const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
 const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
 const QString kLedger = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
 const QString kCarryInDetail = QStringLiteral("WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB");
-
-// The text of a PDF, without white space (long lines wrap in their boxes).
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000)) return QString();
-    QString t = QString::fromUtf8(p.readAllStandardOutput());
-    // Some ideographs come back as their Kangxi radicals.
-    // and the face's variants of 户 and 门.
-    for (QChar& c : t) {
-        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF) c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-        if (c.unicode() == 0x6236) c = QChar(0x6237);
-        if (c.unicode() == 0x2ED4) c = QChar(0x95E8);
-    }
-    return t.remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
-// The pieces of a slip line: a line wraps in its box, so the pieces its
-// gaps separate are read one by one.
-QStringList pieces(const QString& line) {
-    QStringList p = line.split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
-    for (QString& s : p) s.remove(QRegularExpression(QStringLiteral("\\s")));
-    return p;
-}
 
 }  // namespace
 
@@ -272,7 +249,7 @@ void TestIntake::savesAnOrder() {
     slip << QStringLiteral("单号：") + number << QStringLiteral("客户编号：") + number << QStringLiteral("操作员：李四")
          << QStringLiteral("电器编号：") + number;
     for (const QString& line : slip)
-        for (const QString& piece : pieces(line)) QVERIFY2(pdf.contains(piece), qPrintable(piece + " in " + pdf));
+        for (const QString& piece : slipPieces(line)) QVERIFY2(pdf.contains(piece), qPrintable(piece + " in " + pdf));
     // Without 连续添加 the window closes.
     QVERIFY(!w->isVisible());
 }

@@ -1,0 +1,120 @@
+#include "client/repair/PartsStock.h"
+
+#include "client/kit/Data.h"
+#include "client/kit/Session.h"
+#include "client/repair/OrderKinds.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/SqlConnection.h"
+
+#include <QRegularExpression>
+
+namespace repair::PartsStock {
+
+namespace {
+
+struct Refused {};
+
+// A part row: order, part number, name, price, quantity, total, holder, source.
+void insertPart(ClientDataSet* q, const QVariantList& values) {
+    q->exec(QStringLiteral("INSERT INTO ") + kParts +
+                QStringLiteral(" (I_YWBH, I_PJBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE, I_CKBH, C_PJLY) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
+}
+
+QString text(ClientDataSet* q, const char* column) { return q->fieldByName(QLatin1String(column)).asString(); }
+
+}  // namespace
+
+bool quantity(const QString& s, qint64* n) {
+    static const QRegularExpression whole(QStringLiteral("^\\d{1,12}$"));
+    const QString t = s.trimmed();
+    if (!whole.match(t).hasMatch()) return false;
+    *n = t.toLongLong();
+    return true;
+}
+
+Taken take(ClientDataSet* q, const Part& p) {
+    Taken r;
+    try {
+        inTransaction(q->remoteServer()->sqlConnection(), [&] {
+            q->close();
+            q->query(QStringLiteral("SELECT ID, I_SL FROM ") + kPartsStock + QStringLiteral(" WHERE C_CKID = ? AND C_BH = ? ORDER BY ID"),
+                     {p.holder, p.code});
+            if (q->recordCount() == 0) {
+                r.outcome = Taken::Missing;
+                throw Refused();
+            }
+            const QVariant id = q->fieldByName(QStringLiteral("ID")).value();
+            q->close();
+            q->exec(QStringLiteral("UPDATE ") + kPartsStock +
+                        QStringLiteral(" SET I_SL = CAST(CAST(COALESCE(NULLIF(TRIM(I_SL),''),'0') AS BIGINT) - CAST(? AS BIGINT) AS TEXT) "
+                                       "WHERE ID = ? AND CAST(COALESCE(NULLIF(TRIM(I_SL),''),'0') AS BIGINT) >= CAST(? AS BIGINT)"),
+                    {p.quantity, id, p.quantity});
+            if (q->rowsAffected() == 0) {
+                q->query(QStringLiteral("SELECT I_SL FROM ") + kPartsStock + QStringLiteral(" WHERE ID = ?"), {id});
+                r.outcome = Taken::TooFew;
+                r.held = q->recordCount() > 0 ? text(q, "I_SL").trimmed() : QStringLiteral("0");
+                throw Refused();
+            }
+            insertPart(q, {p.order, p.code, p.name, p.price, QString::number(p.quantity), p.total, p.holder, kFromStock});
+        });
+    } catch (const Refused&) {
+    }
+    return r;
+}
+
+void addRemoved(ClientDataSet* q, const QString& order, const QString& name, const QString& price,
+                const QString& quantity, const QString& total, const QString& holder) {
+    q->close();
+    insertPart(q, {order, QStringLiteral("无"), name, price, quantity, total, holder, kFromRemoved});
+}
+
+Voided voidPart(const QVariant& id) {
+    Voided r;
+    ClientDataSet* q = Tdata->GOSQL;
+    try {
+        inTransaction([&] {
+            q->close();
+            q->query(QStringLiteral("SELECT * FROM ") + kParts + QStringLiteral(" WHERE ID = ?"), {id});
+            if (q->recordCount() == 0) throw Refused();
+            const QString source = text(q, "C_PJLY");
+            if (source != kFromStock && source != kFromRemoved) {
+                r.outcome = Voided::Ignored;
+                return;
+            }
+            const QString code = text(q, "I_PJBH"), name = text(q, "C_PJMC"), price = text(q, "M_XGSM");
+            const QString count = text(q, "I_PJSL").trimmed();
+            // The supplier of the part; rows without one go to the operator.
+            QString holder = text(q, "I_CKBH").trimmed();
+            if (holder.isEmpty()) holder = session::czyId();
+            q->close();
+            q->exec(QStringLiteral("DELETE FROM ") + kParts + QStringLiteral(" WHERE ID = ?"), {id});
+            // Voided meanwhile elsewhere: its quantity went back there.
+            if (q->rowsAffected() == 0) throw Refused();
+            if (source == kFromRemoved) {
+                r.outcome = Voided::Deleted;
+                return;
+            }
+            qint64 n = 0;
+            if (!quantity(count, &n)) throw std::runtime_error("配件数量不是整数：" + count.toStdString());
+            q->exec(QStringLiteral("UPDATE ") + kPartsStock +
+                        QStringLiteral(" SET I_SL = CAST(CAST(COALESCE(NULLIF(TRIM(I_SL),''),'0') AS BIGINT) + CAST(? AS BIGINT) AS TEXT) "
+                                       "WHERE C_CKID = ? AND C_BH = ?"),
+                    {n, holder, code});
+            if (q->rowsAffected() == 0)
+                q->exec(QStringLiteral("INSERT INTO ") + kPartsStock +
+                            QStringLiteral(" (C_CKID, I_PZID, C_BH, C_MC, C_GG, C_DW, M_DJ, I_SL, M_HJ, C_BZ) "
+                                           "VALUES (?, '', ?, ?, '', '', ?, ?, '', '')"),
+                        {holder, code, name, price, QString::number(n)});
+            r.outcome = Voided::ToStock;
+            r.holder = holder;
+            q->query(QStringLiteral("SELECT C_XingMing FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE CAST(ID AS TEXT) = ?"), {holder});
+            if (q->recordCount() > 0) r.holderName = text(q, "C_XingMing").trimmed();
+        });
+    } catch (const Refused&) {
+        r.outcome = Voided::Gone;
+    }
+    return r;
+}
+
+}  // namespace repair::PartsStock

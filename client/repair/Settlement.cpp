@@ -1,0 +1,141 @@
+#include "client/repair/Settlement.h"
+
+#include "client/kit/Data.h"
+#include "client/kit/Money.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/AppError.h"
+
+#include <QVector>
+
+namespace settle {
+
+const QString kStaffAmounts = QStringLiteral("CWGL_YuanGongYeWuJinExiangXi_SJB");
+const QString kCustomerStatements = QStringLiteral("CWGL_KeHuWeiXiuAnZhuangYeWuDuiZhang_SJB");
+const QString kMerchantStatements = QStringLiteral("CWGL_ShangJiaWeiXiuAnZhuangYeWuDuiZhang_SJB");
+const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
+const QString kCustomerLoans = QStringLiteral("CWGL_KeHuXianJinJieZhi_SJB");
+
+namespace {
+const QString kGone = QStringLiteral("当前工单不存在或已处理完成");
+}  // namespace
+
+QString generalForm(qint64 cents) {
+    QString t = money::format(cents);
+    while (t.endsWith(QLatin1Char('0')) && t.contains(QLatin1Char('.'))) t.chop(1);
+    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
+QString paddedForm(qint64 cents) { return money::format(cents).rightJustified(10, QLatin1Char(' ')); }
+
+qint64 centsOf(const QString& text) {
+    if (text.trimmed().isEmpty()) return 0;
+    qint64 c = 0;
+    if (!money::parse(text, &c)) throw AppError(QStringLiteral("'") + text.trimmed() + QStringLiteral("' 不是有效的金额"));
+    return c;
+}
+
+Settlement::Settlement() : m_q(new ClientDataSet(Tdata->DSProviderConnection1, QStringLiteral("GOSQL"))), m_own(true) {}
+
+Settlement::Settlement(ClientDataSet* q) : m_q(q) {}
+
+Settlement::~Settlement() {
+    if (m_own) delete m_q;
+}
+
+Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operator& op) {
+    if (!o.kind) throw AppError(QStringLiteral("业务类别不正确"));
+    const repair::OrderKind& k = *o.kind;
+    const QString number = o.number.trimmed();
+    const qint64 parts = centsOf(o.parts), items = centsOf(o.items), service = centsOf(o.service),
+                 other = centsOf(o.other), collected = centsOf(o.collected);
+    const qint64 total = parts + items + service + other;
+    cashbook::CashBook book(m_q);
+    Result r;
+    try {
+        book.run([&] {
+            const QString now = nowText(), today = todayText();
+            // Only an open order closes: another workstation may have settled
+            // or cancelled it since the form was loaded.
+            m_q->exec(QStringLiteral("UPDATE %1 SET C_CLQK = ?, CTQX = ? WHERE I_YWBH = ? AND CTQX = ?").arg(repair::kOrders),
+                      {k.settledState, repair::kClosed, number, repair::kOpen});
+            if (m_q->rowsAffected() != 1) throw BookingRefused{kGone};
+
+            if (m.way == Money::Way::Cash) {
+                if (!m.cash) throw AppError(QStringLiteral("业务金额登记失败"));
+                cashbook::Entry e = *m.cash;
+                // The income belongs to this order: booked with its close or not at all.
+                e.invoiceNumber = number;
+                e.logCategory = o.caption.trimmed();
+                r.cashNumber = book.bookInside(e, op).number;
+            }
+
+            m_q->exec(QStringLiteral("UPDATE %1 SET T_WCSJ = ?, D_BXSJ = ?, C_BXSM = ? WHERE I_YWBH = ?").arg(k.detailTable),
+                      {o.warrantyStart, o.warrantyEnd, o.warrantyNote.trimmed(), number});
+
+            struct Staff {
+                QString employee, share;
+            };
+            QVector<Staff> staff;
+            m_q->query(QStringLiteral("SELECT C_YGBH, M_YWJE FROM %1 WHERE I_YWBH = ? ORDER BY ID").arg(repair::kStaff),
+                       {number});
+            for (m_q->first(); !m_q->eof(); m_q->next())
+                staff.push_back({m_q->fieldByName(QStringLiteral("C_YGBH")).asString().trimmed(),
+                                 m_q->fieldByName(QStringLiteral("M_YWJE")).asString().trimmed()});
+            m_q->close();
+            for (const Staff& s : staff) {
+                m_q->exec(QStringLiteral("INSERT INTO %1 (I_YuanGongID, C_YWLB, C_YWDH, M_YWZE, M_FHJE, C_XGSM, T_FSSJ, "
+                                         "C_CZYG, D_CJRQ, C_BZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                              .arg(kStaffAmounts),
+                          {s.employee, k.name, number, money::format(collected), s.share, o.remark.trimmed(), now,
+                           op.employeeNo.trimmed(), today, k.staffNote});
+            }
+
+            const auto statement = [&](const QString& table, const QString& partyColumn, const QString& party) {
+                m_q->exec(QStringLiteral("INSERT INTO %1 (%2, I_CZY_ID, C_YWBH, C_YWLB, C_DQBH, C_DQLB, C_DQPZ, C_DQXH, "
+                                         "C_JXBM, C_YWNR, C_XGZYT, M_PJFY, M_XMJE, M_FWJE, M_QTFY, M_HJJE, M_SSJE, "
+                                         "T_FSSJ, D_CJRQ, C_BZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                         "?, ?, ?, ?, '')")
+                              .arg(table, partyColumn),
+                          {party, op.employeeNo.trimmed(), number, k.statementKind, o.applianceNumber.trimmed(),
+                           o.category.trimmed(), o.applianceKind.trimmed(), o.model.trimmed(),
+                           o.machineCode.trimmed(), o.job.trimmed(), o.remark.trimmed(), paddedForm(parts),
+                           paddedForm(items), paddedForm(service), paddedForm(other), generalForm(total),
+                           money::format(collected), now, today});
+            };
+            statement(kCustomerStatements, QStringLiteral("I_KeHuID"), o.customerNumber.trimmed());
+            if (o.merchantStatement) statement(kMerchantStatements, QStringLiteral("I_ShangJiaID"), m.merchantId.trimmed());
+
+            book.writeLog(op, o.caption.trimmed(), k.settleLogAction + number, k.settleLogResult);
+            r.settled = true;
+        });
+    } catch (const cashbook::Refusal& refusal) {
+        r = Result();
+        r.message = refusal.result.message;
+        r.icon = refusal.result.icon;
+    } catch (const BookingRefused& refused) {
+        r = Result();
+        r.message = refused.text;
+        r.icon = ui::Icon::Warning;
+    }
+    return r;
+}
+
+bool Settlement::withdrawDebt(const QString& debtNumber, const QString& logCategory, const cashbook::Operator& op) {
+    if (debtNumber.trimmed().isEmpty()) return true;
+    cashbook::CashBook book(m_q);
+    bool gone = false;
+    book.run([&] {
+        // Only a debt nothing was repaid on yet.
+        m_q->exec(QStringLiteral("DELETE FROM %1 WHERE I_DH = ? AND %2 = 0")
+                      .arg(kCustomerLoans, money::centsSql(QStringLiteral("M_HRJE"))),
+                  {debtNumber.trimmed()});
+        if (m_q->rowsAffected() != 1) return;
+        book.writeLog(op, logCategory.trimmed(), QStringLiteral("撤销业务欠款") + debtNumber.trimmed(),
+                      QStringLiteral("撤销成功"));
+        gone = true;
+    });
+    return gone;
+}
+
+}  // namespace settle

@@ -1,0 +1,483 @@
+// The settlement forms driven as a person would, against the real server
+// core: every way of registering the money (cash, the customer's debt, a
+// merchant job) with what is owed above, at or below the prepayment, the
+// customer found or not and the dialog booked or cancelled; a result flag
+// left over from an earlier attempt; a failure half-way storing nothing and
+// the retry booking once; an order closed meanwhile; the money formats of
+// the statement rows.
+#include "client/finance/FCWGL_GSJZGL.h"
+#include "client/finance/FCWGL_ZJSZ.h"
+#include "client/kit/Chooser.h"
+#include "client/kit/FWTWH_DYTYMB.h"
+#include "client/repair/FWXYW_AZCJHD.h"
+#include "client/repair/FWXYW_SXYWQJ.h"
+#include "client/repair/OrderKinds.h"
+#include "client/repair/Settlement.h"
+#include "support/ClientFixture.h"
+#include "support/LocalDbFixture.h"
+#include "support/RepairOrders.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kLedger = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
+const QString kLoans = QStringLiteral("CWGL_KeHuXianJinJieZhi_SJB");
+const QString kNumber = QStringLiteral("KH20300101090000");
+const QString kFailed = QStringLiteral("业务金额登记失败，不能进行取机处理");
+
+}  // namespace
+
+class TestSettlement : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ClientFixture> fx;
+    std::unique_ptr<LocalDbFixture> local;
+    QString clerk, clerkId, merchantId;
+
+    // The carry-in order KH...: service 100, the prepayment given, one employee.
+    void addCarryIn(const QString& prepayment, bool customer) {
+        OrderRow o;
+        o.number = kNumber;
+        o.kind = QStringLiteral("送修维修业务");
+        o.orderKind = QStringLiteral("新接工单");
+        o.state = QStringLiteral("维修完成");
+        addOrder(*fx, o);
+        fx->exec(QStringLiteral("UPDATE WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB SET M_FWJE = '100', M_QTFY = '0', M_YSK = ? "
+                                "WHERE I_YWBH = ?"),
+                 {prepayment, kNumber});
+        fx->exec(QStringLiteral("INSERT INTO WXYW_DianQiDangAnXiangXi_SJB (I_DQBH, C_DQLB, C_DQPZ, C_DQXH, C_JXBM) "
+                                "VALUES (?, '洗衣机', '滚筒', 'XQG70', 'JX1')"),
+                 {QStringLiteral("D") + kNumber});
+        if (customer)
+            fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng, C_ZhulianXiRen, "
+                                    "I_DianHua, I_ShouJi, C_XiangXiDiZhi) VALUES (?, '王五', '王先生', '0571-1', '139', '解放路1号')"),
+                     {QStringLiteral("C") + kNumber});
+        addStaff(QStringLiteral("YG1"), QStringLiteral("60"));
+    }
+    void addStaff(const QString& employee, const QString& share) {
+        fx->exec(QStringLiteral("INSERT INTO WXYW_WeiXiuYuanGongXiangXi_SJB (I_YWBH, C_YGBH, C_YGXM, M_YWJE) VALUES (?, ?, '赵', ?)"),
+                 {kNumber, employee, share});
+    }
+    // The form as the desk opens it.
+    TWXYW_SXYWQJ* open() {
+        auto* w = new TWXYW_SXYWQJ;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Var_YinYong = QStringLiteral("0");
+        w->Edit1->setText(kNumber);
+        w->show();
+        return w;
+    }
+    // How the person answers the dialogs the commit opens: "book" confirms
+    // them, anything else closes them without.
+    void drive(const QString& way, bool book) {
+        fx->dialogs->onQuestion([](const QString& text) { return !text.contains(QStringLiteral("是否打印")); });
+        fx->dialogs->onModal([this, way, book](QDialog* d) {
+            if (auto* p = qobject_cast<TCWGL_ZJSZ*>(d)) {
+                if (!book) return int(QDialog::Rejected);
+                p->ComboBox2DropDown();
+                p->ComboBox2->setCurrentIndex(p->ComboBox2->findText(QStringLiteral("维修收入")));
+                p->ComboBox2Change();
+                // Without a customer the person names the party.
+                if (p->ComboBox3->currentText().isEmpty()) p->ComboBox3->setCurrentText(QStringLiteral("路人"));
+                p->SpeedButton1Click();
+                return p->result();
+            }
+            if (auto* l = qobject_cast<TCWGL_GSJZGL*>(d)) {
+                if (!book) return int(QDialog::Rejected);
+                l->Edit3->setText(QStringLiteral("王"));
+                l->SpeedButton2Click();
+                return l->result();
+            }
+            if (auto* c = qobject_cast<Chooser*>(d)) {
+                if (!book) return int(QDialog::Rejected);
+                c->ComboBox1->setCurrentText(QStringLiteral("海尔售后"));
+                c->ToolButton2Click();
+                c->DBGrid1DblClick();
+                return c->isVisible() ? int(QDialog::Rejected) : c->result();
+            }
+            return int(QDialog::Rejected);
+        });
+        Q_UNUSED(way);
+    }
+    // Messages shown (not the questions), in order.
+    QStringList messages() const {
+        QStringList m;
+        for (const auto& s : fx->dialogs->shown)
+            if (s.kind != ScriptedDialogs::Kind::Question) m << s.text;
+        return m;
+    }
+    QString state() {
+        return fx->scalar(QStringLiteral("SELECT C_CLQK || '/' || CTQX FROM WXYW_WeiXiuanZhungYeWuXiangXi_SJB WHERE I_YWBH = ?"),
+                          {kNumber})
+            .toString();
+    }
+    int rows(const QString& table, const QString& column = QStringLiteral("C_YWBH")) {
+        return fx->count(table, column + QStringLiteral(" = ?"), {kNumber});
+    }
+
+private slots:
+    void initTestCase() {
+        fx = std::make_unique<ClientFixture>();
+        local = std::make_unique<LocalDbFixture>();
+        WTWH_DYTYMB = new TWTWH_DYTYMB;
+    }
+    void cleanupTestCase() {
+        delete WTWH_DYTYMB;
+        WTWH_DYTYMB = nullptr;
+        local.reset();
+        fx.reset();
+    }
+    void init() {
+        fx->reset();
+        clerk = fx->addEmployee(QStringLiteral("李四"), QStringLiteral("员工"));
+        clerkId = fx->scalar(QStringLiteral("SELECT ID FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE C_YuanGongID = ?"), {clerk})
+                      .toString();
+        fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET M_YeWuJinE = '0' WHERE C_YuanGongID = ?"), {clerk});
+        fx->loginAs(QStringLiteral("员工"), QStringLiteral("李四"), clerk, clerkId);
+        fx->exec(QStringLiteral("INSERT INTO SJZD_ShouZhiLeiBie_SJB (C_ZhuID, C_ZiMingCheng, C_LeiBie) VALUES "
+                                "('0000000001', '维修收入', '收入')"));
+        fx->exec(QStringLiteral("INSERT INTO SJGL_WangLaiShangJiaXiangXi_SJB (C_BuMenID, C_ShangJiaMingCheng) VALUES "
+                                "('SJ1', '海尔售后')"));
+        merchantId = fx->scalar(QStringLiteral("SELECT ID FROM SJGL_WangLaiShangJiaXiangXi_SJB")).toString();
+    }
+    void cleanup() {
+        QList<QPointer<SettlementForm>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<SettlementForm*>(w)) open << f;
+        for (const auto& f : open) delete f.data();
+        QCOMPARE(fx->dialogs->unexpected, QStringList());
+    }
+
+    void formLoad();
+    void commit_data();
+    void commit();
+    void staleFlag();
+    void installationWithoutClass();
+    void failureHalfWay_data();
+    void failureHalfWay();
+    void closedMeanwhile();
+    void moneyFormats_data();
+    void moneyFormats();
+};
+
+// The form before the commit: the warranty of the category, the totals
+// (a collected amount typed is replaced when they run again), the share of
+// an employee within what is left to share, a charge item deleted.
+void TestSettlement::formLoad() {
+    addCarryIn(QStringLiteral("30"), true);
+    fx->exec(QStringLiteral("INSERT INTO WXYWPZ_DianQiLeiBieGuanLiXiangXi_SJB (C_LeiBieMingCheng, T_BaoXiuShiJian, C_BaoXiuShuoMing) "
+                            "VALUES ('洗衣机', '365', '整机一年')"));
+    fx->exec(QStringLiteral("INSERT INTO WXYW_WeiXiuXiangMuXiangXi_SJB (I_YWBH, C_XMMC, M_XMJE) VALUES (?, '清洗', '20')"), {kNumber});
+    QPointer<TWXYW_SXYWQJ> w = open();
+    QCOMPARE(w->Edit2->text(), QStringLiteral("洗衣机"));
+    QCOMPARE(w->Memo3->toPlainText(), QStringLiteral("整机一年"));
+    QCOMPARE(w->DateTimePicker2->date(), QDate::currentDate().addDays(365));
+    QCOMPARE(w->Edit11->text(), QStringLiteral("0"));
+    QCOMPARE(w->Edit12->text(), QStringLiteral("20.00"));
+    QCOMPARE(w->Label23->text(), QStringLiteral("120.00元"));
+    QCOMPARE(w->Label21->text(), QStringLiteral("90.00元"));
+    w->Edit15->setText(QStringLiteral("110"));
+    w->Edit13->setText(QStringLiteral("100.5"));
+    QCOMPARE(w->Edit15->text(), QStringLiteral("120.50"));
+
+    // 100.50 to share (120.50 less 20 of items); YG1 holds 60.
+    fx->dialogs->clear();
+    w->Edit16->setText(QStringLiteral("101"));
+    w->SpeedButton3Click();
+    w->Edit16->setText(QStringLiteral("0"));
+    w->SpeedButton3Click();
+    fx->dialogs->answerQuestions({true});
+    w->Edit16->setText(QStringLiteral("100.5"));
+    w->SpeedButton3Click();
+    QCOMPARE(messages(), (QStringList{"您输入的金额大于分红金额", "金额不能为空", "修改完成"}));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YWJE FROM WXYW_WeiXiuYuanGongXiangXi_SJB WHERE C_YGBH = 'YG1'")).toString(),
+             QStringLiteral("100.50"));
+
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->ToolButton7Click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作删除当前收费项目", "项目金额删除成功"}));
+    QCOMPARE(w->Edit12->text(), QStringLiteral("0"));
+    QVERIFY(!w->ToolButton7->isEnabled());
+    QCOMPARE(w->Edit15->text(), QStringLiteral("100.50"));
+}
+
+void TestSettlement::commit_data() {
+    QTest::addColumn<QString>("way");        // cash, debt, merchant
+    QTest::addColumn<QString>("prepayment"); // of a total of 100
+    QTest::addColumn<bool>("customer");      // the customer row is there
+    QTest::addColumn<bool>("book");          // the dialog books / chooses
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("cash");           // ledger rows of the order
+    QTest::addColumn<int>("debts");          // the customer's debt rows
+    QTest::addColumn<int>("merchantRows");   // merchant statement rows
+    const QString noDebt = QStringLiteral("当前电器预交款大于或等于维修金额，不需要客户欠款登记");
+    const QString noCustomer = QStringLiteral("当前客户不存在，不能进行客户欠款");
+    // clang-format off
+    QTest::newRow("cash owed, customer, booked")        << "cash" << "30" << true << true << QStringList{} << true << 1 << 0 << 0;
+    QTest::newRow("cash owed, customer, cancelled")     << "cash" << "30" << true << false << QStringList{kFailed} << false << 0 << 0 << 0;
+    QTest::newRow("cash owed, no customer, booked")     << "cash" << "30" << false << true << QStringList{} << true << 1 << 0 << 0;
+    QTest::newRow("cash owed, no customer, cancelled")  << "cash" << "30" << false << false << QStringList{kFailed} << false << 0 << 0 << 0;
+    QTest::newRow("cash even, no dialog")               << "cash" << "100" << true << false << QStringList{} << true << 0 << 0 << 0;
+    QTest::newRow("cash even, no customer")             << "cash" << "100" << false << false << QStringList{} << true << 0 << 0 << 0;
+    QTest::newRow("cash refund, nothing booked")        << "cash" << "130" << true << true << QStringList{kFailed} << false << 0 << 0 << 0;
+    QTest::newRow("debt owed, customer, booked")        << "debt" << "30" << true << true << QStringList{} << true << 0 << 1 << 0;
+    QTest::newRow("debt owed, customer, cancelled")     << "debt" << "30" << true << false << QStringList{kFailed} << false << 0 << 0 << 0;
+    QTest::newRow("debt owed, no customer")             << "debt" << "30" << false << true << QStringList{noCustomer, kFailed} << false << 0 << 0 << 0;
+    QTest::newRow("debt even")                          << "debt" << "100" << true << true << QStringList{noDebt} << true << 0 << 0 << 0;
+    QTest::newRow("debt refund")                        << "debt" << "130" << false << true << QStringList{noDebt, kFailed} << false << 0 << 0 << 0;
+    QTest::newRow("merchant owed, chosen")              << "merchant" << "30" << true << true << QStringList{} << true << 0 << 0 << 1;
+    QTest::newRow("merchant refund, chosen")            << "merchant" << "130" << false << true << QStringList{} << true << 0 << 0 << 1;
+    QTest::newRow("merchant even, none chosen")         << "merchant" << "100" << true << false << QStringList{kFailed} << false << 0 << 0 << 0;
+    // clang-format on
+}
+
+void TestSettlement::commit() {
+    QFETCH(QString, way);
+    QFETCH(QString, prepayment);
+    QFETCH(bool, customer);
+    QFETCH(bool, book);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, closed);
+    QFETCH(int, cash);
+    QFETCH(int, debts);
+    QFETCH(int, merchantRows);
+    addCarryIn(prepayment, customer);
+    QPointer<TWXYW_SXYWQJ> w = open();
+    QCOMPARE(w->Edit15->text(), QStringLiteral("100.00"));
+    if (way == QLatin1String("debt")) w->CheckBox1->setChecked(true);
+    if (way == QLatin1String("merchant")) w->RadioButton3->setChecked(true);
+    drive(way, book);
+    fx->dialogs->clear();
+    w->SpeedButton1Click();
+
+    QCOMPARE(messages().join("|"), shown.join("|"));
+    QCOMPARE(state(), closed ? QStringLiteral("取机完成/0") : QStringLiteral("维修完成/1"));
+    QCOMPARE(fx->count(kLedger, QStringLiteral("C_FPHM = ?"), {kNumber}), cash);
+    QCOMPARE(fx->count(kLoans), debts);
+    QCOMPARE(rows(settle::kMerchantStatements), merchantRows);
+    QCOMPARE(rows(settle::kCustomerStatements), closed ? 1 : 0);
+    QCOMPARE(rows(settle::kStaffAmounts, QStringLiteral("C_YWDH")), closed ? 1 : 0);
+    QCOMPARE(fx->count(QStringLiteral("WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB"), QStringLiteral("I_YWBH = ? AND T_WCSJ <> ''"),
+                       {kNumber}),
+             closed ? 1 : 0);
+    QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_CaoZuoQingKuang = ?"),
+                       {QStringLiteral("李四处理客户取机业务") + kNumber}),
+             closed ? 1 : 0);
+    if (closed) {
+        QVERIFY(!w || !w->isVisible());  // the form closes after a settlement
+        QCOMPARE(fx->dialogs->texts().filter(QStringLiteral("是否打印")), QStringList{"客户取机成功，是否打印当前保修单"});
+    } else {
+        QVERIFY(w && w->isVisible());
+    }
+    if (merchantRows)
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT I_ShangJiaID FROM ") + settle::kMerchantStatements).toString(), merchantId);
+    if (cash) {
+        // The income carries the order's number and the amount owed; the cash
+        // in hand of the operator took it.
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT M_ShouRuJinE FROM ") + kLedger).toString(), QStringLiteral("70.00"));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YeWuJinE FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE C_YuanGongID = ?"), {clerk})
+                     .toString(),
+                 QStringLiteral("70.00"));
+    }
+}
+
+// A flag left by an earlier attempt (the even-amount question answered No,
+// a chooser closed) never lets a later attempt close an order with nothing
+// registered.
+void TestSettlement::staleFlag() {
+    addCarryIn(QStringLiteral("100"), true);
+    QPointer<TWXYW_SXYWQJ> w = open();
+    // First attempt: nothing owed, the question answered No.
+    fx->dialogs->answerQuestions({false});
+    w->SpeedButton1Click();
+    QVERIFY(fx->dialogs->texts().first().startsWith(QStringLiteral("是否确定当前客户取机.")));
+    QCOMPARE(state(), QStringLiteral("维修完成/1"));
+    // A merchant chooser's leftovers as well.
+    w->YesNo = QStringLiteral("1");
+    w->I_SJID = merchantId;
+    // Then 50 more service: 50 owed, the payment dialog closed unbooked.
+    w->Edit13->setText(QStringLiteral("150"));
+    QCOMPARE(w->Edit15->text(), QStringLiteral("150.00"));
+    drive(QStringLiteral("cash"), false);
+    fx->dialogs->clear();
+    w->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->texts().first(),
+             QStringLiteral("是否确定当前客户取机，以下金额情况:\r预交金额：100元\r实收金额：150.00元\r欠款金额：50.00元\r工单类别：新接工单"));
+    QCOMPARE(messages(), QStringList{kFailed});
+    QCOMPARE(state(), QStringLiteral("维修完成/1"));
+    QCOMPARE(rows(settle::kCustomerStatements), 0);
+    QCOMPARE(w->YesNo, QString());
+    // Booked the next time: closed once, one income.
+    drive(QStringLiteral("cash"), true);
+    w->SpeedButton1Click();
+    QCOMPARE(state(), QStringLiteral("取机完成/0"));
+    QCOMPARE(fx->count(kLedger), 1);
+}
+
+// An installation whose class is neither a new job nor a merchant's takes
+// the merchant path, but writes no merchant statement row.
+void TestSettlement::installationWithoutClass() {
+    OrderRow o;
+    o.number = kNumber;
+    o.kind = QStringLiteral("预约安装业务");
+    o.orderKind = QStringLiteral("其它");
+    o.state = QStringLiteral("安装完成");
+    addOrder(*fx, o);
+    auto* w = new TWXYW_AZCJHD;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Var_YinYong = QStringLiteral("0");
+    w->Edit1->setText(kNumber);
+    w->setWindowTitle(w->windowTitle() + QStringLiteral("----其它"));
+    w->show();
+    QVERIFY(!w->RadioButton1->isChecked() && !w->RadioButton2->isChecked());
+    QCOMPARE(w->SpeedButton1->text(), QStringLiteral("确定回单"));
+    drive(QStringLiteral("merchant"), true);
+    w->SpeedButton1Click();
+    QCOMPARE(state(), QStringLiteral("回单完成/0"));
+    QCOMPARE(rows(settle::kMerchantStatements), 0);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT C_YWLB FROM ") + settle::kCustomerStatements).toString(), QStringLiteral("预约安装业务"));
+    QCOMPARE(fx->count(QStringLiteral("WXYW_YuYueAnZhuangYeWuXiongXi_SJB"), QStringLiteral("T_WCSJ <> ''")), 1);
+    QCOMPARE(fx->logRows().last(), QStringLiteral("安装拆机回单----其它|李四处理预约安装拆机业务回单") + kNumber + QStringLiteral("|回单成功"));
+}
+
+// A statement failing half-way (the second employee's amount row refused):
+// nothing of the settlement stays, the debt booked for it is withdrawn, and
+// the retry settles once.
+void TestSettlement::failureHalfWay_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("cash") << "cash";
+    QTest::newRow("debt") << "debt";
+}
+
+void TestSettlement::failureHalfWay() {
+    QFETCH(QString, way);
+    const bool debt = way == QLatin1String("debt");
+    addCarryIn(QStringLiteral("30"), true);
+    addStaff(QStringLiteral("YG2"), QStringLiteral("10"));
+    fx->exec(QStringLiteral("CREATE UNIQUE INDEX UX_Test_OneAmountRow ON ") + settle::kStaffAmounts + QStringLiteral(" (C_YWDH)"));
+    QPointer<TWXYW_SXYWQJ> w = open();
+    w->CheckBox1->setChecked(debt);
+    drive(way, true);
+    fx->dialogs->clear();
+    w->SpeedButton1Click();
+
+    QCOMPARE(state(), QStringLiteral("维修完成/1"));
+    QCOMPARE(fx->count(kLedger), 0);
+    QCOMPARE(fx->count(kLoans), 0);
+    QCOMPARE(fx->count(settle::kStaffAmounts), 0);
+    QCOMPARE(fx->count(settle::kCustomerStatements), 0);
+    QCOMPARE(fx->count(QStringLiteral("WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB"), QStringLiteral("T_WCSJ <> ''")), 0);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YeWuJinE FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE C_YuanGongID = ?"), {clerk})
+                 .toString(),
+             QStringLiteral("0"));
+    QCOMPARE(fx->dialogs->shown.last().kind, ScriptedDialogs::Kind::ErrorBox);
+    if (debt) QVERIFY(messages().first().startsWith(QStringLiteral("客户欠款")));
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->YesNo, QString());
+
+    fx->exec(QStringLiteral("DROP INDEX UX_Test_OneAmountRow"));
+    fx->dialogs->clear();
+    w->SpeedButton1Click();
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(state(), QStringLiteral("取机完成/0"));
+    QCOMPARE(fx->count(kLedger), debt ? 0 : 1);
+    QCOMPARE(fx->count(kLoans), debt ? 1 : 0);
+    QCOMPARE(fx->count(settle::kStaffAmounts), 2);
+    QCOMPARE(fx->count(settle::kCustomerStatements), 1);
+}
+
+// An order closed by another workstation after the form checked it: the
+// conditional close refuses, and the cash booked with it is not stored.
+void TestSettlement::closedMeanwhile() {
+    addCarryIn(QStringLiteral("30"), true);
+    fx->exec(QStringLiteral("UPDATE WXYW_WeiXiuanZhungYeWuXiangXi_SJB SET C_CLQK = '业务作废', CTQX = '0'"));
+    settle::Order o;
+    o.kind = &repair::orderKind(repair::Kind::SongXiu);
+    o.number = kNumber;
+    o.service = QStringLiteral("100");
+    o.collected = QStringLiteral("100");
+    o.caption = QStringLiteral("送修业务取机");
+    settle::Money m;
+    m.way = settle::Money::Way::Cash;
+    cashbook::Entry e;
+    e.party = cashbook::Party::Other;
+    e.date = QDate::currentDate();
+    e.item = QStringLiteral("维修金额");
+    e.category = QStringLiteral("维修收入");
+    e.amount = QStringLiteral("70.00");
+    e.invoiceAmount = QStringLiteral("70.00");
+    m.cash = e;
+    settle::Settlement s;
+    const settle::Result r = s.commit(o, m);
+    QVERIFY(!r.settled);
+    QCOMPARE(r.message, QStringLiteral("当前工单不存在或已处理完成"));
+    QCOMPARE(state(), QStringLiteral("业务作废/0"));
+    QCOMPARE(fx->count(kLedger), 0);
+    QCOMPARE(fx->count(settle::kCustomerStatements), 0);
+}
+
+// The statement rows: four fees "%10.2f" untrimmed, the total in its
+// shortest exact form, the collected amount trimmed; the employee rows the
+// collected amount and their own shares.
+void TestSettlement::moneyFormats_data() {
+    QTest::addColumn<QString>("parts");    // one parts row's total
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QStringList>("fees");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("collected");
+    // clang-format off
+    QTest::newRow("150")    << "26.5" << "123.45" << "0.05" << QStringList{"     26.50", "      0.00", "    123.45", "      0.05"} << "150" << "150.00";
+    QTest::newRow("123.45") << "0.1"  << "123.35" << "0"    << QStringList{"      0.10", "      0.00", "    123.35", "      0.00"} << "123.45" << "123.45";
+    QTest::newRow("0.5")    << "0"    << "0.5"    << ""     << QStringList{"      0.00", "      0.00", "      0.50", "      0.00"} << "0.5" << "0.50";
+    // clang-format on
+}
+
+void TestSettlement::moneyFormats() {
+    QFETCH(QString, parts);
+    QFETCH(QString, service);
+    QFETCH(QString, other);
+    QFETCH(QStringList, fees);
+    QFETCH(QString, total);
+    QFETCH(QString, collected);
+    addCarryIn(QStringLiteral("0"), true);
+    addStaff(QStringLiteral("YG2"), QStringLiteral("5.5"));
+    fx->exec(QStringLiteral("UPDATE WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB SET M_FWJE = ?, M_QTFY = ?"), {service, other});
+    fx->exec(QStringLiteral("INSERT INTO WXYW_SunHuaiPeiJianXiangXi_SJB (I_YWBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE) "
+                            "VALUES (?, '皮带', ?, '1', ?)"),
+             {kNumber, parts, parts});
+    fx->exec(QStringLiteral("INSERT INTO SJGL_WangLaiShangJiaXiangXi_SJB (C_BuMenID, C_ShangJiaMingCheng) VALUES ('SJ2', '格力')"));
+    QPointer<TWXYW_SXYWQJ> w = open();
+    w->RadioButton3->setChecked(true);  // a merchant job: no money dialog, both statements
+    drive(QStringLiteral("merchant"), true);
+    w->SpeedButton1Click();
+    QCOMPARE(state(), QStringLiteral("取机完成/0"));
+    for (const QString& table : {settle::kCustomerStatements, settle::kMerchantStatements}) {
+        const QString row = fx->scalar(QStringLiteral("SELECT M_PJFY || '|' || M_XMJE || '|' || M_FWJE || '|' || M_QTFY || '|' "
+                                                      "|| M_HJJE || '|' || M_SSJE || '|' || C_YWLB FROM ")
+                                       + table)
+                                .toString();
+        QCOMPARE(row, (fees + QStringList{total, collected, QStringLiteral("电器送修业务")}).join(QLatin1Char('|')));
+    }
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT I_KeHuID FROM ") + settle::kCustomerStatements).toString(), QStringLiteral("C") + kNumber);
+    QCOMPARE(fx->count(settle::kStaffAmounts, QStringLiteral("M_YWZE = ? AND C_YWLB = '送修维修业务'"), {collected}), 2);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_FHJE FROM ") + settle::kStaffAmounts + QStringLiteral(" WHERE I_YuanGongID = 'YG2'"))
+                 .toString(),
+             QStringLiteral("5.5"));
+}
+
+QTEST_MAIN(TestSettlement)
+#include "tst_settlement.moc"
