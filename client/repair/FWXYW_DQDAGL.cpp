@@ -7,6 +7,7 @@
 #include "client/repair/FWXYW_DQDAXX.h"
 #include "client/repair/OrderDetailTabs.h"
 #include "client/repair/OrderKinds.h"
+#include "client/repair/SquareCells.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QPainter>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -31,25 +31,20 @@ namespace {
 
 constexpr int kMarkerColumn = 3;
 
+// The colour of the 情况 square; none for a state outside the table.
 QColor markerColour(const QString& state) {
-    static const QHash<QString, QColor> colours = [] {
-        QHash<QString, QColor> c;
-        const auto put = [&c](const char* states, QColor colour) {
-            for (const QString& s : QString::fromUtf8(states).split(QLatin1Char(' '))) c.insert(s, colour);
-        };
-        put("等待检修 等待派工", QColor(255, 0, 0));
-        put("正在检修 正在途中", QColor(0, 0, 255));
-        put("等待配件", QColor(0, 128, 128));
-        put("无法维修 无法安装 无法拆机", QColor(255, 255, 0));
-        put("维修完成", QColor(0, 255, 0));
+    static const QHash<QString, QColor> colours = repair::coloursByName({
+        {"等待检修 等待派工", QColor(255, 0, 0)},
+        {"正在检修 正在途中", QColor(0, 0, 255)},
+        {"等待配件", QColor(0, 128, 128)},
+        {"无法维修 无法安装 无法拆机", QColor(255, 255, 0)},
+        {"维修完成", QColor(0, 255, 0)},
         // The desktop's background colour of the shop's workstations.
-        put("客户弃机", QColor(58, 110, 165));
-        return c;
-    }();
+        {"客户弃机", QColor(58, 110, 165)},
+    });
     return colours.value(state);
 }
 
-// The 情况 column: the cell cleared, then a square of the state's colour.
 class MarkerDelegate : public QStyledItemDelegate {
 public:
     MarkerDelegate(ClientDataSet* ds, QObject* parent) : QStyledItemDelegate(parent), m_ds(ds) {}
@@ -58,12 +53,8 @@ public:
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
-        p->fillRect(option.rect, option.state & QStyle::State_Selected ? option.palette.highlight() : option.palette.base());
-        const QColor colour = markerColour(m_ds->valueAt(index.row(), m_ds->fieldIndex(QStringLiteral("C_CLQK"))).toString());
-        const QRect r = option.rect;
-        const int side = r.height() - 6;
-        if (!colour.isValid() || side <= 0) return;
-        p->fillRect(QRect(r.left() + (r.width() - side) / 2, r.top() + 3, side, side), colour);
+        repair::paintSquare(p, option,
+                            markerColour(m_ds->valueAt(index.row(), m_ds->fieldIndex(QStringLiteral("C_CLQK"))).toString()));
     }
 
 private:

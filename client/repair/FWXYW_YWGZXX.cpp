@@ -229,21 +229,26 @@ void TWXYW_YWGZXX::save() {
         }
     }
     const QString category = ComboBox4->currentText().trimmed();
+    // The row written, stored with its log row, and told.
+    const auto store = [&](const QString& action, const QString& result, const QString& failed, const QString& done) {
+        writeFields(*SQL);
+        SQL->post();
+        if (!applyLogged(SQL, windowTitle(), action + category, result)) {
+            SQL->close();
+            ui::warn(failed);
+            return;
+        }
+        ui::info(done);
+        this->done(QDialog::Accepted);
+    };
     if (Var_GongNeng == QLatin1String("1") || Var_GongNeng == QLatin1String("3")) {
         if (!ui::ask(QStringLiteral("是否添加当前跟踪业务"))) return;
         openForAppend();
         SQL->append();
-        writeFields(*SQL);
         SQL->fieldByName(QStringLiteral("I_YWBH")).setAsString(Edit1->text().trimmed());
         SQL->fieldByName(QStringLiteral("D_CJRQ")).setAsString(todayText());
-        SQL->post();
-        if (!applyLogged(SQL, windowTitle(), QStringLiteral("添加业务跟踪") + category, QStringLiteral("添加成功"))) {
-            SQL->close();
-            ui::warn(QStringLiteral("业务跟踪添加失败"));
-            return;
-        }
-        ui::info(QStringLiteral("业务跟踪添加成功"));
-        done(QDialog::Accepted);
+        store(QStringLiteral("添加业务跟踪"), QStringLiteral("添加成功"), QStringLiteral("业务跟踪添加失败"),
+              QStringLiteral("业务跟踪添加成功"));
     } else if (Var_GongNeng == QLatin1String("2")) {
         if (!ui::ask(QStringLiteral("是否修改当前跟踪业务"))) return;
         if (!loadRow()) {
@@ -251,15 +256,8 @@ void TWXYW_YWGZXX::save() {
             return;
         }
         SQL->edit();
-        writeFields(*SQL);
-        SQL->post();
-        if (!applyLogged(SQL, windowTitle(), QStringLiteral("修改业务跟踪") + category, QStringLiteral("修改成功"))) {
-            SQL->close();
-            ui::warn(QStringLiteral("业务跟踪修改失败"));
-            return;
-        }
-        ui::info(QStringLiteral("业务跟踪修改成功"));
-        done(QDialog::Accepted);
+        store(QStringLiteral("修改业务跟踪"), QStringLiteral("修改成功"), QStringLiteral("业务跟踪修改失败"),
+              QStringLiteral("业务跟踪修改成功"));
     }
 }
 
