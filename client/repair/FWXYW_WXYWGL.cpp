@@ -18,6 +18,7 @@
 #include "client/repair/FWXYW_YYWXHD.h"
 #include "client/repair/FWXYW_YYWXYW.h"
 #include "client/repair/OrderKinds.h"
+#include "client/repair/SquareCells.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
@@ -68,24 +69,18 @@ QColor kindColour(const QString& kind) {
 
 // The colour of the 情况 square; none for a state outside the table.
 QColor stateColour(const QString& state) {
-    static const QHash<QString, QColor> colours = [] {
-        QHash<QString, QColor> c;
-        const auto put = [&c](const char* states, QColor colour) {
-            for (const QString& s : QString::fromUtf8(states).split(QLatin1Char(' '))) c.insert(s, colour);
-        };
-        put("等待检修 等待派工", QColor(255, 0, 0));
-        put("维修完成 安装完成 拆机完成 无法维修 无法安装 无法拆机", QColor(255, 255, 0));
-        put("已派工，等待员工确认", QColor(128, 0, 128));
-        put("正在检修 正在途中 等待配件 正在安装 正在拆机 等待工具 送厂维修", QColor(0, 128, 128));
-        put("客户拒修 客户拒装 客户拒拆", QColor(0, 0, 0));
-        put("报废处理 放弃安装 放弃拆机", QColor(128, 128, 128));
-        return c;
-    }();
+    static const QHash<QString, QColor> colours = repair::coloursByName({
+        {"等待检修 等待派工", QColor(255, 0, 0)},
+        {"维修完成 安装完成 拆机完成 无法维修 无法安装 无法拆机", QColor(255, 255, 0)},
+        {"已派工，等待员工确认", QColor(128, 0, 128)},
+        {"正在检修 正在途中 等待配件 正在安装 正在拆机 等待工具 送厂维修", QColor(0, 128, 128)},
+        {"客户拒修 客户拒装 客户拒拆", QColor(0, 0, 0)},
+        {"报废处理 放弃安装 放弃拆机", QColor(128, 128, 128)},
+    });
     return colours.value(state);
 }
 
-// The two square columns: the cell cleared, then a square of the row's
-// colour, 3 pixels in from top and bottom, centred.
+// The two square columns: a square of the row's kind or state colour.
 class SquareDelegate : public QStyledItemDelegate {
 public:
     SquareDelegate(ClientDataSet* ds, QObject* parent) : QStyledItemDelegate(parent), m_ds(ds) {}
@@ -96,16 +91,9 @@ public:
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
-        const bool selected = option.state & QStyle::State_Selected;
-        p->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
         const QString field = c == kGridKindColumn ? QStringLiteral("C_YWLB") : QStringLiteral("C_CLQK");
         const QString value = m_ds->valueAt(index.row(), m_ds->fieldIndex(field)).toString();
-        const QColor colour = c == kGridKindColumn ? kindColour(value) : stateColour(value);
-        if (!colour.isValid()) return;
-        const QRect r = option.rect;
-        const int side = r.height() - 6;
-        if (side <= 0) return;
-        p->fillRect(QRect(r.left() + (r.width() - side) / 2, r.top() + 3, side, side), colour);
+        repair::paintSquare(p, option, c == kGridKindColumn ? kindColour(value) : stateColour(value));
     }
 
 private:
