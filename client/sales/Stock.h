@@ -1,0 +1,73 @@
+#pragma once
+// Warehouse stock: one row per warehouse (its row ID, C_CangKuID) and
+// product code (C_BianHao), the quantity I_KunShuLiang kept as whole-number
+// text. Every slip changes it here, one line at a time, each change one
+// statement that computes the new quantity in the database and whose
+// affected rows are checked; so two workstations changing one row at once
+// never lose an update. Nothing here begins a transaction: the statements
+// run on the caller's dataset and take part in its session transaction, so
+// that a slip's stock moves with its header and lines, or not at all.
+#include <QString>
+
+class ClientDataSet;
+
+namespace sales::Stock {
+
+// The whole-number quantity of a typed or stored text (digits only, blanks
+// around ignored); false for any other text.
+bool quantity(const QString& text, qint64* n);
+
+// A typed or stored price as the stock row keeps it after a stock-in into
+// an existing row: "%10.2f" trimmed, rounded half up, counted exactly
+// ("12.5" -> "12.50", "3" -> "3.00"). Throws for a text that is no number.
+QString priceText(const QString& typed);
+
+// One line of a slip against the stock row of warehouse and code.
+struct Line {
+    QString warehouse;  // the warehouse's row ID (a slip's I_CKID)
+    QString code;       // the product code (a slip's I_CPBH)
+    qint64 quantity = 0;
+};
+
+// A line of a stock-in, as the purchase order line carries it.
+struct StockInLine {
+    QString warehouse;  // C_CangKuID
+    QString category;   // the line's C_CPLB, the product's row ID
+    QString code;       // I_CPBH
+    QString name;       // C_CPMC
+    QString spec;       // C_CPGG
+    QString unit;       // C_CPDW
+    QString price;      // M_CPJJ as stored
+    QString quantity;   // I_JHSL as stored: a whole number
+};
+
+struct Change {
+    enum Outcome {
+        Changed,   // the row's quantity changed
+        Inserted,  // a stock-in made the row
+        Missing,   // no row for warehouse and code: nothing changed
+        TooFew     // the row holds less than asked (guarded take, stock-in void): nothing changed
+    } outcome = Changed;
+    QString held;  // what the row holds now (TooFew)
+};
+
+// Stock-in: an existing row gains the quantity and takes the line's price
+// ("%10.2f"); otherwise the row is made from the line (price and quantity
+// as stored, today's date). A quantity that is no whole number throws.
+Change stockIn(ClientDataSet* q, const StockInLine& line);
+
+// Sale, sales order, line added to an order, pick-up: the row loses the
+// quantity; a missing row changes nothing. Below zero is allowed unless
+// refuseBelowZero, which leaves a row holding less untouched (TooFew).
+Change take(ClientDataSet* q, const Line& line, bool refuseBelowZero = false);
+
+// Void of a sales order: the row gets the quantity back; a missing row
+// changes nothing.
+Change giveBack(ClientDataSet* q, const Line& line);
+
+// Void of a stock-in: the row loses the quantity and takes price
+// ("%10.2f") only when it holds at least the quantity; otherwise (TooFew,
+// Missing) the line leaves the stock alone.
+Change voidStockIn(ClientDataSet* q, const Line& line, const QString& price);
+
+}  // namespace sales::Stock
