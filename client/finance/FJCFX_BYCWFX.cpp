@@ -1,3 +1,96 @@
 #include "client/finance/FJCFX_BYCWFX.h"
 
+#include "client/finance/LedgerAnalysis.h"
+#include "client/kit/Data.h"
+#include "client/kit/FGGMK_ExceDC.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/Guard.h"
+
+#include <QToolButton>
+
 TJCFX_BYCWFX* JCFX_BYCWFX = nullptr;
+
+namespace {
+
+const QString kIncomePage = QStringLiteral("本月收入分析");
+const QString kExpensePage = QStringLiteral("本月支出分析");
+
+ChartWindowConfig config() {
+    ChartWindowConfig c;
+    c.caption = QStringLiteral("本月财务分析");
+    c.charts = {
+        {kIncomePage, QStringLiteral("条形图"), ChartSpec::Bar},
+        {kIncomePage, QStringLiteral("拆线图"), ChartSpec::Line},
+        {kExpensePage, QStringLiteral("条形图"), ChartSpec::Bar},
+        {kExpensePage, QStringLiteral("拆线图"), ChartSpec::Line},
+    };
+    return c;
+}
+
+// "?, ?, ..." for n values.
+QString marks(int n) {
+    QStringList m;
+    for (int i = 0; i < n; ++i) m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+TJCFX_BYCWFX::TJCFX_BYCWFX(QWidget* parent)
+    : ChartWindow(config(), parent),
+      m_gate(PermissionGate(QStringLiteral("本月财务分析"))
+                 .operations(QStringList{"1", "3"})
+                 .refusal(PermissionGate::Refusal::Ascii)) {
+    ToolButton7 = addButton(QStringLiteral("导出"));
+    SQL = newFormDataSet(this);
+    connect(ToolButton7, &QToolButton::clicked, this, &TJCFX_BYCWFX::ToolButton7Click);
+}
+
+TJCFX_BYCWFX::~TJCFX_BYCWFX() {
+    if (JCFX_BYCWFX == this) JCFX_BYCWFX = nullptr;
+}
+
+void TJCFX_BYCWFX::CL_TongJi() {
+    m_gate.CL_QuanXian(QStringLiteral("1"), [this](const QString& c) { CL_GongNeng(c); });
+}
+
+void TJCFX_BYCWFX::ToolButton7Click() {
+    ui::guarded([this] { m_gate.CL_QuanXian(QStringLiteral("3"), [this](const QString& c) { CL_GongNeng(c); }); });
+}
+
+void TJCFX_BYCWFX::CL_GongNeng(const QString& code) {
+    if (code == QLatin1String("1")) monthCharts(QDate::currentDate());
+    else if (code == QLatin1String("3")) exportMonth(QDate::currentDate());
+}
+
+void TJCFX_BYCWFX::monthCharts(const QDate& d) {
+    const QString y = d.toString(QStringLiteral("yyyy")), m = d.toString(QStringLiteral("MM"));
+    showPage(kIncomePage);
+    const ledger::Periods sums = ledger::byDay(Tdata->GOSQL, d.year(), d.month());
+    const QVector<ChartPoint> income = ledger::points(sums, d.daysInMonth(), QStringLiteral("号"), true);
+    const QVector<ChartPoint> expense = ledger::points(sums, d.daysInMonth(), QStringLiteral("号"), false);
+    const QString incomeTitle = y + QStringLiteral("年") + m + QStringLiteral("月收入财务分析图");
+    const QString expenseTitle = y + QStringLiteral("年") + m + QStringLiteral("月支出财务分析图");
+    draw(1, incomeTitle, income);
+    draw(2, incomeTitle, income);
+    draw(3, expenseTitle, expense);
+    draw(4, expenseTitle, expense);
+}
+
+// The month's rows are loaded for the export: the rows the charts sum,
+// matched by the stored year and month texts that hold the month's numbers.
+void TJCFX_BYCWFX::exportMonth(const QDate& d) {
+    const ledger::Periods sums = ledger::byDay(Tdata->GOSQL, d.year(), d.month());
+    QVariantList params;
+    for (const QString& t : sums.yearTexts) params << t;
+    for (const QString& t : sums.monthTexts) params << t;
+    if (sums.yearTexts.isEmpty()) SQL->close();
+    else
+        SQL->query(QStringLiteral("SELECT * FROM ") + ledger::kTable + QStringLiteral(" WHERE C_NianFen IN (") +
+                       marks(sums.yearTexts.size()) + QStringLiteral(") AND C_YueDu IN (") +
+                       marks(sums.monthTexts.size()) + QStringLiteral(") ORDER BY ID"),
+                   params);
+    TGGMK_ExceDC::DaoChuXieYi(d.toString(QStringLiteral("yyyy")) + QStringLiteral("年") +
+                                  d.toString(QStringLiteral("MM")) + QStringLiteral("月收支记录"),
+                              SQL, ledger::exportColumns());
+}

@@ -1,0 +1,130 @@
+#include "client/finance/LedgerAnalysis.h"
+
+#include "client/kit/Money.h"
+#include "platform/data/ClientDataSet.h"
+
+namespace ledger {
+
+const QString kTable = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
+
+bool number(const QString& text, qint64* n) {
+    bool ok = false;
+    const QString t = text.trimmed();
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok || t.startsWith(QLatin1Char('+'))) return false;
+    *n = v;
+    return true;
+}
+
+// The columns of the day's export, in the export's order.
+const QVector<GridColumn>& exportColumns() {
+    static const QVector<GridColumn> cols = {
+        {QStringLiteral("C_DB"), QStringLiteral("单号"), 0},
+        {QStringLiteral("T_FaShengRiQi"), QStringLiteral("发生日期"), 0},
+        {QStringLiteral("C_XMMC"), QStringLiteral("项目名称"), 0},
+        {QStringLiteral("C_SZLB"), QStringLiteral("收支类别"), 0},
+        {QStringLiteral("M_ShouRuJinE"), QStringLiteral("收入金额"), 0},
+        {QStringLiteral("M_ZhiChuJinE"), QStringLiteral("支出金额"), 0},
+        {QStringLiteral("M_KPJE"), QStringLiteral("开票金额"), 0},
+        {QStringLiteral("C_ZY"), QStringLiteral("摘要"), 0},
+        {QStringLiteral("C_JSFS"), QStringLiteral("结算方式"), 0},
+        {QStringLiteral("T_KPRQ"), QStringLiteral("开票日期"), 0},
+        {QStringLiteral("C_FPHM"), QStringLiteral("发票号码"), 0},
+        {QStringLiteral("C_JSF"), QStringLiteral("经手人"), 0},
+        {QStringLiteral("T_CZSJ"), QStringLiteral("操作时间"), 0},
+    };
+    return cols;
+}
+
+namespace {
+
+QString sums() {
+    return QStringLiteral("COUNT(*) AS N, SUM(") + money::centsSql(QStringLiteral("M_ShouRuJinE")) +
+           QStringLiteral(") AS I, SUM(") + money::centsSql(QStringLiteral("M_ZhiChuJinE")) + QStringLiteral(") AS E");
+}
+
+qint64 cents(ClientDataSet* q, const char* field) {
+    return q->fieldByName(QLatin1String(field)).asString().toLongLong();
+}
+
+// Adds the current group of q to s by its income/expense flag; a flag of
+// neither kind adds nothing.
+void add(ClientDataSet* q, Sum* s) {
+    qint64 flag = -1;
+    if (!number(q->fieldByName(QStringLiteral("C_SuoShuShouZhi")).asString(), &flag)) return;
+    const int n = q->fieldByName(QStringLiteral("N")).asInteger();
+    if (flag == 1) {
+        s->income += cents(q, "I");
+        s->incomeRows += n;
+    } else if (flag == 0) {
+        s->expense += cents(q, "E");
+        s->expenseRows += n;
+    }
+}
+
+bool is(ClientDataSet* q, const char* column, qint64 want, QStringList* texts) {
+    const QString t = q->fieldByName(QLatin1String(column)).asString();
+    qint64 n = 0;
+    if (!number(t, &n) || n != want) return false;
+    if (texts && !texts->contains(t)) texts->append(t);
+    return true;
+}
+
+}  // namespace
+
+Periods byMonth(ClientDataSet* q, int year) {
+    q->query(QStringLiteral("SELECT C_NianFen, C_YueDu, C_SuoShuShouZhi, ") + sums() + QStringLiteral(" FROM ") + kTable +
+             QStringLiteral(" GROUP BY C_NianFen, C_YueDu, C_SuoShuShouZhi"));
+    Periods p;
+    for (q->first(); !q->eof(); q->next()) {
+        qint64 m = 0;
+        if (!is(q, "C_NianFen", year, &p.yearTexts) || !number(q->fieldByName(QStringLiteral("C_YueDu")).asString(), &m))
+            continue;
+        add(q, &p.by[int(m)]);
+    }
+    return p;
+}
+
+Periods byDay(ClientDataSet* q, int year, int month) {
+    q->query(QStringLiteral("SELECT C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi, ") + sums() + QStringLiteral(" FROM ") +
+             kTable + QStringLiteral(" GROUP BY C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi"));
+    Periods p;
+    for (q->first(); !q->eof(); q->next()) {
+        qint64 d = 0;
+        if (!is(q, "C_NianFen", year, nullptr) || !is(q, "C_YueDu", month, nullptr) ||
+            !number(q->fieldByName(QStringLiteral("C_RiQi")).asString(), &d))
+            continue;
+        is(q, "C_NianFen", year, &p.yearTexts);
+        is(q, "C_YueDu", month, &p.monthTexts);
+        add(q, &p.by[int(d)]);
+    }
+    return p;
+}
+
+QVector<ChartPoint> points(const Periods& p, int last, const QString& suffix, bool income) {
+    QVector<ChartPoint> out;
+    for (int k = 1; k <= last; ++k) {
+        const Sum s = p.by.value(k);
+        const int rows = income ? s.incomeRows : s.expenseRows;
+        const QString label = QString::number(k) + suffix;
+        out.append(rows ? ChartPoint{label, double(income ? s.income : s.expense) / 100.0, chartcolor::red()}
+                        : ChartPoint{label, 0.0, chartcolor::limeGreen()});
+    }
+    return out;
+}
+
+Day onDay(ClientDataSet* q, const QString& date) {
+    q->query(QStringLiteral("SELECT I_LBID, C_SuoShuShouZhi, ") + sums() + QStringLiteral(" FROM ") + kTable +
+                 QStringLiteral(" WHERE T_FaShengRiQi = ? GROUP BY I_LBID, C_SuoShuShouZhi"),
+             {date});
+    Day d;
+    for (q->first(); !q->eof(); q->next()) {
+        d.rows += q->fieldByName(QStringLiteral("N")).asInteger();
+        add(q, &d.total);
+        qint64 category = 0;
+        if (number(q->fieldByName(QStringLiteral("I_LBID")).asString(), &category)) add(q, &d.byCategory[category]);
+    }
+    return d;
+}
+
+}  // namespace ledger
