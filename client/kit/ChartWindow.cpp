@@ -50,6 +50,8 @@ void categoryAxis(QChart* chart, QAbstractSeries* series, const QVector<ChartPoi
     for (const ChartPoint& p : points) labels << p.label;
     auto* x = new QBarCategoryAxis(chart);
     x->append(labels);
+    // A month's days stand upright, so that every label fits.
+    if (labels.size() > 12) x->setLabelsAngle(-90);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
 }

@@ -13,6 +13,7 @@
 
 #include <QChartView>
 #include <QDateEdit>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -42,13 +43,15 @@ const QString R = QStringLiteral("#ff0000"), G = QStringLiteral("#00ff00"), B = 
 // size, not blank.
 void renders(ChartWindow* w) {
     for (int n = 1; n <= w->chartCount(); ++n) {
+        // Its page and sub-page brought forward, as a person clicks them.
         QChartView* v = w->chartView(n);
-        v->resize(640, 400);
-        QImage img(v->size(), QImage::Format_ARGB32);
-        img.fill(Qt::transparent);
-        QPainter painter(&img);
-        v->render(&painter);
-        painter.end();
+        for (QWidget* c = v; c->parentWidget(); c = c->parentWidget())
+            if (auto* pages = qobject_cast<QStackedWidget*>(c->parentWidget())) pages->setCurrentWidget(c);
+        w->resize(700, 500);
+        QCoreApplication::processEvents();
+        QVERIFY(v->isVisible());
+        const QImage img = v->grab().toImage();
+        QVERIFY(!img.isNull());
         bool varied = false;
         const QRgb first = img.pixel(1, 1);
         for (int y = 0; y < img.height() && !varied; y += 7)
