@@ -27,13 +27,6 @@ ChartWindowConfig config() {
     return c;
 }
 
-// "?, ?, ..." for n values.
-QString marks(int n) {
-    QStringList m;
-    for (int i = 0; i < n; ++i) m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
-}
-
 }  // namespace
 
 TJCFX_BYCWFX::TJCFX_BYCWFX(QWidget* parent)
@@ -81,15 +74,15 @@ void TJCFX_BYCWFX::monthCharts(const QDate& d) {
 // matched by the stored year and month texts that hold the month's numbers.
 void TJCFX_BYCWFX::exportMonth(const QDate& d) {
     const ledger::Periods sums = ledger::byDay(Tdata->GOSQL, d.year(), d.month());
-    QVariantList params;
-    for (const QString& t : sums.yearTexts) params << t;
-    for (const QString& t : sums.monthTexts) params << t;
-    if (sums.yearTexts.isEmpty()) SQL->close();
-    else
-        SQL->query(QStringLiteral("SELECT * FROM ") + ledger::kTable + QStringLiteral(" WHERE C_NianFen IN (") +
-                       marks(sums.yearTexts.size()) + QStringLiteral(") AND C_YueDu IN (") +
-                       marks(sums.monthTexts.size()) + QStringLiteral(") ORDER BY ID"),
+    if (sums.yearTexts.isEmpty() || sums.monthTexts.isEmpty()) {
+        SQL->close();
+    } else {
+        QVariantList params;
+        const QString where = ledger::periodFilter(sums, &params);
+        SQL->query(QStringLiteral("SELECT * FROM ") + ledger::kTable + QStringLiteral(" WHERE ") + where +
+                       QStringLiteral(" ORDER BY ID"),
                    params);
+    }
     TGGMK_ExceDC::DaoChuXieYi(d.toString(QStringLiteral("yyyy")) + QStringLiteral("年") +
                                   d.toString(QStringLiteral("MM")) + QStringLiteral("月收支记录"),
                               SQL, ledger::exportColumns());

@@ -72,31 +72,67 @@ bool is(ClientDataSet* q, const char* column, qint64 want, QStringList* texts) {
 
 }  // namespace
 
+namespace {
+
+QString marks(int n) {
+    QStringList m;
+    for (int i = 0; i < n; ++i) m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+// The stored year texts holding year and, with month > 0, the month texts
+// holding month, among the year-month pairs of the ledger (read through
+// the index, so the sums below read only the rows of the period).
+void texts(ClientDataSet* q, int year, int month, Periods* p) {
+    q->query(QStringLiteral("SELECT DISTINCT C_NianFen, C_YueDu FROM ") + kTable);
+    for (q->first(); !q->eof(); q->next()) {
+        if (!is(q, "C_NianFen", year, nullptr)) continue;
+        if (month > 0 && !is(q, "C_YueDu", month, nullptr)) continue;
+        is(q, "C_NianFen", year, &p->yearTexts);
+        if (month > 0) is(q, "C_YueDu", month, &p->monthTexts);
+    }
+}
+
+// The sums per stored year, month, day and kind of the rows of the period,
+// in the order of the ledger's period index.
+void sumsOf(ClientDataSet* q, const Periods& p) {
+    QVariantList params;
+    q->query(QStringLiteral("SELECT C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi, ") + sums() + QStringLiteral(" FROM ") +
+                 kTable + QStringLiteral(" WHERE ") + periodFilter(p, &params) +
+                 QStringLiteral(" GROUP BY C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi"),
+             params);
+}
+
+}  // namespace
+
+QString periodFilter(const Periods& p, QVariantList* params) {
+    for (const QString& t : p.yearTexts) *params << t;
+    QString where = QStringLiteral("C_NianFen IN (") + marks(p.yearTexts.size()) + QStringLiteral(")");
+    if (p.monthTexts.isEmpty()) return where;
+    for (const QString& t : p.monthTexts) *params << t;
+    return where + QStringLiteral(" AND C_YueDu IN (") + marks(p.monthTexts.size()) + QStringLiteral(")");
+}
+
 Periods byMonth(ClientDataSet* q, int year) {
-    q->query(QStringLiteral("SELECT C_NianFen, C_YueDu, C_SuoShuShouZhi, ") + sums() + QStringLiteral(" FROM ") + kTable +
-             QStringLiteral(" GROUP BY C_NianFen, C_YueDu, C_SuoShuShouZhi"));
     Periods p;
+    texts(q, year, 0, &p);
+    if (p.yearTexts.isEmpty()) return p;
+    sumsOf(q, p);
     for (q->first(); !q->eof(); q->next()) {
         qint64 m = 0;
-        if (!is(q, "C_NianFen", year, &p.yearTexts) || !number(q->fieldByName(QStringLiteral("C_YueDu")).asString(), &m))
-            continue;
-        add(q, &p.by[int(m)]);
+        if (number(q->fieldByName(QStringLiteral("C_YueDu")).asString(), &m)) add(q, &p.by[int(m)]);
     }
     return p;
 }
 
 Periods byDay(ClientDataSet* q, int year, int month) {
-    q->query(QStringLiteral("SELECT C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi, ") + sums() + QStringLiteral(" FROM ") +
-             kTable + QStringLiteral(" GROUP BY C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi"));
     Periods p;
+    texts(q, year, month, &p);
+    if (p.yearTexts.isEmpty() || p.monthTexts.isEmpty()) return p;
+    sumsOf(q, p);
     for (q->first(); !q->eof(); q->next()) {
         qint64 d = 0;
-        if (!is(q, "C_NianFen", year, nullptr) || !is(q, "C_YueDu", month, nullptr) ||
-            !number(q->fieldByName(QStringLiteral("C_RiQi")).asString(), &d))
-            continue;
-        is(q, "C_NianFen", year, &p.yearTexts);
-        is(q, "C_YueDu", month, &p.monthTexts);
-        add(q, &p.by[int(d)]);
+        if (number(q->fieldByName(QStringLiteral("C_RiQi")).asString(), &d)) add(q, &p.by[int(d)]);
     }
     return p;
 }

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class ClientDataSet;
 
@@ -38,6 +39,10 @@ struct Periods {
     QStringList yearTexts;     // the stored texts that matched the year
     QStringList monthTexts;    // ... and the month (by day only)
 };
+
+// "C_NianFen IN (?, ...) [AND C_YueDu IN (?, ...)]" over the texts of a
+// period, its values appended to params; the texts must not be empty.
+QString periodFilter(const Periods& p, QVariantList* params);
 
 // Per month of the year.
 Periods byMonth(ClientDataSet* q, int year);
