@@ -15,22 +15,10 @@ namespace {
 const QString kIncomePage = QStringLiteral("本月收入分析");
 const QString kExpensePage = QStringLiteral("本月支出分析");
 
-ChartWindowConfig config() {
-    ChartWindowConfig c;
-    c.caption = QStringLiteral("本月财务分析");
-    c.charts = {
-        {kIncomePage, QStringLiteral("条形图"), ChartSpec::Bar},
-        {kIncomePage, QStringLiteral("拆线图"), ChartSpec::Line},
-        {kExpensePage, QStringLiteral("条形图"), ChartSpec::Bar},
-        {kExpensePage, QStringLiteral("拆线图"), ChartSpec::Line},
-    };
-    return c;
-}
-
 }  // namespace
 
 TJCFX_BYCWFX::TJCFX_BYCWFX(QWidget* parent)
-    : ChartWindow(config(), parent),
+    : ChartWindow(ledger::periodCharts(QStringLiteral("本月财务分析"), kIncomePage, kExpensePage, false), parent),
       m_gate(PermissionGate(QStringLiteral("本月财务分析"))
                  .operations(QStringList{"1", "3"})
                  .refusal(PermissionGate::Refusal::Ascii)) {
@@ -60,20 +48,15 @@ void TJCFX_BYCWFX::monthCharts(const QDate& d) {
     const QString y = d.toString(QStringLiteral("yyyy")), m = d.toString(QStringLiteral("MM"));
     showPage(kIncomePage);
     const ledger::Periods sums = ledger::byDay(Tdata->GOSQL, d.year(), d.month());
-    const QVector<ChartPoint> income = ledger::points(sums, d.daysInMonth(), QStringLiteral("号"), true);
-    const QVector<ChartPoint> expense = ledger::points(sums, d.daysInMonth(), QStringLiteral("号"), false);
-    const QString incomeTitle = y + QStringLiteral("年") + m + QStringLiteral("月收入财务分析图");
-    const QString expenseTitle = y + QStringLiteral("年") + m + QStringLiteral("月支出财务分析图");
-    draw(1, incomeTitle, income);
-    draw(2, incomeTitle, income);
-    draw(3, expenseTitle, expense);
-    draw(4, expenseTitle, expense);
+    ledger::drawPeriod(this, sums, d.daysInMonth(), QStringLiteral("号"),
+                       y + QStringLiteral("年") + m + QStringLiteral("月收入财务分析图"),
+                       y + QStringLiteral("年") + m + QStringLiteral("月支出财务分析图"));
 }
 
 // The month's rows are loaded for the export: the rows the charts sum,
 // matched by the stored year and month texts that hold the month's numbers.
 void TJCFX_BYCWFX::exportMonth(const QDate& d) {
-    const ledger::Periods sums = ledger::byDay(Tdata->GOSQL, d.year(), d.month());
+    const ledger::Periods sums = ledger::period(Tdata->GOSQL, d.year(), d.month());
     if (sums.yearTexts.isEmpty() || sums.monthTexts.isEmpty()) {
         SQL->close();
     } else {

@@ -80,19 +80,6 @@ QString marks(int n) {
     return m.join(QStringLiteral(", "));
 }
 
-// The stored year texts holding year and, with month > 0, the month texts
-// holding month, among the year-month pairs of the ledger (read through
-// the index, so the sums below read only the rows of the period).
-void texts(ClientDataSet* q, int year, int month, Periods* p) {
-    q->query(QStringLiteral("SELECT DISTINCT C_NianFen, C_YueDu FROM ") + kTable);
-    for (q->first(); !q->eof(); q->next()) {
-        if (!is(q, "C_NianFen", year, nullptr)) continue;
-        if (month > 0 && !is(q, "C_YueDu", month, nullptr)) continue;
-        is(q, "C_NianFen", year, &p->yearTexts);
-        if (month > 0) is(q, "C_YueDu", month, &p->monthTexts);
-    }
-}
-
 // The sums per stored year, month, day and kind of the rows of the period,
 // in the order of the ledger's period index.
 void sumsOf(ClientDataSet* q, const Periods& p) {
@@ -105,6 +92,18 @@ void sumsOf(ClientDataSet* q, const Periods& p) {
 
 }  // namespace
 
+Periods period(ClientDataSet* q, int year, int month) {
+    Periods p;
+    q->query(QStringLiteral("SELECT DISTINCT C_NianFen, C_YueDu FROM ") + kTable);
+    for (q->first(); !q->eof(); q->next()) {
+        if (!is(q, "C_NianFen", year, nullptr)) continue;
+        if (month > 0 && !is(q, "C_YueDu", month, nullptr)) continue;
+        is(q, "C_NianFen", year, &p.yearTexts);
+        if (month > 0) is(q, "C_YueDu", month, &p.monthTexts);
+    }
+    return p;
+}
+
 QString periodFilter(const Periods& p, QVariantList* params) {
     for (const QString& t : p.yearTexts) *params << t;
     QString where = QStringLiteral("C_NianFen IN (") + marks(p.yearTexts.size()) + QStringLiteral(")");
@@ -114,8 +113,7 @@ QString periodFilter(const Periods& p, QVariantList* params) {
 }
 
 Periods byMonth(ClientDataSet* q, int year) {
-    Periods p;
-    texts(q, year, 0, &p);
+    Periods p = period(q, year, 0);
     if (p.yearTexts.isEmpty()) return p;
     sumsOf(q, p);
     for (q->first(); !q->eof(); q->next()) {
@@ -126,8 +124,7 @@ Periods byMonth(ClientDataSet* q, int year) {
 }
 
 Periods byDay(ClientDataSet* q, int year, int month) {
-    Periods p;
-    texts(q, year, month, &p);
+    Periods p = period(q, year, month);
     if (p.yearTexts.isEmpty() || p.monthTexts.isEmpty()) return p;
     sumsOf(q, p);
     for (q->first(); !q->eof(); q->next()) {
@@ -147,6 +144,30 @@ QVector<ChartPoint> points(const Periods& p, int last, const QString& suffix, bo
                         : ChartPoint{label, 0.0, chartcolor::limeGreen()});
     }
     return out;
+}
+
+ChartWindowConfig periodCharts(const QString& caption, const QString& incomePage, const QString& expensePage,
+                               bool datePicker) {
+    ChartWindowConfig c;
+    c.caption = caption;
+    c.datePicker = datePicker;
+    c.charts = {
+        {incomePage, QStringLiteral("条形图"), ChartSpec::Bar},
+        {incomePage, QStringLiteral("拆线图"), ChartSpec::Line},
+        {expensePage, QStringLiteral("条形图"), ChartSpec::Bar},
+        {expensePage, QStringLiteral("拆线图"), ChartSpec::Line},
+    };
+    return c;
+}
+
+void drawPeriod(ChartWindow* w, const Periods& p, int last, const QString& suffix, const QString& incomeTitle,
+                const QString& expenseTitle) {
+    const QVector<ChartPoint> income = points(p, last, suffix, true);
+    const QVector<ChartPoint> expense = points(p, last, suffix, false);
+    w->draw(1, incomeTitle, income);
+    w->draw(2, incomeTitle, income);
+    w->draw(3, expenseTitle, expense);
+    w->draw(4, expenseTitle, expense);
 }
 
 Day onDay(ClientDataSet* q, const QString& date) {

@@ -40,6 +40,11 @@ struct Periods {
     QStringList monthTexts;    // ... and the month (by day only)
 };
 
+// The stored year texts holding year and, with month > 0, the month texts
+// holding month, from the ledger's year-month pairs (read through its
+// index, so the sums read only the rows of the period); no sums.
+Periods period(ClientDataSet* q, int year, int month);
+
 // "C_NianFen IN (?, ...) [AND C_YueDu IN (?, ...)]" over the texts of a
 // period, its values appended to params; the texts must not be empty.
 QString periodFilter(const Periods& p, QVariantList* params);
@@ -52,6 +57,14 @@ Periods byDay(ClientDataSet* q, int year, int month);
 // Points 1 ... last labelled number + suffix: the income (or expense) sum in
 // red where the period has rows of that kind, a lime green zero where none.
 QVector<ChartPoint> points(const Periods& p, int last, const QString& suffix, bool income);
+
+// The four charts of a period (a month by day, a year by month): income
+// bars and line on incomePage, expense bars and line on expensePage.
+ChartWindowConfig periodCharts(const QString& caption, const QString& incomePage, const QString& expensePage,
+                               bool datePicker);
+// Draws them: points 1 ... last of the period's sums.
+void drawPeriod(ChartWindow* w, const Periods& p, int last, const QString& suffix, const QString& incomeTitle,
+                const QString& expenseTitle);
 
 struct Day {
     Sum total;
