@@ -19,11 +19,12 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -35,21 +36,11 @@ constexpr int kRepeats = 5;
 constexpr int kRows = 1000000;
 constexpr int kYear = 2025;
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
 ClientFixture* g_fx = nullptr;
 
 [[noreturn]] void die(const QString& what) {
     std::fprintf(stderr, "bench_analysis: %s\n", qPrintable(what));
     std::exit(1);
-}
-
-quint64 mix(quint64 x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
 }
 
 QString money(quint64 r) { return QStringLiteral("%1.%2").arg(r % 5000).arg(r / 5000 % 100, 2, 10, QLatin1Char('0')); }
@@ -64,7 +55,9 @@ QList<qint64> fill() {
                    {name, name, i < 5 ? QStringLiteral("收入") : QStringLiteral("支出")});
         cats << g_fx->scalar(QStringLiteral("SELECT ID FROM SJZD_ShouZhiLeiBie_SJB WHERE C_ZhuID = ?"), {name}).toLongLong();
     }
-    const auto t0 = Clock::now();
+    QElapsedTimer t0;
+    t0.start();
+    QRandomGenerator random(16);
     QSqlDatabase db = g_fx->db();
     QSqlQuery q(db);
     if (!q.prepare(QStringLiteral(
@@ -78,7 +71,7 @@ QList<qint64> fill() {
     for (int i = 0; i < kRows; ++i) {
         if (i % kBatch == 0 && !db.transaction()) die(sqlErrorText(db.lastError()));
         const QDate d = first.addDays(qint64(i) * days / kRows);
-        const quint64 r = mix(quint64(i));
+        const quint64 r = random.generate64();
         const bool income = i % 2 == 0;
         const int c = int(r % 5) + (income ? 0 : 5);
         const QString date = d.toString(QStringLiteral("yyyy-MM-dd"));
@@ -95,7 +88,7 @@ QList<qint64> fill() {
         }
     }
     if (g_fx->postgres()) QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
-    std::fprintf(stderr, "  %d ledger rows added in %.1f s\n", kRows, msSince(t0) / 1000.0);
+    std::fprintf(stderr, "  %d ledger rows added in %.1f s\n", kRows, t0.elapsed() / 1000.0);
     return cats;
 }
 
@@ -116,13 +109,14 @@ Figure timed(const QString& what, const std::function<void(W*)>& act, const std:
     std::vector<double> ms;
     QString seen;
     for (int i = 0; i < kRepeats; ++i) {
-        const auto t0 = Clock::now();
+        QElapsedTimer t0;
+        t0.start();
         auto* w = new W;
         w->resize(900, 600);
         w->show();
         act(w);
         QCoreApplication::processEvents();
-        ms.push_back(msSince(t0));
+        ms.push_back(t0.nsecsElapsed() / 1e6);
         seen = check(w);
         delete w;
         QCoreApplication::processEvents();

@@ -62,13 +62,6 @@ void add(ClientDataSet* q, Sum* s) {
     }
 }
 
-bool is(ClientDataSet* q, const char* column, qint64 want, QStringList* texts) {
-    const QString t = q->fieldByName(QLatin1String(column)).asString();
-    qint64 n = 0;
-    if (!number(t, &n) || n != want) return false;
-    if (texts && !texts->contains(t)) texts->append(t);
-    return true;
-}
 
 }  // namespace
 
@@ -92,15 +85,45 @@ void sumsOf(ClientDataSet* q, const Periods& p) {
 
 }  // namespace
 
+namespace {
+
+// The distinct stored texts of column (of the rows whose `within` column
+// holds value), found by stepping from each text to the next one through
+// the ledger's period index: a few index probes instead of a table scan.
+QStringList distinctTexts(ClientDataSet* q, const QString& column, const QString& within = QString(),
+                          const QString& value = QString()) {
+    const QString in = within.isEmpty() ? QString() : within + QStringLiteral(" = ? AND ");
+    QVariantList params;
+    if (!within.isEmpty()) params << value << value;
+    q->query(QStringLiteral("WITH RECURSIVE s(v) AS (SELECT MIN(%1) FROM %2%3 UNION ALL "
+                            "SELECT (SELECT MIN(%1) FROM %2 WHERE %4%1 > s.v) FROM s WHERE s.v IS NOT NULL) "
+                            "SELECT v FROM s WHERE v IS NOT NULL")
+                 .arg(column, kTable,
+                      within.isEmpty() ? QString() : QStringLiteral(" WHERE ") + within + QStringLiteral(" = ?"), in),
+             params);
+    QStringList out;
+    for (q->first(); !q->eof(); q->next()) out << q->fieldByName(QStringLiteral("v")).asString();
+    return out;
+}
+
+QStringList matching(const QStringList& texts, qint64 want) {
+    QStringList out;
+    for (const QString& t : texts) {
+        qint64 n = 0;
+        if (number(t, &n) && n == want) out << t;
+    }
+    return out;
+}
+
+}  // namespace
+
 Periods period(ClientDataSet* q, int year, int month) {
     Periods p;
-    q->query(QStringLiteral("SELECT DISTINCT C_NianFen, C_YueDu FROM ") + kTable);
-    for (q->first(); !q->eof(); q->next()) {
-        if (!is(q, "C_NianFen", year, nullptr)) continue;
-        if (month > 0 && !is(q, "C_YueDu", month, nullptr)) continue;
-        is(q, "C_NianFen", year, &p.yearTexts);
-        if (month > 0) is(q, "C_YueDu", month, &p.monthTexts);
-    }
+    p.yearTexts = matching(distinctTexts(q, QStringLiteral("C_NianFen")), year);
+    if (month > 0)
+        for (const QString& y : p.yearTexts)
+            for (const QString& m : matching(distinctTexts(q, QStringLiteral("C_YueDu"), QStringLiteral("C_NianFen"), y), month))
+                if (!p.monthTexts.contains(m)) p.monthTexts << m;
     return p;
 }
 
