@@ -16,7 +16,6 @@ bool number(const QString& text, qint64* n) {
     return true;
 }
 
-// The columns of the day's export, in the export's order.
 const QVector<GridColumn>& exportColumns() {
     static const QVector<GridColumn> cols = {
         {QStringLiteral("C_DB"), QStringLiteral("单号"), 0},
@@ -62,11 +61,6 @@ void add(ClientDataSet* q, Sum* s) {
     }
 }
 
-
-}  // namespace
-
-namespace {
-
 QString marks(int n) {
     QStringList m;
     for (int i = 0; i < n; ++i) m << QStringLiteral("?");
@@ -82,10 +76,6 @@ void sumsOf(ClientDataSet* q, const Periods& p) {
                  QStringLiteral(" GROUP BY C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi"),
              params);
 }
-
-}  // namespace
-
-namespace {
 
 // The distinct stored texts of column (of the rows whose `within` column
 // holds value), found by stepping from each text to the next one through
