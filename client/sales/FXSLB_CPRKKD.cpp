@@ -91,7 +91,7 @@ void TXSLB_CPRKKD::commit() {
         pickMerchant();
         return;
     }
-    if (ComboBox4->currentText() == QLatin1String("现金支付") && !cashCovers()) return;
+    if (ComboBox4->currentText() == QStringLiteral("现金支付") && !cashCovers()) return;
     if (SQL_a->recordCount() == 0) {
         ui::info(QStringLiteral("当前没有入库产品，不能进行产品入库"));
         return;

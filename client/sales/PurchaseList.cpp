@@ -41,7 +41,7 @@ ListConfig listConfig(const PurchaseList::Texts& t) {
     c.module = t.caption;
     c.table = t.stage.headers;
     c.noun = t.noun + QStringLiteral("单");
-    c.searchTab = t.noun == QLatin1String("采购") ? QStringLiteral("相关查询") : QStringLiteral("入库查询");
+    c.searchTab = t.noun == QStringLiteral("采购") ? QStringLiteral("相关查询") : QStringLiteral("入库查询");
     c.fuzzyCaption = t.noun + QStringLiteral("产品模糊方式查询");
     c.exactCaption = t.noun + QStringLiteral("产品精确方式查询");
     c.dateGroup = QStringLiteral("查询方式");
@@ -111,7 +111,7 @@ PurchaseList::PurchaseList(const Texts& texts, QWidget* parent) : ListWindow(lis
         const QString code = op.second;
         ui::onGuarded(op.first, &QToolButton::clicked, this, [this, code] { operationClick(code); });
     }
-    if (m_texts.noun == QLatin1String("采购"))
+    if (m_texts.noun == QStringLiteral("采购"))
         ui::onGuarded(DBGrid2, &QTableView::doubleClicked, this, [this] {
             if (SQL_a->recordCount() > 0) operationClick(QStringLiteral("10"));
         });
@@ -211,7 +211,7 @@ void PurchaseList::deleteDocument() {
     const QString doc = number();
     RowDelete how;
     how.question = QStringLiteral("是否删除当前") + m_texts.noun + QStringLiteral("单");
-    how.logAction = session::operatorName() + QStringLiteral("删除") + m_texts.noun + QStringLiteral("单") + doc;
+    how.logAction = QStringLiteral("删除") + m_texts.noun + QStringLiteral("单") + doc;
     how.failIcon = ui::Icon::Information;
     how.first = [this, doc]() -> QString {
         if (!deleteRowsChecked(m_texts.stage.lines, QStringLiteral("I_CGDH = ?"), {doc}))
