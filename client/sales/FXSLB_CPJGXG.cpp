@@ -10,7 +10,6 @@
 #include "platform/ui/InputFilters.h"
 #include "platform/ui/Opening.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,7 +111,8 @@ void TXSLB_CPJGXG::SpeedButton1Click() {
     close();
 }
 
-void TXSLB_CPJGXG::closeEvent(QCloseEvent* e) {
+// Every way of closing ends here (the close box and Esc alike).
+void TXSLB_CPJGXG::done(int r) {
     ui::guarded([this] { sales::purchase::refreshOpener(opener); });
-    QDialog::closeEvent(e);
+    QDialog::done(r);
 }

@@ -44,5 +44,5 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
 };

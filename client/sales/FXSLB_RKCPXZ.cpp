@@ -14,7 +14,6 @@
 #include "platform/ui/Opening.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -285,7 +284,8 @@ void TXSLB_RKCPXZ::SpeedButton2Click() {
         close();
 }
 
-void TXSLB_RKCPXZ::closeEvent(QCloseEvent* e) {
+// Every way of closing ends here (the close box and Esc alike).
+void TXSLB_RKCPXZ::done(int r) {
     ui::guarded([this] { sales::purchase::refreshOpener(opener); });
-    QDialog::closeEvent(e);
+    QDialog::done(r);
 }

@@ -79,7 +79,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
 
 private:
     void listProducts(const QString& where, const QVariantList& params);

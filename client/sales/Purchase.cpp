@@ -186,3 +186,15 @@ void sales::purchase::refreshOpener(QObject* opener) {
     else if (auto* list = qobject_cast<PurchaseList*>(opener))
         list->CL_DaKaiSQL_a();
 }
+
+#include "platform/ui/Dialogs.h"
+
+bool sales::purchase::deleteLine(const Stage& stage, const QString& noun, qint64 id) {
+    if (!ui::ask(QStringLiteral("是否是否删除当前") + noun + QStringLiteral("产品"))) return false;
+    if (!deleteRowsChecked(stage.lines, QStringLiteral("ID = ?"), {id})) {
+        ui::info(noun + QStringLiteral("产品删除失败"));
+        return false;
+    }
+    ui::info(noun + QStringLiteral("产品删除成功"));
+    return true;
+}

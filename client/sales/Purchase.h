@@ -67,3 +67,11 @@ namespace sales::purchase {
 void refreshOpener(QObject* opener);
 
 }  // namespace sales::purchase
+
+namespace sales::purchase {
+
+// Deletes one line of stage by its ID after "是否是否删除当前" + noun + "产品"
+// and reads it back; tells the outcome. Whether it went.
+bool deleteLine(const Stage& stage, const QString& noun, qint64 id);
+
+}  // namespace sales::purchase

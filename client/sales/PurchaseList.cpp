@@ -223,14 +223,8 @@ void PurchaseList::deleteDocument() {
 
 void PurchaseList::deleteLine() {
     if (SQL_a->recordCount() == 0) return;
-    if (!ui::ask(QStringLiteral("是否是否删除当前") + m_texts.noun + QStringLiteral("产品"))) return;
-    const qint64 id = SQL_a->fieldByName(QStringLiteral("ID")).asInteger();
-    if (!deleteRowsChecked(m_texts.stage.lines, QStringLiteral("ID = ?"), {id})) {
-        ui::info(m_texts.noun + QStringLiteral("产品删除失败"));
-        return;
-    }
-    ui::info(m_texts.noun + QStringLiteral("产品删除成功"));
-    CL_DaKaiSQL_a();
+    if (sales::purchase::deleteLine(m_texts.stage, m_texts.noun, SQL_a->fieldByName(QStringLiteral("ID")).asInteger()))
+        CL_DaKaiSQL_a();
 }
 
 void PurchaseList::dial() {

@@ -14,7 +14,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -239,14 +238,8 @@ void PurchaseSlip::modifyLine() {
 
 void PurchaseSlip::deleteLine() {
     if (SQL_a->recordCount() == 0) return;
-    if (!ui::ask(QStringLiteral("是否是否删除当前") + m_texts.noun + QStringLiteral("产品"))) return;
-    const qint64 id = SQL_a->fieldByName(QStringLiteral("ID")).asInteger();
-    if (!deleteRowsChecked(m_texts.stage.lines, QStringLiteral("ID = ?"), {id})) {
-        ui::info(m_texts.noun + QStringLiteral("产品删除失败"));
-        return;
-    }
-    ui::info(m_texts.noun + QStringLiteral("产品删除成功"));
-    CL_TongJiSQL_a();
+    if (sales::purchase::deleteLine(m_texts.stage, m_texts.noun, SQL_a->fieldByName(QStringLiteral("ID")).asInteger()))
+        CL_TongJiSQL_a();
 }
 
 void PurchaseSlip::clearLines() {
@@ -266,7 +259,8 @@ void PurchaseSlip::pickWarehouse() {
 void PurchaseSlip::pickMerchant() { TSJGL_SJZLXZ::open(this, merchantPickerCode()); }
 
 // The header chosen after it was made is saved with the document.
-void PurchaseSlip::closeEvent(QCloseEvent* e) {
+// Every way of closing ends here (the close box and Esc alike).
+void PurchaseSlip::done(int r) {
     ui::guarded([this] {
         const sales::purchase::Header h = header();
         QString sql = QStringLiteral("UPDATE ") + m_texts.stage.headers
@@ -281,5 +275,5 @@ void PurchaseSlip::closeEvent(QCloseEvent* e) {
         Tdata->GOSQL->exec(sql + QStringLiteral(" WHERE C_CGDH = ?"), params);
     });
     if (Var_YinYong == QLatin1String("0")) ui::guarded([this] { refreshOpener(); });
-    QDialog::closeEvent(e);
+    QDialog::done(r);
 }

@@ -99,7 +99,7 @@ protected:
     void fillFromHeader();
     sales::purchase::Header header() const;
 
-    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
     void showEvent(QShowEvent* e) override;
 
     Texts m_texts;

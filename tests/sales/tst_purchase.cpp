@@ -84,6 +84,9 @@ private slots:
     void stockInStoppedStoresNothing();
     void stockInCashRefused();
     void listCommitsAndDeletes();
+    void orderBookedOnce();
+    void takenNumberMovesOn();
+    void lineOperationFlags();
 };
 
 void TestPurchase::lineAmount_data() {
@@ -297,6 +300,75 @@ void TestPurchase::listCommitsAndDeletes() {
     QCOMPARE(fx->logRows().last(), QStringLiteral("产品采购管理|") + session::operatorName()
                                        + QStringLiteral("删除采购单CG20260102080001|删除成功"));
     XSLB_CPCGGL = nullptr;
+}
+
+// Two slips open on one order: the second booking finds it gone and
+// stores nothing, so the stock is added once.
+void TestPurchase::orderBookedOnce() {
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+    TXSLB_CPRKKD first, second;
+    for (TXSLB_CPRKKD* s : {&first, &second}) {
+        s->Var_GongNeng = QStringLiteral("0");
+        s->Label2->setText(number);
+        s->show();
+    }
+    fx->dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
+    fx->dialogs->answerQuestions({true, true});
+    first.SpeedButton6->click();
+    fx->dialogs->clear();
+    second.SpeedButton6->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否入库当前产品"), QStringLiteral("入库单删除失败")}));
+    QCOMPARE(stock(QStringLiteral("P1")), QStringLiteral("3|12.5"));
+    QCOMPARE(fx->count(sales::kStockIns), 1);
+    QCOMPARE(fx->count(sales::kStockInLines), 1);
+}
+
+// A slip whose number another document holds (in any stage) makes its
+// header under the next number and shows it; closing saves its header.
+void TestPurchase::takenNumberMovesOn() {
+    const QString taken = QStringLiteral("CG20260102080000");
+    addOrder(taken);
+    TXSLB_CPCGKD slip;
+    slip.Var_GongNeng = QStringLiteral("1");
+    slip.show();
+    slip.Label2->setText(taken);
+    fx->dialogs->onModal([](QDialog* d) {
+        d->close();
+        return int(QDialog::Rejected);
+    });
+    fx->dialogs->answerQuestions({true});
+    slip.SpeedButton3->click();
+    QCOMPARE(slip.number(), QStringLiteral("CG20260102080001"));
+    QCOMPARE(fx->count(sales::kPurchaseDrafts, QStringLiteral("C_CGDH = ?"), {slip.number()}), 1);
+    // A warehouse chosen afterwards is saved with the draft as the slip closes.
+    slip.setWarehouse(warehouse);
+    slip.close();
+    QCOMPARE(scalarText(QStringLiteral("SELECT I_CKID FROM ") + sales::kPurchaseDrafts), warehouse);
+}
+
+// The line operations read the flags of the main ones: 修改 (3) for the
+// line 修改, 详细 (9) for the line 详细.
+void TestPurchase::lineOperationFlags() {
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDrafts
+             + QStringLiteral(" (C_CGDH, D_CJRQ) VALUES ('CG20260102080000', '2026-01-02')"));
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDraftLines
+             + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) "
+                              "VALUES ('CG20260102080000', 'P1', '电机', '12.5', '3', '37.50')"));
+    const QString no = fx->addEmployee(QStringLiteral("赵六"));
+    fx->grant(no, QStringLiteral("产品采购管理"), QStringLiteral("000000001"));
+    fx->loginAs(QStringLiteral("员工"), QStringLiteral("赵六"), no);
+    TXSLB_RKCPXZ::openProductDetail = [](TXSLB_RKCPXZ*, const QString& mode, const QString& code) {
+        qApp->setProperty("qv_viewed", mode + QLatin1Char('|') + code);
+    };
+    TXSLB_CPCGGL list;
+    list.show();
+    list.lineView->click();
+    QCOMPARE(qApp->property("qv_viewed").toString(), QStringLiteral("0|P1"));
+    list.lineModify->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("您没有当前权限，请与超级管理员联系")});
+    TXSLB_RKCPXZ::openProductDetail = nullptr;
 }
 
 QTEST_MAIN(TestPurchase)
