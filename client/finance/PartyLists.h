@@ -1,0 +1,33 @@
+#pragma once
+// What the merchant and customer reconciliation and settlement windows
+// share: the merchant list (whole, with a tree of merchant names) and the
+// customer list (paged by 20, with the region tree), their toolbar of
+// 详细 通信 导出 打印 and the repair statement rows tab with its six totals.
+#include "client/finance/PartyTab.h"
+#include "client/kit/ListWindow.h"
+
+namespace party {
+
+extern const QString kMerchants;           // SJGL_WangLaiShangJiaXiangXi_SJB
+extern const QString kCustomers;           // KHZL_KeHuZiLiaoXiangXi_SJB
+extern const QString kMerchantStatements;  // CWGL_ShangJiaWeiXiuAnZhuangYeWuDuiZhang_SJB
+extern const QString kCustomerStatements;  // CWGL_KeHuWeiXiuAnZhuangYeWuDuiZhang_SJB
+
+// The merchant list of a window: caption (also the module), the answer of
+// its hidden 打印, and its management codes with their names.
+ListConfig merchantList(const QString& caption, const QString& printAnswer,
+                        const QVector<std::pair<QString, QString>>& subs);
+// The customer list, paged by 20; the refusal spelling of the main codes.
+ListConfig customerList(const QString& caption, const QString& printAnswer, PermissionGate::Refusal spelling,
+                        const QVector<std::pair<QString, QString>>& subs);
+
+// Fills the merchant tree: one node per merchant, its name, in table order.
+void fillMerchantTree(QTreeWidget* tree);
+
+// The repair statement rows tab (维修安装业务) of a party: the owner column
+// holds the merchant's ID or the customer's number.
+PartyTabConfig statementTab(const QString& table, const QString& ownerColumn);
+// Its 18 export columns.
+QVector<GridColumn> statementExportColumns();
+
+}  // namespace party
