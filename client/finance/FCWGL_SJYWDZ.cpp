@@ -4,7 +4,6 @@
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/finance/PartyLists.h"
 #include "client/kit/Data.h"
-#include "client/kit/FGGMK_ExceDC.h"
 #include "client/kit/Money.h"
 #include "client/masterdata/FSJGL_SJXXXX.h"
 #include "client/office/BoHao.h"
@@ -163,28 +162,9 @@ void TCWGL_SJYWDZ::ToolButton30Click() {
     });
 }
 
-void TCWGL_SJYWDZ::ToolButton16Click() {
-    if (!TabSheet2->allowed()) return;
-    ui::guarded([this] {
-        if (!TabSheet2->hasRows()) return;
-        if (!ui::ask(QStringLiteral("是否删除当前维修安装业务"))) return;
-        const QString number = TabSheet2->rows->fieldByName(QStringLiteral("C_YWBH")).asString().trimmed();
-        if (!TabSheet2->deleteCurrent(QStringLiteral("删除维修安装业务") + number)) {
-            ui::error(QStringLiteral("删除维修安装业务失败"));
-            return;
-        }
-        ui::info(QStringLiteral("删除维修安装业务成功"));
-        TabSheet2->reload();
-    });
-}
+void TCWGL_SJYWDZ::ToolButton16Click() { party::deleteStatement(TabSheet2); }
 
-void TCWGL_SJYWDZ::ToolButton19Click() {
-    if (!TabSheet2->allowed()) return;
-    ui::guarded([this] {
-        TGGMK_ExceDC::DaoChuXieYi(current(QStringLiteral("C_ShangJiaMingCheng")) + QStringLiteral("维修安装业务"),
-                                  TabSheet2->rows, party::statementExportColumns());
-    });
-}
+void TCWGL_SJYWDZ::ToolButton19Click() { party::exportStatements(TabSheet2, current(QStringLiteral("C_ShangJiaMingCheng"))); }
 
 // Nothing is printed; the button only runs the check.
 void TCWGL_SJYWDZ::ToolButton20Click() { TabSheet2->allowed(); }

@@ -1,6 +1,10 @@
 #include "client/finance/PartyLists.h"
 
 #include "client/kit/Data.h"
+#include "client/kit/FGGMK_ExceDC.h"
+#include "client/kit/Money.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/data/ClientDataSet.h"
 
 #include <QSignalBlocker>
@@ -172,6 +176,175 @@ QVector<GridColumn> statementExportColumns() {
     for (GridColumn& g : c) g.width = 0;
     c << gridColumn("D_CJRQ", "创建日期") << gridColumn("C_BZ", "备注");
     return c;
+}
+
+}  // namespace party
+
+namespace party {
+
+namespace {
+const QString kRepaid = QStringLiteral("借支还款");
+}  // namespace
+
+PartyTabConfig cashTab(const QString& table, const QString& ownerColumn, const QString& rangeButton,
+                       const QString& searchHint) {
+    PartyTabConfig s;
+    s.caption = QStringLiteral("现金收支情况");
+    s.table = table;
+    s.ownerColumn = ownerColumn;
+    s.columns = {gridColumn("C_DH", "单号", 130),       gridColumn("C_XMMC", "项目名称", 120),
+                 gridColumn("C_ZY", "摘要", 160),       gridColumn("M_SRJE", "收入金额", 80),
+                 gridColumn("M_ZCJE", "支出金额", 80),  gridColumn("C_JSFS", "结算方式", 80),
+                 gridColumn("T_CZSJ", "操作时间", 140), gridColumn("T_KPRQ", "开票日期", 90),
+                 gridColumn("M_KPJE", "开票金额", 80),  gridColumn("C_FPHM", "发票号码", 100),
+                 gridColumn("C_JSR", "经手人", 70),     gridColumn("C_BZ", "备注", 140)};
+    s.dateColumn = QStringLiteral("T_FSRQ");
+    s.rangeNames = {QStringLiteral("DateTimePicker3"), QStringLiteral("DateTimePicker4"), rangeButton};
+    s.boxName = QStringLiteral("ComboBox1");
+    s.searchHint = searchHint;
+    s.searchButtonName = QStringLiteral("ToolButton12");
+    s.searchColumns = {QStringLiteral("C_DH"),   QStringLiteral("C_XMMC"), QStringLiteral("C_ZY"),  QStringLiteral("T_CZSJ"),
+                       QStringLiteral("C_JSFS"), QStringLiteral("C_FPHM"), QStringLiteral("C_JSR"), QStringLiteral("C_BZ")};
+    s.gridName = QStringLiteral("DBGrid1");
+    s.statusName = QStringLiteral("StatusBar2");
+    s.status = [table](const PartyTabLoad& l) {
+        if (l.n == 0) return QStringLiteral("系统提示：当前没有收支记录。");
+        const QVector<qint64> s = sumCents(table, {QStringLiteral("M_SRJE"), QStringLiteral("M_ZCJE")}, l.ownerWhere, l.ownerParams);
+        return QStringLiteral("系统提示：当前共有%1 条收支记录。其中收入：%2 元，支出：%3元。")
+            .arg(QString::number(l.n), money::format(s[0]), money::format(s[1]));
+    };
+    return s;
+}
+
+PartyTabConfig loanTab(const QString& table, const QString& ownerColumn, const QStringList& rangeNames,
+                       const QString& noneStatus) {
+    PartyTabConfig s;
+    s.caption = QStringLiteral("现金借支情况");
+    s.table = table;
+    s.ownerColumn = ownerColumn;
+    s.columns = {gridColumn("I_DH", "单号", 130),       gridColumn("C_JHFS", "借还方式", 80),
+                 gridColumn("C_SY", "事由", 120),       gridColumn("C_SM", "说明", 140),
+                 gridColumn("M_JCJE", "借款金额", 80),  gridColumn("M_HRJE", "还款金额", 80),
+                 gridColumn("C_JHQM", "电子签名", 80),  gridColumn("C_BZ", "备注", 120),
+                 gridColumn("C_CZYG", "操作员工", 70),  gridColumn("T_FSSJ", "发生时间", 140)};
+    if (!rangeNames.isEmpty()) {
+        s.dateColumn = QStringLiteral("D_CJRQ");
+        s.rangeNames = rangeNames;
+    }
+    s.boxName = QStringLiteral("ComboBox3");
+    s.searchHint = QStringLiteral("请输入相关借支情况");
+    s.searchButtonName = QStringLiteral("ToolButton13");
+    s.searchColumns = {QStringLiteral("I_DH"), QStringLiteral("C_JHFS"), QStringLiteral("C_JHQM"), QStringLiteral("C_SY"),
+                       QStringLiteral("C_SM"), QStringLiteral("T_FSSJ"), QStringLiteral("C_CZYG"), QStringLiteral("C_BZ")};
+    s.gridName = QStringLiteral("DBGrid4");
+    s.statusName = rangeNames.isEmpty() ? QStringLiteral("StatusBar4") : QStringLiteral("StatusBar3");
+    s.status = [table, noneStatus](const PartyTabLoad& l) {
+        if (l.n == 0) return noneStatus;
+        const QVector<qint64> s = sumCents(table, {QStringLiteral("M_JCJE"), QStringLiteral("M_HRJE")}, l.ownerWhere, l.ownerParams);
+        return QStringLiteral("系统提示：当前共有%1 条借还记录。其中借款：%2 元，还款：%3元。还欠款：%4元。")
+            .arg(QString::number(l.n), money::format(s[0]), money::format(s[1]), money::format(s[0] - s[1]));
+    };
+    return s;
+}
+
+QVector<GridColumn> cashExportColumns() {
+    return {gridColumn("C_DH", "单号"),       gridColumn("T_FSRQ", "发生日期"), gridColumn("C_XMMC", "项目名称"),
+            gridColumn("C_ZY", "摘要"),       gridColumn("M_SRJE", "收入金额"), gridColumn("M_ZCJE", "支出金额"),
+            gridColumn("C_JSFS", "结算方式"), gridColumn("T_KPRQ", "开票日期"), gridColumn("M_KPJE", "开票金额"),
+            gridColumn("C_FPHM", "发票号码"), gridColumn("C_JSR", "经手人"),    gridColumn("C_BZ", "备注"),
+            gridColumn("T_CZSJ", "操作时间")};
+}
+
+QVector<GridColumn> loanExportColumns() {
+    return {gridColumn("I_DH", "单号"),       gridColumn("C_JHFS", "借还方式"), gridColumn("C_JHQM", "借还签名"),
+            gridColumn("C_SY", "事由"),       gridColumn("C_SM", "说明"),       gridColumn("M_JCJE", "借款金额"),
+            gridColumn("M_HRJE", "还款金额"), gridColumn("T_FSSJ", "发生时间"), gridColumn("C_CZYG", "操作员工"),
+            gridColumn("D_CJRQ", "创建日期"), gridColumn("C_BZ", "备注")};
+}
+
+void deleteCash(PartyTab* tab) {
+    if (!tab->allowed()) return;
+    ui::guarded([tab] {
+        if (!tab->hasRows()) return;
+        if (!ui::ask(QStringLiteral("是否删除当前现金收支情况"))) return;
+        const QString number = tab->rows->fieldByName(QStringLiteral("C_DH")).asString().trimmed();
+        if (!tab->deleteCurrent(QStringLiteral("删除现金收支情况") + number)) {
+            ui::error(QStringLiteral("现金收支情况删除失败"));
+            return;
+        }
+        ui::info(QStringLiteral("现金收支删除成功"));
+        tab->reload();
+    });
+}
+
+void clearCash(PartyTab* tab, const QString& logAction) {
+    if (!tab->allowed()) return;
+    ui::guarded([tab, logAction] {
+        if (!tab->hasRows()) return;
+        if (!ui::ask(QStringLiteral("是否清空当前现金收支情况"))) return;
+        // Every cash settlement of the party, whatever the range shows.
+        if (!tab->clearRows(QString(), {}, logAction, QStringLiteral("清空成功"))) {
+            ui::error(QStringLiteral("现金收支情况清空失败"));
+            return;
+        }
+        ui::info(QStringLiteral("现金收支情况清空成功"));
+        tab->reload();
+    });
+}
+
+void deleteLoan(PartyTab* tab) {
+    if (!tab->allowed()) return;
+    ui::guarded([tab] {
+        if (!tab->hasRows()) return;
+        const bool repaid = tab->rows->fieldByName(QStringLiteral("C_JHFS")).asString() == kRepaid;
+        if (!ui::ask(repaid ? QStringLiteral("是否确定删除当前业务借款")
+                            : QStringLiteral("当前借款还没有还款，是否确定删除当前业务借款")))
+            return;
+        const QString number = tab->rows->fieldByName(QStringLiteral("I_DH")).asString().trimmed();
+        if (!tab->deleteCurrent(QStringLiteral("删除业务借款") + number)) {
+            ui::error(QStringLiteral("业务借款删除失败"));
+            return;
+        }
+        ui::info(QStringLiteral("业务借款删除成功"));
+        tab->reload();
+    });
+}
+
+void clearLoans(PartyTab* tab, const QString& logAction) {
+    if (!tab->allowed()) return;
+    ui::guarded([tab, logAction] {
+        if (!tab->hasRows()) return;
+        if (!ui::ask(QStringLiteral("当前只清空借支还款单号，是否确定清空"))) return;
+        // Repaid loans only, of every date; open loans stay.
+        if (!tab->clearRows(QStringLiteral("C_JHFS = ?"), {kRepaid}, logAction, QStringLiteral("清空成功"))) {
+            ui::error(QStringLiteral("借款清空失败"));
+            return;
+        }
+        ui::info(QStringLiteral("借款清空成功"));
+        tab->reload();
+    });
+}
+
+void deleteStatement(PartyTab* tab) {
+    if (!tab->allowed()) return;
+    ui::guarded([tab] {
+        if (!tab->hasRows()) return;
+        if (!ui::ask(QStringLiteral("是否删除当前维修安装业务"))) return;
+        const QString number = tab->rows->fieldByName(QStringLiteral("C_YWBH")).asString().trimmed();
+        if (!tab->deleteCurrent(QStringLiteral("删除维修安装业务") + number)) {
+            ui::error(QStringLiteral("删除维修安装业务失败"));
+            return;
+        }
+        ui::info(QStringLiteral("删除维修安装业务成功"));
+        tab->reload();
+    });
+}
+
+void exportStatements(PartyTab* tab, const QString& partyName) {
+    if (!tab->allowed()) return;
+    ui::guarded([tab, partyName] {
+        TGGMK_ExceDC::DaoChuXieYi(partyName + QStringLiteral("维修安装业务"), tab->rows, statementExportColumns());
+    });
 }
 
 }  // namespace party

@@ -31,3 +31,28 @@ PartyTabConfig statementTab(const QString& table, const QString& ownerColumn);
 QVector<GridColumn> statementExportColumns();
 
 }  // namespace party
+
+namespace party {
+
+// The cash settlements tab (现金收支情况) of a party: range on T_FSRQ with
+// DateTimePicker3/4 and the given 统计; the counts follow the rows shown,
+// the sums cover every row of the party.
+PartyTabConfig cashTab(const QString& table, const QString& ownerColumn, const QString& rangeButton,
+                       const QString& searchHint);
+// The loans tab (现金借支情况): the range (D_CJRQ) only when rangeNames are given.
+PartyTabConfig loanTab(const QString& table, const QString& ownerColumn, const QStringList& rangeNames,
+                       const QString& noneStatus);
+QVector<GridColumn> cashExportColumns();
+QVector<GridColumn> loanExportColumns();
+
+// The tab operations both settlement views share, each after its question,
+// one transaction with its log row, told and reloaded.
+void deleteCash(PartyTab* tab);
+void clearCash(PartyTab* tab, const QString& logAction);
+void deleteLoan(PartyTab* tab);
+void clearLoans(PartyTab* tab, const QString& logAction);
+// 删除 and 导出 of the statement rows tab; the export is titled with the party's name.
+void deleteStatement(PartyTab* tab);
+void exportStatements(PartyTab* tab, const QString& partyName);
+
+}  // namespace party

@@ -127,6 +127,7 @@ void PartyTab::load(const QString& where, const QVariantList& params, bool searc
     m_last.ownerWhere = m_cfg.ownerColumn + QStringLiteral(" = ?");
     m_last.ownerParams = {ownerKey()};
     if (m_cfg.status) status->showMessage(m_cfg.status(m_last));
+    emit loaded();
 }
 
 void PartyTab::reload() {

@@ -102,6 +102,10 @@ public slots:
     void rangeClick();
     void searchClick();
 
+signals:
+    // After every load (range, search, reload).
+    void loaded();
+
 private:
     void load(const QString& where, const QVariantList& params, bool search);
     void followRows();
