@@ -98,7 +98,7 @@ void fillShop() {
     const std::vector<QString> ids = customerIds();
     const QDate today = QDate::currentDate();
     // The customer of row i: every twentieth row the first customer's.
-    const auto owner = [&](int i) { return i % 20 == 0 ? ids[0] : ids[size_t((i * 7919) % kCustomers)]; };
+    const auto owner = [&](int i) { return i % 20 == 0 ? ids[0] : ids[size_t((qint64(i) * 7919) % kCustomers)]; };
     QSqlQuery cash = prepared(QStringLiteral(
         "INSERT INTO CWGL_KeHuXianJinJieSuan_SJB (I_KeHuID, C_DH, I_CZY_ID, T_FSRQ, C_XMMC, M_SRJE, M_ZCJE, C_ZY, T_CZSJ, "
         "C_JSFS, C_JSR, C_BZ) VALUES (?, ?, '1', ?, '维修收入', ?, ?, '现金结算', ?, '客户结算', '张丽', '')"));
