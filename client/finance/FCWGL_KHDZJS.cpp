@@ -6,8 +6,6 @@
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/FGGMK_ExceDC.h"
-#include "client/masterdata/FKHZL_KHXXXX.h"
-#include "client/office/BoHao.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -53,7 +51,7 @@ PartyTabConfig salesTab() {
 }  // namespace
 
 TCWGL_KHDZJS::TCWGL_KHDZJS(QWidget* parent)
-    : ListWindow(party::customerList(QStringLiteral("客户对账结算"), printRefusal(PermissionGate::Refusal::Ascii, 5),
+    : CustomerListWindow(party::customerList(QStringLiteral("客户对账结算"), printRefusal(PermissionGate::Refusal::Ascii, 5),
                                      PermissionGate::Refusal::Ascii,
                                      {{QStringLiteral("5"), QStringLiteral("管理")},
                                       {QStringLiteral("6"), QStringLiteral("管理")},
@@ -162,15 +160,6 @@ void TCWGL_KHDZJS::loadLines() {
     const QString sale = TabSheet4->hasRows() ? TabSheet4->rows->fieldByName(QStringLiteral("I_XSDH")).asString().trimmed()
                                               : QString();
     SQL_d->query(QStringLiteral("SELECT * FROM ") + kLines + QStringLiteral(" WHERE C_XSDH = ? ORDER BY ID"), {sale});
-}
-
-void TCWGL_KHDZJS::CL_GongNeng(const QString& code) {
-    if (code == QLatin1String("1"))
-        TKHZL_KHXXXX::open(this, QStringLiteral("0"), QString(), current(QStringLiteral("C_BianHaoID")));
-    else if (code == QLatin1String("2"))
-        CL_BoHao(current(QStringLiteral("I_DianHua")));
-    else if (code == QLatin1String("3"))
-        CL_DaoChu();
 }
 
 // The income, the removal of the sale with its lines and the log row are

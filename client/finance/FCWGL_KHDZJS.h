@@ -5,13 +5,12 @@
 // its own management code (5, 6, 7). 结算 books an ordered sale's total as
 // the customer's income through the payment dialog and removes the sale,
 // all in one transaction; a sale is settled once.
-#include "client/finance/PartyTab.h"
-#include "client/kit/ListWindow.h"
+#include "client/finance/PartyLists.h"
 
 class QTabWidget;
 class QTableView;
 
-class TCWGL_KHDZJS : public ListWindow {
+class TCWGL_KHDZJS : public CustomerListWindow {
     Q_OBJECT
 public:
     explicit TCWGL_KHDZJS(QWidget* parent = nullptr);
@@ -34,7 +33,6 @@ public slots:
     void loadLines();
 
 protected:
-    void CL_GongNeng(const QString& code) override;
     void rowsLoaded(Origin origin) override;
     void CL_HangGenSui() override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -2,8 +2,6 @@
 
 #include "client/finance/PartyLists.h"
 #include "client/kit/Data.h"
-#include "client/masterdata/FKHZL_KHXXXX.h"
-#include "client/office/BoHao.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -19,7 +17,7 @@ const QString kCode = QStringLiteral("5");
 }  // namespace
 
 TCWGL_KHYWDZ::TCWGL_KHYWDZ(QWidget* parent)
-    : ListWindow(party::customerList(QStringLiteral("客户业务对账"), printRefusal(PermissionGate::Refusal::FullWidth, 4),
+    : CustomerListWindow(party::customerList(QStringLiteral("客户业务对账"), printRefusal(PermissionGate::Refusal::FullWidth, 4),
                                      PermissionGate::Refusal::FullWidth, {{kCode, QStringLiteral("管理")}}),
                  parent) {
     PageControl2 = new QTabWidget(this);
@@ -51,15 +49,6 @@ void TCWGL_KHYWDZ::rowsLoaded(Origin origin) {
 }
 
 void TCWGL_KHYWDZ::CL_HangGenSui() { TabSheet2->reload(); }
-
-void TCWGL_KHYWDZ::CL_GongNeng(const QString& code) {
-    if (code == QLatin1String("1"))
-        TKHZL_KHXXXX::open(this, QStringLiteral("0"), QString(), current(QStringLiteral("C_BianHaoID")));
-    else if (code == QLatin1String("2"))
-        CL_BoHao(current(QStringLiteral("I_DianHua")));
-    else if (code == QLatin1String("3"))
-        CL_DaoChu();
-}
 
 void TCWGL_KHYWDZ::ToolButton30Click() {
     if (!TabSheet2->allowed()) return;

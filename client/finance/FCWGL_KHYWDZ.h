@@ -3,12 +3,11 @@
 // the repair and installation statement rows of the current customer for a
 // date range with their six totals: searched, deleted, cleared for the
 // range and exported behind code 5. Nothing is booked here.
-#include "client/finance/PartyTab.h"
-#include "client/kit/ListWindow.h"
+#include "client/finance/PartyLists.h"
 
 class QTabWidget;
 
-class TCWGL_KHYWDZ : public ListWindow {
+class TCWGL_KHYWDZ : public CustomerListWindow {
     Q_OBJECT
 public:
     explicit TCWGL_KHYWDZ(QWidget* parent = nullptr);
@@ -26,7 +25,6 @@ public slots:
     void ToolButton19Click();  // 导出
 
 protected:
-    void CL_GongNeng(const QString& code) override;
     void rowsLoaded(Origin origin) override;
     void CL_HangGenSui() override;
 };

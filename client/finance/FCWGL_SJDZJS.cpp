@@ -3,8 +3,6 @@
 #include "client/finance/PartyLists.h"
 #include "client/kit/FGGMK_ExceDC.h"
 #include "client/kit/Money.h"
-#include "client/masterdata/FSJGL_SJXXXX.h"
-#include "client/office/BoHao.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -52,7 +50,7 @@ PartyTabConfig transferTab() {
 }  // namespace
 
 TCWGL_SJDZJS::TCWGL_SJDZJS(QWidget* parent)
-    : ListWindow(party::merchantList(QStringLiteral("商家对账结算"), printRefusal(PermissionGate::Refusal::FullWidth),
+    : MerchantListWindow(party::merchantList(QStringLiteral("商家对账结算"), printRefusal(PermissionGate::Refusal::FullWidth),
                                      {{QStringLiteral("5"), QStringLiteral("收支情况管理")},
                                       {QStringLiteral("6"), QStringLiteral("公司转账管理")},
                                       {QStringLiteral("7"), QStringLiteral("借支情况管理")}}),
@@ -119,12 +117,6 @@ TCWGL_SJDZJS::~TCWGL_SJDZJS() {
     if (CWGL_SJDZJS == this) CWGL_SJDZJS = nullptr;
 }
 
-void TCWGL_SJDZJS::CL_XianShi() {
-    if (m_treeFilled || !TreeView1) return;
-    m_treeFilled = true;
-    party::fillMerchantTree(TreeView1);
-}
-
 void TCWGL_SJDZJS::reloadTabs() {
     TabSheet2->reload();
     TabSheet3->reload();
@@ -136,40 +128,13 @@ void TCWGL_SJDZJS::rowsLoaded(Origin) { reloadTabs(); }
 
 void TCWGL_SJDZJS::CL_HangGenSui() { reloadTabs(); }
 
-void TCWGL_SJDZJS::CL_GongNeng(const QString& code) {
-    if (code == QLatin1String("1"))
-        TSJGL_SJXXXX::open(this, QStringLiteral("0"), QString(), current(QStringLiteral("C_BuMenID")));
-    else if (code == QLatin1String("2"))
-        CL_BoHao(current(QStringLiteral("C_DianHua")));
-    else if (code == QLatin1String("3"))
-        CL_DaoChu();
-}
-
 void TCWGL_SJDZJS::clearTransfers() {
-    if (!TabSheet3->allowed()) return;
-    ui::guarded([this] {
-        if (!TabSheet3->hasRows()) return;
-        if (!ui::ask(QStringLiteral("是否清空当前业务转账情况"))) return;
-        if (!TabSheet3->clearRows(QString(), {}, QStringLiteral("清空商家业务转账情况"), QStringLiteral("删除成功"))) {
-            ui::error(QStringLiteral("业务转账情况清空失败"));
-            return;
-        }
-        ui::info(QStringLiteral("业务转账情况清空成功"));
-        TabSheet3->reload();
-    });
+    TabSheet3->clearClick({QStringLiteral("是否清空当前业务转账情况"), QStringLiteral("业务转账情况清空失败"),
+                           QStringLiteral("业务转账情况清空成功"), QStringLiteral("清空商家业务转账情况"), QString(),
+                           QStringLiteral("删除成功")});
 }
 
 void TCWGL_SJDZJS::deleteTransfer() {
-    if (!TabSheet3->allowed()) return;
-    ui::guarded([this] {
-        if (!TabSheet3->hasRows()) return;
-        if (!ui::ask(QStringLiteral("是否删除当前业务转账情况"))) return;
-        const QString reason = TabSheet3->rows->fieldByName(QStringLiteral("C_SY")).asString().trimmed();
-        if (!TabSheet3->deleteCurrent(QStringLiteral("删除业务转账情况") + reason)) {
-            ui::error(QStringLiteral("业务转账情况删除失败"));
-            return;
-        }
-        ui::info(QStringLiteral("业务转账情况删除成功"));
-        TabSheet3->reload();
-    });
+    TabSheet3->deleteClick({QStringLiteral("是否删除当前业务转账情况"), QStringLiteral("业务转账情况删除失败"),
+                            QStringLiteral("业务转账情况删除成功"), QStringLiteral("删除业务转账情况"), QStringLiteral("C_SY")});
 }

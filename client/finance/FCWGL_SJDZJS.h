@@ -3,12 +3,11 @@
 // settlements, transfers with the company accounts and loans, each on a
 // tab with its totals, searched, deleted, cleared and exported behind its
 // own management code (5, 6, 7). Nothing is booked here.
-#include "client/finance/PartyTab.h"
-#include "client/kit/ListWindow.h"
+#include "client/finance/PartyLists.h"
 
 class QTabWidget;
 
-class TCWGL_SJDZJS : public ListWindow {
+class TCWGL_SJDZJS : public MerchantListWindow {
     Q_OBJECT
 public:
     explicit TCWGL_SJDZJS(QWidget* parent = nullptr);
@@ -23,15 +22,12 @@ public:
     void reloadTabs();
 
 protected:
-    void CL_GongNeng(const QString& code) override;
     void rowsLoaded(Origin origin) override;
     void CL_HangGenSui() override;
-    void CL_XianShi() override;
 
 private:
     void clearTransfers();
     void deleteTransfer();
-    bool m_treeFilled = false;
 };
 
 extern TCWGL_SJDZJS* CWGL_SJDZJS;

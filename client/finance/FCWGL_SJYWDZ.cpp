@@ -5,8 +5,6 @@
 #include "client/finance/PartyLists.h"
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
-#include "client/masterdata/FSJGL_SJXXXX.h"
-#include "client/office/BoHao.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -24,7 +22,7 @@ const QString kNotSettled = QStringLiteral("商家金额结算失败");
 }  // namespace
 
 TCWGL_SJYWDZ::TCWGL_SJYWDZ(QWidget* parent)
-    : ListWindow(party::merchantList(QStringLiteral("商家业务对账"), printRefusal(PermissionGate::Refusal::FullWidth, 4),
+    : MerchantListWindow(party::merchantList(QStringLiteral("商家业务对账"), printRefusal(PermissionGate::Refusal::FullWidth, 4),
                                      {{kCode, QStringLiteral("管理")}}),
                  parent) {
     PageControl2 = new QTabWidget(this);
@@ -47,13 +45,6 @@ TCWGL_SJYWDZ::~TCWGL_SJYWDZ() {
     if (CWGL_SJYWDZ == this) CWGL_SJYWDZ = nullptr;
 }
 
-void TCWGL_SJYWDZ::CL_XianShi() {
-    // Filled once, at the start; 更新 leaves it.
-    if (m_treeFilled || !TreeView1) return;
-    m_treeFilled = true;
-    party::fillMerchantTree(TreeView1);
-}
-
 // The whole list and a tree node bring the statement rows of their first
 // merchant; the merchant searches leave the rows shown before.
 void TCWGL_SJYWDZ::rowsLoaded(Origin origin) {
@@ -63,15 +54,6 @@ void TCWGL_SJYWDZ::rowsLoaded(Origin origin) {
 }
 
 void TCWGL_SJYWDZ::CL_HangGenSui() { TabSheet2->reload(); }
-
-void TCWGL_SJYWDZ::CL_GongNeng(const QString& code) {
-    if (code == QLatin1String("1"))
-        TSJGL_SJXXXX::open(this, QStringLiteral("0"), QString(), current(QStringLiteral("C_BuMenID")));
-    else if (code == QLatin1String("2"))
-        CL_BoHao(current(QStringLiteral("C_DianHua")));
-    else if (code == QLatin1String("3"))
-        CL_DaoChu();
-}
 
 // The rows settled are those the range lists when the dialog opens, by
 // their IDs: a row recorded meanwhile stays for the next settlement. The

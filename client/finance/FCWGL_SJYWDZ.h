@@ -3,12 +3,11 @@
 // statement rows of the current merchant for a date range with their six
 // totals; 结算 books the received total as the merchant's income through
 // the payment dialog and removes the rows it settled, in one transaction.
-#include "client/finance/PartyTab.h"
-#include "client/kit/ListWindow.h"
+#include "client/finance/PartyLists.h"
 
 class QTabWidget;
 
-class TCWGL_SJYWDZ : public ListWindow {
+class TCWGL_SJYWDZ : public MerchantListWindow {
     Q_OBJECT
 public:
     explicit TCWGL_SJYWDZ(QWidget* parent = nullptr);
@@ -29,13 +28,9 @@ public slots:
     void ToolButton20Click();  // 打印
 
 protected:
-    void CL_GongNeng(const QString& code) override;
     void rowsLoaded(Origin origin) override;
     void CL_HangGenSui() override;
-    void CL_XianShi() override;
 
-private:
-    bool m_treeFilled = false;
 };
 
 extern TCWGL_SJYWDZ* CWGL_SJYWDZ;

@@ -5,6 +5,9 @@
 #include "client/kit/Money.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
+#include "client/masterdata/FKHZL_KHXXXX.h"
+#include "client/masterdata/FSJGL_SJXXXX.h"
+#include "client/office/BoHao.h"
 #include "platform/data/ClientDataSet.h"
 
 #include <QSignalBlocker>
@@ -263,81 +266,34 @@ QVector<GridColumn> loanExportColumns() {
 }
 
 void deleteCash(PartyTab* tab) {
-    if (!tab->allowed()) return;
-    ui::guarded([tab] {
-        if (!tab->hasRows()) return;
-        if (!ui::ask(QStringLiteral("是否删除当前现金收支情况"))) return;
-        const QString number = tab->rows->fieldByName(QStringLiteral("C_DH")).asString().trimmed();
-        if (!tab->deleteCurrent(QStringLiteral("删除现金收支情况") + number)) {
-            ui::error(QStringLiteral("现金收支情况删除失败"));
-            return;
-        }
-        ui::info(QStringLiteral("现金收支删除成功"));
-        tab->reload();
-    });
+    tab->deleteClick({QStringLiteral("是否删除当前现金收支情况"), QStringLiteral("现金收支情况删除失败"),
+                      QStringLiteral("现金收支删除成功"), QStringLiteral("删除现金收支情况"), QStringLiteral("C_DH")});
 }
 
+// Every cash settlement of the party, whatever the range shows.
 void clearCash(PartyTab* tab, const QString& logAction) {
-    if (!tab->allowed()) return;
-    ui::guarded([tab, logAction] {
-        if (!tab->hasRows()) return;
-        if (!ui::ask(QStringLiteral("是否清空当前现金收支情况"))) return;
-        // Every cash settlement of the party, whatever the range shows.
-        if (!tab->clearRows(QString(), {}, logAction, QStringLiteral("清空成功"))) {
-            ui::error(QStringLiteral("现金收支情况清空失败"));
-            return;
-        }
-        ui::info(QStringLiteral("现金收支情况清空成功"));
-        tab->reload();
-    });
+    tab->clearClick({QStringLiteral("是否清空当前现金收支情况"), QStringLiteral("现金收支情况清空失败"),
+                     QStringLiteral("现金收支情况清空成功"), logAction, QString()});
 }
 
 void deleteLoan(PartyTab* tab) {
-    if (!tab->allowed()) return;
-    ui::guarded([tab] {
-        if (!tab->hasRows()) return;
-        const bool repaid = tab->rows->fieldByName(QStringLiteral("C_JHFS")).asString() == kRepaid;
-        if (!ui::ask(repaid ? QStringLiteral("是否确定删除当前业务借款")
-                            : QStringLiteral("当前借款还没有还款，是否确定删除当前业务借款")))
-            return;
-        const QString number = tab->rows->fieldByName(QStringLiteral("I_DH")).asString().trimmed();
-        if (!tab->deleteCurrent(QStringLiteral("删除业务借款") + number)) {
-            ui::error(QStringLiteral("业务借款删除失败"));
-            return;
-        }
-        ui::info(QStringLiteral("业务借款删除成功"));
-        tab->reload();
-    });
+    const bool repaid = tab->hasRows() && tab->rows->fieldByName(QStringLiteral("C_JHFS")).asString() == kRepaid;
+    tab->deleteClick({repaid ? QStringLiteral("是否确定删除当前业务借款")
+                             : QStringLiteral("当前借款还没有还款，是否确定删除当前业务借款"),
+                      QStringLiteral("业务借款删除失败"), QStringLiteral("业务借款删除成功"), QStringLiteral("删除业务借款"),
+                      QStringLiteral("I_DH")});
 }
 
+// Repaid loans only, of every date; open loans stay.
 void clearLoans(PartyTab* tab, const QString& logAction) {
-    if (!tab->allowed()) return;
-    ui::guarded([tab, logAction] {
-        if (!tab->hasRows()) return;
-        if (!ui::ask(QStringLiteral("当前只清空借支还款单号，是否确定清空"))) return;
-        // Repaid loans only, of every date; open loans stay.
-        if (!tab->clearRows(QStringLiteral("C_JHFS = ?"), {kRepaid}, logAction, QStringLiteral("清空成功"))) {
-            ui::error(QStringLiteral("借款清空失败"));
-            return;
-        }
-        ui::info(QStringLiteral("借款清空成功"));
-        tab->reload();
-    });
+    tab->clearClick({QStringLiteral("当前只清空借支还款单号，是否确定清空"), QStringLiteral("借款清空失败"),
+                     QStringLiteral("借款清空成功"), logAction, QString()},
+                    QStringLiteral("C_JHFS = ?"), {kRepaid});
 }
 
 void deleteStatement(PartyTab* tab) {
-    if (!tab->allowed()) return;
-    ui::guarded([tab] {
-        if (!tab->hasRows()) return;
-        if (!ui::ask(QStringLiteral("是否删除当前维修安装业务"))) return;
-        const QString number = tab->rows->fieldByName(QStringLiteral("C_YWBH")).asString().trimmed();
-        if (!tab->deleteCurrent(QStringLiteral("删除维修安装业务") + number)) {
-            ui::error(QStringLiteral("删除维修安装业务失败"));
-            return;
-        }
-        ui::info(QStringLiteral("删除维修安装业务成功"));
-        tab->reload();
-    });
+    tab->deleteClick({QStringLiteral("是否删除当前维修安装业务"), QStringLiteral("删除维修安装业务失败"),
+                      QStringLiteral("删除维修安装业务成功"), QStringLiteral("删除维修安装业务"), QStringLiteral("C_YWBH")});
 }
 
 void exportStatements(PartyTab* tab, const QString& partyName) {
@@ -348,3 +304,27 @@ void exportStatements(PartyTab* tab, const QString& partyName) {
 }
 
 }  // namespace party
+
+void MerchantListWindow::CL_GongNeng(const QString& code) {
+    if (code == QLatin1String("1"))
+        TSJGL_SJXXXX::open(this, QStringLiteral("0"), QString(), current(QStringLiteral("C_BuMenID")));
+    else if (code == QLatin1String("2"))
+        CL_BoHao(current(QStringLiteral("C_DianHua")));
+    else if (code == QLatin1String("3"))
+        CL_DaoChu();
+}
+
+void MerchantListWindow::CL_XianShi() {
+    if (m_treeFilled || !TreeView1) return;
+    m_treeFilled = true;
+    party::fillMerchantTree(TreeView1);
+}
+
+void CustomerListWindow::CL_GongNeng(const QString& code) {
+    if (code == QLatin1String("1"))
+        TKHZL_KHXXXX::open(this, QStringLiteral("0"), QString(), current(QStringLiteral("C_BianHaoID")));
+    else if (code == QLatin1String("2"))
+        CL_BoHao(current(QStringLiteral("I_DianHua")));
+    else if (code == QLatin1String("3"))
+        CL_DaoChu();
+}

@@ -56,3 +56,29 @@ void deleteStatement(PartyTab* tab);
 void exportStatements(PartyTab* tab, const QString& partyName);
 
 }  // namespace party
+
+// The main operations of the merchant lists: 1 详细 (the merchant, read
+// only), 2 通信 (its telephone), 3 导出; and the tree of merchant names,
+// filled once at the start (更新 leaves it).
+class MerchantListWindow : public ListWindow {
+    Q_OBJECT
+public:
+    using ListWindow::ListWindow;
+
+protected:
+    void CL_GongNeng(const QString& code) override;
+    void CL_XianShi() override;
+
+private:
+    bool m_treeFilled = false;
+};
+
+// The same three of the customer lists.
+class CustomerListWindow : public ListWindow {
+    Q_OBJECT
+public:
+    using ListWindow::ListWindow;
+
+protected:
+    void CL_GongNeng(const QString& code) override;
+};

@@ -194,3 +194,32 @@ bool PartyTab::clearRows(const QString& extraWhere, const QVariantList& extraPar
     });
     return gone;
 }
+
+void PartyTab::deleteClick(const Texts& t) {
+    if (!allowed()) return;
+    ui::guarded([this, t] {
+        if (!hasRows()) return;
+        if (!ui::ask(t.question)) return;
+        const QString logged = t.logField.isEmpty() ? QString() : rows->fieldByName(t.logField).asString().trimmed();
+        if (!deleteCurrent(t.logAction + logged)) {
+            ui::error(t.failed);
+            return;
+        }
+        ui::info(t.done);
+        reload();
+    });
+}
+
+void PartyTab::clearClick(const Texts& t, const QString& extraWhere, const QVariantList& extraParams) {
+    if (!allowed()) return;
+    ui::guarded([this, t, extraWhere, extraParams] {
+        if (!hasRows()) return;
+        if (!ui::ask(t.question)) return;
+        if (!clearRows(extraWhere, extraParams, t.logAction, t.logResult)) {
+            ui::error(t.failed);
+            return;
+        }
+        ui::info(t.done);
+        reload();
+    });
+}

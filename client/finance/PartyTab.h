@@ -98,6 +98,16 @@ public:
     bool clearRows(const QString& extraWhere, const QVariantList& extraParams, const QString& logAction,
                    const QString& logResult);
 
+    // 删除 and 清空 as the person uses them: the check, the question, the
+    // work above, the failure or success told, the tab reloaded.
+    struct Texts {
+        QString question, failed, done, logAction;
+        QString logField;  // the current row's field following logAction (删除)
+        QString logResult = QStringLiteral("清空成功");  // (清空)
+    };
+    void deleteClick(const Texts& t);
+    void clearClick(const Texts& t, const QString& extraWhere = QString(), const QVariantList& extraParams = {});
+
 public slots:
     void rangeClick();
     void searchClick();
