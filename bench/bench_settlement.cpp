@@ -3,8 +3,8 @@
 // core on loopback (SQLite, or PostgreSQL with QV_TEST_PG set).
 //
 // The shop: 10,000 customers, 1,000,000 cash settlement rows of the customers
-// over the last 365 days (about 2,740 a day; one in twenty belongs to the
-// first customer, the one the view opens on, so its sums cover 50,000 rows),
+// over the last 365 days (about 2,740 a day; one in a hundred belongs to the
+// first customer, the one the view opens on, so its sums cover 10,000 rows),
 // 50,000 loans and 20,000 ordered sales with two lines each.
 //
 //   open          a new view shown: the customers counted, page 1, the three
@@ -97,8 +97,8 @@ void fillShop() {
     });
     const std::vector<QString> ids = customerIds();
     const QDate today = QDate::currentDate();
-    // The customer of row i: every twentieth row the first customer's.
-    const auto owner = [&](int i) { return i % 20 == 0 ? ids[0] : ids[size_t((qint64(i) * 7919) % kCustomers)]; };
+    // The customer of row i: every hundredth row the first customer's.
+    const auto owner = [&](int i) { return i % 100 == 0 ? ids[0] : ids[size_t((qint64(i) * 7919) % kCustomers)]; };
     QSqlQuery cash = prepared(QStringLiteral(
         "INSERT INTO CWGL_KeHuXianJinJieSuan_SJB (I_KeHuID, C_DH, I_CZY_ID, T_FSRQ, C_XMMC, M_SRJE, M_ZCJE, C_ZY, T_CZSJ, "
         "C_JSFS, C_JSR, C_BZ) VALUES (?, ?, '1', ?, '维修收入', ?, ?, '现金结算', ?, '客户结算', '张丽', '')"));
