@@ -44,10 +44,7 @@ ListConfig merchantList(const QString& caption, const QString& printAnswer,
     s.searchTab = QStringLiteral("商家查询");
     s.fuzzyCaption = QStringLiteral("往来商家按模糊方式查询");
     s.exactCaption = QStringLiteral("往来商家按精确方式查询");
-    s.fuzzyColumns = {QStringLiteral("C_BuMenID"),     QStringLiteral("C_ShangJiaMingCheng"), QStringLiteral("C_DianHua"),
-                      QStringLiteral("C_ShouJi"),      QStringLiteral("C_ChuanZhen"),         QStringLiteral("I_QQ"),
-                      QStringLiteral("C_WangZhi"),     QStringLiteral("C_XinXiang"),          QStringLiteral("C_YinXingZhangHao"),
-                      QStringLiteral("C_FaRenDaiBiao"), QStringLiteral("I_YouZhengBianMa"),   QStringLiteral("C_DiZhi")};
+    s.fuzzyColumns = TSJGL_SJXXXX::searchColumns();
     s.dateColumn = QStringLiteral("T_ChuangJianRiQi");
     s.dayStatus = QStringLiteral("系统提示：{date}日共登记 {n} 条商家信息。");
     s.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条商家信息。");
@@ -84,11 +81,7 @@ ListConfig customerList(const QString& caption, const QString& printAnswer, Perm
     s.searchTab = QStringLiteral("客户查询");
     s.fuzzyCaption = QStringLiteral("客户信息模糊方式查询");
     s.exactCaption = QStringLiteral("客户信息精确方式查询");
-    s.fuzzyColumns = {QStringLiteral("C_BianHaoID"), QStringLiteral("C_KeHuLeiBie"),   QStringLiteral("C_KeHuMingCheng"),
-                      QStringLiteral("C_ZhulianXiRen"), QStringLiteral("I_DianHua"),   QStringLiteral("I_ChuanZhen"),
-                      QStringLiteral("I_ShouJi"),    QStringLiteral("I_QQ"),           QStringLiteral("I_MSN"),
-                      QStringLiteral("C_Email"),     QStringLiteral("C_YouZhengBianMa"), QStringLiteral("C_XiangXiDiZhi"),
-                      QStringLiteral("C_BeiZhu")};
+    s.fuzzyColumns = TKHZL_KHXXXX::searchColumns() << QStringLiteral("C_BeiZhu");
     s.dateColumn = QStringLiteral("D_ChuangJianRiQi");
     s.dayStatus = QStringLiteral("系统提示：{date}日共登记 {n} 条客户信息。");
     s.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条客户信息。");
