@@ -10,6 +10,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -123,7 +124,15 @@ TWXYW_YGQJGL::TWXYW_YGQJGL(QWidget* parent) : QDialog(parent) {
     ui::onGuarded(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(); });
     ui::onGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     ui::onGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    ui::setEnterHandler(StringGrid1, [this] { ui::guarded([this] { ToolButton1Click(); }); });
+    ui::setEnterHandler(StringGrid1, [this] {
+        // Enter in a cell being typed into ends the typing; on the grid
+        // itself it adds a product.
+        if (QApplication::focusWidget() != StringGrid1) {
+            StringGrid1->setFocus();
+            return;
+        }
+        ui::guarded([this] { ToolButton1Click(); });
+    });
     connect(StringGrid1, &QTableWidget::itemChanged, this, [this] { CL_JiSuan(); });
     newSlip();
 }

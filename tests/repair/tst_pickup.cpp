@@ -139,6 +139,7 @@ private slots:
     void newSlipShown();
     void recalculation();
     void deleteAndClear();
+    void lineDialogWritesIn();
     void refusedBeforeAsking_data();
     void refusedBeforeAsking();
     void commit_data();
@@ -205,6 +206,33 @@ void TestPickUp::deleteAndClear() {
     QCOMPARE(w->Label9->text(), QStringLiteral("0.00元"));
     QCOMPARE(fx->dialogs->texts(),
              (QStringList{"是否删除当前产品", "是否删除当前产品", "是否清空当前产品"}));
+}
+
+// 添加产品 and Enter in the grid open the line dialog for this window, which
+// writes its line into it.
+void TestPickUp::lineDialogWritesIn() {
+    QList<TWXYW_YGQJGL*> openers;
+    TWXYW_YGQJGL::lineDialog = [&](TWXYW_YGQJGL* opener) {
+        openers << opener;
+        opener->addLine(line(QStringLiteral("P%1").arg(openers.size()), QStringLiteral("2")), QStringLiteral("一号库"));
+    };
+    w->ToolButton1->click();
+    QApplication::setActiveWindow(w.get());
+    w->StringGrid1->setFocus();
+    // Enter while a quantity is typed ends the typing only.
+    w->StringGrid1->setCurrentCell(1, TWXYW_YGQJGL::Quantity);
+    w->StringGrid1->editItem(w->StringGrid1->item(1, TWXYW_YGQJGL::Quantity));
+    auto* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != w->StringGrid1);
+    editor->setProperty("text", QStringLiteral("3"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(openers.size(), 1);
+    QCOMPARE(w->cell(1, TWXYW_YGQJGL::Amount), QStringLiteral("37.50"));
+    QTest::keyClick(w->StringGrid1, Qt::Key_Return);
+    TWXYW_YGQJGL::lineDialog = nullptr;
+    QCOMPARE(openers, (QList<TWXYW_YGQJGL*>{w.get(), w.get()}));
+    QCOMPARE(w->cell(2, TWXYW_YGQJGL::Code), QStringLiteral("P2"));
+    QCOMPARE(w->Label9->text(), QStringLiteral("62.50元"));
 }
 
 void TestPickUp::refusedBeforeAsking_data() {
