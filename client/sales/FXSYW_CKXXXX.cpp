@@ -82,20 +82,6 @@ TXSYW_CKXXXX::TXSYW_CKXXXX(QWidget* parent) : RecordDialog(parent) {
     // 连续添加 has no effect here: an add keeps the window open with its row.
     CheckBox1->setChecked(false);
     CheckBox1->hide();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    auto* page1 = new QVBoxLayout(TabSheet1);
-    page1->addWidget(GroupBox1);
-    page1->addStretch();
-    page1->addLayout(buttons);
-
-    ZiDingXinXi = new CustomEntryPage(warehouseEntries(), [this] { return Edit1->text(); }, TabSheet2);
-    auto* page2 = new QVBoxLayout(TabSheet2);
-    page2->setContentsMargins(0, 0, 0, 0);
-    page2->addWidget(ZiDingXinXi);
-
     auto* top = new QVBoxLayout(this);
     top->addWidget(PageControl1);
     resize(600, 460);
@@ -131,6 +117,7 @@ TXSYW_CKXXXX::TXSYW_CKXXXX(QWidget* parent) : RecordDialog(parent) {
     s.closeAfterModify = false;
     s.refreshCodes = {QStringLiteral("0")};
     setupRecord(s, Edit1, GroupBox1);
+    ZiDingXinXi = CustomEntryPage::arrange(this, GroupBox1, TabSheet1, TabSheet2, warehouseEntries());
 
     ui::setEnterHandler(Memo2, [this] { ui::guarded([this] { save(); }); });
     ui::onGuarded(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });

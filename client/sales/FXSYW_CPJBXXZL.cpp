@@ -100,23 +100,11 @@ TXSYW_CPJBXXZL::TXSYW_CPJBXXZL(QWidget* parent) : RecordDialog(parent) {
     TreeView1->hide();
 
     CheckBox1->setChecked(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    auto* fields = new QHBoxLayout;
-    fields->addWidget(GroupBox1, 1);
-    fields->addWidget(TreeView1);
-    auto* page1 = new QVBoxLayout(TabSheet1);
-    page1->addLayout(fields);
-    page1->addStretch();
-    page1->addLayout(buttons);
-
-    ZiDingXinXi = new CustomEntryPage(productEntries(), [this] { return Edit1->text(); }, TabSheet2);
-    auto* page2 = new QVBoxLayout(TabSheet2);
-    page2->setContentsMargins(0, 0, 0, 0);
-    page2->addWidget(ZiDingXinXi);
+    auto* fields = new QWidget(TabSheet1);
+    auto* fieldRow = new QHBoxLayout(fields);
+    fieldRow->setContentsMargins(0, 0, 0, 0);
+    fieldRow->addWidget(GroupBox1, 1);
+    fieldRow->addWidget(TreeView1);
 
     auto* top = new QVBoxLayout(this);
     top->addWidget(PageControl1);
@@ -172,6 +160,7 @@ TXSYW_CPJBXXZL::TXSYW_CPJBXXZL(QWidget* parent) : RecordDialog(parent) {
     // "0" the products list, "1" the purchase product chooser.
     s.refreshCodes = {QStringLiteral("0"), QStringLiteral("1")};
     setupRecord(s, Edit1, GroupBox1);
+    ZiDingXinXi = CustomEntryPage::arrange(this, fields, TabSheet1, TabSheet2, productEntries());
 
     ui::setEnterHandler(DateTimePicker1, [this] { ui::guarded([this] { save(); }); });
     ui::onGuarded(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
