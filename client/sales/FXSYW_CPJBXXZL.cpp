@@ -204,13 +204,6 @@ void TXSYW_CPJBXXZL::afterClear() {
     for (QLineEdit* e : {Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11}) e->setText(QStringLiteral("0"));
 }
 
-bool TXSYW_CPJBXXZL::checkBeforeSave() {
-    if (!PinZhongID.trimmed().isEmpty()) return true;
-    ui::info(QStringLiteral("请选择产品品种"));
-    Edit2->setFocus();
-    return false;
-}
-
 void TXSYW_CPJBXXZL::SpeedButton3Click() {
     if (TreeView1->isVisible()) {
         TreeView1->hide();

@@ -65,7 +65,6 @@ protected:
     void fillFrom(ClientDataSet& row) override;
     void writeTo(ClientDataSet& row) override;
     void afterClear() override;
-    bool checkBeforeSave() override;
 
 private:
     // Whether the category of that ID exists, and its name.
