@@ -161,3 +161,9 @@ CREATE TABLE IF NOT EXISTS CXZX_YuanGongQuJianLiShi_SJB (
   M_HJ TEXT, C_BZ TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_QuJianLiShi_DH ON CXZX_YuanGongQuJianLiShi_SJB (C_DH);
+
+-- Product and warehouse windows: a product code and a warehouse code name
+-- one record each (stock rows and slips address them by code), so a code
+-- proposed by two workstations at once is stored once and the second moves on.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_ChanPin_BianHao ON XSYW_GongSiChanPinjiBenZiLiaoXiangXi_SJB (C_BianHao);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_CangKu_BianBao ON XSYW_GongSiChanPinCangKuXiangXi_SJB (C_CangKuBianBao);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -152,6 +153,26 @@ CustomEntryPage::CustomEntryPage(const CustomEntryOwner& owner, std::function<QS
     top->addLayout(bar);
     top->addWidget(DBGrid1, 1);
     top->addWidget(StatusBar1);
+}
+
+CustomEntryPage* CustomEntryPage::arrange(RecordDialog* d, QWidget* fields, QWidget* recordPage, QWidget* entriesPage,
+                                         const CustomEntryOwner& owner) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(d->CheckBox1);
+    buttons->addStretch();
+    buttons->addWidget(d->SpeedButton1);
+    buttons->addWidget(d->SpeedButton2);
+    auto* page1 = new QVBoxLayout(recordPage);
+    page1->addWidget(fields);
+    page1->addStretch();
+    page1->addLayout(buttons);
+
+    QLineEdit* number = d->numberBox();
+    auto* page = new CustomEntryPage(owner, [number] { return number->text(); }, entriesPage);
+    auto* page2 = new QVBoxLayout(entriesPage);
+    page2->setContentsMargins(0, 0, 0, 0);
+    page2->addWidget(page);
+    return page;
 }
 
 QString CustomEntryPage::number() const { return m_ownerNumber ? m_ownerNumber().trimmed() : QString(); }

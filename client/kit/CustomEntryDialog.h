@@ -105,6 +105,12 @@ public:
     // The opener's caller code handed to the dialog for 添加 and 修改.
     QString callerCode = QStringLiteral("0");
 
+    // The two pages of a record dialog with custom entries: on recordPage
+    // the fields above a row of 连续添加, 确定 and 关闭; on entriesPage the
+    // owner's entries of the dialog's number box. Returns the entry page.
+    static CustomEntryPage* arrange(RecordDialog* d, QWidget* fields, QWidget* recordPage, QWidget* entriesPage,
+                                    const CustomEntryOwner& owner);
+
 public slots:
     // Run on every change of the record dialog's page.
     void PageChange();

@@ -276,7 +276,8 @@ void RecordDialog::showAsFound() {
 }
 
 void RecordDialog::fallbackToAdd() {
-    ui::warn(m_config.missingText);
+    const bool viewing = Var_GongNeng == QLatin1String("0") && !m_config.viewMissingText.isEmpty();
+    ui::warn(viewing ? m_config.viewMissingText : m_config.missingText);
     Var_GongNeng = QStringLiteral("1");
     const QString& caption = m_config.fallbackCaption.isEmpty() ? m_config.addCaption : m_config.fallbackCaption;
     if (!caption.isEmpty()) setWindowTitle(caption);

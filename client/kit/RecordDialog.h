@@ -87,6 +87,9 @@ public:
         // Warning when the row to view or modify is missing; the dialog then
         // turns into an add. Empty: nothing is filled and the mode stays.
         QString missingText;
+        // The warning of a missing row asked for in view mode, where it is
+        // worded otherwise; missingText when empty.
+        QString viewMissingText;
         // After the fallback from modify, whether the add preparation runs.
         bool modifyFallbackPrepares = true;
         // Told when the row to modify vanished before 确定 (empty: 确定 does nothing).

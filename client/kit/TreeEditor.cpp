@@ -181,7 +181,7 @@ TreeEditor::TreeEditor(const TreeEditorConfig& config, QWidget* parent) : QDialo
 
 void TreeEditor::setNameBox(QLineEdit* edit) {
     m_name = edit;
-    m_name->setMaxLength(m_config.nameMaxLength);
+    if (m_config.nameMaxLength > 0) m_name->setMaxLength(m_config.nameMaxLength);
     // "-" separates the ID in the node text and "/" the names of a path.
     m_name->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^-/]*")), m_name));
 }
@@ -363,9 +363,9 @@ bool TreeEditor::confirmModify(const QString& name) {
     // Only the node's own paths follow the new name; its descendants keep the
     // old one inside theirs.
     const QString mu = EC_MuMingCheng.trimmed();
-    if (mu.isEmpty())
+    if (m_config.namePaths && mu.isEmpty())
         SQL->fieldByName(QStringLiteral("C_ZiMingCheng")).setAsString(name);
-    else if (EC_MuMingCheng != EC_ZiMingCheng)
+    else if (m_config.namePaths && EC_MuMingCheng != EC_ZiMingCheng)
         SQL->fieldByName(QStringLiteral("C_ZiMingCheng")).setAsString(mu + QLatin1Char('/') + name);
     SQL->fieldByName(QStringLiteral("C_ZhuMingCheng")).setAsString(name);
     SQL->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(m_remark ? m_remark->toPlainText().trimmed() : QString());
@@ -417,8 +417,10 @@ bool TreeEditor::confirmAdd(const QString& name) {
     SQL->fieldByName(QStringLiteral("C_ZhuID")).setAsString(code);
     SQL->fieldByName(QStringLiteral("C_ZiID")).setAsString(parentCode.isEmpty() ? code : parentCode);
     SQL->fieldByName(QStringLiteral("C_ZhuMingCheng")).setAsString(name);
-    SQL->fieldByName(QStringLiteral("C_ZiMingCheng")).setAsString(path);
-    SQL->fieldByName(QStringLiteral("C_MuMingCheng")).setAsString(parentCode.isEmpty() ? QString() : mu);
+    if (m_config.namePaths) {
+        SQL->fieldByName(QStringLiteral("C_ZiMingCheng")).setAsString(path);
+        SQL->fieldByName(QStringLiteral("C_MuMingCheng")).setAsString(parentCode.isEmpty() ? QString() : mu);
+    }
     SQL->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(m_remark ? m_remark->toPlainText().trimmed() : QString());
     if (m_number) SQL->fieldByName(m_config.numberColumn).setAsString(number);
     writeRow(SQL, true);

@@ -108,7 +108,10 @@ struct TreeEditorConfig {
     // Number-keyed trees: the number column (its box is registered with
     // setNumberBox); a new node gets a time-made number that must be new.
     QString numberColumn;
-    int nameMaxLength = 8;
+    int nameMaxLength = 8;  // 0: no limit
+    // Whether the rows keep their name paths C_ZiMingCheng / C_MuMingCheng;
+    // trees without them leave both empty.
+    bool namePaths = true;
     TreeEditorTexts texts;
 };
 

@@ -1,0 +1,65 @@
+#include "client/sales/FXSYW_GSCPCKXZ.h"
+
+#include "client/kit/Data.h"
+#include "client/sales/Tables.h"
+#include "platform/data/ClientDataSet.h"
+
+#include <QComboBox>
+
+namespace {
+
+Chooser::Config pickerConfig() {
+    Chooser::Config c;
+    c.caption = QStringLiteral("公司仓库选择");
+    c.table = sales::kWarehouses;
+    c.searchHint = QStringLiteral("请输入仓库相关信息");
+    c.fuzzyColumns = {QStringLiteral("C_CangKuBianBao"), QStringLiteral("C_CangKuMingCheng"), QStringLiteral("C_ZhuFuZeRen"),
+                      QStringLiteral("I_LianXiFangShi"), QStringLiteral("I_YeWuDianHua"),     QStringLiteral("I_YeWuChuanZhen"),
+                      QStringLiteral("C_XiangXiDiZhi"),  QStringLiteral("C_JingYingFanWei"),  QStringLiteral("C_BeiZhu")};
+    c.columns = {gridColumn("C_CangKuBianBao", "仓库编号", 120), gridColumn("C_CangKuMingCheng", "仓库名称", 120),
+                 gridColumn("C_ZhuFuZeRen", "主负责人", 70),     gridColumn("I_LianXiFangShi", "联系方式", 100),
+                 gridColumn("I_YeWuDianHua", "业务电话", 100),   gridColumn("I_YeWuChuanZhen", "业务传真", 100),
+                 gridColumn("C_XiangXiDiZhi", "详细地址", 160),  gridColumn("C_JingYingFanWei", "经营范围", 120),
+                 gridColumn("D_ChuangJianRiQi", "创建日期", 90), gridColumn("C_BeiZhu", "备注", 120)};
+    c.nameTreeColumn = QStringLiteral("C_CangKuMingCheng");
+    c.allNode = QStringLiteral("全部仓库资料");
+    c.nothingToChoose = QStringLiteral("当前没有仓库可选");
+    return c;
+}
+
+}  // namespace
+
+TXSYW_GSCPCKXZ::TXSYW_GSCPCKXZ(QWidget* parent) : Chooser(pickerConfig(), parent) { SQL = rows(); }
+
+int TXSYW_GSCPCKXZ::open(QObject* opener, const QString& code) {
+    return Chooser::open<TXSYW_GSCPCKXZ>(opener, code, QStringLiteral("公司仓库选择"));
+}
+
+void TXSYW_GSCPCKXZ::CL_XianShi() {
+    Chooser::CL_XianShi();
+    // The last warehouse is the one proposed.
+    if (SQL->recordCount() > 0) SQL->setRecNo(SQL->recordCount() - 1);
+}
+
+void TXSYW_GSCPCKXZ::updateStatus() {
+    const int n = SQL->active() ? SQL->recordCount() : 0;
+    setStatus(n > 0 ? QStringLiteral("系统提示：当前共有") + QString::number(n) + QStringLiteral(" 条仓库信息")
+                    : QStringLiteral("系统提示：当前没有仓库信息"));
+}
+
+void TXSYW_GSCPCKXZ::rowsLoaded() { updateStatus(); }
+
+void TXSYW_GSCPCKXZ::search() {
+    const QString text = searchText();
+    if (text.isEmpty()) {
+        ui::error(QStringLiteral("请输入要查询的信息"));
+        ComboBox1->setFocus();
+        updateStatus();
+        return;
+    }
+    loadRows(fuzzyWhere(config().fuzzyColumns), {fuzzyPattern(text)});
+}
+
+QString TXSYW_GSCPCKXZ::chooseQuestion() const {
+    return QStringLiteral("是否选择仓库") + current(QStringLiteral("C_CangKuMingCheng")).trimmed();
+}
