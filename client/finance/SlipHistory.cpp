@@ -64,7 +64,7 @@ void statuses(ListConfig& s, const QString& noun, const QString& verb, bool dayS
     s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条") + noun + QStringLiteral("。");
 }
 
-SlipHistory::Member sales() {
+SlipHistory::Member salesMember() {
     SlipHistory::Member m;
     ListConfig& s = m.list;
     s.caption = QStringLiteral("销售记录查询");
@@ -260,7 +260,7 @@ SlipHistory::Member stockIns() {
 SlipHistory::Member SlipHistory::member(Kind kind) {
     Member m;
     switch (kind) {
-    case Kind::Sales: m = sales(); break;
+    case Kind::Sales: m = salesMember(); break;
     case Kind::Returns: m = returns(); break;
     case Kind::PickUps: m = pickUps(); break;
     case Kind::StockIns: m = stockIns(); break;
