@@ -89,11 +89,16 @@ void TCXZX_SZJLCX::CL_GongNeng(const QString& code) {
 // log row are stored together, and an entry left behind is told.
 void TCXZX_SZJLCX::clearHistory() {
     if (!ui::ask(QStringLiteral("是否清空全部收支记录"))) return;
+    struct Left {};
     bool gone = false;
-    inTransaction([&] {
-        gone = deleteRowsChecked(kHistory, QStringLiteral("1 = 1"), {});
-        if (gone) CL_CaoZuoJiLu(windowTitle(), QStringLiteral("清空收支记录"), QStringLiteral("清空成功"));
-    });
+    try {
+        inTransaction([&] {
+            gone = deleteRowsChecked(kHistory, QStringLiteral("1 = 1"), {});
+            if (!gone) throw Left();
+            CL_CaoZuoJiLu(windowTitle(), QStringLiteral("清空收支记录"), QStringLiteral("清空成功"));
+        });
+    } catch (const Left&) {
+    }
     if (!gone) {
         ui::error(QStringLiteral("收支记录删除失败"));
         return;
