@@ -1,11 +1,12 @@
 #pragma once
-// 销售记录查询: placeholder until its own window is written.
-#include "client/kit/ModuleWindow.h"
+// 销售记录查询: the sales history, slips with their lines (SlipHistory).
+#include "client/finance/SlipHistory.h"
 
-class TCXZX_XSJLCX : public ModuleWindow {
+class TCXZX_XSJLCX : public SlipHistory {
     Q_OBJECT
 public:
-    explicit TCXZX_XSJLCX(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("销售记录查询"), parent) {}
+    explicit TCXZX_XSJLCX(QWidget* parent = nullptr) : SlipHistory(Kind::Sales, parent) {}
+    ~TCXZX_XSJLCX() override;
 };
 
 extern TCXZX_XSJLCX* CXZX_XSJLCX;

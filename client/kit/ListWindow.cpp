@@ -203,8 +203,10 @@ void ListWindow::buildSearchPane(QWidget* host) {
     Edit2 = new QLineEdit(GroupBox2);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setPlaceholderText(kSearchHint);
-    Edit2->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
-    ui::clearOnDoubleClick(Edit2);
+    if (m_cfg.clearOnDoubleClick) {
+        Edit2->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
+        ui::clearOnDoubleClick(Edit2);
+    }
     ui::setEnterHandler(Edit2, [this] { SpeedButton7Click(); });
     SpeedButton7 = new QToolButton(GroupBox2);
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
@@ -477,16 +479,16 @@ void ListWindow::SpeedButton7Click() {
         }
         int n = 0;
         if (RadioButton1->isChecked()) {
-            n = loadRows(fuzzyWhere(m_cfg.fuzzyColumns), {fuzzyPattern(text)}, Origin::Search);
+            n = searchRows(fuzzyWhere(m_cfg.fuzzyColumns), {fuzzyPattern(m_cfg.fuzzyTrimmed ? text.trimmed() : text)});
         } else {
-            const QString exact = text.trimmed();
+            const QString exact = m_cfg.exactAsTyped ? text : text.trimmed();
             QStringList parts;
             QVariantList params;
             for (const QString& c : m_cfg.exactColumns) {
                 parts << c + QStringLiteral(" = ?");
                 params << exact;
             }
-            n = loadRows(parts.join(QStringLiteral(" OR ")), params, Origin::Search);
+            n = searchRows(parts.join(QStringLiteral(" OR ")), params);
         }
         setStatus(filled(m_cfg.searchStatus, {{"n", n}}));
     });

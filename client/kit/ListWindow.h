@@ -196,6 +196,11 @@ struct ListConfig {
     QStringList fuzzyColumns;  // joined end to end for the fuzzy search
     QStringList exactColumns;  // any one equal for the exact search; fuzzyColumns when empty
     QString dateColumn;        // compared as "yyyy-MM-dd" text by the day and range filters
+    bool clearOnDoubleClick = true;  // a double click empties the search box
+    // The text as the searches use it: the fuzzy search as typed and the
+    // exact one trimmed, unless these say otherwise.
+    bool fuzzyTrimmed = false;
+    bool exactAsTyped = false;
 
     // Status texts. {n} row count, {date} the day, {from}/{to} the range.
     // Defaults, from the noun:
@@ -345,6 +350,12 @@ protected:
     virtual void rowsLoaded(Origin) {}
     // The person moved to another row (key or mouse released in the grid).
     virtual void CL_HangGenSui() {}
+    // The search box's rows: by default the list's own rows meeting where;
+    // a list that searches other rows (the lines of its documents) loads
+    // them here. Returns the row count for the status text.
+    virtual int searchRows(const QString& where, const QVariantList& params) {
+        return loadRows(where, params, Origin::Search);
+    }
     // The list after a successful deleteCurrentRow(); CL_ChuShi() by default.
     virtual void reloadAfterDelete() { CL_ChuShi(); }
     // Fills TreeView1; the default builds the path tree of config().treeTable.
