@@ -259,7 +259,6 @@ void TXSLB_CPXSGL::sell() { commit(false); }
 void TXSLB_CPXSGL::order() { commit(true); }
 
 void TXSLB_CPXSGL::commit(bool asOrder) {
-    CL_JiSuan();
     if (m_total == 0) {
         ui::info(QStringLiteral("合计金额为0，请输入产品"));
         return;
@@ -324,7 +323,10 @@ void TXSLB_CPXSGL::newSlip() {
     StringGrid1->clearLines();
     m_lineCount = 0;
     m_total = 0;
+    // Within the second of the last commit the time gives its number again.
+    const QString stored = DanHao;
     DanHao = XinBianHao(QStringLiteral("XS"));
+    if (DanHao <= stored) DanHao = nextBianHao(stored);
     Label_DanHao->setText(DanHao);
     Label_HeJi->setText(QStringLiteral("0.00 元"));
     Edit1->setText(QStringLiteral("0.00"));
