@@ -175,7 +175,7 @@ void TXSLB_DDXSGL::voidOrder() {
     // A cash order is refunded: the entry the person confirms is booked
     // with the void, or the void goes on without one.
     std::optional<cashbook::Entry> refund;
-    if (current(QStringLiteral("C_ZFFS")).trimmed() == QLatin1String("现金支付")) {
+    if (current(QStringLiteral("C_ZFFS")).trimmed() == QStringLiteral("现金支付")) {
         PaymentPreset p;
         p.direction = QStringLiteral("支出");
         p.fixedDirection = cashbook::Direction::Expense;
