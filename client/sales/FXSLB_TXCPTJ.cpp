@@ -212,14 +212,24 @@ void TXSLB_TXCPTJ::productRefresh() {
         if (!ok) throw AppError(QStringLiteral("'") + days + QStringLiteral("' 不是有效的整数"));
         DateTimePicker1->setDate(QDateTime::currentDateTime().addSecs(qint64(n) * 24 * 3600).date());
     } else {
-        for (QLineEdit* ed : {Edit4, Edit5, Edit6, Edit7}) ed->clear();
-        Edit8->setText(QStringLiteral("1"));
-        ComboBox1->setCurrentText(QStringLiteral("0"));
-        Edit9->clear();
+        clearProduct();
     }
     SQL_a->query(QStringLiteral("SELECT * FROM ") + sales::kStock + QStringLiteral(" WHERE C_BianHao = ? ORDER BY ID"),
                  {Edit4->text()});
     warehouseRefresh();
+}
+
+void TXSLB_TXCPTJ::clearProduct() {
+    for (QLineEdit* ed : {Edit4, Edit5, Edit6, Edit7}) ed->clear();
+    Edit8->setText(QStringLiteral("1"));
+    ComboBox1->setCurrentText(QStringLiteral("0"));
+    Edit9->clear();
+}
+
+TXSLB_TXCPTJ::Picked TXSLB_TXCPTJ::picked() const {
+    return {Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text(), ComboBox1->currentText().trimmed(),
+            Edit8->text().trimmed(), Edit9->text().trimmed(),
+            SQL->active() && SQL->recordCount() > 0 ? SQL->fieldByName(QStringLiteral("I_PinZhongID")).asString() : QString()};
 }
 
 void TXSLB_TXCPTJ::warehouseRefresh() {

@@ -30,6 +30,7 @@ public:
 
     // The window the line goes to (mode "0" and "2"), or that is reloaded (mode "1").
     void setOpener(QObject* opener) { m_opener = opener; }
+    QObject* opener() const { return m_opener.data(); }
 
     QTreeWidget* TreeView1;
     QLineEdit* Edit1;  // search
@@ -66,6 +67,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // The line as it goes to a slip (mode "0" and "2").
+    struct Picked {
+        QString code, name, spec, unit, price, quantity, remark, categoryId;
+    };
+    Picked picked() const;
+    // What the product refresh sets when the list is empty.
+    void clearProduct();
     void done(int r) override;
 
 private:

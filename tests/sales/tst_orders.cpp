@@ -8,6 +8,8 @@
 #include "client/sales/FXSLB_CPDQGL.h"
 #include "client/sales/FXSLB_CPDQXX.h"
 #include "client/sales/FXSLB_DDXSGL.h"
+#include "client/sales/FXSLB_KHTHGL.h"
+#include "client/sales/FXSLB_THCPTJ.h"
 #include "client/sales/FXSLB_TXCPTJ.h"
 #include "client/sales/SaleCommit.h"
 #include "client/sales/Tables.h"
@@ -15,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +86,7 @@ private slots:
     void voidOfACashOrderWithoutRefund();
     void lineAddedAndDeleted();
     void shortageNotes();
+    void returnSlip();
 };
 
 void TestOrders::linesAndSums() {
@@ -217,6 +221,40 @@ void TestOrders::shortageNotes() {
     list->toolButton(QStringLiteral("3"))->click();
     QCOMPARE(mode, QStringLiteral("1"));
     QCOMPARE(fx->dialogs->texts().first(), QStringLiteral("当前短缺信息不存在或已删除，系统自动进入短缺信息添加"));
+}
+
+void TestOrders::returnSlip() {
+    auto slip = std::make_unique<TXSLB_KHTHGL>();
+    slip->show();
+    const QString first = slip->DanHao;
+    QVERIFY(first.startsWith(QStringLiteral("TH")));
+    fx->dialogs->onModal([this](QDialog* d) {
+        auto* l = qobject_cast<TXSLB_THCPTJ*>(d);
+        if (!l) return int(QDialog::Rejected);
+        l->Edit1->setText(QStringLiteral("电机"));
+        l->SpeedButton1->click();
+        l->Edit8->setText(QStringLiteral("50"));  // more than any stock: no check
+        l->Edit9->setText(QStringLiteral("坏了"));
+        fx->dialogs->answerQuestions({true});
+        l->Button1->click();
+        return l->result();
+    });
+    fx->dialogs->clear();
+    slip->SpeedButton3->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前产品", "添加成功"}));
+    using G = sales::SlipGrid;
+    QCOMPARE(slip->StringGrid1->cell(1, G::Code), QStringLiteral("P1"));
+    QCOMPARE(slip->StringGrid1->cell(1, G::Quantity), QStringLiteral("50"));
+    QCOMPARE(slip->StringGrid1->cell(1, G::Col8), QStringLiteral("坏了"));
+    QCOMPARE(slip->StringGrid1->cell(1, G::Col11), QStringLiteral("1"));
+    QCOMPARE(slip->Label_HeJi->text(), QStringLiteral("500.00元"));
+    fx->dialogs->answerQuestions({true});
+    slip->Button2->click();
+    QVERIFY(!slip->isVisible());
+    slip->show();  // a new number; the lines stay
+    QVERIFY(slip->DanHao > first);
+    QCOMPARE(slip->lineCount(), 1);
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("5"));  // a return changes no stock
 }
 
 QTEST_MAIN(TestOrders)
