@@ -217,25 +217,12 @@ void BM_SalesPaced(benchmark::State& state) { salesRun(state, kPacedSeconds, kCl
 BENCHMARK(BM_Sales)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalesPaced)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-bool takeRate(int& argc, char** argv) {
-    const char* flag = "--paced_rate=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) continue;
-        char* rest = nullptr;
-        g_pacedRate = std::strtod(argv[i] + std::strlen(flag), &rest);
-        if (!rest || *rest || !(g_pacedRate > 0)) return false;
-        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-        --argc;
-        --i;
-    }
-    return true;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (!takeRate(argc, argv)) {
+    if (!takePacedRate(argc, argv, &g_pacedRate)) {
         std::fprintf(stderr, "--paced_rate wants a number of slips per second above 0\n");
         return 1;
     }
