@@ -114,3 +114,8 @@ CREATE TABLE IF NOT EXISTS CWGL_YuanGongXianJinJieZhi_SJB (
 );
 CREATE UNIQUE INDEX IF NOT EXISTS UX_YuanGongJieZhi_DH ON CWGL_YuanGongXianJinJieZhi_SJB (I_DH);
 CREATE INDEX IF NOT EXISTS IX_YuanGongJieZhi_YuanGong ON CWGL_YuanGongXianJinJieZhi_SJB (I_YuanGongID);
+
+-- The analyses' sums by year, month, day and kind: read in the index's
+-- order and from the index alone.
+CREATE INDEX IF NOT EXISTS IX_XianJin_NianYueRi ON CWGL_GongSiXianJinShouZhiQing_SJB
+  (C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi, M_ShouRuJinE, M_ZhiChuJinE);

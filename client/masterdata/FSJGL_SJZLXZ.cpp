@@ -8,6 +8,7 @@
 #include "client/repair/FWXYW_AZCJHD.h"
 #include "client/repair/FWXYW_SXYWQJ.h"
 #include "client/repair/FWXYW_YYWXHD.h"
+#include "client/sales/PurchaseSlip.h"
 #include "platform/data/ClientDataSet.h"
 
 #include <QComboBox>
@@ -38,8 +39,7 @@ Chooser::Config sjzlxzConfig() {
 QString val(ClientDataSet& row, const char* field) { return row.fieldByName(QLatin1String(field)).asString(); }
 
 // SJZLXZ_YinYongMa: what each opener receives; the merchant goes by its row
-// ID, never by its number. The purchase and stock-in forms (codes "3" and
-// "4") register theirs when they are written.
+// ID, never by its number.
 void registerOpeners(Chooser& c) {
     c.writesInto<TCWGL_ZJSZ>(QStringLiteral("0"), [](TCWGL_ZJSZ& w, ClientDataSet& row) {
         w.KeHuID = val(row, "ID");
@@ -56,6 +56,11 @@ void registerOpeners(Chooser& c) {
         w.JieZhiID = val(row, "ID");
         w.Edit2->setText(val(row, "C_ShangJiaMingCheng"));
     });
+    // The purchase slip ("3") and the stock-in slip ("4"): the supplier.
+    for (const char* code : {"3", "4"})
+        c.writesInto<PurchaseSlip>(QLatin1String(code), [](PurchaseSlip& w, ClientDataSet& row) {
+            w.setMerchant(val(row, "ID"));
+        });
     const auto settled = [](auto& w, ClientDataSet& row) {
         w.I_SJID = val(row, "ID");
         w.YesNo = QStringLiteral("1");

@@ -1,27 +1,77 @@
 #pragma once
-// 员工取件管理: placeholder until its own window is written. The employee
-// chooser writes the employee who picks up into KHID and the boxes.
-#include "client/kit/ModuleWindow.h"
+// 员工取件管理: a technician's pick-up of parts from the warehouses into
+// the personal stock, one slip at a time (modal, a new slip each opening).
+// The employee comes from the employee chooser (caller code "7"), the lines
+// from the sales line dialog in its pick-up mode; the commit is
+// client/repair/PickUp.h.
+#include "client/repair/PickUp.h"
 
-#include <QComboBox>
-#include <QLayout>
+#include <QDialog>
+#include <QString>
 
-class TWXYW_YGQJGL : public ModuleWindow {
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+class TWXYW_YGQJGL : public QDialog {
     Q_OBJECT
 public:
-    explicit TWXYW_YGQJGL(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("员工取件管理"), parent) {
-        QComboBox** boxes[] = {&ComboBox1, &ComboBox2, &ComboBox3};
-        for (int i = 0; i < 3; ++i) {
-            auto* box = new QComboBox(this);
-            box->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
-            box->setEditable(true);
-            layout()->addWidget(box);
-            *boxes[i] = box;
-        }
-    }
+    explicit TWXYW_YGQJGL(QWidget* parent = nullptr);
 
-    QString KHID;          // the employee row's ID
-    QComboBox* ComboBox1;  // 员工编号
-    QComboBox* ComboBox2;  // 员工姓名
-    QComboBox* ComboBox3;  // 联系方式
+    // The grid: row 0 the titles, rows 1 to kLines the lines.
+    static constexpr int kLines = 11;
+    enum Column { Code = 1, Name, Spec, Unit, Price, Quantity, Amount, Warehouse, Remark, WarehouseId = 12 };
+
+    // How 添加产品 (and Enter in the grid) opens the line dialog of the
+    // sales subsystem in its pick-up mode ("2", caption "取件产品添加"),
+    // which hands each line to addLine. Set where that dialog is built.
+    static std::function<void(TWXYW_YGQJGL*)> lineDialog;
+
+    // Writes a line into the first row without a code, puts the focus on
+    // its quantity and recalculates; false (and told) when every row is
+    // taken.
+    bool addLine(const pickup::Line& line, const QString& warehouseName);
+
+    // The trimmed text of a cell.
+    QString cell(int row, int column) const;
+
+    QString KHID;  // the employee's row ID, written by the employee chooser
+    QString DH;    // the slip number
+    QString HJJE;  // the slip total, "%10.2f" trimmed
+
+    QLabel* Label2;               // 单号
+    QDateEdit* DateTimePicker1;   // 日期
+    QComboBox* ComboBox1;         // 员工编号
+    QComboBox* ComboBox2;         // 员工姓名
+    QComboBox* ComboBox3;         // 联系方式
+    QToolButton* SpeedButton1;    // the employee chooser
+    QTableWidget* StringGrid1;
+    QLabel* Label9;               // 合计金额：
+    QToolButton* ToolButton1;     // 添加产品
+    QToolButton* ToolButton2;     // 删除产品
+    QToolButton* ToolButton3;     // 清空产品
+    QPushButton* Button1;         // 确定
+    QPushButton* Button2;         // 退出
+
+public slots:
+    void SpeedButton1Click();
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void ToolButton3Click();
+    void Button1Click();
+    void Button2Click();
+    // Line amounts, the total and the last complete line.
+    void CL_JiSuan();
+
+private:
+    void newSlip();
+    void setCell(int row, int column, const QString& text);
+    void clearLines();
+    bool complete(int row) const;
+    int m_last = 0;  // the last complete line, 0 for none
 };

@@ -5,6 +5,7 @@
 #include "client/repair/OrderKinds.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/wire/WireClient.h"
 
 #include <QRegularExpression>
 
@@ -69,6 +70,41 @@ void addRemoved(ClientDataSet* q, const QString& order, const QString& name, con
     insertPart(q, {order, QStringLiteral("无"), name, price, quantity, total, holder, kFromRemoved});
 }
 
+namespace {
+
+qint64 addToHeld(ClientDataSet* q, const QString& holder, const QString& code, qint64 n) {
+    q->exec(QStringLiteral("UPDATE ") + kPartsStock +
+                QStringLiteral(" SET I_SL = CAST(CAST(COALESCE(NULLIF(TRIM(I_SL),''),'0') AS BIGINT) + CAST(? AS BIGINT) AS TEXT) "
+                               "WHERE C_CKID = ? AND C_BH = ?"),
+            {n, holder, code});
+    return q->rowsAffected();
+}
+
+}  // namespace
+
+void give(ClientDataSet* q, const Held& h, qint64 n) {
+    const QString holder = h.holder.trimmed(), code = h.code.trimmed();
+    if (addToHeld(q, holder, code, n) > 0) return;
+    // On PostgreSQL a refused insert spoils the transaction unless undone
+    // to a savepoint.
+    const bool inside = q->remoteServer()->sqlConnection()->inTransaction();
+    if (inside) q->exec(QStringLiteral("SAVEPOINT qv_held"));
+    try {
+        q->exec(QStringLiteral("INSERT INTO ") + kPartsStock +
+                    QStringLiteral(" (C_CKID, I_PZID, C_BH, C_MC, C_GG, C_DW, M_DJ, I_SL, M_HJ, C_BZ) "
+                                   "VALUES (?, '', ?, ?, ?, ?, ?, ?, '', ?)"),
+                {holder, code, h.name.trimmed(), h.spec.trimmed(), h.unit.trimmed(), h.price.trimmed(), QString::number(n),
+                 h.remark.trimmed()});
+    } catch (const wire::TransportError&) {
+        throw;
+    } catch (const std::exception&) {
+        if (inside) q->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_held"));
+        if (addToHeld(q, holder, code, n) > 0) return;
+        throw;
+    }
+    if (inside) q->exec(QStringLiteral("RELEASE SAVEPOINT qv_held"));
+}
+
 Voided voidPart(const QVariant& id) {
     Voided r;
     ClientDataSet* q = Tdata->GOSQL;
@@ -97,15 +133,7 @@ Voided voidPart(const QVariant& id) {
             }
             qint64 n = 0;
             if (!quantity(count, &n)) throw std::runtime_error("配件数量不是整数：" + count.toStdString());
-            q->exec(QStringLiteral("UPDATE ") + kPartsStock +
-                        QStringLiteral(" SET I_SL = CAST(CAST(COALESCE(NULLIF(TRIM(I_SL),''),'0') AS BIGINT) + CAST(? AS BIGINT) AS TEXT) "
-                                       "WHERE C_CKID = ? AND C_BH = ?"),
-                    {n, holder, code});
-            if (q->rowsAffected() == 0)
-                q->exec(QStringLiteral("INSERT INTO ") + kPartsStock +
-                            QStringLiteral(" (C_CKID, I_PZID, C_BH, C_MC, C_GG, C_DW, M_DJ, I_SL, M_HJ, C_BZ) "
-                                           "VALUES (?, '', ?, ?, '', '', ?, ?, '', '')"),
-                        {holder, code, name, price, QString::number(n)});
+            give(q, {holder, code, name, QString(), QString(), price, QString()}, n);
             r.outcome = Voided::ToStock;
             r.holder = holder;
             q->query(QStringLiteral("SELECT C_XingMing FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE CAST(ID AS TEXT) = ?"), {holder});

@@ -46,6 +46,20 @@ Taken take(ClientDataSet* q, const Part& p);
 void addRemoved(ClientDataSet* q, const QString& order, const QString& name, const QString& price,
                 const QString& quantity, const QString& total, const QString& holder);
 
+// What a row of the personal stock is made from when a quantity arrives for
+// a product the holder has no row of (the first pick-up, a void).
+struct Held {
+    QString holder;  // C_CKID
+    QString code;    // C_BH
+    QString name, spec, unit, price, remark;
+};
+
+// Adds n to the holder's row of the code by one statement; without a row,
+// makes it from h with I_SL = n. Another session making the same row at
+// the same moment is held off by the unique pair, and its row then takes
+// this quantity. Runs on q inside the caller's transaction.
+void give(ClientDataSet* q, const Held& h, qint64 n);
+
 struct Voided {
     enum Outcome { Gone, ToStock, Deleted, Ignored } outcome = Gone;
     QString holder;      // who got the quantity back (ToStock)

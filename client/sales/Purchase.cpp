@@ -1,0 +1,200 @@
+#include "client/sales/Purchase.h"
+
+#include "client/kit/Data.h"
+#include "client/kit/Money.h"
+#include "client/kit/Session.h"
+#include "client/sales/Stock.h"
+#include "client/sales/Tables.h"
+#include "platform/data/ClientDataSet.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <stdexcept>
+
+namespace sales::purchase {
+
+Stage drafts() { return {kPurchaseDrafts, kPurchaseDraftLines}; }
+Stage orders() { return {kPurchases, kPurchaseLines}; }
+Stage stockIns() { return {kStockIns, kStockInLines}; }
+
+const char* const kLineColumns = "C_CPLB, I_CPBH, C_CPMC, C_CPGG, C_CPDW, M_CPJJ, I_JHSL, M_HJJE, C_CZYZ, C_BZ";
+
+namespace {
+
+QString trimmedColumns() {
+    QStringList out;
+    for (const QString& c : QString::fromLatin1(kLineColumns).split(QStringLiteral(", ")))
+        out << QStringLiteral("TRIM(") + c + QStringLiteral(")");
+    return out.join(QStringLiteral(", "));
+}
+
+// The lines of one stage's document copied under the same number into
+// another stage, in the order they were written.
+void copyLines(ClientDataSet* q, const QString& from, const QString& to, const QString& number) {
+    q->exec(QStringLiteral("INSERT INTO ") + to + QStringLiteral(" (I_CGDH, ") + QLatin1String(kLineColumns)
+                + QStringLiteral(") SELECT CAST(? AS TEXT), ") + trimmedColumns() + QStringLiteral(" FROM ") + from
+                + QStringLiteral(" WHERE TRIM(I_CGDH) = ? ORDER BY ID"),
+            {number, number});
+}
+
+// A document's header removed first: whether it was still there. Its row
+// stays locked to this transaction, so a second workstation moving the same
+// document on waits here and then finds it gone.
+bool takeHeader(ClientDataSet* q, const Stage& stage, const QString& number) {
+    q->exec(QStringLiteral("DELETE FROM ") + stage.headers + QStringLiteral(" WHERE TRIM(C_CGDH) = ?"), {number});
+    return q->rowsAffected() >= 1;
+}
+
+void removeLines(ClientDataSet* q, const Stage& stage, const QString& number) {
+    q->exec(QStringLiteral("DELETE FROM ") + stage.lines + QStringLiteral(" WHERE TRIM(I_CGDH) = ?"), {number});
+}
+
+bool numberTaken(ClientDataSet* q, const QString& number) {
+    for (const Stage& s : {drafts(), orders(), stockIns()}) {
+        q->query(QStringLiteral("SELECT ID FROM ") + s.headers + QStringLiteral(" WHERE C_CGDH = ?"), {number});
+        if (q->recordCount() > 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString createHeader(const Stage& stage, const Header& h) {
+    const bool order = stage.headers == kPurchases;
+    ClientDataSet* q = Tdata->GOSQL;
+    ClientDataSet writer(Tdata->DSProviderConnection1, QStringLiteral("SQL"));
+    // The number stays unique across the stages a document passes through;
+    // the unique index of each header table catches two inserts at once.
+    return storeUnderNewNumber(q, h.number.trimmed(), {drafts().headers, orders().headers, stockIns().headers},
+                               QStringLiteral("C_CGDH"), [&](const QString& number) {
+        if (numberTaken(&writer, number)) return false;
+        QVariantList params{number,          todayText(),          h.warehouse.trimmed(), h.merchant.trimmed(),
+                            h.way.trimmed(), h.payment.trimmed(),  h.summary.trimmed()};
+        QString sql = QStringLiteral("INSERT INTO ") + stage.headers
+                      + QStringLiteral(" (C_CGDH, D_CJRQ, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, I_CZYID");
+        QString values = QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?, ?, ?");
+        params << session::employeeNo();
+        if (order) {
+            sql += QStringLiteral(", M_HJJE");
+            values += QStringLiteral(", ?");
+            params << h.paid.trimmed();
+        }
+        writer.exec(sql + QStringLiteral(")") + values + QStringLiteral(")"), params);
+        return writer.rowsAffected() == 1;
+    });
+}
+
+bool commitDraft(const Header& h, const QString& remark) {
+    const QString number = h.number.trimmed();
+    return bookTogether([&] {
+        ClientDataSet* q = Tdata->GOSQL;
+        // A draft another workstation committed meanwhile is not committed twice.
+        if (!takeHeader(q, drafts(), number)) throw BookingRefused{QStringLiteral("采购单删除失败")};
+        q->query(QStringLiteral("SELECT ID FROM ") + kPurchases + QStringLiteral(" WHERE TRIM(C_CGDH) = ?"), {number});
+        if (q->recordCount() > 0) throw BookingRefused{QStringLiteral("采购单添加失败")};
+        q->exec(QStringLiteral("INSERT INTO ") + kPurchases
+                    + QStringLiteral(" (I_CKID, I_SJID, I_CZYID, C_CGDH, C_CGFS, C_ZFFS, C_ZY, D_CJRQ, C_BZ) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {h.warehouse.trimmed(), h.merchant.trimmed(), session::employeeNo().trimmed(), number, h.way.trimmed(),
+                 h.payment.trimmed(), h.summary.trimmed(), todayText(), remark.trimmed()});
+        if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("采购单添加失败")};
+        copyLines(q, kPurchaseDraftLines, kPurchaseLines, number);
+        removeLines(q, drafts(), number);
+    });
+}
+
+bool bookStockIn(const Header& h, const QString& remark, const QString& operatorNo) {
+    const QString number = h.number.trimmed();
+    return bookTogether([&] {
+        ClientDataSet* q = Tdata->GOSQL;
+        // An order another workstation booked meanwhile is not booked twice.
+        if (!takeHeader(q, orders(), number)) throw BookingRefused{QStringLiteral("入库单删除失败")};
+        q->query(QStringLiteral("SELECT C_CPLB, I_CPBH, C_CPMC, C_CPGG, C_CPDW, M_CPJJ, I_JHSL, M_HJJE FROM ")
+                     + kPurchaseLines + QStringLiteral(" WHERE TRIM(I_CGDH) = ? ORDER BY ID"),
+                 {number});
+        QVector<Stock::StockInLine> lines;
+        qint64 total = 0;
+        for (q->first(); !q->eof(); q->next()) {
+            const auto f = [q](const char* name) { return q->fieldByName(QLatin1String(name)).asString().trimmed(); };
+            lines.push_back({h.warehouse.trimmed(), f("C_CPLB"), f("I_CPBH"), f("C_CPMC"), f("C_CPGG"), f("C_CPDW"),
+                             f("M_CPJJ"), f("I_JHSL")});
+            qint64 cents = 0;
+            if (!f("M_HJJE").isEmpty() && !money::parse(f("M_HJJE"), &cents))
+                throw std::runtime_error(QStringLiteral("合计金额“%1”不是金额").arg(f("M_HJJE")).toStdString());
+            total += cents;
+        }
+        if (lines.isEmpty()) throw BookingRefused{QStringLiteral("当前没有入库产品，不能进行产品入库")};
+        for (const Stock::StockInLine& line : lines) Stock::stockIn(q, line);
+        q->exec(QStringLiteral("INSERT INTO ") + kStockIns
+                    + QStringLiteral(" (I_CKID, I_SJID, I_CZYID, C_CGDH, C_CGFS, C_ZFFS, C_ZY, D_CJRQ, C_BZ, M_HJJE) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {h.warehouse.trimmed(), h.merchant.trimmed(), operatorNo.trimmed(), number, h.way.trimmed(),
+                 h.payment.trimmed(), h.summary.trimmed(), todayText(), remark.trimmed(), money::format(total)});
+        copyLines(q, kPurchaseLines, kStockInLines, number);
+        removeLines(q, orders(), number);
+    });
+}
+
+}  // namespace sales::purchase
+
+namespace sales::purchase {
+
+namespace {
+// A plain decimal text as digits and the count of decimals.
+bool decimal(const QString& text, QString* digits, int* scale) {
+    const QString t = text.trimmed();
+    const int point = t.indexOf(QLatin1Char('.'));
+    if (t.isEmpty() || t.count(QLatin1Char('.')) > 1) return false;
+    QString d = t;
+    d.remove(QLatin1Char('.'));
+    if (d.isEmpty() || d.size() > 12) return false;
+    for (QChar c : d)
+        if (!c.isDigit()) return false;
+    *digits = d;
+    *scale = point < 0 ? 0 : t.size() - point - 1;
+    return true;
+}
+}  // namespace
+
+QString lineAmount(const QString& quantity, const QString& price) {
+    if (emptyOrZero(quantity) || emptyOrZero(price)) return money::format(0);
+    QString qd, pd;
+    int qs = 0, ps = 0;
+    if (!decimal(quantity, &qd, &qs) || !decimal(price, &pd, &ps)) return money::format(0);
+    // Both as integers of their decimals: the product has qs + ps decimals,
+    // brought to cents half up in 128 bits so no size overflows.
+    __int128 product = static_cast<__int128>(qd.toLongLong()) * pd.toLongLong();
+    int scale = qs + ps;
+    while (scale > 3) {
+        product /= 10;
+        --scale;
+    }
+    for (; scale < 3; ++scale) product *= 10;
+    const qint64 cents = static_cast<qint64>((product + 5) / 10);
+    return money::format(cents);
+}
+
+}  // namespace sales::purchase
+
+#include "client/sales/PurchaseList.h"
+#include "client/sales/PurchaseSlip.h"
+
+void sales::purchase::refreshOpener(QObject* opener) {
+    if (auto* slip = qobject_cast<PurchaseSlip*>(opener))
+        slip->CL_TongJiSQL_a();
+    else if (auto* list = qobject_cast<PurchaseList*>(opener))
+        list->CL_DaKaiSQL_a();
+}
+
+#include "platform/ui/Dialogs.h"
+
+bool sales::purchase::deleteLine(const Stage& stage, const QString& noun, qint64 id) {
+    if (!ui::ask(QStringLiteral("是否是否删除当前") + noun + QStringLiteral("产品"))) return false;
+    if (!deleteRowsChecked(stage.lines, QStringLiteral("ID = ?"), {id})) {
+        ui::info(noun + QStringLiteral("产品删除失败"));
+        return false;
+    }
+    ui::info(noun + QStringLiteral("产品删除成功"));
+    return true;
+}

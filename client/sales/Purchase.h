@@ -1,0 +1,77 @@
+#pragma once
+// Purchase drafts, purchase orders and the stock-in history: the writes that
+// move a document from one stage to the next, each one session transaction,
+// shared by the slips and the lists that commit and book.
+#include <QString>
+
+namespace sales::purchase {
+
+// A document's pair of tables: its headers and its lines.
+struct Stage {
+    QString headers;
+    QString lines;
+};
+Stage drafts();
+Stage orders();
+Stage stockIns();
+
+// The header fields a slip or a list carries forward.
+struct Header {
+    QString number;     // C_CGDH
+    QString warehouse;  // I_CKID
+    QString merchant;   // I_SJID
+    QString way;        // C_CGFS
+    QString payment;    // C_ZFFS
+    QString summary;    // C_ZY
+    QString paid;       // M_HJJE of an order: the amount actually paid
+};
+
+// The line columns every stage shares, in the order they are copied.
+extern const char* const kLineColumns;
+
+// A new header row of stage under number; a number another workstation
+// took meanwhile (in any stage) moves on to the next one. Returns the
+// number stored.
+QString createHeader(const Stage& stage, const Header& h);
+
+// Draft -> order: the order header (remark C_BZ), its lines copied from the
+// draft's, the draft removed; all or nothing. Told and false when the draft
+// has gone meanwhile or the order could not be written.
+bool commitDraft(const Header& h, const QString& remark);
+
+// Order -> stock: every line into the stock of h.warehouse (sales::Stock),
+// the history header with the sum of the lines (M_HJJE) and its lines, the
+// order removed; all or nothing. Told and false when the order has gone
+// meanwhile (booked by another workstation).
+bool bookStockIn(const Header& h, const QString& remark, const QString& operatorNo);
+
+}  // namespace sales::purchase
+
+namespace sales::purchase {
+
+// The amount of a line: quantity × unit price, exact, "%10.2f" trimmed
+// (half up); "0.00" when either box is empty, reads "0" or is no number.
+QString lineAmount(const QString& quantity, const QString& price);
+
+// A box empty or reading exactly "0", which the line dialogs refuse.
+inline bool emptyOrZero(const QString& text) { return text.isEmpty() || text == QLatin1String("0"); }
+
+}  // namespace sales::purchase
+
+class QObject;
+
+namespace sales::purchase {
+
+// What a line dialog refreshes when it closes: the lines of the slip or of
+// the list that opened it (nothing when that has gone).
+void refreshOpener(QObject* opener);
+
+}  // namespace sales::purchase
+
+namespace sales::purchase {
+
+// Deletes one line of stage by its ID after "是否是否删除当前" + noun + "产品"
+// and reads it back; tells the outcome. Whether it went.
+bool deleteLine(const Stage& stage, const QString& noun, qint64 id);
+
+}  // namespace sales::purchase

@@ -1,0 +1,123 @@
+// 员工账务管理, driven as a person would: choosing an employee fills the five
+// pages (by row ID, the business amounts by number; cash and business in
+// their own date ranges), an empty page search lists all the employee's
+// rows, 作废 and 清空 take rows with their log rows and leave the balance
+// alone, and each page answers to its own permission flag.
+#include "client/finance/FCWGL_YGZWGL.h"
+#include "platform/data/ClientDataSet.h"
+#include "support/ClientFixture.h"
+
+#include <QComboBox>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+class TestEmployeeAccounts : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ClientFixture> fx;
+    QString id, number;
+
+    void seed(const QString& owner, const QString& ownerNumber, const QString& day, const QString& tag) {
+        fx->exec(QStringLiteral("INSERT INTO CWGL_YuanGongXianJinJieSuan_SJB (I_YuanGongID, C_DH, T_FSRQ, M_SRJE) VALUES (?, ?, ?, '10')"),
+                 {owner, QStringLiteral("XJ") + tag, day});
+        fx->exec(QStringLiteral("INSERT INTO CWGL_YuanGongXianJinJieZhi_SJB (I_YuanGongID, I_DH, D_CJRQ, M_JCJE) VALUES (?, ?, ?, '5')"),
+                 {owner, QStringLiteral("JZ") + tag, day});
+        fx->exec(QStringLiteral("INSERT INTO CWGL_YuanGongJiangFaXiangXi_SJB (I_YuanGongID, I_JFBH, D_CJRQ, M_JLJE) VALUES (?, ?, ?, '5')"),
+                 {owner, QStringLiteral("GF") + tag, day});
+        fx->exec(QStringLiteral("INSERT INTO WXYW_YuanGongChanPinKuCunXiangXi_SJB (C_CKID, C_BH, M_DJ, I_SL) VALUES (?, ?, '2', '3')"),
+                 {owner, QStringLiteral("CP") + tag});
+        fx->exec(QStringLiteral("INSERT INTO CWGL_YuanGongYeWuJinExiangXi_SJB (I_YuanGongID, C_YWDH, D_CJRQ, M_FHJE) VALUES (?, ?, ?, '7')"),
+                 {ownerNumber, QStringLiteral("YW") + tag, day});
+    }
+    QList<int> counts(TCWGL_YGZWGL* w) {
+        QList<int> out;
+        for (int p = TCWGL_YGZWGL::Cash; p <= TCWGL_YGZWGL::Business; ++p)
+            out << w->page(TCWGL_YGZWGL::Page(p))->rows->recordCount();
+        return out;
+    }
+    std::unique_ptr<TCWGL_YGZWGL> openOn(const QString& no) {
+        auto w = std::make_unique<TCWGL_YGZWGL>();
+        w->show();
+        [&] { QVERIFY(w->SQL->locate(QStringLiteral("C_YuanGongID"), no)); }();
+        QTest::mouseRelease(w->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        w->SQL->locate(QStringLiteral("C_YuanGongID"), no);
+        return w;
+    }
+
+private slots:
+    void initTestCase() { fx = std::make_unique<ClientFixture>(); }
+    void init() {
+        fx->reset();
+        number = fx->addEmployee(QStringLiteral("张三"));
+        id = fx->scalar(QStringLiteral("SELECT ID FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE C_YuanGongID = ?"), {number}).toString();
+        fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET M_YeWuJinE = '88.00' WHERE ID = ?"), {id});
+        seed(id, number, todayText(), QStringLiteral("1"));
+        seed(id, number, QStringLiteral("2020-01-01"), QStringLiteral("2"));
+        seed(QStringLiteral("999"), QStringLiteral("另一员工"), todayText(), QStringLiteral("3"));
+    }
+
+    void pagesFollowTheEmployee();
+    void voidAndClear();
+    void eachPageItsOwnFlag();
+};
+
+void TestEmployeeAccounts::pagesFollowTheEmployee() {
+    auto w = openOn(number);
+    // Cash and business show today's rows; the others every row of the employee.
+    QCOMPARE(counts(w.get()), (QList<int>{1, 2, 2, 2, 1}));
+    // An empty search lists all the employee's rows of the page, any date.
+    for (int p : {TCWGL_YGZWGL::Cash, TCWGL_YGZWGL::Business}) {
+        SubList* page = w->page(TCWGL_YGZWGL::Page(p));
+        page->searchBox->setCurrentText(QString());
+        page->searchButton->click();
+        QCOMPARE(page->rows->recordCount(), 2);
+    }
+    SubList* rewards = w->page(TCWGL_YGZWGL::Rewards);
+    rewards->searchBox->setCurrentText(QStringLiteral(" GF2 "));
+    rewards->searchButton->click();
+    QCOMPARE(rewards->rows->recordCount(), 1);
+    QVERIFY(fx->dialogs->texts().isEmpty());
+}
+
+void TestEmployeeAccounts::voidAndClear() {
+    auto w = openOn(number);
+    SubList* rewards = w->page(TCWGL_YGZWGL::Rewards);
+    QCOMPARE(rewards->deleteButton->text(), QStringLiteral("作废"));
+    fx->dialogs->answerQuestions({true});
+    rewards->deleteButton->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作废当前员工奖罚金额", "员工奖罚金额作废成功"}));
+    QCOMPARE(fx->count(QStringLiteral("CWGL_YuanGongJiangFaXiangXi_SJB"), QStringLiteral("I_YuanGongID = ?"), {id}), 1);
+    QCOMPARE(rewards->rows->recordCount(), 1);
+
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->page(TCWGL_YGZWGL::Cash)->clearButton->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否清空当前全部收支情况", "收支情况清空成功"}));
+    // Also the row outside the shown range; the other employee's stays.
+    QCOMPARE(fx->count(QStringLiteral("CWGL_YuanGongXianJinJieSuan_SJB"), QStringLiteral("I_YuanGongID = ?"), {id}), 0);
+    QCOMPARE(fx->count(QStringLiteral("CWGL_YuanGongXianJinJieSuan_SJB")), 1);
+    QCOMPARE(fx->logRows(), (QStringList{"员工账务管理|admin作废员工奖罚金额GF1|作废成功",
+                                         "员工账务管理|admin清空员工现金收支情况|清空成功"}));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YeWuJinE FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE ID = ?"), {id}).toString(),
+             QStringLiteral("88.00"));
+}
+
+void TestEmployeeAccounts::eachPageItsOwnFlag() {
+    const QString clerk = fx->addEmployee(QStringLiteral("王五"));
+    fx->grant(clerk, QStringLiteral("员工账务管理"), QStringLiteral("0000001000"));
+    fx->loginAs(QStringLiteral("员工"), QStringLiteral("王五"), clerk);
+    auto w = openOn(number);
+    w->page(TCWGL_YGZWGL::Business)->searchButton->click();
+    w->page(TCWGL_YGZWGL::Rewards)->searchButton->click();
+    fx->dialogs->answerQuestions({false});
+    w->page(TCWGL_YGZWGL::Rewards)->deleteButton->click();
+    w->operationClick(QStringLiteral("4"));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"您没有当前员工业务情况处理权限，请与超级管理员联系", "是否作废当前员工奖罚金额",
+                                                 "您没有当前权限，请与超级管理员联系"}));
+    QCOMPARE(fx->count(QStringLiteral("CWGL_YuanGongJiangFaXiangXi_SJB")), 3);
+}
+
+QTEST_MAIN(TestEmployeeAccounts)
+#include "tst_employeeaccounts.moc"

@@ -1,0 +1,375 @@
+// Purchasing against the real server core: a draft written through the
+// purchase slip and its chooser and committed into an order; an order booked
+// into stock by the stock-in slip with its history and total, the till
+// opened for the expense; a booking stopped part-way stores nothing; the
+// purchase list commits and deletes drafts.
+#include "client/finance/FCWGL_ZJSZ.h"
+#include "client/kit/Data.h"
+#include "client/kit/Session.h"
+#include "client/masterdata/FSJGL_SJXXXX.h"
+#include "client/sales/FXSLB_CPCGGL.h"
+#include "client/sales/FXSLB_CPCGKD.h"
+#include "client/sales/FXSLB_CPRKKD.h"
+#include "client/sales/FXSLB_RKCPXZ.h"
+#include "client/sales/Purchase.h"
+#include "client/sales/Tables.h"
+#include "platform/data/ClientDataSet.h"
+#include "support/ClientFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+class TestPurchase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ClientFixture> fx;
+    QString warehouse, merchant;
+
+    QString scalarText(const QString& sql, const QVariantList& params = {}) {
+        QSqlQuery q(fx->db());
+        q.prepare(sql);
+        for (const QVariant& p : params) q.addBindValue(p);
+        q.exec();
+        return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    }
+    void addProduct(const QString& code, const QString& name, const QString& price) {
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kProducts
+                     + QStringLiteral(" (C_BianHao, C_MingCheng, C_GuiGe, C_DanWei, M_JinJinJia, I_PinZhongID) "
+                                      "VALUES (?, ?, 'A型', '台', ?, '1')"),
+                 {code, name, price});
+    }
+    void addOrderLine(const QString& number, const QString& code, const QString& qty, const QString& price,
+                      const QString& amount) {
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseLines
+                     + QStringLiteral(" (I_CGDH, C_CPLB, I_CPBH, C_CPMC, C_CPGG, C_CPDW, M_CPJJ, I_JHSL, M_HJJE, C_CZYZ, C_BZ) "
+                                      "VALUES (?, '9', ?, '电机', 'A型', '台', ?, ?, ?, '张三', '')"),
+                 {number, code, price, qty, amount});
+    }
+    void addOrder(const QString& number) {
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchases
+                     + QStringLiteral(" (C_CGDH, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, D_CJRQ, M_HJJE) "
+                                      "VALUES (?, ?, ?, '商家送货方式', '银行转账', '补货', '2026-01-02', '0')"),
+                 {number, warehouse, merchant});
+    }
+    QString stock(const QString& code) {
+        return scalarText(QStringLiteral("SELECT I_KunShuLiang || '|' || M_jinhuoJia FROM ") + sales::kStock
+                              + QStringLiteral(" WHERE C_CangKuID = ? AND C_BianHao = ?"),
+                          {warehouse, code});
+    }
+
+private slots:
+    void initTestCase() { fx = std::make_unique<ClientFixture>(); }
+    void cleanupTestCase() { fx.reset(); }
+    void init() {
+        fx->reset();
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kWarehouses
+                 + QStringLiteral(" (C_CangKuMingCheng, I_YeWuDianHua, C_ZhuFuZeRen) VALUES ('一号仓', '88001', '李四')"));
+        warehouse = scalarText(QStringLiteral("SELECT ID FROM ") + sales::kWarehouses);
+        fx->exec(QStringLiteral("INSERT INTO ") + TSJGL_SJXXXX::kTable
+                 + QStringLiteral(" (C_ShangJiaMingCheng, C_DianHua, C_FaRenDaiBiao) VALUES ('华强电器', '66001', '王五')"));
+        merchant = scalarText(QStringLiteral("SELECT ID FROM ") + TSJGL_SJXXXX::kTable);
+    }
+
+    void lineAmount_data();
+    void lineAmount();
+    void slipDraftToOrder();
+    void stockInBooksWhole();
+    void stockInStoppedStoresNothing();
+    void stockInCashRefused();
+    void listCommitsAndDeletes();
+    void orderBookedOnce();
+    void takenNumberMovesOn();
+    void lineOperationFlags();
+};
+
+void TestPurchase::lineAmount_data() {
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("3 at 12.5") << "3" << "12.5" << "37.50";
+    QTest::newRow("quantity empty") << "" << "12.5" << "0.00";
+    QTest::newRow("price 0") << "3" << "0" << "0.00";
+    QTest::newRow("exact where single precision is not") << "3" << "0.1" << "0.30";
+    QTest::newRow("half up") << "1" << "0.005" << "0.01";
+    QTest::newRow("fraction of a unit") << "0.5" << "100.25" << "50.13";
+    QTest::newRow("large") << "1000" << "99999.99" << "99999990.00";
+    QTest::newRow("no number") << "1.2.3" << "5" << "0.00";
+}
+
+void TestPurchase::lineAmount() {
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, amount);
+    QCOMPARE(sales::purchase::lineAmount(quantity, price), amount);
+}
+
+// A new slip: the first line makes the draft after the question, the
+// chooser adds two lines, the warehouse chosen afterwards is used by the
+// commit, which turns the draft into an order.
+void TestPurchase::slipDraftToOrder() {
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("100.25"));
+    addProduct(QStringLiteral("P2"), QStringLiteral("风扇"), QStringLiteral("200.5"));
+    TXSLB_CPCGKD slip;
+    slip.Var_GongNeng = QStringLiteral("1");
+    slip.Var_YinYong = QStringLiteral("1");
+    slip.show();
+    QCOMPARE(slip.windowTitle(), QStringLiteral("产品采购添加"));
+    const QString number = slip.number();
+    QVERIFY(number.startsWith(QStringLiteral("CG")) && number.size() == 16);
+
+    // No: nothing is made and no chooser opens.
+    fx->dialogs->answerQuestions({false});
+    slip.SpeedButton3->click();
+    QCOMPARE(fx->count(sales::kPurchaseDrafts), 0);
+
+    fx->dialogs->onModal([this](QDialog* d) {
+        auto* c = qobject_cast<TXSLB_RKCPXZ*>(d);
+        if (!c) return int(QDialog::Rejected);
+        for (const char* code : {"P1", "P2"}) {
+            c->ComboBox1->setEditText(QLatin1String(code));
+            c->SpeedButton1Click();
+            c->Edit8->setText(QStringLiteral("1"));
+            fx->dialogs->answerQuestions({true});
+            c->SpeedButton2Click();
+        }
+        // The same product on a draft again is refused.
+        c->SpeedButton2Click();
+        c->close();
+        return int(QDialog::Accepted);
+    });
+    fx->dialogs->answerQuestions({true});
+    slip.SpeedButton3->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("当前系统没有采购单，是否创建当前采购单"),
+                                               QStringLiteral("当前系统没有采购单，是否创建当前采购单"),
+                                               QStringLiteral("是否确定添加当前采购产品"), QStringLiteral("采购产品添加成功"),
+                                               QStringLiteral("是否确定添加当前采购产品"), QStringLiteral("采购产品添加成功"),
+                                               QStringLiteral("当前采购产品已存在，请选择其它产品")}));
+    QCOMPARE(slip.Label10->text(), QStringLiteral("300.75 元"));
+    QVERIFY(slip.SpeedButton6->isEnabled());
+
+    // 采购 without a warehouse: told, nothing written.
+    fx->dialogs->clear();
+    slip.SpeedButton6->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("请选择预入仓库")});
+    QCOMPARE(fx->count(sales::kPurchases), 0);
+
+    slip.setWarehouse(warehouse);
+    QCOMPARE(slip.Edit1->text(), QStringLiteral("一号仓"));
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    slip.SpeedButton6->click();
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{QStringLiteral("是否采购当前产品"), QStringLiteral("采购添加成功")}));
+    QCOMPARE(fx->count(sales::kPurchaseDrafts), 0);
+    QCOMPARE(fx->count(sales::kPurchaseDraftLines), 0);
+    QCOMPARE(scalarText(QStringLiteral("SELECT I_CKID || '|' || COALESCE(I_SJID,'') || '|' || D_CJRQ || '|' || C_BZ FROM ")
+                        + sales::kPurchases + QStringLiteral(" WHERE C_CGDH = ?"),
+                        {number}),
+             warehouse + QStringLiteral("||") + todayText() + QStringLiteral("|操作员") + session::operatorName()
+                 + QStringLiteral("添加采购单"));
+    QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("I_CGDH = ?"), {number}), 2);
+    QCOMPARE(scalarText(QStringLiteral("SELECT M_HJJE FROM ") + sales::kPurchaseLines
+                        + QStringLiteral(" WHERE I_CPBH = 'P2'")),
+             QStringLiteral("200.50"));
+}
+
+// 入库: stock rows added to and made, history header with the lines' sum,
+// history lines, the order gone, then the till opened with the presets.
+void TestPurchase::stockInBooksWhole() {
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+    addOrderLine(number, QStringLiteral("P2"), QStringLiteral("2"), QStringLiteral("12.5"), QStringLiteral("25.00"));
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kStock
+                 + QStringLiteral(" (C_CangKuID, I_PinZhongID, C_BianHao, C_MingCheng, M_jinhuoJia, I_KunShuLiang, "
+                                  "T_GengXinRiQi) VALUES (?, '9', 'P1', '电机', '10', '5', '2026-01-01')"),
+             {warehouse});
+
+    TXSLB_CPRKKD slip;
+    slip.Var_GongNeng = QStringLiteral("0");
+    slip.Var_YinYong = QStringLiteral("1");
+    slip.Label2->setText(number);
+    slip.show();
+    QCOMPARE(slip.windowTitle(), QStringLiteral("公司产品入库"));
+    QCOMPARE(slip.Edit1->text(), QStringLiteral("一号仓"));
+    QCOMPARE(slip.Edit4->text(), QStringLiteral("华强电器"));
+    QCOMPARE(slip.Edit7->text(), QStringLiteral("62.50"));
+    slip.Edit7->setText(QStringLiteral("60.00"));
+
+    QStringList till;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* p = qobject_cast<TCWGL_ZJSZ*>(d);
+        if (!p) return int(QDialog::Rejected);
+        till << p->Edit1->text() << p->ComboBox5->currentText() << p->KeHuID
+             << (p->RadioButton4->isChecked() ? QStringLiteral("商家") : QStringLiteral("?"));
+        return int(QDialog::Rejected);
+    });
+    fx->dialogs->answerQuestions({true});
+    slip.SpeedButton6->click();
+    QCOMPARE(till, (QStringList{QStringLiteral("60.00"), number, merchant, QStringLiteral("商家")}));
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{QStringLiteral("是否入库当前产品"), QStringLiteral("产品入库成功，请添加现金支出")}));
+    QCOMPARE(stock(QStringLiteral("P1")), QStringLiteral("8|12.50"));
+    QCOMPARE(stock(QStringLiteral("P2")), QStringLiteral("2|12.5"));
+    QCOMPARE(scalarText(QStringLiteral("SELECT M_HJJE || '|' || C_ZFFS || '|' || I_SJID FROM ") + sales::kStockIns
+                        + QStringLiteral(" WHERE C_CGDH = ?"),
+                        {number}),
+             QStringLiteral("62.50|银行转账|") + merchant);
+    QCOMPARE(fx->count(sales::kStockInLines, QStringLiteral("I_CGDH = ?"), {number}), 2);
+    QCOMPARE(fx->count(sales::kPurchases), 0);
+    QCOMPARE(fx->count(sales::kPurchaseLines), 0);
+}
+
+// A line whose quantity is no whole number stops the booking at line two:
+// the stock of line one, the history and the order's removal are undone.
+void TestPurchase::stockInStoppedStoresNothing() {
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+    addOrderLine(number, QStringLiteral("P2"), QStringLiteral("2.5"), QStringLiteral("10"), QStringLiteral("25.00"));
+    TXSLB_CPRKKD slip;
+    slip.Var_GongNeng = QStringLiteral("0");
+    slip.Label2->setText(number);
+    slip.show();
+    fx->dialogs->answerQuestions({true});
+    slip.SpeedButton6->click();
+    QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
+    QCOMPARE(fx->count(sales::kStock), 0);
+    QCOMPARE(fx->count(sales::kStockIns), 0);
+    QCOMPARE(fx->count(sales::kStockInLines), 0);
+    QCOMPARE(fx->count(sales::kPurchases), 1);
+    QCOMPARE(fx->count(sales::kPurchaseLines), 2);
+}
+
+// Cash from the operator's business money: a balance below the paid amount
+// is refused before anything is written.
+void TestPurchase::stockInCashRefused() {
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+    fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET M_YeWuJinE = '37.49' WHERE C_YuanGongID = ?"),
+             {session::employeeNo()});
+    TXSLB_CPRKKD slip;
+    slip.Var_GongNeng = QStringLiteral("0");
+    slip.Label2->setText(number);
+    slip.show();
+    slip.ComboBox4->setCurrentText(QStringLiteral("现金支付"));
+    slip.SpeedButton6->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("您的账户金额不足，系统不能进行产品入库管理")});
+    QCOMPARE(fx->count(sales::kStock), 0);
+    QCOMPARE(fx->count(sales::kPurchases), 1);
+}
+
+// The list commits a draft without a warehouse and deletes another with
+// its lines and a log row.
+void TestPurchase::listCommitsAndDeletes() {
+    for (const char* n : {"CG20260102080000", "CG20260102080001"}) {
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDrafts
+                     + QStringLiteral(" (C_CGDH, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, D_CJRQ) "
+                                      "VALUES (?, '', '', '商家送货方式', '现金支付', '', '2026-01-02')"),
+                 {QLatin1String(n)});
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDraftLines
+                     + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) VALUES (?, 'P1', '电机', '12.5', '3', '37.50')"),
+                 {QLatin1String(n)});
+    }
+    TXSLB_CPCGGL list;
+    XSLB_CPCGGL = &list;
+    list.show();
+    QCOMPARE(list.SQL->recordCount(), 2);
+    QCOMPARE(list.lineStatus(), QStringLiteral("系统提示：当前共有1 条产品记录。其中总数量：3 ，总金额：37.50元。"));
+    fx->dialogs->answerQuestions({true});
+    list.toolButton(QStringLiteral("2"))->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否采购当前产品"), QStringLiteral("采购添加成功")}));
+    QCOMPARE(scalarText(QStringLiteral("SELECT COALESCE(I_CKID,'') || '|' || C_BZ FROM ") + sales::kPurchases),
+             QStringLiteral("|操作员添加采购单"));
+    QCOMPARE(list.SQL->recordCount(), 1);
+
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    list.toolButton(QStringLiteral("4"))->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否删除当前采购单"), QStringLiteral("采购单删除成功")}));
+    QCOMPARE(fx->count(sales::kPurchaseDrafts), 0);
+    QCOMPARE(fx->count(sales::kPurchaseDraftLines), 0);
+    QCOMPARE(fx->logRows().last(), QStringLiteral("产品采购管理|") + session::operatorName()
+                                       + QStringLiteral("删除采购单CG20260102080001|删除成功"));
+    XSLB_CPCGGL = nullptr;
+}
+
+// Two slips open on one order: the second booking finds it gone and
+// stores nothing, so the stock is added once.
+void TestPurchase::orderBookedOnce() {
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+    TXSLB_CPRKKD first, second;
+    for (TXSLB_CPRKKD* s : {&first, &second}) {
+        s->Var_GongNeng = QStringLiteral("0");
+        s->Label2->setText(number);
+        s->show();
+    }
+    fx->dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
+    fx->dialogs->answerQuestions({true, true});
+    first.SpeedButton6->click();
+    fx->dialogs->clear();
+    second.SpeedButton6->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否入库当前产品"), QStringLiteral("入库单删除失败")}));
+    QCOMPARE(stock(QStringLiteral("P1")), QStringLiteral("3|12.5"));
+    QCOMPARE(fx->count(sales::kStockIns), 1);
+    QCOMPARE(fx->count(sales::kStockInLines), 1);
+}
+
+// A slip whose number another document holds (in any stage) makes its
+// header under the next number and shows it; closing saves its header.
+void TestPurchase::takenNumberMovesOn() {
+    const QString taken = QStringLiteral("CG20260102080000");
+    addOrder(taken);
+    TXSLB_CPCGKD slip;
+    slip.Var_GongNeng = QStringLiteral("1");
+    slip.show();
+    slip.Label2->setText(taken);
+    fx->dialogs->onModal([](QDialog* d) {
+        d->close();
+        return int(QDialog::Rejected);
+    });
+    fx->dialogs->answerQuestions({true});
+    slip.SpeedButton3->click();
+    QCOMPARE(slip.number(), QStringLiteral("CG20260102080001"));
+    QCOMPARE(fx->count(sales::kPurchaseDrafts, QStringLiteral("C_CGDH = ?"), {slip.number()}), 1);
+    // A warehouse chosen afterwards is saved with the draft as the slip closes.
+    slip.setWarehouse(warehouse);
+    slip.close();
+    QCOMPARE(scalarText(QStringLiteral("SELECT I_CKID FROM ") + sales::kPurchaseDrafts), warehouse);
+}
+
+// The line operations read the flags of the main ones: 修改 (3) for the
+// line 修改, 详细 (9) for the line 详细.
+void TestPurchase::lineOperationFlags() {
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDrafts
+             + QStringLiteral(" (C_CGDH, D_CJRQ) VALUES ('CG20260102080000', '2026-01-02')"));
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDraftLines
+             + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) "
+                              "VALUES ('CG20260102080000', 'P1', '电机', '12.5', '3', '37.50')"));
+    const QString no = fx->addEmployee(QStringLiteral("赵六"));
+    fx->grant(no, QStringLiteral("产品采购管理"), QStringLiteral("000000001"));
+    fx->loginAs(QStringLiteral("员工"), QStringLiteral("赵六"), no);
+    TXSLB_RKCPXZ::openProductDetail = [](TXSLB_RKCPXZ*, const QString& mode, const QString& code) {
+        qApp->setProperty("qv_viewed", mode + QLatin1Char('|') + code);
+    };
+    TXSLB_CPCGGL list;
+    list.show();
+    list.lineView->click();
+    QCOMPARE(qApp->property("qv_viewed").toString(), QStringLiteral("0|P1"));
+    list.lineModify->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("您没有当前权限，请与超级管理员联系")});
+    TXSLB_RKCPXZ::openProductDetail = nullptr;
+}
+
+QTEST_MAIN(TestPurchase)
+#include "tst_purchase.moc"
