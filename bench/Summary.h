@@ -6,6 +6,8 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,3 +35,19 @@ public:
         ConsoleReporter::ReportRuns(reports);
     }
 };
+
+// Takes "--paced_rate=N" (N > 0) out of the arguments into *rate; false for
+// a value that is no number above 0.
+inline bool takePacedRate(int& argc, char** argv, double* rate) {
+    const char* flag = "--paced_rate=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) continue;
+        char* rest = nullptr;
+        *rate = std::strtod(argv[i] + std::strlen(flag), &rest);
+        if (!rest || *rest || !(*rate > 0)) return false;
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
+    return true;
+}

@@ -200,26 +200,11 @@ void BM_PaymentsPaced(benchmark::State& state) { paymentsRun(state, kPacedSecond
 BENCHMARK(BM_Payments)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaymentsPaced)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-// Takes --paced_rate=N (bookings per second in all) out of the arguments.
-bool takeRate(int& argc, char** argv) {
-    const char* flag = "--paced_rate=";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) != 0) continue;
-        char* rest = nullptr;
-        g_pacedRate = std::strtod(argv[i] + std::strlen(flag), &rest);
-        if (!rest || *rest || !(g_pacedRate > 0)) return false;
-        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-        --argc;
-        --i;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (!takeRate(argc, argv)) {
+    if (!takePacedRate(argc, argv, &g_pacedRate)) {
         std::fprintf(stderr, "--paced_rate wants a number of bookings per second above 0\n");
         return 1;
     }

@@ -167,3 +167,10 @@ CREATE INDEX IF NOT EXISTS IX_QuJianLiShi_DH ON CXZX_YuanGongQuJianLiShi_SJB (C_
 -- proposed by two workstations at once is stored once and the second moves on.
 CREATE UNIQUE INDEX IF NOT EXISTS UX_ChanPin_BianHao ON XSYW_GongSiChanPinjiBenZiLiaoXiangXi_SJB (C_BianHao);
 CREATE UNIQUE INDEX IF NOT EXISTS UX_CangKu_BianBao ON XSYW_GongSiChanPinCangKuXiangXi_SJB (C_CangKuBianBao);
+
+-- Product shortages: free-text notes of missing or wanted products.
+CREATE TABLE IF NOT EXISTS XSLB_ChanPinDuanQueXiangXi_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_CPMC TEXT, C_GG TEXT, C_DW TEXT, I_SL TEXT, C_SM TEXT, C_XQCD TEXT, C_BZ TEXT, D_CJRQ TEXT
+);
+CREATE INDEX IF NOT EXISTS IX_ChanPinDuanQue_CJRQ ON XSLB_ChanPinDuanQueXiangXi_SJB (D_CJRQ);

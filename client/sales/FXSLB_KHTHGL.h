@@ -1,33 +1,31 @@
 #pragma once
-// 客户退货管理: placeholder until its own window is written.
-#include "client/kit/ModuleWindow.h"
+// 客户退货管理 (产品退货开单): the customer return slip, made once at start-up
+// and shown by its module; hiding keeps its lines, customer and warehouse for
+// the next showing, which renews the "TH" number, the date and the titles.
+// It stores nothing. Lines come from the return line dialog TXSLB_THCPTJ.
+#include "client/sales/CounterSlip.h"
 
-#include <QComboBox>
-#include <QLayout>
+class QPushButton;
 
-class TXSLB_KHTHGL : public ModuleWindow {
+class TXSLB_KHTHGL : public CounterSlip {
     Q_OBJECT
 public:
-    explicit TXSLB_KHTHGL(QWidget* parent = nullptr) : ModuleWindow(QStringLiteral("客户退货管理"), parent) {
-        ComboBox1 = new QComboBox(this);
-        ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-        ComboBox1->setEditable(true);
-        layout()->addWidget(ComboBox1);
-        ComboBox2 = new QComboBox(this);
-        ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-        ComboBox2->setEditable(true);
-        layout()->addWidget(ComboBox2);
-        ComboBox3 = new QComboBox(this);
-        ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-        ComboBox3->setEditable(true);
-        layout()->addWidget(ComboBox3);
-    }
+    explicit TXSLB_KHTHGL(QWidget* parent = nullptr);
 
-    // The customer chosen in the customer chooser: its row ID.
-    QString KHID;
-    QComboBox* ComboBox1;  // 客户名称
-    QComboBox* ComboBox2;  // 联系方式
-    QComboBox* ComboBox3;  // 详细地址
+    // The warehouse chosen in the warehouse picker (caller code "2"): its row ID.
+    QString I_CKID;
+    QLineEdit* Edit2;      // 退货仓库
+    QLineEdit* Edit3;      // 联系方式 of the warehouse
+    QLineEdit* Edit4;      // 仓库地址
+    QLineEdit* Edit5;      // 摘要
+    QToolButton* SpeedButton2;  // the warehouse picker
+    QPushButton* Button2;  // 关闭
+
+    void closeSlip();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void addLine() override;
 };
 
 extern TXSLB_KHTHGL* XSLB_KHTHGL;

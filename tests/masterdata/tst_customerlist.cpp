@@ -623,7 +623,7 @@ void TestCustomerList::chooserWritesIntoItsOwnOpener() {
     QCOMPARE(second->ComboBox2->currentText(), QStringLiteral("222"));
     QCOMPARE(second->ComboBox3->currentText(), QStringLiteral("二路"));
     QCOMPARE(first->KHID, QString());  // the other open slip gets nothing
-    QCOMPARE(first->ComboBox1->currentText(), QString());
+    QCOMPARE(first->ComboBox1->currentText(), QStringLiteral("流动客户"));  // its own walk-in name
 
     choose(QStringLiteral("甲"), true);
     QCOMPARE(TKHZL_KHZLXZ::open(followUp, QStringLiteral("7")), int(QDialog::Accepted));

@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QTabWidget>
@@ -497,6 +498,13 @@ void TestFlatLists::pickers() {
     std::unique_ptr<QWidget> first = make();
     std::unique_ptr<QWidget> later = make();  // the unit's instance now points here
 
+    // What the later window shows before the pick; it keeps it.
+    QHash<QString, QString> before;
+    for (const QString& w : written) {
+        const QString box = w.section('=', 0, 0);
+        before[box] = later->findChild<QComboBox*>(box)->currentText();
+    }
+
     std::unique_ptr<FlatList> d(m.make());
     d->setOpener(first.get(), code);
     d->setWindowTitle(QStringLiteral("选择"));
@@ -513,7 +521,9 @@ void TestFlatLists::pickers() {
         const QString box = w.section('=', 0, 0);
         QCOMPARE(first->findChild<QComboBox*>(box)->currentText(), w.section('=', 1));
         const QString untouched = later->findChild<QComboBox*>(box)->currentText();
-        QVERIFY2(untouched.isEmpty() || untouched.startsWith(QStringLiteral("旧")), qPrintable(untouched));
+        QVERIFY2(untouched == before.value(box) && (untouched.isEmpty() || untouched.startsWith(QStringLiteral("旧"))
+                                                    || untouched == QStringLiteral("客户自取")),
+                 qPrintable(untouched));
     }
     QVERIFY(fx->logRows().isEmpty());
     WXYW_QTYWJD = nullptr;

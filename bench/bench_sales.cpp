@@ -1,0 +1,250 @@
+// Fifty workstations posting three-line cash sale slips through the sale
+// commit (client/sales/SaleCommit.h), on the engine of the test fixture
+// (SQLite; PostgreSQL with QV_TEST_PG set). Each client has its own server
+// session and operator; the lines take from five products of one warehouse,
+// so slips cross on the same stock rows all the time. A slip is one
+// transaction: header, three lines, three stock changes, the operator's
+// business amount, settlement, history, ledger and log rows.
+//
+//   Sales        every client posts without a pause: the most the engine takes
+//   SalesPaced   every client posts at a shop's pace: an exponential think
+//                time between slips, the mean giving --paced_rate slips per
+//                second in all (default 50)
+//
+// Counters: slips per second, the p50/p99 of a slip in milliseconds (think
+// times not counted), errors, and whether everything ended exact (1): every
+// stock row holds its start less the quantities of the stored sale lines,
+// each slip has its header, three lines, ledger, history and settlement rows,
+// and each operator's business amount is the sum of its slips. Goal: no
+// error, exact, p99 <= 50 ms.
+#include "Summary.h"
+#include "client/finance/CashBook.h"
+#include "client/kit/Money.h"
+#include "client/sales/SaleCommit.h"
+#include "client/sales/Tables.h"
+#include "support/DbFixture.h"
+#include "support/Workstation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMutex>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kClients = 50;
+constexpr int kProducts = 5;
+constexpr double kSeconds = 5;
+constexpr double kPacedSeconds = 10;
+constexpr qint64 kStartStock = 1000000;
+const QString kWarehouse = QStringLiteral("1");
+
+DbFixture* g_fx = nullptr;
+double g_pacedRate = 50;
+
+QString operatorNo(int c) { return QStringLiteral("BENCH%1").arg(c); }
+QString productCode(int k) { return QStringLiteral("P%1").arg(k); }
+
+// Numbers no clock makes, one per slip: second-resolution numbers allow
+// one slip a second in the whole shop.
+QString number(qint64 n) {
+    return QStringLiteral("XS") + QDateTime(QDate(2031, 1, 1), QTime(0, 0)).addSecs(n).toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+struct Tally {
+    int stored = 0, errors = 0;
+    QStringList errorTexts;
+    QVector<double> ms;
+    double seconds = 0;
+};
+
+Tally postAtOnce(double seconds, double meanThink) {
+    Tally run;
+    QMutex mutex;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back([&, c] {
+            Workstation ws(g_fx->port());
+            sale::SaleCommit commit(&ws.q);
+            const cashbook::Operator op{operatorNo(c), QStringLiteral("店员%1").arg(c)};
+            Tally mine;
+            std::mt19937 random(unsigned(c + 1));
+            std::exponential_distribution<double> think(meanThink > 0 ? 1 / meanThink : 1);
+            ready++;
+            while (!go) std::this_thread::yield();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            for (qint64 i = 0; std::chrono::steady_clock::now() < end; ++i) {
+                if (meanThink > 0) {
+                    const auto next = std::chrono::steady_clock::now()
+                                      + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(think(random)));
+                    if (next >= end) break;
+                    std::this_thread::sleep_until(next);
+                }
+                sale::Slip s;
+                s.kind = sale::Kind::CashSale;
+                s.number = number(qint64(c) * 10000000 + i * 20);
+                s.date = QDate::currentDate();
+                s.customerName = QStringLiteral("流动客户");
+                s.delivery = QStringLiteral("客户自取");
+                // Three different products, in a random order.
+                const int first = int(random() % kProducts);
+                qint64 total = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const int p = (first + k * 2) % kProducts;
+                    const int n = 1 + int(random() % 3);
+                    total += 1250 * n;
+                    s.lines.push_back({productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("A型"),
+                                       QStringLiteral("台"), QStringLiteral("12.50"), QString::number(n),
+                                       money::format(1250 * n), QStringLiteral("一号仓"), QStringLiteral("2032-01-01"),
+                                       kWarehouse});
+                }
+                s.total = s.paid = money::format(total);
+                const auto t0 = std::chrono::steady_clock::now();
+                try {
+                    const sale::Result r = commit.commit(s, op, QString::number(c + 1));
+                    if (r.stored) {
+                        ++mine.stored;
+                        mine.ms << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                    } else {
+                        ++mine.errors;
+                        if (mine.errorTexts.size() < 3) mine.errorTexts << r.message;
+                    }
+                } catch (const std::exception& x) {
+                    ++mine.errors;
+                    if (mine.errorTexts.size() < 3) mine.errorTexts << QString::fromUtf8(x.what());
+                }
+            }
+            QMutexLocker lock(&mutex);
+            run.stored += mine.stored;
+            run.errors += mine.errors;
+            for (const auto& t : std::as_const(mine.errorTexts))
+                if (run.errorTexts.size() < 5 && !run.errorTexts.contains(t)) run.errorTexts << t;
+            run.ms += mine.ms;
+        });
+    }
+    while (ready < kClients) std::this_thread::yield();
+    QElapsedTimer total;
+    total.start();
+    go = true;
+    for (auto& t : threads) t.join();
+    run.seconds = double(total.nsecsElapsed()) / 1e9;
+    return run;
+}
+
+void prepare() {
+    g_fx->reset();
+    for (int c = 0; c < kClients; ++c)
+        g_fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_XingMing, M_YeWuJinE) VALUES (?, ?, '0.00')")
+                       .arg(cashbook::kEmployees),
+                   {operatorNo(c), QStringLiteral("店员%1").arg(c)});
+    for (int k = 0; k < kProducts; ++k)
+        g_fx->exec(QStringLiteral("INSERT INTO %1 (C_CangKuID, I_PinZhongID, C_BianHao, C_MingCheng, C_GuiGe, C_DanWei, "
+                                  "M_jinhuoJia, I_KunShuLiang, T_GengXinRiQi) VALUES (?, '1', ?, ?, 'A型', '台', '8.00', ?, "
+                                  "'2031-01-01')")
+                       .arg(sales::kStock),
+                   {kWarehouse, productCode(k), QStringLiteral("产品%1").arg(k), QString::number(kStartStock)});
+}
+
+bool exact(const Tally& run) {
+    bool ok = g_fx->count(sales::kSales) == run.stored && g_fx->count(sales::kSaleLines) == 3 * run.stored
+              && g_fx->count(cashbook::kLedger) == run.stored && g_fx->count(cashbook::kHistory) == run.stored
+              && g_fx->count(cashbook::settlementTable(cashbook::Party::Employee)) == run.stored;
+    for (int k = 0; k < kProducts; ++k) {
+        const qint64 sold = g_fx->scalar(QStringLiteral("SELECT COALESCE(SUM(CAST(I_XSSL AS INTEGER)), 0) FROM %1 WHERE I_CPBH = ?")
+                                             .arg(sales::kSaleLines),
+                                         {productCode(k)})
+                                .toLongLong();
+        const qint64 held = g_fx->scalar(QStringLiteral("SELECT I_KunShuLiang FROM %1 WHERE C_BianHao = ?").arg(sales::kStock),
+                                         {productCode(k)})
+                                .toString()
+                                .toLongLong();
+        ok = ok && held == kStartStock - sold;
+    }
+    for (int c = 0; c < kClients; ++c) {
+        const qint64 booked = g_fx->scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE C_JSF = ?")
+                                               .arg(money::centsSql(QStringLiteral("M_ShouRuJinE")), cashbook::kLedger),
+                                           {operatorNo(c)})
+                                  .toLongLong();
+        qint64 amount = -1;
+        money::parse(g_fx->scalar(QStringLiteral("SELECT M_YeWuJinE FROM %1 WHERE C_YuanGongID = ?").arg(cashbook::kEmployees),
+                                  {operatorNo(c)})
+                         .toString(),
+                     &amount);
+        ok = ok && amount == booked;
+    }
+    return ok;
+}
+
+void salesRun(benchmark::State& state, double seconds, double meanThink) {
+    Tally run;
+    bool ok = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        run = postAtOnce(seconds, meanThink);
+        state.SetIterationTime(run.seconds);
+        ok = exact(run);
+    }
+    state.counters["slips_per_s"] = double(run.stored) / run.seconds;
+    state.counters["slips"] = run.stored;
+    state.counters["errors"] = run.errors;
+    state.counters["exact"] = ok ? 1 : 0;
+    state.counters["p50_ms"] = quantile(run.ms, 0.5);
+    state.counters["p99_ms"] = quantile(run.ms, 0.99);
+    if (!run.errorTexts.isEmpty())
+        std::fprintf(stderr, "  errors: %s\n", qPrintable(run.errorTexts.join(QStringLiteral(" | "))));
+}
+
+void BM_Sales(benchmark::State& state) { salesRun(state, kSeconds, 0); }
+void BM_SalesPaced(benchmark::State& state) { salesRun(state, kPacedSeconds, kClients / g_pacedRate); }
+
+BENCHMARK(BM_Sales)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesPaced)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (!takePacedRate(argc, argv, &g_pacedRate)) {
+        std::fprintf(stderr, "--paced_rate wants a number of slips per second above 0\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    auto fx = std::make_unique<DbFixture>();
+    g_fx = fx.get();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\nSummary (%s, %d clients, three-line cash sale slips on %d stock rows, medians of 3 runs)\n",
+                fx->postgres() ? "PostgreSQL" : "SQLite", kClients, kProducts);
+    for (const auto& [name, m] : reporter.medians) {
+        const bool paced = name == "BM_SalesPaced";
+        const QString how = paced ? QStringLiteral("paced, %1/s in all, %2 s").arg(g_pacedRate).arg(kPacedSeconds)
+                                  : QStringLiteral("non-stop, %1 s").arg(kSeconds);
+        const bool met = m.at("errors") == 0 && m.at("exact") == 1 && m.at("p99_ms") <= 50;
+        std::printf("  %-26s %7.1f slips/s (%.0f slips), p50 %.2f ms, p99 %.2f ms, errors %.0f, exact %s: goal %s\n",
+                    qPrintable(how), m.at("slips_per_s"), m.at("slips"), m.at("p50_ms"), m.at("p99_ms"), m.at("errors"),
+                    m.at("exact") ? "yes" : "no", met ? "met" : "MISSED");
+    }
+    g_fx = nullptr;
+    fx.reset();
+    return 0;
+}

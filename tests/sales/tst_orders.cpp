@@ -1,0 +1,261 @@
+// The sales order list and the shortage notes driven as a person would,
+// against the real server core: an order's lines and sums, the void of a
+// transfer order and of a cash order (stock given back, order gone, the
+// refund dialog preset with the order total), a line added to a stored
+// order (stock taken with it) and a line deleted (stock left alone); a
+// shortage note added, searched, viewed after it was deleted, and deleted.
+#include "client/finance/FCWGL_ZJSZ.h"
+#include "client/sales/FXSLB_CPDQGL.h"
+#include "client/sales/FXSLB_CPDQXX.h"
+#include "client/sales/FXSLB_DDXSGL.h"
+#include "client/sales/FXSLB_KHTHGL.h"
+#include "client/sales/FXSLB_THCPTJ.h"
+#include "client/sales/FXSLB_TXCPTJ.h"
+#include "client/sales/SaleCommit.h"
+#include "client/sales/Tables.h"
+#include "support/ClientFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+class TestOrders : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ClientFixture> fx;
+    QString warehouse;
+
+    QString held(const QString& code) {
+        return fx->scalar(QStringLiteral("SELECT I_KunShuLiang FROM %1 WHERE C_BianHao = ?").arg(sales::kStock), {code})
+            .toString();
+    }
+    void addProduct(const QString& code, const QString& name, const QString& held) {
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BianHao, I_PinZhongID, C_MingCheng, M_PiFaJia, M_XiaoShouJia, "
+                                "T_ZhiBaoShiJian) VALUES (?, '1', ?, '8', '10', '0')").arg(sales::kProducts),
+                 {code, name});
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_CangKuID, C_BianHao, C_MingCheng, I_KunShuLiang) VALUES (?, ?, ?, ?)")
+                     .arg(sales::kStock),
+                 {warehouse, code, name, held});
+    }
+    // A stored order of P1 × 1 and P2 × 2 at 10.00.
+    QString order(sale::Kind kind) {
+        sale::Slip s;
+        s.kind = kind;
+        s.number = QStringLiteral("XS20260105093059");
+        s.customerId = fx->scalar(QStringLiteral("SELECT ID FROM KHZL_KeHuZiLiaoXiangXi_SJB")).toString();
+        s.customerName = QStringLiteral("甲");
+        s.delivery = QStringLiteral("客户自取");
+        s.total = s.paid = QStringLiteral("30.00");
+        for (int k = 1; k <= 2; ++k)
+            s.lines.push_back({QStringLiteral("P%1").arg(k), QStringLiteral("产品%1").arg(k), QString(), QString(),
+                               QStringLiteral("10"), QString::number(k), QString::number(10 * k) + ".00",
+                               QStringLiteral("一号仓"), QString(), warehouse});
+        const sale::Result r = sale::SaleCommit().commit(s, cashbook::Operator::current(), session::czyId());
+        if (!r.stored) qWarning() << r.message;
+        return r.number;
+    }
+    std::unique_ptr<TXSLB_DDXSGL> openList() {
+        auto w = std::make_unique<TXSLB_DDXSGL>();
+        w->show();
+        return w;
+    }
+
+private slots:
+    void initTestCase() { fx = std::make_unique<ClientFixture>(); }
+    void cleanupTestCase() { fx.reset(); }
+    void init() {
+        fx->reset();
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_CangKuBianBao, C_CangKuMingCheng) VALUES ('CK1', '一号仓')")
+                     .arg(sales::kWarehouses));
+        warehouse = fx->scalar(QStringLiteral("SELECT ID FROM %1").arg(sales::kWarehouses)).toString();
+        fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng, I_DianHua) "
+                                "VALUES ('K1', '甲', '555')"));
+        addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("5"));
+        addProduct(QStringLiteral("P2"), QStringLiteral("皮带"), QStringLiteral("5"));
+    }
+
+    void linesAndSums();
+    void voidOfATransferOrder();
+    void voidOfACashOrderWithoutRefund();
+    void lineAddedAndDeleted();
+    void shortageNotes();
+    void returnSlip();
+};
+
+void TestOrders::linesAndSums() {
+    order(sale::Kind::CashOrder);
+    auto w = openList();
+    QCOMPARE(w->SQL_a->recordCount(), 2);
+    QCOMPARE(w->status(), QStringLiteral("系统提示：当前共有2 条产品记录。其中总数量：3 ，总金额：30.00元。"));
+    QVERIFY(!w->toolButton(QStringLiteral("6"))->isEnabled());  // a cash order's lines are fixed
+    QVERIFY(!w->toolButton(QStringLiteral("8"))->isEnabled());
+    w->Edit3->setText(QStringLiteral("产品2"));
+    w->SpeedButton8Click();
+    QCOMPARE(w->SQL_a->recordCount(), 1);
+}
+
+void TestOrders::voidOfATransferOrder() {
+    const QString number = order(sale::Kind::TransferOrder);
+    QCOMPARE(held(QStringLiteral("P2")), QStringLiteral("3"));
+    auto w = openList();
+    QVERIFY(w->toolButton(QStringLiteral("6"))->isEnabled());
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->toolButton(QStringLiteral("2"))->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作废当前销售产品", "订购销售产品作废成功"}));
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("5"));
+    QCOMPARE(held(QStringLiteral("P2")), QStringLiteral("5"));
+    QCOMPARE(fx->count(sales::kOrders), 0);
+    QCOMPARE(fx->count(sales::kOrderLines), 0);
+    QCOMPARE(w->SQL->recordCount(), 0);
+    QCOMPARE(w->status(), QStringLiteral("系统提示：当前没有销售产品"));
+    Q_UNUSED(number);
+}
+
+void TestOrders::voidOfACashOrderWithoutRefund() {
+    const QString number = order(sale::Kind::CashOrder);
+    auto w = openList();
+    QString amount;
+    fx->dialogs->clear();
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* p = qobject_cast<TCWGL_ZJSZ*>(d);
+        if (!p) return int(QDialog::Rejected);
+        amount = p->Edit1->text();
+        fx->dialogs->answerQuestions({true});
+        p->SpeedButton2Click();  // closed without booking
+        return p->result();
+    });
+    fx->dialogs->answerQuestions({true});
+    w->toolButton(QStringLiteral("2"))->click();
+    QCOMPARE(amount, QStringLiteral("30.00"));
+    QVERIFY(fx->dialogs->texts().contains(QStringLiteral("订购销售产品作废成功")));
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("5"));
+    QCOMPARE(fx->count(sales::kOrders), 0);
+    // The money booked with the order stays; no refund was booked.
+    QCOMPARE(fx->count(cashbook::kLedger, QStringLiteral("C_DB = ?"), {number}), 1);
+    QCOMPARE(fx->count(cashbook::kLedger), 1);
+}
+
+void TestOrders::lineAddedAndDeleted() {
+    const QString number = order(sale::Kind::TransferOrder);
+    auto w = openList();
+    fx->dialogs->onModal([this](QDialog* d) {
+        auto* l = qobject_cast<TXSLB_TXCPTJ*>(d);
+        if (!l) return int(QDialog::Rejected);
+        l->Edit1->setText(QStringLiteral("电机"));
+        l->SpeedButton1->click();
+        l->Edit8->setText(QStringLiteral("2"));
+        l->CheckBox1->setChecked(false);
+        fx->dialogs->answerQuestions({true});
+        l->Button1->click();
+        return l->result();
+    });
+    fx->dialogs->clear();
+    w->toolButton(QStringLiteral("6"))->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"当前订购产品已存在", "是否添加当前产品", "添加成功"}));
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("2"));  // 5 - 1 - 2
+    QCOMPARE(fx->count(sales::kOrderLines, QStringLiteral("C_XSDH = ? AND I_CPBH = 'P1' AND I_XSSL = '2' AND I_CKID = ? "
+                                                          "AND M_HJJE = '20.00' AND C_BZ IS NULL"),
+                       {number, warehouse}),
+             1);
+    QCOMPARE(w->SQL_a->recordCount(), 3);  // reloaded as the dialog closed
+
+    w->DBGrid2->selectRow(0);
+    w->SQL_a->setRecNo(0);
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->toolButton(QStringLiteral("8"))->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否是否删除当前订购产品", "订购产品删除成功"}));
+    QCOMPARE(fx->count(sales::kOrderLines), 2);
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("2"));  // not given back
+}
+
+void TestOrders::shortageNotes() {
+    auto list = std::make_unique<TXSLB_CPDQGL>();
+    list->show();
+    QCOMPARE(list->status(), QStringLiteral("系统提示：短缺记录共有 0 条，合计：0 页，每页30条记录。"));
+    QVERIFY(!list->toolButton(QStringLiteral("4"))->isEnabled());
+    fx->dialogs->onModal([this](QDialog* d) {
+        auto* n = qobject_cast<TXSLB_CPDQXX*>(d);
+        if (!n) return int(QDialog::Rejected);
+        n->Button1->click();  // nothing typed
+        n->ComboBox1->setEditText(QStringLiteral("压缩机"));
+        n->Edit1->setText(QStringLiteral("2"));
+        n->Memo1->setPlainText(QStringLiteral("客户等货"));
+        n->ComboBox4->setEditText(QStringLiteral("老板交代"));  // typed, not one of the three
+        fx->dialogs->answerQuestions({true});
+        n->Button1->click();
+        return n->result();
+    });
+    fx->dialogs->clear();
+    list->toolButton(QStringLiteral("1"))->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"请输入产品名称", "是否添加产品短缺信息", "短缺产品添加成功"}));
+    QCOMPARE(fx->count(TXSLB_CPDQXX::kTable, QStringLiteral("C_CPMC = '压缩机' AND I_SL = '2' AND C_XQCD = '老板交代' "
+                                                            "AND D_CJRQ = ?"),
+                       {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}),
+             1);
+    QCOMPARE(list->SQL->recordCount(), 1);
+    QCOMPARE(fx->logRows(), QStringList{"短缺产品添加|admin添加产品短缺信息压缩机|添加成功"});
+
+    ClientFixture::searchList(list.get(), QStringLiteral("exact"), QStringLiteral("客户等货"));
+    QCOMPARE(list->status(), QStringLiteral("系统提示：系统共查询到 1 条短缺信息。"));
+
+    // Deleted on another workstation: 详细 turns into an add with the warning.
+    fx->exec(QStringLiteral("DELETE FROM ") + TXSLB_CPDQXX::kTable);
+    QString mode;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* n = qobject_cast<TXSLB_CPDQXX*>(d);
+        mode = n->Var_GongNeng;
+        fx->dialogs->answerQuestions({true});
+        n->Button2->click();
+        return n->result();
+    });
+    fx->dialogs->clear();
+    list->toolButton(QStringLiteral("3"))->click();
+    QCOMPARE(mode, QStringLiteral("1"));
+    QCOMPARE(fx->dialogs->texts().first(), QStringLiteral("当前短缺信息不存在或已删除，系统自动进入短缺信息添加"));
+}
+
+void TestOrders::returnSlip() {
+    auto slip = std::make_unique<TXSLB_KHTHGL>();
+    slip->show();
+    const QString first = slip->DanHao;
+    QVERIFY(first.startsWith(QStringLiteral("TH")));
+    fx->dialogs->onModal([this](QDialog* d) {
+        auto* l = qobject_cast<TXSLB_THCPTJ*>(d);
+        if (!l) return int(QDialog::Rejected);
+        l->Edit1->setText(QStringLiteral("电机"));
+        l->SpeedButton1->click();
+        l->Edit8->setText(QStringLiteral("50"));  // more than any stock: no check
+        l->Edit9->setText(QStringLiteral("坏了"));
+        fx->dialogs->answerQuestions({true});
+        l->Button1->click();
+        return l->result();
+    });
+    fx->dialogs->clear();
+    slip->SpeedButton3->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前产品", "添加成功"}));
+    using G = sales::SlipGrid;
+    QCOMPARE(slip->StringGrid1->cell(1, G::Code), QStringLiteral("P1"));
+    QCOMPARE(slip->StringGrid1->cell(1, G::Quantity), QStringLiteral("50"));
+    QCOMPARE(slip->StringGrid1->cell(1, G::Col8), QStringLiteral("坏了"));
+    QCOMPARE(slip->StringGrid1->cell(1, G::Col11), QStringLiteral("1"));
+    QCOMPARE(slip->Label_HeJi->text(), QStringLiteral("500.00元"));
+    fx->dialogs->answerQuestions({true});
+    slip->Button2->click();
+    QVERIFY(!slip->isVisible());
+    slip->show();  // a new number; the lines stay
+    QVERIFY(slip->DanHao > first);
+    QCOMPARE(slip->lineCount(), 1);
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("5"));  // a return changes no stock
+}
+
+QTEST_MAIN(TestOrders)
+#include "tst_orders.moc"

@@ -1,0 +1,398 @@
+// The sale slip driven as a person would, against the real server core: a
+// three-line cash sale stored whole (stock, history, money, log), a failure
+// at the third line storing nothing, the four commits on one table of cases,
+// the checks before a commit, the line dialog's stock check, two slips open
+// at once each with its own freight company and lines, and two workstations
+// selling the last units of one product at once.
+#include "client/finance/CashBook.h"
+#include "client/masterdata/FWZYWPZ_FHFSGL.h"
+#include "client/sales/FXSLB_CPXSGL.h"
+#include "client/sales/FXSLB_TXCPTJ.h"
+#include "client/sales/SaleCommit.h"
+#include "client/sales/Tables.h"
+#include "support/ClientFixture.h"
+#include "support/Workstation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+#include <thread>
+#include <atomic>
+
+Q_DECLARE_METATYPE(sale::Kind)
+
+namespace {
+const QString kEmployeeSettlements = QStringLiteral("CWGL_YuanGongXianJinJieSuan_SJB");
+}  // namespace
+
+class TestSale : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ClientFixture> fx;
+    QString clerk, warehouse;
+
+    QString addWarehouse(const QString& name) {
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_CangKuBianBao, C_CangKuMingCheng, C_ZhuFuZeRen, C_XiangXiDiZhi) "
+                                "VALUES (?, ?, '王五', '一路')").arg(sales::kWarehouses),
+                 {QStringLiteral("CK") + name, name});
+        return fx->scalar(QStringLiteral("SELECT ID FROM %1 WHERE C_CangKuMingCheng = ?").arg(sales::kWarehouses), {name})
+            .toString();
+    }
+    void addProduct(const QString& code, const QString& name, const QString& price, const QString& held) {
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BianHao, I_PinZhongID, C_MingCheng, C_GuiGe, C_DanWei, M_PiFaJia, "
+                                "M_XiaoShouJia, T_ZhiBaoShiJian) VALUES (?, '1', ?, 'A型', '台', '1', ?, '30')")
+                     .arg(sales::kProducts),
+                 {code, name, price});
+        if (held.isEmpty()) return;
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_CangKuID, I_PinZhongID, C_BianHao, C_MingCheng, C_GuiGe, C_DanWei, "
+                                "M_jinhuoJia, I_KunShuLiang, T_GengXinRiQi) VALUES (?, '1', ?, ?, 'A型', '台', '5', ?, "
+                                "'2026-01-01')").arg(sales::kStock),
+                 {warehouse, code, name, held});
+    }
+    QString held(const QString& code) {
+        return fx->scalar(QStringLiteral("SELECT I_KunShuLiang FROM %1 WHERE C_BianHao = ?").arg(sales::kStock), {code})
+            .toString();
+    }
+    QString businessAmount() {
+        return fx->scalar(QStringLiteral("SELECT M_YeWuJinE FROM %1 WHERE C_YuanGongID = ?").arg(cashbook::kEmployees),
+                          {clerk})
+            .toString();
+    }
+    // One line through the line dialog: the product searched, the quantity typed, 确定.
+    void addLine(TXSLB_CPXSGL* slip, const QString& search, const QString& quantity) {
+        fx->dialogs->onModal([this, search, quantity](QDialog* d) {
+            auto* l = qobject_cast<TXSLB_TXCPTJ*>(d);
+            if (!l) return int(QDialog::Rejected);
+            l->Edit1->setText(search);
+            l->SpeedButton1->click();
+            l->Edit8->setText(quantity);
+            l->CheckBox1->setChecked(false);
+            fx->dialogs->answerQuestions({true});
+            l->Button1->click();
+            return l->result();
+        });
+        slip->SpeedButton3->click();
+    }
+    // A slip with the three lines of the products P1..P3.
+    void fillThree(TXSLB_CPXSGL* slip) {
+        sales::SlipLine l;
+        for (int k = 1; k <= 3; ++k) {
+            l.code = QStringLiteral("P%1").arg(k);
+            l.name = QStringLiteral("产品%1").arg(k);
+            l.price = QStringLiteral("10");
+            l.quantity = QString::number(k);
+            l.column8 = QStringLiteral("一号仓");
+            l.column9 = QStringLiteral("2026-02-01");
+            l.warehouseId = warehouse;
+            QVERIFY(slip->takeLine(l));
+        }
+    }
+
+private slots:
+    void initTestCase() { fx = std::make_unique<ClientFixture>(); }
+    void cleanupTestCase() { fx.reset(); }
+    void init() {
+        fx->reset();
+        clerk = fx->addEmployee(QStringLiteral("店员"));
+        fx->exec(QStringLiteral("UPDATE %1 SET M_YeWuJinE = '100.00' WHERE C_YuanGongID = ?").arg(cashbook::kEmployees), {clerk});
+        fx->loginAs(QStringLiteral("员工"), QStringLiteral("店员"), clerk, QStringLiteral("7"));
+        warehouse = addWarehouse(QStringLiteral("一号仓"));
+    }
+
+    void cashSaleOfThreeLines();
+    void failureAtTheThirdLineStoresNothing();
+    void commits_data();
+    void commits();
+    void checksBeforeACommit_data();
+    void checksBeforeACommit();
+    void lineDialogChecksTheStockRow();
+    void twoSlipsOpenAtOnce();
+    void twoWorkstationsSellTheLastUnits();
+};
+
+void TestSale::cashSaleOfThreeLines() {
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("19.99"), QStringLiteral("10"));
+    addProduct(QStringLiteral("P2"), QStringLiteral("皮带"), QStringLiteral("2.50"), QStringLiteral("1"));
+    addProduct(QStringLiteral("P3"), QStringLiteral("开关"), QStringLiteral("1234567.89"), QStringLiteral("2"));
+    auto slip = std::make_unique<TXSLB_CPXSGL>();
+    const QString number = slip->DanHao;
+    addLine(slip.get(), QStringLiteral("电机"), QStringLiteral("3"));
+    addLine(slip.get(), QStringLiteral("皮带"), QStringLiteral("1"));
+    addLine(slip.get(), QStringLiteral("开关"), QStringLiteral("1"));
+    QCOMPARE(slip->lineCount(), 3);
+    QCOMPARE(slip->StringGrid1->cell(1, sales::SlipGrid::Amount), QStringLiteral("     59.97"));
+    QCOMPARE(slip->StringGrid1->cell(3, sales::SlipGrid::Amount), QStringLiteral("1234567.89"));
+    QCOMPARE(slip->Label_HeJi->text(), QStringLiteral("1234630.36元"));
+    QCOMPARE(slip->Edit1->text(), QStringLiteral("1234630.36"));
+    slip->Edit1->setText(QStringLiteral("1234600"));  // paid less than the total: stored as paid
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true, true});
+    slip->Button1->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否现金销售当前产品", "产品销售成功，是否新建销售单"}));
+
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("7"));
+    QCOMPARE(held(QStringLiteral("P2")), QStringLiteral("0"));
+    QCOMPARE(held(QStringLiteral("P3")), QStringLiteral("1"));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT I_KHID || '|' || C_KHMC || '|' || C_FHFS || '|' || M_HJJE || '|' || M_SFJE || '|' "
+                                       "|| C_ZFFS || '|' || C_ZY FROM %1 WHERE I_XSDH = ?").arg(sales::kSales),
+                        {number}).toString(),
+             QStringLiteral("|流动客户|客户自取|1234630.36|1234600.00|现金支付|客户现金购买产品"));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT I_CPBH || '|' || M_XSDJ || '|' || I_XSSL || '|' || M_HJJE || '|' || C_FHCK "
+                                       "FROM %1 WHERE C_XSDH = ? ORDER BY ID LIMIT 1").arg(sales::kSaleLines),
+                        {number}).toString(),
+             QStringLiteral("P1|19.99|3|59.97|一号仓"));
+    QCOMPARE(fx->count(sales::kSaleLines, QStringLiteral("C_XSDH = ?"), {number}), 3);
+    QCOMPARE(fx->count(sales::kTransferSales), 0);
+    QCOMPARE(businessAmount(), QStringLiteral("1234700.00"));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT I_YuanGongID || '|' || M_SRJE || '|' || C_ZY || '|' || C_BZ FROM %1 WHERE C_DH = ?")
+                            .arg(kEmployeeSettlements), {number}).toString(),
+             QStringLiteral("7|1234600.00|流动客户购买产品|客户1234600.00现金购买产品"));
+    QCOMPARE(fx->count(cashbook::kHistory, QStringLiteral("C_DB = ? AND M_SRJE = '1234600.00'"), {number}), 1);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT C_SZLB || '|' || M_ShouRuJinE || '|' || C_ZY || '|' || C_JSF || '|' || C_SZZX "
+                                       "|| '|' || C_SuoShuShouZhi FROM %1 WHERE C_DB = ?").arg(cashbook::kLedger), {number})
+                 .toString(),
+             QStringLiteral("产品销售|1234600.00|客户自取|") + clerk + QStringLiteral("|直接收支|1"));
+    QCOMPARE(fx->logRows(), QStringList{QStringLiteral("产品销售管理|店员产品销售，单号：") + number + QStringLiteral("|销售成功")});
+
+    // A new slip in the same window: empty, a new number.
+    QCOMPARE(slip->lineCount(), 0);
+    QCOMPARE(slip->Label_HeJi->text(), QStringLiteral("0.00 元"));
+    QVERIFY(slip->DanHao != number);
+    QVERIFY(slip->StringGrid1->cell(1, sales::SlipGrid::Code).isEmpty());
+}
+
+void TestSale::failureAtTheThirdLineStoresNothing() {
+    for (int k = 1; k <= 3; ++k)
+        addProduct(QStringLiteral("P%1").arg(k), QStringLiteral("产品%1").arg(k), QStringLiteral("10"), QStringLiteral("9"));
+    if (fx->postgres()) {
+        fx->exec(QStringLiteral("CREATE OR REPLACE FUNCTION qv_refuse_p3() RETURNS trigger AS $$ BEGIN IF NEW.i_cpbh = 'P3' "
+                                "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        fx->exec(QStringLiteral("CREATE TRIGGER qv_refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION qv_refuse_p3()")
+                     .arg(sales::kSaleLines));
+    } else {
+        fx->exec(QStringLiteral("CREATE TRIGGER qv_refuse BEFORE INSERT ON %1 WHEN NEW.I_CPBH = 'P3' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(sales::kSaleLines));
+    }
+    auto slip = std::make_unique<TXSLB_CPXSGL>();
+    fillThree(slip.get());
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    slip->Button1->click();
+    QCOMPARE(fx->dialogs->texts().size(), 2);
+    QCOMPARE(fx->dialogs->texts().first(), QStringLiteral("是否现金销售当前产品"));
+    QVERIFY(fx->dialogs->texts().last().contains(QStringLiteral("refused")));
+    for (int k = 1; k <= 3; ++k) QCOMPARE(held(QStringLiteral("P%1").arg(k)), QStringLiteral("9"));
+    QCOMPARE(fx->count(sales::kSales), 0);
+    QCOMPARE(fx->count(sales::kSaleLines), 0);
+    QCOMPARE(fx->count(cashbook::kLedger), 0);
+    QCOMPARE(fx->count(cashbook::kHistory), 0);
+    QCOMPARE(fx->count(kEmployeeSettlements), 0);
+    QCOMPARE(businessAmount(), QStringLiteral("100.00"));
+    QVERIFY(fx->logRows().isEmpty());
+    QCOMPARE(slip->lineCount(), 3);  // the slip stays as it was
+}
+
+void TestSale::commits_data() {
+    QTest::addColumn<sale::Kind>("kind");
+    QTest::addColumn<QString>("customer");  // "" walk-in, "file" on-file, "gone" an ID no row has
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("counts");  // sales, sale lines, transfer, transfer lines, orders, order lines, ledger
+    QTest::addColumn<QString>("amount");      // the clerk's business amount afterwards
+    QTest::addColumn<QString>("log");
+    const QString none;
+    QTest::newRow("cash sale") << sale::Kind::CashSale << none << none
+                               << QStringList{"1", "3", "0", "0", "0", "0", "1"} << "160.00" << "产品销售，单号：";
+    QTest::newRow("transfer sale") << sale::Kind::TransferSale << "file" << none
+                                   << QStringList{"1", "3", "1", "3", "0", "0", "0"} << "100.00" << "产品销售，单号：";
+    QTest::newRow("cash order") << sale::Kind::CashOrder << "file" << none
+                                << QStringList{"0", "0", "0", "0", "1", "3", "1"} << "160.00" << "产品订购，单号：";
+    QTest::newRow("transfer order") << sale::Kind::TransferOrder << "file" << none
+                                    << QStringList{"0", "0", "0", "0", "1", "3", "0"} << "100.00" << "产品订购，单号：";
+    QTest::newRow("transfer, customer gone") << sale::Kind::TransferSale << "gone"
+                                             << "当前客户资料不存在，请确定客户资料是否正确"
+                                             << QStringList{"0", "0", "0", "0", "0", "0", "0"} << "100.00" << none;
+}
+
+void TestSale::commits() {
+    QFETCH(sale::Kind, kind);
+    QFETCH(QString, customer);
+    QFETCH(QString, message);
+    QFETCH(QStringList, counts);
+    QFETCH(QString, amount);
+    QFETCH(QString, log);
+    for (int k = 1; k <= 3; ++k)
+        addProduct(QStringLiteral("P%1").arg(k), QStringLiteral("产品%1").arg(k), QStringLiteral("10"), QStringLiteral("5"));
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES ('K1', '甲')"));
+    sale::Slip s;
+    s.kind = kind;
+    s.number = QStringLiteral("XS20260105093059");
+    s.customerName = customer.isEmpty() ? QStringLiteral("流动客户") : QStringLiteral("甲");
+    s.customerId = customer == QLatin1String("file")
+                       ? fx->scalar(QStringLiteral("SELECT ID FROM KHZL_KeHuZiLiaoXiangXi_SJB")).toString()
+                       : (customer.isEmpty() ? QString() : QStringLiteral("999"));
+    s.delivery = QStringLiteral("客户自取");
+    s.total = s.paid = QStringLiteral("60.00");
+    for (int k = 1; k <= 3; ++k)
+        s.lines.push_back({QStringLiteral("P%1").arg(k), QStringLiteral("产品%1").arg(k), QStringLiteral("A型"),
+                           QStringLiteral("台"), QStringLiteral("10"), QString::number(k), QString::number(10 * k) + ".00",
+                           QStringLiteral("一号仓"), QStringLiteral("2026-02-01"), warehouse});
+    // The number is taken by an earlier order: the slip moves on to the next.
+    fx->exec(QStringLiteral("INSERT INTO %1 (I_XSDH) VALUES ('XS20260105093059')").arg(sales::kOrders));
+    const sale::Result r = sale::SaleCommit().commit(s, cashbook::Operator::current(), QStringLiteral("7"));
+    QCOMPARE(r.message, message);
+    const QStringList tables{sales::kSales, sales::kSaleLines, sales::kTransferSales, sales::kTransferSaleLines,
+                             sales::kOrders, sales::kOrderLines, cashbook::kLedger};
+    for (int i = 0; i < tables.size(); ++i)
+        QCOMPARE(fx->count(tables.at(i), QStringLiteral("%1 = 'XS20260105093100'")
+                                             .arg(i % 2 == 0 && i < 6 ? QStringLiteral("I_XSDH")
+                                                  : i == 6 ? QStringLiteral("C_DB") : QStringLiteral("C_XSDH"))),
+                 counts.at(i).toInt());
+    QCOMPARE(businessAmount(), amount);
+    const bool stored = message.isEmpty();
+    QCOMPARE(r.stored, stored);
+    for (int k = 1; k <= 3; ++k) QCOMPARE(held(QStringLiteral("P%1").arg(k)), QString::number(stored ? 5 - k : 5));
+    if (stored) {
+        QCOMPARE(r.number, QStringLiteral("XS20260105093100"));
+        QCOMPARE(fx->logRows(), QStringList{QStringLiteral("产品销售管理|店员") + log + r.number
+                                            + (log.contains(QStringLiteral("订购")) ? "|订购成功" : "|销售成功")});
+    } else {
+        QVERIFY(fx->logRows().isEmpty());
+    }
+    if (kind == sale::Kind::CashOrder || kind == sale::Kind::TransferOrder)
+        QCOMPARE(fx->count(sales::kOrderLines, QStringLiteral("I_CKID = ?"), {warehouse}), 3);
+}
+
+void TestSale::checksBeforeACommit_data() {
+    QTest::addColumn<QString>("case_");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no lines") << "none" << "合计金额为0，请输入产品";
+    QTest::newRow("added and deleted") << "deleted" << "合计金额为0，请输入产品";
+    QTest::newRow("paid 0") << "paid0" << "实付金额不能为空或0";
+    QTest::newRow("paid 0.00") << "paid0.00" << "实付金额不能为空或0";
+    QTest::newRow("paid empty") << "paid" << "实付金额不能为空或0";
+    QTest::newRow("on file, no customer") << "onfile" << "请选择客户";
+    QTest::newRow("quantity not whole") << "half" << "请输入产品数量或金额";
+}
+
+void TestSale::checksBeforeACommit() {
+    QFETCH(QString, case_);
+    QFETCH(QString, message);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("10"), QStringLiteral("5"));
+    auto slip = std::make_unique<TXSLB_CPXSGL>();
+    if (case_ != QLatin1String("none")) fillThree(slip.get());
+    if (case_ == QLatin1String("deleted")) {
+        fx->dialogs->answerQuestions({true});
+        slip->SpeedButton5->click();  // 清空
+    }
+    if (case_.startsWith(QLatin1String("paid"))) slip->Edit1->setText(case_.mid(4));
+    if (case_ == QLatin1String("onfile")) slip->CheckBox1->click();
+    if (case_ == QLatin1String("half")) slip->StringGrid1->setCell(2, sales::SlipGrid::Quantity, QStringLiteral("1.5"));
+    fx->dialogs->clear();
+    slip->Button1->click();
+    QCOMPARE(fx->dialogs->texts().value(fx->dialogs->texts().size() - 1), message);
+    QCOMPARE(fx->count(sales::kSales), 0);
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("5"));
+}
+
+void TestSale::lineDialogChecksTheStockRow() {
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("19.99"), QStringLiteral("3"));
+    auto slip = std::make_unique<TXSLB_CPXSGL>();
+    QString boxAfter;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* l = qobject_cast<TXSLB_TXCPTJ*>(d);
+        l->Edit1->setText(QStringLiteral("电机"));
+        l->SpeedButton1->click();
+        l->Edit8->setText(QStringLiteral("4"));
+        l->Button1->click();  // one more than the row holds
+        boxAfter = l->Edit8->text();
+        fx->dialogs->answerQuestions({true});
+        l->Button1->click();  // exactly what it holds
+        l->reject();
+        return l->result();
+    });
+    slip->SpeedButton3->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"当前仓库只有数量: 3 ,请选择其它仓库或只销售当前仓库全部数量",
+                                                "是否添加当前产品", "添加成功"}));
+    QCOMPARE(boxAfter, QStringLiteral("3"));
+    QCOMPARE(slip->StringGrid1->cell(1, sales::SlipGrid::Quantity), QStringLiteral("3"));
+    QCOMPARE(slip->StringGrid1->cell(1, sales::SlipGrid::Col8), QStringLiteral("一号仓"));
+    QCOMPARE(slip->StringGrid1->cell(1, sales::SlipGrid::Col12), warehouse);
+    QCOMPARE(slip->totalCents(), 5997);
+}
+
+void TestSale::twoSlipsOpenAtOnce() {
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("10"), QStringLiteral("5"));
+    addProduct(QStringLiteral("P2"), QStringLiteral("皮带"), QStringLiteral("3"), QStringLiteral("5"));
+    for (const char* name : {"顺风", "圆通"})
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_GSMC, I_GSDH, C_DZ) VALUES (?, ?, ?)").arg(TWZYWPZ_FHFSGL::kTable),
+                 {QString::fromUtf8(name), QString::fromUtf8(name) + "电话", QString::fromUtf8(name) + "路"});
+    auto first = std::make_unique<TXSLB_CPXSGL>();
+    auto second = std::make_unique<TXSLB_CPXSGL>();
+    const auto pickFreight = [this](TXSLB_CPXSGL* slip, int row) {
+        slip->CheckBox2->click();
+        QCOMPARE(slip->CheckBox2->text(), QStringLiteral("公司发货"));
+        fx->dialogs->onModal([this, row](QDialog* d) {
+            auto* list = qobject_cast<TWZYWPZ_FHFSGL*>(d);
+            if (!list) return int(QDialog::Rejected);
+            list->SQL->setRecNo(row);
+            fx->dialogs->answerQuestions({true});
+            list->ToolButton12Click();
+            return list->result();
+        });
+        slip->SpeedButton2->click();
+    };
+    pickFreight(second.get(), 1);
+    pickFreight(first.get(), 0);
+    addLine(first.get(), QStringLiteral("电机"), QStringLiteral("2"));
+    addLine(second.get(), QStringLiteral("皮带"), QStringLiteral("1"));
+    QCOMPARE(first->ComboBox4->currentText(), QStringLiteral("顺风"));
+    QCOMPARE(first->ComboBox6->currentText(), QStringLiteral("顺风路"));
+    QCOMPARE(second->ComboBox4->currentText(), QStringLiteral("圆通"));
+    QCOMPARE(first->StringGrid1->cell(1, sales::SlipGrid::Code), QStringLiteral("P1"));
+    QCOMPARE(second->StringGrid1->cell(1, sales::SlipGrid::Code), QStringLiteral("P2"));
+    QCOMPARE(first->lineCount(), 1);
+    QCOMPARE(second->lineCount(), 1);
+    QCOMPARE(first->Label_HeJi->text(), QStringLiteral("20.00元"));
+    QCOMPARE(second->Label_HeJi->text(), QStringLiteral("3.00元"));
+    fx->dialogs->answerQuestions({true, false, true, false});
+    first->Button1->click();
+    second->Button1->click();
+    QCOMPARE(fx->count(sales::kSales), 2);
+    QCOMPARE(fx->count(sales::kSales, QStringLiteral("C_FHFS = '圆通' AND M_HJJE = '3.00'")), 1);
+    QCOMPARE(fx->count(sales::kSales, QStringLiteral("C_FHFS = '顺风' AND M_HJJE = '20.00'")), 1);
+}
+
+void TestSale::twoWorkstationsSellTheLastUnits() {
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("10"), QStringLiteral("10"));
+    constexpr int kSlips = 20;
+    std::atomic<int> stored{0};
+    const auto seller = [&](int w) {
+        Workstation ws(fx->port());
+        sale::SaleCommit commit(&ws.q);
+        for (int i = 0; i < kSlips; ++i) {
+            sale::Slip s;
+            s.number = QStringLiteral("XS2031010100%1%2").arg(w).arg(i, 3, 10, QLatin1Char('0'));
+            s.customerName = QStringLiteral("流动客户");
+            s.total = s.paid = QStringLiteral("10.00");
+            s.lines.push_back({QStringLiteral("P1"), QStringLiteral("电机"), QString(), QString(), QStringLiteral("10"),
+                               QStringLiteral("1"), QStringLiteral("10.00"), QString(), QString(), warehouse});
+            if (commit.commit(s, {clerk, QStringLiteral("店员")}, QStringLiteral("7")).stored) ++stored;
+        }
+    };
+    std::thread a(seller, 1), b(seller, 2);
+    a.join();
+    b.join();
+    QCOMPARE(stored.load(), 2 * kSlips);
+    QCOMPARE(held(QStringLiteral("P1")), QString::number(10 - 2 * kSlips));  // below zero, as sales allow
+    QCOMPARE(fx->count(sales::kSaleLines), 2 * kSlips);
+    QCOMPARE(businessAmount(), QStringLiteral("500.00"));
+}
+
+QTEST_MAIN(TestSale)
+#include "tst_sale.moc"
