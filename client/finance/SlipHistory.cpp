@@ -7,6 +7,7 @@
 #include "client/kit/Money.h"
 #include "client/masterdata/FYGJBZL_YGXXXX.h"
 #include "client/office/FTXPT_DNBH.h"
+#include "client/sales/FXSYW_CPJBXXZL.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
@@ -403,10 +404,15 @@ void SlipHistory::run(Action a) {
     case Action::LineSearch: searchLines(); break;
     case Action::LineDelete: deleteLine(); break;
     case Action::LineExport: exportLines(); break;
-    // The product detail window is not in this program yet.
-    case Action::LineDetail:
+    case Action::LineDetail: showProduct(); break;
     case Action::None: break;
     }
+}
+
+// The current line's product, to look at only.
+void SlipHistory::showProduct() {
+    if (!SQL_a->active() || SQL_a->recordCount() == 0) return;
+    TXSYW_CPJBXXZL::open(this, QStringLiteral("0"), QString(), SQL_a->fieldByName(QStringLiteral("I_CPBH")).asString());
 }
 
 // The slip with its lines, and the log row: all of it or nothing.

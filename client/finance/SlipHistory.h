@@ -91,6 +91,7 @@ private:
     int loadLines(const QString& where, const QVariantList& params);
     void followLines();
     void deleteSlip();
+    void showProduct();
     void deleteLine();
     void searchLines();
     void exportLines();

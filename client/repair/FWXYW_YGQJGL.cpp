@@ -4,11 +4,13 @@
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
 #include "client/masterdata/FYGJBZL_YGZLXZ.h"
+#include "client/sales/FXSLB_TXCPTJ.h"
 #include "client/sales/Stock.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
+#include "platform/ui/Opening.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +26,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-std::function<void(TWXYW_YGQJGL*)> TWXYW_YGQJGL::lineDialog;
+std::function<void(TWXYW_YGQJGL*)> TWXYW_YGQJGL::lineDialog = [](TWXYW_YGQJGL* slip) {
+    auto* d = new TXSLB_TXCPTJ(slip);
+    d->setWindowTitle(QStringLiteral("取件产品添加"));
+    d->Var_GongNeng = QStringLiteral("2");
+    d->Var_YinYong = QStringLiteral("0");
+    d->setOpener(slip);
+    ui::showModalOwned(d);
+};
 
 namespace {
 
@@ -170,6 +179,10 @@ void TWXYW_YGQJGL::CL_JiSuan() {
     }
     HJJE = money::format(total);
     Label9->setText(HJJE + QStringLiteral("元"));
+}
+
+bool TWXYW_YGQJGL::takeLine(const sales::SlipLine& l) {
+    return addLine({l.code, l.name, l.spec, l.unit, l.price, l.quantity, l.warehouseId, l.column9}, l.column8);
 }
 
 bool TWXYW_YGQJGL::addLine(const pickup::Line& l, const QString& warehouseName) {

@@ -5,6 +5,7 @@
 // from the sales line dialog in its pick-up mode; the commit is
 // client/repair/PickUp.h.
 #include "client/repair/PickUp.h"
+#include "client/sales/SlipLines.h"
 
 #include <QDialog>
 #include <QString>
@@ -18,7 +19,7 @@ class QPushButton;
 class QTableWidget;
 class QToolButton;
 
-class TWXYW_YGQJGL : public QDialog {
+class TWXYW_YGQJGL : public QDialog, public sales::LineTaker {
     Q_OBJECT
 public:
     explicit TWXYW_YGQJGL(QWidget* parent = nullptr);
@@ -29,13 +30,15 @@ public:
 
     // How 添加产品 (and Enter in the grid) opens the line dialog of the
     // sales subsystem in its pick-up mode ("2", caption "取件产品添加"),
-    // which hands each line to addLine. Set where that dialog is built.
+    // which hands each line to takeLine; a test may put another in its place.
     static std::function<void(TWXYW_YGQJGL*)> lineDialog;
 
     // Writes a line into the first row without a code, puts the focus on
     // its quantity and recalculates; false (and told) when every row is
     // taken.
     bool addLine(const pickup::Line& line, const QString& warehouseName);
+    // A line of the line dialog: its warehouse name and remark.
+    bool takeLine(const sales::SlipLine& line) override;
 
     // The trimmed text of a cell.
     QString cell(int row, int column) const;

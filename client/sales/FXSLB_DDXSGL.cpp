@@ -6,6 +6,7 @@
 #include "client/kit/Money.h"
 #include "client/office/FTXPT_DNBH.h"
 #include "client/sales/FXSLB_TXCPTJ.h"
+#include "client/sales/FXSYW_CPJBXXZL.h"
 #include "client/sales/Stock.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
@@ -164,6 +165,9 @@ void TXSLB_DDXSGL::CL_GongNeng(const QString& code) {
         d->Var_GongNeng = QStringLiteral("1");
         d->setOpener(this);
         ui::showModalOwned(d);
+    } else if (code == QLatin1String("7")) {
+        if (SQL_a->active() && SQL_a->recordCount() > 0)
+            TXSYW_CPJBXXZL::open(this, QStringLiteral("0"), QString(), SQL_a->fieldByName(QStringLiteral("I_CPBH")).asString());
     } else if (code == QLatin1String("8"))
         deleteLine();
 }

@@ -1,6 +1,7 @@
 #include "client/sales/FXSLB_KHTHGL.h"
 
 #include "client/sales/FXSLB_THCPTJ.h"
+#include "client/sales/FXSYW_GSCPCKXZ.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -30,6 +31,7 @@ TXSLB_KHTHGL::TXSLB_KHTHGL(QWidget* parent)
     Edit4 = shown("Edit4");
     SpeedButton2 = ui::textButton(this, QStringLiteral("…"), QStringLiteral("SpeedButton2"));
     SpeedButton2->setToolTip(QStringLiteral("选择货运公司"));
+    ui::onGuarded(SpeedButton2, &QToolButton::clicked, this, [this] { TXSYW_GSCPCKXZ::open(this, QStringLiteral("2")); });
     boxes->addWidget(new QLabel(QStringLiteral("退货仓库"), this), 1, 1);
     boxes->addWidget(Edit2, 1, 2);
     boxes->addWidget(SpeedButton2, 1, 3);

@@ -4,6 +4,7 @@
 #include "client/kit/Session.h"
 #include "client/kit/TreeEditor.h"
 #include "client/sales/Purchase.h"
+#include "client/sales/FXSYW_CPJBXXZL.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -28,7 +30,27 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-void (*TXSLB_RKCPXZ::openProductDetail)(TXSLB_RKCPXZ*, const QString&, const QString&) = nullptr;
+namespace {
+
+// The product window; the chooser (caller code "1") then lists the product
+// added or changed there. Without a chooser it is only looked at.
+void openProductWindow(TXSLB_RKCPXZ* chooser, const QString& GongNeng, const QString& code) {
+    if (!chooser) {
+        TXSYW_CPJBXXZL::open(nullptr, GongNeng, QString(), code);
+        return;
+    }
+    QPointer<TXSLB_RKCPXZ> c(chooser);
+    TXSYW_CPJBXXZL::open(chooser, GongNeng, QStringLiteral("1"), code, [c](RecordDialog& d) {
+        const QString product = static_cast<TXSYW_CPJBXXZL&>(d).Edit1->text().trimmed();
+        if (!c || product.isEmpty()) return;
+        c->ComboBox1->setCurrentText(product);
+        c->SpeedButton1Click();
+    });
+}
+
+}  // namespace
+
+void (*TXSLB_RKCPXZ::openProductDetail)(TXSLB_RKCPXZ*, const QString&, const QString&) = openProductWindow;
 
 namespace {
 const QStringList kSearchColumns{QStringLiteral("C_BianHao"),  QStringLiteral("C_MingCheng"),

@@ -62,8 +62,8 @@ public:
     QCheckBox* CheckBox1;       // 连续添加
     QStatusBar* StatusBar1;
 
-    // The product detail window of a product, set by its unit; none leaves
-    // 添加 修改 详细 without effect. GongNeng "1" add, "2" modify, "0" view.
+    // Opens the product detail window (GongNeng "1" add, "2" modify, "0"
+    // view); a test may put an observer in its place.
     static void (*openProductDetail)(TXSLB_RKCPXZ* chooser, const QString& GongNeng, const QString& code);
 
     QString status() const;

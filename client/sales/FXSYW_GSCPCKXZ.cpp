@@ -1,10 +1,13 @@
 #include "client/sales/FXSYW_GSCPCKXZ.h"
 
 #include "client/kit/Data.h"
+#include "client/sales/FXSLB_KHTHGL.h"
+#include "client/sales/PurchaseSlip.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -29,7 +32,22 @@ Chooser::Config pickerConfig() {
 
 }  // namespace
 
-TXSYW_GSCPCKXZ::TXSYW_GSCPCKXZ(QWidget* parent) : Chooser(pickerConfig(), parent) { SQL = rows(); }
+TXSYW_GSCPCKXZ::TXSYW_GSCPCKXZ(QWidget* parent) : Chooser(pickerConfig(), parent) {
+    SQL = rows();
+    // The purchase slip ("0") and the stock-in slip ("1") take the warehouse by row ID.
+    for (const char* code : {"0", "1"})
+        writesInto<PurchaseSlip>(QLatin1String(code), [](PurchaseSlip& slip, ClientDataSet& row) {
+            slip.setWarehouse(row.fieldByName(QStringLiteral("ID")).asString());
+        });
+    // The return slip ("2"): the warehouse taking the goods back.
+    writesInto<TXSLB_KHTHGL>(QStringLiteral("2"), [](TXSLB_KHTHGL& slip, ClientDataSet& row) {
+        const auto f = [&row](const char* name) { return row.fieldByName(QLatin1String(name)).asString(); };
+        slip.I_CKID = f("ID");
+        slip.Edit2->setText(f("C_CangKuMingCheng"));
+        slip.Edit3->setText(f("I_YeWuDianHua"));
+        slip.Edit4->setText(f("C_XiangXiDiZhi"));
+    });
+}
 
 int TXSYW_GSCPCKXZ::open(QObject* opener, const QString& code) {
     return Chooser::open<TXSYW_GSCPCKXZ>(opener, code, QStringLiteral("公司仓库选择"));

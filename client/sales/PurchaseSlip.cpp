@@ -7,6 +7,7 @@
 #include "client/masterdata/FSJGL_SJZLXZ.h"
 #include "client/sales/FXSLB_CPJGXG.h"
 #include "client/sales/FXSLB_RKCPXZ.h"
+#include "client/sales/FXSYW_GSCPCKXZ.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -25,7 +26,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-void (*PurchaseSlip::openWarehousePicker)(PurchaseSlip*, const QString&) = nullptr;
+void (*PurchaseSlip::openWarehousePicker)(PurchaseSlip*, const QString&) = [](PurchaseSlip* slip, const QString& code) {
+    TXSYW_GSCPCKXZ::open(slip, code);
+};
 
 namespace {
 const QString kNoNumber = QStringLiteral("0000000000000000000");

@@ -70,8 +70,8 @@ public:
     void setWarehouse(const QString& id);
     void setMerchant(const QString& id);
 
-    // The opener of the warehouse picker, set by the picker's unit; none
-    // leaves the button without effect.
+    // Opens the warehouse picker for this slip; a test may put an observer
+    // in its place.
     static void (*openWarehousePicker)(PurchaseSlip* slip, const QString& code);
 
 public slots:

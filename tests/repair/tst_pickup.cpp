@@ -10,14 +10,17 @@
 #include "client/repair/FWXYW_YGQJGL.h"
 #include "client/repair/PartsStock.h"
 #include "client/repair/PickUp.h"
+#include "client/sales/FXSLB_TXCPTJ.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -140,6 +143,7 @@ private slots:
     void recalculation();
     void deleteAndClear();
     void lineDialogWritesIn();
+    void salesLineDialogInPickUpMode();
     void refusedBeforeAsking_data();
     void refusedBeforeAsking();
     void commit_data();
@@ -211,6 +215,7 @@ void TestPickUp::deleteAndClear() {
 // 添加产品 and Enter in the grid open the line dialog for this window, which
 // writes its line into it.
 void TestPickUp::lineDialogWritesIn() {
+    const auto shipped = TWXYW_YGQJGL::lineDialog;
     QList<TWXYW_YGQJGL*> openers;
     TWXYW_YGQJGL::lineDialog = [&](TWXYW_YGQJGL* opener) {
         openers << opener;
@@ -229,7 +234,7 @@ void TestPickUp::lineDialogWritesIn() {
     QCOMPARE(openers.size(), 1);
     QCOMPARE(w->cell(1, TWXYW_YGQJGL::Amount), QStringLiteral("37.50"));
     QTest::keyClick(w->StringGrid1, Qt::Key_Return);
-    TWXYW_YGQJGL::lineDialog = nullptr;
+    TWXYW_YGQJGL::lineDialog = shipped;
     QCOMPARE(openers, (QList<TWXYW_YGQJGL*>{w.get(), w.get()}));
     QCOMPARE(w->cell(2, TWXYW_YGQJGL::Code), QStringLiteral("P2"));
     QCOMPARE(w->Label9->text(), QStringLiteral("62.50元"));
@@ -442,6 +447,40 @@ void TestPickUp::lastUnitsAtOnce() {
     QCOMPARE(personal(), QStringList{holder + "||P1|皮带P1|A型|条|12.5|" + QString::number(held) + "||备P1"});
     QCOMPARE(fx->count(sales::kPickUps), held);
     QCOMPARE(fx->count(sales::kPickUpLines), held);
+}
+
+// The sales line dialog, opened by 添加产品 in its pick-up mode, writes the
+// product picked out of a warehouse's stock with the warehouse and remark.
+void TestPickUp::salesLineDialogInPickUpMode() {
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kWarehouses
+                 + QStringLiteral(" (C_CangKuBianBao, C_CangKuMingCheng) VALUES ('CK1', '一号库')"));
+    const QString warehouse = fx->scalar(QStringLiteral("SELECT ID FROM ") + sales::kWarehouses).toString();
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kProducts
+                 + QStringLiteral(" (C_BianHao, I_PinZhongID, C_MingCheng, C_GuiGe, C_DanWei, M_PiFaJia, M_XiaoShouJia, "
+                                  "T_ZhiBaoShiJian) VALUES ('P1', '3', '皮带P1', 'A型', '条', '10', '12.5', '30')"));
+    addStock(warehouse, QStringLiteral("P1"), QStringLiteral("5"));
+    QString caption;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* l = qobject_cast<TXSLB_TXCPTJ*>(d);
+        if (!l) return int(QDialog::Rejected);
+        caption = l->windowTitle();
+        l->Edit1->setText(QStringLiteral("皮带"));
+        l->SpeedButton1->click();
+        l->Edit8->setText(QStringLiteral("2"));
+        l->Edit9->setText(QStringLiteral("上门用"));
+        l->CheckBox1->setChecked(false);
+        fx->dialogs->answerQuestions({true});
+        l->Button1->click();
+        return l->result();
+    });
+    w->ToolButton1->click();
+    QCOMPARE(caption, QStringLiteral("取件产品添加"));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前产品", "添加成功"}));
+    QCOMPARE(w->cell(1, TWXYW_YGQJGL::Code), QStringLiteral("P1"));
+    QCOMPARE(w->cell(1, TWXYW_YGQJGL::Quantity), QStringLiteral("2"));
+    QCOMPARE(w->cell(1, TWXYW_YGQJGL::Warehouse), QStringLiteral("一号库"));
+    QCOMPARE(w->cell(1, TWXYW_YGQJGL::Remark), QStringLiteral("上门用"));
+    QCOMPARE(w->cell(1, TWXYW_YGQJGL::WarehouseId), warehouse);
 }
 
 QTEST_MAIN(TestPickUp)
