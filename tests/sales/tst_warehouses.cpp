@@ -8,6 +8,9 @@
 #include "client/sales/FXSYW_CPJBXXZL.h"
 #include "client/sales/FXSYW_CPZLZDXX.h"
 #include "client/sales/FXSYW_GSCPCKGL.h"
+#include "client/sales/FXSLB_CPCGKD.h"
+#include "client/sales/FXSLB_CPRKKD.h"
+#include "client/sales/FXSLB_KHTHGL.h"
 #include "client/sales/FXSYW_GSCPCKXZ.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
@@ -73,6 +76,7 @@ private slots:
     void stockPage();
     void stockPageFlag();
     void pickerWritesIntoItsOpener();
+    void pickerFillsTheSlips();
 };
 
 void TestWarehouses::addStaysOpenModifyThroughTheList() {
@@ -295,6 +299,38 @@ void TestWarehouses::pickerWritesIntoItsOpener() {
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否选择仓库总库", "请输入要查询的信息", "是否选择仓库总库", "是否选择仓库总库"}));
     QCOMPARE(slipA.text(), last + QStringLiteral("|0571-3"));
     QCOMPARE(slipB.text(), first + QStringLiteral("|0571-1"));
+}
+
+// The purchase, stock-in and return slips each open the picker from their
+// warehouse button and get the warehouse chosen there.
+void TestWarehouses::pickerFillsTheSlips() {
+    addWarehouse(QStringLiteral("W1"), QStringLiteral("分库"), QStringLiteral("0571-1"));
+    const QString last = addWarehouse(QStringLiteral("W2"), QStringLiteral("总库"), QStringLiteral("0571-2"));
+    const auto chooseProposed = [this] {
+        fx->dialogs->onModal([this](QDialog* dlg) {
+            auto* c = qobject_cast<TXSYW_GSCPCKXZ*>(dlg);
+            if (!c) return int(QDialog::Rejected);
+            fx->dialogs->answerQuestions({true});
+            c->ToolButton12Click();
+            return c->result();
+        });
+    };
+    auto* purchase = keep(new TXSLB_CPCGKD);
+    auto* stockIn = keep(new TXSLB_CPRKKD);
+    for (PurchaseSlip* slip : {static_cast<PurchaseSlip*>(purchase), static_cast<PurchaseSlip*>(stockIn)}) {
+        chooseProposed();
+        slip->SpeedButton1->click();
+        QCOMPARE(slip->I_CKID, last);
+        QCOMPARE(slip->Edit1->text(), QStringLiteral("总库"));
+        QCOMPARE(slip->Edit2->text(), QStringLiteral("0571-2"));
+    }
+    auto* returns = keep(new TXSLB_KHTHGL);
+    chooseProposed();
+    returns->SpeedButton2->click();
+    QCOMPARE(returns->I_CKID, last);
+    QCOMPARE(returns->Edit2->text(), QStringLiteral("总库"));
+    QCOMPARE(returns->Edit3->text(), QStringLiteral("0571-2"));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否选择仓库总库", "是否选择仓库总库", "是否选择仓库总库"}));
 }
 
 QTEST_MAIN(TestWarehouses)
