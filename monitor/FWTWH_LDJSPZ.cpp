@@ -1,6 +1,7 @@
 #include "monitor/FWTWH_LDJSPZ.h"
 
 #include "monitor/SharedFile.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 
@@ -44,10 +45,7 @@ TWTWH_LDJSPZ::TWTWH_LDJSPZ(QWidget* parent)
     btnClose = new QPushButton(QStringLiteral("关闭"), this);
     for (QPushButton* b : {btnBrowse, btnSave, btnClose})
         b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnClose);
+    auto* buttons = ui::buttonRow({btnSave, btnClose});
     auto* box = new QVBoxLayout(this);
     box->addWidget(options);
     box->addWidget(folder);

@@ -70,9 +70,8 @@ TCWGL_GSYWZZ::TCWGL_GSYWZZ(QWidget* parent) : QDialog(parent) {
     RadioButton1 = new QRadioButton(QStringLiteral("转入"), this);
     RadioButton2 = new QRadioButton(QStringLiteral("转出"), this);
     RadioButton1->setChecked(true);
-    SpeedButton3 = new QPushButton(QStringLiteral("确定"), this);
-    SpeedButton4 = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {SpeedButton3, SpeedButton4}) b->setAutoDefault(false);
+    SpeedButton3 = ui::dialogButton(this, QStringLiteral("确定"));
+    SpeedButton4 = ui::dialogButton(this, QStringLiteral("关闭"));
 
     auto* groups = new QHBoxLayout;
     groups->addWidget(GroupBox1);
@@ -90,10 +89,7 @@ TCWGL_GSYWZZ::TCWGL_GSYWZZ(QWidget* parent) : QDialog(parent) {
     directions->addWidget(RadioButton1);
     directions->addWidget(RadioButton2);
     form->addLayout(directions, 2, 2, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton3);
-    buttons->addWidget(SpeedButton4);
+    auto* buttons = ui::buttonRow({SpeedButton3, SpeedButton4});
     auto* top = new QVBoxLayout(this);
     top->addLayout(groups);
     top->addLayout(form);

@@ -60,10 +60,7 @@ TCWGL_SHXX::TCWGL_SHXX(QWidget* parent) : QDialog(parent) {
     shown->setEnabled(false);
     auto* amounts = new QGridLayout;
     ui::addPairs(amounts, 0, {{QStringLiteral("收支金额"), Edit8}, {QStringLiteral("开票金额"), Edit9}});
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    auto* buttons = ui::buttonRow({SpeedButton1, SpeedButton2});
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(shown);
     outer->addLayout(amounts);

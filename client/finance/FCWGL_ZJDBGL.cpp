@@ -89,9 +89,8 @@ TCWGL_ZJDBGL::TCWGL_ZJDBGL(QWidget* parent) : QDialog(parent) {
     DateTimePicker1 = ui::dateBox(this);
     Edit7 = new QLineEdit(this);
     ui::makeAmountBox(Edit7);
-    SpeedButton3 = new QPushButton(QStringLiteral("确定"), this);
-    SpeedButton4 = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {SpeedButton3, SpeedButton4}) b->setAutoDefault(false);
+    SpeedButton3 = ui::dialogButton(this, QStringLiteral("确定"));
+    SpeedButton4 = ui::dialogButton(this, QStringLiteral("关闭"));
 
     auto* number = new QHBoxLayout;
     number->addWidget(new QLabel(QStringLiteral("单号："), this));
@@ -110,10 +109,7 @@ TCWGL_ZJDBGL::TCWGL_ZJDBGL(QWidget* parent) : QDialog(parent) {
     form->addWidget(Memo1, 1, 1, 1, 3);
     form->addWidget(new QLabel(QStringLiteral("调拨金额"), this), 2, 0);
     form->addWidget(Edit7, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton3);
-    buttons->addWidget(SpeedButton4);
+    auto* buttons = ui::buttonRow({SpeedButton3, SpeedButton4});
     auto* top = new QVBoxLayout(this);
     top->addLayout(number);
     top->addLayout(modes);

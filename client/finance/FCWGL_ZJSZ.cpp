@@ -169,10 +169,7 @@ TCWGL_ZJSZ::TCWGL_ZJSZ(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Memo1, 6, 1, 1, 3);
     grid->addWidget(kinds, 7, 0, 1, 4);
     grid->addWidget(ways, 8, 0, 1, 4);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    auto* buttons = ui::buttonRow({SpeedButton1, SpeedButton2});
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(grid);
     outer->addLayout(buttons);

@@ -68,10 +68,7 @@ TSJZD_SJKZPZ::TSJZD_SJKZPZ(QWidget* parent) : QDialog(parent) {
     StatusBar1->addWidget(Panel2);
     StatusBar1->addWidget(Panel3, 1);
 
-    auto* bars = new QHBoxLayout;
-    bars->addWidget(ToolBar1);
-    bars->addStretch();
-    bars->addWidget(help);
+    auto* bars = ui::buttonRow({help}, {ToolBar1});
     auto* body = new QHBoxLayout;
     body->addWidget(TreeView1);
     body->addWidget(titles, 1, Qt::AlignTop);

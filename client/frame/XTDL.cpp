@@ -84,10 +84,7 @@ TXTDLG::TXTDLG(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
     grid->addWidget(Edit1, 3, 1);
     grid->setColumnMinimumWidth(1, 180);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    auto* buttons = ui::buttonRow({SpeedButton1, SpeedButton2});
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(24, 18, 24, 18);

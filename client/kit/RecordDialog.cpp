@@ -4,6 +4,7 @@
 #include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/AppError.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 #include "platform/ui/Opening.h"
@@ -70,9 +71,8 @@ void RecordDialog::Config::textsFor(const QString& asked, const QString& noun) {
 
 RecordDialog::RecordDialog(QWidget* parent) : ui::LongLivedDialog(parent) {
     SQL = newFormDataSet(this);
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
-    SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
+    SpeedButton1 = ui::dialogButton(this, QStringLiteral("确定"));
+    SpeedButton2 = ui::dialogButton(this, QStringLiteral("关闭"));
     CheckBox1 = new QCheckBox(QStringLiteral("连续添加"), this);
     ui::onGuarded(SpeedButton1, &QPushButton::clicked, this, [this] { save(); });
     ui::onGuarded(SpeedButton2, &QPushButton::clicked, this, [this] { closeClicked(); });

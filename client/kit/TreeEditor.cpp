@@ -4,6 +4,7 @@
 #include "client/kit/Data.h"
 #include "client/kit/QuanXian.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
@@ -126,17 +127,11 @@ TreeEditor::TreeEditor(const TreeEditorConfig& config, QWidget* parent) : QDialo
     SpeedButton1 = new QPushButton(this);
     SpeedButton2 = new QPushButton(this);
     SpeedButton3 = new QPushButton(this);
-    SpeedButton4 = new QPushButton(QStringLiteral("确定"), this);
-    SpeedButton5 = new QPushButton(kClose, this);
-    for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5}) b->setAutoDefault(false);
+    SpeedButton4 = ui::dialogButton(this, QStringLiteral("确定"));
+    SpeedButton5 = ui::dialogButton(this, kClose);
+    for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setAutoDefault(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    buttons->addWidget(SpeedButton3);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton4);
-    buttons->addWidget(SpeedButton5);
+    auto* buttons = ui::buttonRow({SpeedButton4, SpeedButton5}, {SpeedButton1, SpeedButton2, SpeedButton3});
     auto* right = new QVBoxLayout;
     right->addWidget(GroupBox1, 1);
     right->addLayout(buttons);

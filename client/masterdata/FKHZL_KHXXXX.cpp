@@ -142,19 +142,15 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     Edit11 = new QLineEdit(GroupBox2);
     ComboBox7 = ui::typableBox(GroupBox2, {QString(), QStringLiteral("号"), QStringLiteral("室"), QStringLiteral("层")});
     ComboBox7->setCurrentIndex(0);
-    SpeedButton4 = new QPushButton(QStringLiteral("确定"), GroupBox2);
-    SpeedButton5 = new QPushButton(QStringLiteral("放弃"), GroupBox2);
-    for (QPushButton* b : {SpeedButton4, SpeedButton5}) b->setAutoDefault(false);
+    SpeedButton4 = ui::dialogButton(GroupBox2, QStringLiteral("确定"));
+    SpeedButton5 = ui::dialogButton(GroupBox2, QStringLiteral("放弃"));
     auto* builder = new QHBoxLayout(GroupBox2);
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox5, RadioButton1, RadioButton2, ComboBox6, Edit11, ComboBox7,
                                                       SpeedButton4, SpeedButton5})
         builder->addWidget(w);
     GroupBox2->hide();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    auto* buttons = ui::buttonRow({SpeedButton1, SpeedButton2});
     auto* page1 = new QVBoxLayout(TabSheet1);
     page1->addWidget(GroupBox1);
     page1->addWidget(GroupBox2);

@@ -84,8 +84,7 @@ TSJGL_SJXXXX::TSJGL_SJXXXX(QWidget* parent) : RecordDialog(parent) {
     // The dialog has no 连续添加: an add keeps the dialog open with its number.
     CheckBox1->setChecked(false);
     CheckBox1->hide();
-    SpeedButton3 = new QPushButton(QStringLiteral("帮助"), this);
-    SpeedButton3->setAutoDefault(false);
+    SpeedButton3 = ui::dialogButton(this, QStringLiteral("帮助"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) buttons->addWidget(b);

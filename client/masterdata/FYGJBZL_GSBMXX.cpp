@@ -61,8 +61,7 @@ TYGJBZL_GSBMXX::TYGJBZL_GSBMXX(QWidget* parent) : RecordDialog(parent) {
     g->addWidget(new QLabel(QStringLiteral("备注"), GroupBox1), 6, 0, Qt::AlignTop);
     g->addWidget(Memo1, 6, 1, 1, 3);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("帮助"), this);
-    SpeedButton1->setAutoDefault(false);
+    SpeedButton1 = ui::dialogButton(this, QStringLiteral("帮助"));
     SpeedButton2 = RecordDialog::SpeedButton1;
     SpeedButton3 = RecordDialog::SpeedButton2;
     SpeedButton2->setText(QStringLiteral("保存"));

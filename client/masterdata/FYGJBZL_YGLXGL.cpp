@@ -7,6 +7,7 @@
 #include "client/office/FTXPT_DXFS.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 
@@ -36,16 +37,11 @@ TYGJBZL_YGLXGL::TYGJBZL_YGLXGL(QWidget* parent) : ui::LongLivedDialog(parent) {
     TSQL = DataSetModel::bind(DBGrid1, SQL,
                               {{QStringLiteral("C_LianXiFangShi"), QStringLiteral("联系方式"), 90},
                                {QStringLiteral("I_LianXiHaoMa"), QStringLiteral("联系号码"), 180}});
-    SpeedButton1 = new QPushButton(QStringLiteral("发送短信"), this);
-    SpeedButton2 = new QPushButton(QStringLiteral("拨打电话"), this);
-    SpeedButton3 = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setAutoDefault(false);
+    SpeedButton1 = ui::dialogButton(this, QStringLiteral("发送短信"));
+    SpeedButton2 = ui::dialogButton(this, QStringLiteral("拨打电话"));
+    SpeedButton3 = ui::dialogButton(this, QStringLiteral("关闭"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton3);
+    auto* buttons = ui::buttonRow({SpeedButton3}, {SpeedButton1, SpeedButton2});
     auto* top = new QVBoxLayout(this);
     top->addWidget(DBGrid1);
     top->addLayout(buttons);

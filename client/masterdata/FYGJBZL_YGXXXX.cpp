@@ -72,8 +72,7 @@ TYGJBZL_YGXXXX::TYGJBZL_YGXXXX(QWidget* parent) : RecordDialog(parent), var_YinY
     Image1->setFixedSize(96, 118);
     Image1->setScaledContents(true);
     Image1->setFrameShape(QFrame::StyledPanel);
-    SpeedButton1 = new QPushButton(QStringLiteral("导入图片"), GroupBox3);
-    SpeedButton1->setAutoDefault(false);
+    SpeedButton1 = ui::dialogButton(GroupBox3, QStringLiteral("导入图片"));
     auto* photoBox = new QVBoxLayout(GroupBox3);
     photoBox->addWidget(Image1, 0, Qt::AlignHCenter);
     photoBox->addWidget(SpeedButton1);

@@ -174,14 +174,9 @@ void FlatList::build() {
     }
     grid->setColumnStretch(1, 1);
     CheckBox1 = new QCheckBox(QStringLiteral("连续添加"), TabSheet2);
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"), TabSheet2);
-    SpeedButton2 = new QPushButton(QStringLiteral("放弃"), TabSheet2);
-    for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    SpeedButton1 = ui::dialogButton(TabSheet2, QStringLiteral("确定"));
+    SpeedButton2 = ui::dialogButton(TabSheet2, QStringLiteral("放弃"));
+    auto* buttons = ui::buttonRow({SpeedButton1, SpeedButton2}, {CheckBox1});
     auto* detail = new QVBoxLayout(TabSheet2);
     detail->addLayout(grid);
     detail->addStretch();

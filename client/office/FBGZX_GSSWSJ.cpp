@@ -147,13 +147,9 @@ TBGZX_GSSWSJ::TBGZX_GSSWSJ(QWidget* parent)
     g->addWidget(DateTimePicker3, 5, 1);
     g->addWidget(CheckBox1, 5, 3);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
-    SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    SpeedButton1 = ui::dialogButton(this, QStringLiteral("确定"));
+    SpeedButton2 = ui::dialogButton(this, QStringLiteral("关闭"));
+    auto* buttons = ui::buttonRow({SpeedButton1, SpeedButton2});
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(GroupBox2);
     outer->addWidget(GroupBox1);

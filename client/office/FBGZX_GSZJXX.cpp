@@ -143,13 +143,9 @@ TBGZX_GSZJXX::TBGZX_GSZJXX(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("摘要"), GroupBox1), 9, 0, Qt::AlignTop);
     g->addWidget(Memo2, 9, 1, 1, 3);
 
-    SpeedButton3 = new QPushButton(QStringLiteral("确定"), this);
-    SpeedButton4 = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {SpeedButton3, SpeedButton4}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton3);
-    buttons->addWidget(SpeedButton4);
+    SpeedButton3 = ui::dialogButton(this, QStringLiteral("确定"));
+    SpeedButton4 = ui::dialogButton(this, QStringLiteral("关闭"));
+    auto* buttons = ui::buttonRow({SpeedButton3, SpeedButton4});
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(GroupBox1);
     outer->addLayout(buttons);

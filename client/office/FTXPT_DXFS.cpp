@@ -4,6 +4,7 @@
 #include "client/kit/Session.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
@@ -52,8 +53,8 @@ TTXPT_DXFS::TTXPT_DXFS(QWidget* parent) : QDialog(parent) {
     Memo2 = new QPlainTextEdit(this);
     Memo2->setReadOnly(true);
     Memo2->setFixedHeight(50);
-    SpeedButton2 = new QPushButton(QStringLiteral("发送短信"), this);
-    for (QPushButton* b : {SpeedButton1, SpeedButton2, Button1, Button4}) b->setAutoDefault(false);
+    SpeedButton2 = ui::dialogButton(this, QStringLiteral("发送短信"));
+    for (QPushButton* b : {SpeedButton1, Button1, Button4}) b->setAutoDefault(false);
     service_url = new QLineEdit(this);
     service_url->hide();
     service_url->setText(sms::endpointSetting());
@@ -86,9 +87,7 @@ TTXPT_DXFS::TTXPT_DXFS(QWidget* parent) : QDialog(parent) {
     a->addWidget(new QLabel(QStringLiteral("返回信息"), account), 2, 0);
     a->addWidget(Memo2, 2, 1, 1, 4);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton2);
+    auto* buttons = ui::buttonRow({SpeedButton2});
     auto* top = new QVBoxLayout(this);
     top->addWidget(message);
     top->addWidget(presets, 1);

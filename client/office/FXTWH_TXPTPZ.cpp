@@ -99,9 +99,7 @@ TXTWH_TXPTPZ::TXTWH_TXPTPZ(QWidget* parent) : QDialog(parent) {
     service_url->setText(sms::endpointSetting());
     for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7})
         b->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(SpeedButton7);
+    auto* bottom = ui::buttonRow({SpeedButton7});
     auto* top = new QVBoxLayout(this);
     top->addWidget(PageControl1, 1);
     top->addLayout(bottom);

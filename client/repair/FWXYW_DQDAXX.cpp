@@ -112,11 +112,7 @@ TWXYW_DQDAXX::TWXYW_DQDAXX(QWidget* parent) : RecordDialog(parent) {
     g->addWidget(label(QStringLiteral("备注")), 7, 0, Qt::AlignTop);
     g->addWidget(Memo1, 7, 1, 1, 3);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    auto* buttons = ui::buttonRow({SpeedButton1, SpeedButton2}, {CheckBox1});
     auto* page1 = new QVBoxLayout(TabSheet1);
     page1->addWidget(GroupBox1);
     page1->addStretch();

@@ -77,8 +77,7 @@ TWXYW_GSYWGZ::TWXYW_GSYWGZ(QWidget* parent) : ListWindow(followUpConfig(), paren
     Memo2 = new QPlainTextEdit(GroupBox3);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     CheckBox1 = new QCheckBox(QStringLiteral("再次跟踪"), GroupBox3);
-    BitBtn1 = new QPushButton(QStringLiteral("处理"), GroupBox3);
-    BitBtn1->setAutoDefault(false);
+    BitBtn1 = ui::dialogButton(GroupBox3, QStringLiteral("处理"));
     auto* g = new QGridLayout(GroupBox3);
     g->addWidget(new QLabel(QStringLiteral("跟踪方式"), GroupBox3), 0, 0);
     g->addWidget(ComboBox1, 0, 1);

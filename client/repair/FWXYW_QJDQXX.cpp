@@ -77,10 +77,9 @@ TWXYW_QJDQXX::TWXYW_QJDQXX(QWidget* parent) : QDialog(parent) {
     Edit2 = new QLineEdit(QStringLiteral("0"), GroupBox2);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setReadOnly(true);
-    SpeedButton3 = new QPushButton(QStringLiteral("支出"), GroupBox2);
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
-    SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setAutoDefault(false);
+    SpeedButton3 = ui::dialogButton(GroupBox2, QStringLiteral("支出"));
+    SpeedButton1 = ui::dialogButton(this, QStringLiteral("确定"));
+    SpeedButton2 = ui::dialogButton(this, QStringLiteral("关闭"));
 
     auto* g1 = new QGridLayout(GroupBox1);
     const QPair<QString, QWidget*> top[] = {
@@ -101,10 +100,7 @@ TWXYW_QJDQXX::TWXYW_QJDQXX(QWidget* parent) : QDialog(parent) {
     g2->addWidget(new QLabel(QStringLiteral("支付金额"), GroupBox2), 2, 0);
     g2->addWidget(Edit2, 2, 1);
     g2->addWidget(SpeedButton3, 2, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    auto* buttons = ui::buttonRow({SpeedButton1, SpeedButton2});
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(GroupBox1);
     outer->addWidget(GroupBox2);

@@ -110,13 +110,9 @@ TWXYW_YWGZXX::TWXYW_YWGZXX(QWidget* parent)
     g2->addWidget(label("跟踪事由", GroupBox2), 2, 0, Qt::AlignTop);
     g2->addWidget(Memo2, 2, 1, 1, 3);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
-    SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    SpeedButton1 = ui::dialogButton(this, QStringLiteral("确定"));
+    SpeedButton2 = ui::dialogButton(this, QStringLiteral("关闭"));
+    auto* buttons = ui::buttonRow({SpeedButton1, SpeedButton2});
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(GroupBox1);
     outer->addWidget(GroupBox2);

@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -49,6 +51,20 @@ void addPairs(QGridLayout* grid, int firstRow, const QList<QPair<QString, QWidge
         grid->addWidget(new QLabel(pairs[i].first, grid->parentWidget()), row, column);
         grid->addWidget(pairs[i].second, row, column + 1);
     }
+}
+
+QPushButton* dialogButton(QWidget* parent, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* buttonRow(const QList<QWidget*>& buttons, const QList<QWidget*>& left) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : left) row->addWidget(w);
+    row->addStretch();
+    for (QWidget* w : buttons) row->addWidget(w);
+    return row;
 }
 
 } // namespace ui

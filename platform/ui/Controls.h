@@ -9,6 +9,8 @@
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -33,5 +35,12 @@ QDateEdit* dateBox(QWidget* parent);
 // Places captioned controls two to a row of grid from firstRow on: the
 // captions in columns 0 and 2, the controls in 1 and 3.
 void addPairs(QGridLayout* grid, int firstRow, const QList<QPair<QString, QWidget*>>& pairs);
+
+// A dialog's push button that never acts as its default button, so that
+// Enter in a field moves on instead of confirming.
+QPushButton* dialogButton(QWidget* parent, const QString& caption);
+// The row of buttons at the foot of a dialog: left-hand widgets (a check box
+// such as 连续添加), a stretch, then the buttons.
+QHBoxLayout* buttonRow(const QList<QWidget*>& buttons, const QList<QWidget*>& left = {});
 
 } // namespace ui

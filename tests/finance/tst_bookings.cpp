@@ -7,8 +7,7 @@
 #include "client/finance/FCWGL_ZJDBGL.h"
 #include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
-#include "support/ClientFixture.h"
-#include "support/LocalDbFixture.h"
+#include "support/DeskFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -38,8 +37,7 @@ Q_DECLARE_METATYPE(ScriptedDialogs::Input)
 
 class TestBookings : public QObject {
     Q_OBJECT
-    std::unique_ptr<ClientFixture> fx;
-    std::unique_ptr<LocalDbFixture> local;
+    std::unique_ptr<DeskFixture> fx;
     // Rows by name: accounts A1 (工行基本户, 1000.00) and A2 (建行一般户, 50.00),
     // employees 甲 (300.00, with a password) and 乙 (20.00).
     QHash<QString, QString> ids;
@@ -129,13 +127,9 @@ class TestBookings : public QObject {
 
 private slots:
     void initTestCase() {
-        fx = std::make_unique<ClientFixture>();
-        local = std::make_unique<LocalDbFixture>();
-        WTWH_DYTYMB = new TWTWH_DYTYMB;
+        fx = std::make_unique<DeskFixture>();
     }
     void cleanupTestCase() {
-        delete WTWH_DYTYMB;
-        local.reset();
         fx.reset();
     }
     void init() {

@@ -6,8 +6,7 @@
 #include "client/finance/FCWGL_GSJZGL.h"
 #include "client/kit/Chooser.h"
 #include "client/kit/FWTWH_DYTYMB.h"
-#include "support/ClientFixture.h"
-#include "support/LocalDbFixture.h"
+#include "support/DeskFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,8 +35,7 @@ using Drive = std::function<void(TCWGL_GSJZGL&)>;
 
 class TestLoans : public QObject {
     Q_OBJECT
-    std::unique_ptr<ClientFixture> fx;
-    std::unique_ptr<LocalDbFixture> local;
+    std::unique_ptr<DeskFixture> fx;
     QString customerId;
     QString pick;  // what the next chooser is searched for
 
@@ -115,14 +113,9 @@ class TestLoans : public QObject {
 
 private slots:
     void initTestCase() {
-        fx = std::make_unique<ClientFixture>();
-        local = std::make_unique<LocalDbFixture>();
-        WTWH_DYTYMB = new TWTWH_DYTYMB;
+        fx = std::make_unique<DeskFixture>();
     }
     void cleanupTestCase() {
-        delete WTWH_DYTYMB;
-        WTWH_DYTYMB = nullptr;
-        local.reset();
         fx.reset();
     }
     void init() {

@@ -4,8 +4,7 @@
 // checks of 确定 in their order and the category setting the direction.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/FWTWH_DYTYMB.h"
-#include "support/ClientFixture.h"
-#include "support/LocalDbFixture.h"
+#include "support/DeskFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,8 +32,7 @@ void chooseCategory(TCWGL_ZJSZ* w, const QString& name) {
 
 class TestPayment : public QObject {
     Q_OBJECT
-    std::unique_ptr<ClientFixture> fx;
-    std::unique_ptr<LocalDbFixture> local;
+    std::unique_ptr<DeskFixture> fx;
     QString clerk;
 
     QString cash() {
@@ -45,14 +43,9 @@ class TestPayment : public QObject {
 
 private slots:
     void initTestCase() {
-        fx = std::make_unique<ClientFixture>();
-        local = std::make_unique<LocalDbFixture>();
-        WTWH_DYTYMB = new TWTWH_DYTYMB;
+        fx = std::make_unique<DeskFixture>();
     }
     void cleanupTestCase() {
-        delete WTWH_DYTYMB;
-        WTWH_DYTYMB = nullptr;
-        local.reset();
         fx.reset();
     }
     void init() {

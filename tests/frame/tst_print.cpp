@@ -3,8 +3,7 @@
 #include "client/kit/LocalDb.h"
 #include "client/kit/Session.h"
 #include "platform/report/PageView.h"
-#include "support/ClientFixture.h"
-#include "support/LocalDbFixture.h"
+#include "support/DeskFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -142,25 +141,20 @@ private:
     PdfPage printed(const QString& templ, const QStringList& lines);
     std::unique_ptr<TWTWH_DYMBPZ> openEditor(const QString& templ);
 
-    std::unique_ptr<ClientFixture> fx;
-    std::unique_ptr<LocalDbFixture> local;
+    std::unique_ptr<DeskFixture> fx;
 };
 
 void TestPrint::initTestCase() {
-    fx = std::make_unique<ClientFixture>();
-    local = std::make_unique<LocalDbFixture>();
-    WTWH_DYTYMB = new TWTWH_DYTYMB;
+    fx = std::make_unique<DeskFixture>();
 }
 
 void TestPrint::cleanupTestCase() {
-    delete WTWH_DYTYMB;
-    local.reset();
     fx.reset();
 }
 
 void TestPrint::init() {
     fx->reset();
-    local->reset();
+    fx->local.reset();
     SessionInfo s = DengLuXinXi::instance().info();
     s.companyName = QStringLiteral("家电维修服务中心");
     s.companyPhone = QStringLiteral("0571-88886666");

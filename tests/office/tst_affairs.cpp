@@ -8,8 +8,7 @@
 #include "client/office/FBGZX_GSSWGL.h"
 #include "client/office/FBGZX_GSSWSJ.h"
 #include "platform/data/ClientDataSet.h"
-#include "support/ClientFixture.h"
-#include "support/LocalDbFixture.h"
+#include "support/DeskFixture.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -39,8 +38,7 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 class TestAffairs : public QObject {
     Q_OBJECT
-    std::unique_ptr<ClientFixture> fx;
-    std::unique_ptr<LocalDbFixture> local;
+    std::unique_ptr<DeskFixture> fx;
     std::unique_ptr<TBGZX_GSSWSJ> note;
     std::unique_ptr<TBGZX_GSSWGL> list;
 
@@ -57,10 +55,7 @@ class TestAffairs : public QObject {
         return fx->scalar(QStringLiteral("SELECT MAX(ID) FROM ") + kTable).toString();
     }
     QString column(const QString& id, const QString& name) {
-        return fx->scalar(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") + kTable
-                              + QStringLiteral(" WHERE ID = ?"),
-                          {id.toLongLong()})
-            .toString();
+        return fx->field(kTable, name, QStringLiteral("ID"), id.toLongLong());
     }
     TBGZX_GSSWSJ* openNote(const QString& mode, const QString& id = QString()) {
         note = std::make_unique<TBGZX_GSSWSJ>();
@@ -88,14 +83,9 @@ class TestAffairs : public QObject {
 
 private slots:
     void initTestCase() {
-        fx = std::make_unique<ClientFixture>();
-        local = std::make_unique<LocalDbFixture>();
-        WTWH_DYTYMB = new TWTWH_DYTYMB;
+        fx = std::make_unique<DeskFixture>();
     }
     void cleanupTestCase() {
-        delete WTWH_DYTYMB;
-        WTWH_DYTYMB = nullptr;
-        local.reset();
         fx.reset();
     }
     void init() { fx->reset(); }

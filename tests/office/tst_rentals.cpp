@@ -10,8 +10,7 @@
 #include "client/office/FBGZX_GSZJGL.h"
 #include "client/office/FBGZX_GSZJXX.h"
 #include "platform/data/ClientDataSet.h"
-#include "support/ClientFixture.h"
-#include "support/LocalDbFixture.h"
+#include "support/DeskFixture.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -42,8 +41,7 @@ QString dayText(int fromToday) {
 
 class TestRentals : public QObject {
     Q_OBJECT
-    std::unique_ptr<ClientFixture> fx;
-    std::unique_ptr<LocalDbFixture> local;
+    std::unique_ptr<DeskFixture> fx;
     std::unique_ptr<TBGZX_GSZJXX> editor;
     std::unique_ptr<TBGZX_GSZJGL> list;
 
@@ -60,10 +58,7 @@ class TestRentals : public QObject {
         return fx->scalar(QStringLiteral("SELECT MAX(ID) FROM ") + kTable).toString();
     }
     QString column(const QString& id, const QString& name) {
-        return fx->scalar(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") + kTable
-                              + QStringLiteral(" WHERE ID = ?"),
-                          {id.toLongLong()})
-            .toString();
+        return fx->field(kTable, name, QStringLiteral("ID"), id.toLongLong());
     }
     QString cashInHand() {
         return fx->scalar(QStringLiteral("SELECT M_YeWuJinE FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE C_YuanGongID = ?"),
@@ -131,14 +126,9 @@ class TestRentals : public QObject {
 
 private slots:
     void initTestCase() {
-        fx = std::make_unique<ClientFixture>();
-        local = std::make_unique<LocalDbFixture>();
-        WTWH_DYTYMB = new TWTWH_DYTYMB;
+        fx = std::make_unique<DeskFixture>();
     }
     void cleanupTestCase() {
-        delete WTWH_DYTYMB;
-        WTWH_DYTYMB = nullptr;
-        local.reset();
         fx.reset();
     }
     void init() {

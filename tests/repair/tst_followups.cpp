@@ -50,10 +50,7 @@ class TestFollowUps : public QObject {
         return fx->scalar(QStringLiteral("SELECT MAX(ID) FROM ") + kTable).toString();
     }
     QString column(const QString& id, const QString& name) {
-        return fx->scalar(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ") + kTable
-                              + QStringLiteral(" WHERE ID = ?"),
-                          {id.toLongLong()})
-            .toString();
+        return fx->field(kTable, name, QStringLiteral("ID"), id.toLongLong());
     }
     TWXYW_YWGZXX* openEditor(const QString& mode, const QString& id = QString()) {
         editor = std::make_unique<TWXYW_YWGZXX>();

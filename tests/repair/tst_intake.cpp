@@ -13,8 +13,7 @@
 #include "client/repair/FWXYW_QTYWJD.h"
 #include "client/repair/OrderIntake.h"
 #include "client/repair/OrderKinds.h"
-#include "support/ClientFixture.h"
-#include "support/LocalDbFixture.h"
+#include "support/DeskFixture.h"
 #include "support/SlipText.h"
 
 #include <QCheckBox>
@@ -45,16 +44,11 @@ const QString kCarryInDetail = QStringLiteral("WXYW_SongXiuWeiXiuYeWuXiangxXi_SJ
 
 class TestIntake : public QObject {
     Q_OBJECT
-    std::unique_ptr<ClientFixture> fx;
-    std::unique_ptr<LocalDbFixture> local;
+    std::unique_ptr<DeskFixture> fx;
     QString clerk, clerkId;
 
-    // A column of the one row of table where column = value.
-    QString field(const QString& table, const QString& column, const QString& key, const QString& value) {
-        return fx->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, key), {value}).toString();
-    }
     QString cash() {
-        return field(QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB"), QStringLiteral("M_YeWuJinE"),
+        return fx->field(QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB"), QStringLiteral("M_YeWuJinE"),
                      QStringLiteral("C_YuanGongID"), clerk);
     }
     int orders() { return fx->count(repair::kOrders); }
@@ -101,20 +95,15 @@ class TestIntake : public QObject {
 
 private slots:
     void initTestCase() {
-        fx = std::make_unique<ClientFixture>();
-        local = std::make_unique<LocalDbFixture>();
-        WTWH_DYTYMB = new TWTWH_DYTYMB;
+        fx = std::make_unique<DeskFixture>();
     }
     void cleanupTestCase() {
-        delete WTWH_DYTYMB;
-        WTWH_DYTYMB = nullptr;
-        local.reset();
         fx.reset();
     }
     void init() {
         fx->reset();
         clerk = fx->addEmployee(QStringLiteral("李四"), QStringLiteral("员工"));
-        clerkId = field(QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB"), QStringLiteral("ID"),
+        clerkId = fx->field(QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB"), QStringLiteral("ID"),
                         QStringLiteral("C_YuanGongID"), clerk);
         fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET M_YeWuJinE = '10.00' WHERE C_YuanGongID = ?"),
                  {clerk});
@@ -197,7 +186,7 @@ void TestIntake::savesAnOrder() {
 
     // The master row.
     QCOMPARE(orders(), 1);
-    const auto master = [&](const char* c) { return field(repair::kOrders, QLatin1String(c), "I_YWBH", number); };
+    const auto master = [&](const char* c) { return fx->field(repair::kOrders, QLatin1String(c), "I_YWBH", number); };
     QCOMPARE(master("C_YWLB"), kind);
     QCOMPARE(master("C_CLQK"), k.createdState);
     QCOMPARE(master("CTQX"), QStringLiteral("1"));
@@ -217,7 +206,7 @@ void TestIntake::savesAnOrder() {
     }
     // Its one detail row.
     QCOMPARE(fx->count(k.detailTable, QStringLiteral("I_YWBH = ?"), {number}), 1);
-    const auto detail = [&](const QString& c) { return field(k.detailTable, c, "I_YWBH", number); };
+    const auto detail = [&](const QString& c) { return fx->field(k.detailTable, c, "I_YWBH", number); };
     if (k.appointment) {
         QCOMPARE(detail(k.jobColumn), kind == QStringLiteral("预约安装业务") ? QStringLiteral("空调") : QStringLiteral("不制冷"));
         QCOMPARE(detail(QStringLiteral("T_YYSJ")), QStringLiteral("2030-05-07上午10点"));
@@ -231,10 +220,10 @@ void TestIntake::savesAnOrder() {
     // The customer, the archive, the log rows.
     QCOMPARE(fx->count(kCustomers, QStringLiteral("C_BianHaoID = ?"), {number}), customerStored ? 1 : 0);
     if (customerStored)
-        QCOMPARE(field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), number),
+        QCOMPARE(fx->field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), number),
                  QStringLiteral("王先生"));
-    QCOMPARE(field(repair::kArchive, QStringLiteral("C_DQXH"), QStringLiteral("I_DQBH"), number), QStringLiteral("KF-25"));
-    QCOMPARE(field(repair::kArchive, QStringLiteral("C_BZ"), QStringLiteral("I_DQBH"), number),
+    QCOMPARE(fx->field(repair::kArchive, QStringLiteral("C_DQXH"), QStringLiteral("I_DQBH"), number), QStringLiteral("KF-25"));
+    QCOMPARE(fx->field(repair::kArchive, QStringLiteral("C_BZ"), QStringLiteral("I_DQBH"), number),
              QStringLiteral("前台接单自动添加"));
     const QString category = QStringLiteral("前台接单管理----") + number;
     QStringList log;
@@ -296,17 +285,17 @@ void TestIntake::twoWindowsEachTheirOwn() {
     const bool sameSecond = second->DanHao() == firstNumber;
     second->ToolButton14Click();
     QCOMPARE(orders(), 2);
-    const QString secondNumber = field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("I_KHBH"), QStringLiteral("K2"));
-    QCOMPARE(field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("I_KHBH"), QStringLiteral("K1")), firstNumber);
+    const QString secondNumber = fx->field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("I_KHBH"), QStringLiteral("K2"));
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("I_KHBH"), QStringLiteral("K1")), firstNumber);
     QVERIFY(secondNumber != firstNumber);
-    QCOMPARE(field(repair::kOrders, QStringLiteral("C_DQLB"), QStringLiteral("I_YWBH"), firstNumber), QStringLiteral("空调"));
-    QCOMPARE(field(repair::kOrders, QStringLiteral("C_DQLB"), QStringLiteral("I_YWBH"), secondNumber), QStringLiteral("冰箱"));
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("C_DQLB"), QStringLiteral("I_YWBH"), firstNumber), QStringLiteral("空调"));
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("C_DQLB"), QStringLiteral("I_YWBH"), secondNumber), QStringLiteral("冰箱"));
     // Each appliance archive under its own order's number.
-    QCOMPARE(field(repair::kArchive, QStringLiteral("C_DQLB"), QStringLiteral("I_DQBH"), firstNumber), QStringLiteral("空调"));
-    QCOMPARE(field(repair::kArchive, QStringLiteral("C_DQLB"), QStringLiteral("I_DQBH"), secondNumber), QStringLiteral("冰箱"));
+    QCOMPARE(fx->field(repair::kArchive, QStringLiteral("C_DQLB"), QStringLiteral("I_DQBH"), firstNumber), QStringLiteral("空调"));
+    QCOMPARE(fx->field(repair::kArchive, QStringLiteral("C_DQLB"), QStringLiteral("I_DQBH"), secondNumber), QStringLiteral("冰箱"));
     QCOMPARE(fx->dialogs->contains(QStringLiteral("当前工单编号已存在，系统将会自动生成另一编号")), sameSecond);
     // The customers found keep their rows; the form of address once.
-    QCOMPARE(field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), QStringLiteral("K2")),
+    QCOMPARE(fx->field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), QStringLiteral("K2")),
              QStringLiteral("乙小姐"));
 }
 
@@ -407,11 +396,11 @@ void TestIntake::prepayment() {
     }
     if (how == QLatin1String("renumbered")) {
         QVERIFY(fx->dialogs->contains(QStringLiteral("当前工单编号已存在，系统将会自动生成另一编号")));
-        QVERIFY(field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("C_YWLB"), QStringLiteral("送修维修业务")) != number);
-        number = field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("C_YWLB"), QStringLiteral("送修维修业务"));
+        QVERIFY(fx->field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("C_YWLB"), QStringLiteral("送修维修业务")) != number);
+        number = fx->field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("C_YWLB"), QStringLiteral("送修维修业务"));
     }
     const QString booked = how == QLatin1String("cancelled") ? QStringLiteral("0") : QStringLiteral("30");
-    QCOMPARE(field(kCarryInDetail, QStringLiteral("M_YSK"), QStringLiteral("I_YWBH"), number), booked);
+    QCOMPARE(fx->field(kCarryInDetail, QStringLiteral("M_YSK"), QStringLiteral("I_YWBH"), number), booked);
     if (how == QLatin1String("cancelled")) {
         QCOMPARE(fx->count(kLedger), 0);
         return;
@@ -462,7 +451,7 @@ void TestIntake::formOfAddressOnce() {
     QCOMPARE(w->ComboBox2->currentText(), nameBox);
     fx->dialogs->answerQuestions({true, false});
     w->ToolButton14Click();
-    QCOMPARE(field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), customer), saved);
+    QCOMPARE(fx->field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), customer), saved);
 }
 
 // Another workstation stored the number after the window's check: the
@@ -484,7 +473,7 @@ void TestIntake::numberTakenMeanwhile() {
     QCOMPARE(s.number, stored);
     QCOMPARE(s.customerNumber, stored);
     QCOMPARE(s.applianceNumber, stored);
-    QCOMPARE(field(repair::kOrders, QStringLiteral("I_KHBH"), QStringLiteral("I_YWBH"), stored), stored);
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("I_KHBH"), QStringLiteral("I_YWBH"), stored), stored);
     QCOMPARE(fx->count(kCarryInDetail, QStringLiteral("I_YWBH = ?"), {stored}), 1);
     QCOMPARE(fx->count(repair::kArchive, QStringLiteral("I_DQBH = ? AND I_KHID = ?"), {stored, stored}), 1);
     QCOMPARE(fx->count(kCustomers, QStringLiteral("C_BianHaoID = ?"), {stored}), 1);

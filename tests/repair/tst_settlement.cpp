@@ -13,8 +13,7 @@
 #include "client/repair/FWXYW_SXYWQJ.h"
 #include "client/repair/OrderKinds.h"
 #include "client/repair/Settlement.h"
-#include "support/ClientFixture.h"
-#include "support/LocalDbFixture.h"
+#include "support/DeskFixture.h"
 #include "support/RepairOrders.h"
 
 #include <QCheckBox>
@@ -41,8 +40,7 @@ const QString kFailed = QStringLiteral("业务金额登记失败，不能进行�
 
 class TestSettlement : public QObject {
     Q_OBJECT
-    std::unique_ptr<ClientFixture> fx;
-    std::unique_ptr<LocalDbFixture> local;
+    std::unique_ptr<DeskFixture> fx;
     QString clerk, clerkId, merchantId;
 
     // The carry-in order KH...: service 100, the prepayment given, one employee.
@@ -128,14 +126,9 @@ class TestSettlement : public QObject {
 
 private slots:
     void initTestCase() {
-        fx = std::make_unique<ClientFixture>();
-        local = std::make_unique<LocalDbFixture>();
-        WTWH_DYTYMB = new TWTWH_DYTYMB;
+        fx = std::make_unique<DeskFixture>();
     }
     void cleanupTestCase() {
-        delete WTWH_DYTYMB;
-        WTWH_DYTYMB = nullptr;
-        local.reset();
         fx.reset();
     }
     void init() {

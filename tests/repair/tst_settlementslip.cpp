@@ -10,8 +10,7 @@
 #include "client/repair/FWXYW_YWGZXX.h"
 #include "client/repair/FWXYW_YYWXHD.h"
 #include "client/repair/OrderKinds.h"
-#include "support/ClientFixture.h"
-#include "support/LocalDbFixture.h"
+#include "support/DeskFixture.h"
 #include "support/RepairOrders.h"
 #include "support/SlipText.h"
 
@@ -34,8 +33,7 @@ const QString kNumber = QStringLiteral("KH20300202090000");
 
 class TestSettlementSlip : public QObject {
     Q_OBJECT
-    std::unique_ptr<ClientFixture> fx;
-    std::unique_ptr<LocalDbFixture> local;
+    std::unique_ptr<DeskFixture> fx;
     QString clerk;
 
     // An order of the kind, its total 100 all prepaid (no money dialog).
@@ -74,14 +72,9 @@ class TestSettlementSlip : public QObject {
 
 private slots:
     void initTestCase() {
-        fx = std::make_unique<ClientFixture>();
-        local = std::make_unique<LocalDbFixture>();
-        WTWH_DYTYMB = new TWTWH_DYTYMB;
+        fx = std::make_unique<DeskFixture>();
     }
     void cleanupTestCase() {
-        delete WTWH_DYTYMB;
-        WTWH_DYTYMB = nullptr;
-        local.reset();
         fx.reset();
     }
     void init() {

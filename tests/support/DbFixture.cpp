@@ -211,6 +211,10 @@ int DbFixture::count(const QString& table, const QString& where, const QVariantL
     return scalar(sql, params).toInt();
 }
 
+QString DbFixture::field(const QString& table, const QString& column, const QString& key, const QVariant& value) {
+    return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, key), {value}).toString();
+}
+
 quint16 DbFixture::closedPort() {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);

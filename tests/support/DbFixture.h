@@ -36,6 +36,8 @@ public:
     // First column of the first row of a query, or an invalid variant.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     int count(const QString& table, const QString& where = QString(), const QVariantList& params = {});
+    // A column of the one row of table where key = value, as text.
+    QString field(const QString& table, const QString& column, const QString& key, const QVariant& value);
 
     // Rewrites IP.ini (the server re-reads it for every new session).
     void writeIpIni(const QString& catalogOverride = QString());
