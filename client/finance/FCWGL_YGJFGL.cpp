@@ -92,10 +92,7 @@ TCWGL_YGJFGL::TCWGL_YGJFGL(QWidget* parent) : QDialog(parent) {
     grid->addWidget(ComboBox1, 3, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("摘要"), this), 4, 0);
     grid->addWidget(Memo1, 4, 1, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton2);
-    buttons->addWidget(SpeedButton3);
+    auto* buttons = ui::buttonRow({SpeedButton2, SpeedButton3});
     auto* all = new QVBoxLayout(this);
     all->addLayout(grid);
     all->addLayout(buttons);

@@ -63,7 +63,9 @@ void SubList::build() {
     searchBox->lineEdit()->setPlaceholderText(m_cfg.searchHint);
     searchBox->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
     ui::clearOnDoubleClick(searchBox->lineEdit());
-    ui::setEnterHandler(searchBox, [this] { searchClick(); });
+    // Enter presses 查询, so a window that gives the button its own search
+    // gets it from the box too.
+    ui::setEnterHandler(searchBox, [this] { searchButton->click(); });
     bar->addWidget(searchBox);
 
     searchButton = ui::addTextButton(bar, QStringLiteral("查询"), name(0));

@@ -48,9 +48,8 @@ TXSLB_CPDQXX::TXSLB_CPDQXX(QWidget* parent)
     main->addWidget(GroupBox1);
     auto* foot = new QHBoxLayout;
     CheckBox1 = new QCheckBox(QStringLiteral("连续添加"), this);
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button2 = new QPushButton(QStringLiteral("关闭"), this);
-    for (QPushButton* b : {Button1, Button2}) b->setAutoDefault(false);
+    Button1 = ui::dialogButton(this, QStringLiteral("确定"));
+    Button2 = ui::dialogButton(this, QStringLiteral("关闭"));
     foot->addWidget(CheckBox1);
     foot->addStretch();
     foot->addWidget(Button1);

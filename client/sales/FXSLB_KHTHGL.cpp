@@ -47,8 +47,7 @@ TXSLB_KHTHGL::TXSLB_KHTHGL(QWidget* parent)
     foot->addWidget(Label_HeJi);
     foot->addWidget(new QLabel(QStringLiteral("实付"), this));
     foot->addWidget(Edit1);
-    Button2 = new QPushButton(QStringLiteral("关闭"), this);
-    Button2->setAutoDefault(false);
+    Button2 = ui::dialogButton(this, QStringLiteral("关闭"));
     foot->addWidget(Button2);
     ui::onGuarded(Button2, &QPushButton::clicked, this, [this] { closeSlip(); });
 }

@@ -56,8 +56,7 @@ TXSLB_TXCPTJ::TXSLB_TXCPTJ(QWidget* parent) : QDialog(parent) {
     Edit1->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
     Edit1->setPlaceholderText(QStringLiteral("请输入产品信息"));
     ui::clearOnDoubleClick(Edit1);
-    SpeedButton1 = new QPushButton(QStringLiteral("查询"), this);
-    SpeedButton1->setAutoDefault(false);
+    SpeedButton1 = ui::dialogButton(this, QStringLiteral("查询"));
     searchRow->addWidget(Edit1);
     searchRow->addWidget(SpeedButton1);
     right->addLayout(searchRow);
@@ -109,9 +108,8 @@ TXSLB_TXCPTJ::TXSLB_TXCPTJ(QWidget* parent) : QDialog(parent) {
     Label_JE = new QLabel(QStringLiteral("0.00元"), this);
     CheckBox1 = new QCheckBox(QStringLiteral("连续添加"), this);
     CheckBox1->setChecked(true);
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button2 = new QPushButton(QStringLiteral("放弃"), this);
-    for (QPushButton* b : {Button1, Button2}) b->setAutoDefault(false);
+    Button1 = ui::dialogButton(this, QStringLiteral("确定"));
+    Button2 = ui::dialogButton(this, QStringLiteral("放弃"));
     foot->addWidget(RadioButton1);
     foot->addWidget(RadioButton2);
     foot->addWidget(new QLabel(QStringLiteral("合计金额："), this));

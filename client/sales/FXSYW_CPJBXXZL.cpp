@@ -51,8 +51,7 @@ TXSYW_CPJBXXZL::TXSYW_CPJBXXZL(QWidget* parent) : RecordDialog(parent) {
     // The category is chosen in the tree; a typed name would choose nothing.
     Edit2 = new QLineEdit(GroupBox1);
     Edit2->setReadOnly(true);
-    SpeedButton3 = new QPushButton(QStringLiteral("..."), GroupBox1);
-    SpeedButton3->setAutoDefault(false);
+    SpeedButton3 = ui::dialogButton(GroupBox1, QStringLiteral("..."));
     SpeedButton3->setFixedWidth(28);
     Edit3 = new QLineEdit(GroupBox1);
     Edit4 = new QLineEdit(GroupBox1);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QTableView>
 #include <QToolButton>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -74,10 +75,19 @@ void TestEmployeeAccounts::pagesFollowTheEmployee() {
         page->searchButton->click();
         QCOMPARE(page->rows->recordCount(), 2);
     }
+    // Enter in a page's box searches as its 查询 does.
     SubList* rewards = w->page(TCWGL_YGZWGL::Rewards);
+    for (QWidget* x = rewards; x && x->parentWidget(); x = x->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(x->parentWidget()->parentWidget()); tabs && tabs->indexOf(x) >= 0)
+            tabs->setCurrentWidget(x);
+    QApplication::setActiveWindow(w.get());
+    rewards->searchBox->setFocus();
     rewards->searchBox->setCurrentText(QStringLiteral(" GF2 "));
-    rewards->searchButton->click();
+    QTest::keyClick(rewards->searchBox, Qt::Key_Return);
     QCOMPARE(rewards->rows->recordCount(), 1);
+    rewards->searchBox->setCurrentText(QString());
+    QTest::keyClick(rewards->searchBox, Qt::Key_Return);
+    QCOMPARE(rewards->rows->recordCount(), 2);
     QVERIFY(fx->dialogs->texts().isEmpty());
 }
 
