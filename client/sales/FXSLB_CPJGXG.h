@@ -28,7 +28,7 @@ public:
     QString Var_YinYong;
     QPointer<QObject> opener;
 
-    QLineEdit* Edit1;  // code, name, specification, unit
+    QLineEdit* Edit1;  // 编号, 名称, 规格, 单位
     QLineEdit* Edit2;
     QLineEdit* Edit3;
     QLineEdit* Edit4;

@@ -47,7 +47,7 @@ public:
     QTableView* DBGrid1;
     ClientDataSet* SQL;
     DataSetModel* TSQL;
-    QLineEdit* Edit1;  // code, name, specification, unit, upper, lower limit
+    QLineEdit* Edit1;  // 编号, 名称, 规格, 单位, upper and lower stock limit
     QLineEdit* Edit2;
     QLineEdit* Edit3;
     QLineEdit* Edit4;
