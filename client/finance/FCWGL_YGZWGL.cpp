@@ -3,8 +3,10 @@
 #include "client/finance/FCWGL_GSJZGL.h"
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
+#include "client/kit/Money.h"
 #include "client/masterdata/FYGJBZL_YGLXGL.h"
 #include "client/masterdata/FYGJBZL_YGXXXX.h"
+#include "client/sales/SaleCommit.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -114,12 +116,12 @@ SubListConfig pageConfig(int i) {
         c.columns = {gridColumn("C_BH", "编号", 100), gridColumn("C_MC", "名称", 120), gridColumn("C_GG", "规格", 80),
                      gridColumn("C_DW", "单位", 50),  gridColumn("M_DJ", "单价", 70),  gridColumn("I_SL", "数量", 50),
                      gridColumn("M_HJ", "合计", 80),  gridColumn("C_BZ", "备注", 100)};
+        c.exportColumns = c.columns;
         c.searchColumns = {QStringLiteral("C_BH"), QStringLiteral("C_MC")};
         c.deleteQuestion = QStringLiteral("是否作废当前员工库存情况");
         c.deleted = QStringLiteral("员工库存情况作废成功");
         c.deleteFailed = QStringLiteral("员工库存情况作废失败");
         c.exportTitle = QStringLiteral("员工库存情况");
-        c.exportColumns = c.columns;
         break;
     default:
         c.caption = QStringLiteral("员工业务情况");
@@ -162,6 +164,7 @@ ListConfig ygzwglConfig() {
     s.treeTable = QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB");
     s.treeKeyColumn = QStringLiteral("C_BuMenID");
     s.treeStatus = QStringLiteral("系统提示：当前部门 {n} 条员工信息。");
+    s.searchesKeepTools = true;
     s.operations = {
         ListOperation::tool(QStringLiteral("1"), QStringLiteral("详细"), true, QStringLiteral("ToolButton5")),
         ListOperation::tool(QStringLiteral("2"), QStringLiteral("通信"), true, QStringLiteral("ToolButton6")),
@@ -210,6 +213,17 @@ TCWGL_YGZWGL::TCWGL_YGZWGL(QWidget* parent) : ListWindow(ygzwglConfig(), parent)
     ToolButton21 = ui::addTextButton(loans->bar, QStringLiteral("还款"), QStringLiteral("ToolButton21"));
     ui::onGuarded(ToolButton21, &QToolButton::clicked, this, &TCWGL_YGZWGL::ToolButton21Click);
     connect(loans->rows, &ClientDataSet::reset, this, [this] { ToolButton21->setEnabled(m_pages[Loans]->rows->recordCount() > 0); });
+    // The stock page's 合计 is 数量 × 单价 of the row; its export keeps the
+    // stored 合计.
+    m_pages[Stock]->source->setComputed(6, [](const ClientDataSet& d, int row) -> QVariant {
+        qint64 cents = 0;
+        if (!sale::lineAmount(d.valueAt(row, d.fieldIndex(QStringLiteral("M_DJ"))).toString(),
+                              d.valueAt(row, d.fieldIndex(QStringLiteral("I_SL"))).toString(), &cents))
+            return QString();
+        return money::format(cents);
+    });
+    // 结算 of the stock page is kept hidden.
+    ui::addTextButton(m_pages[Stock]->bar, QStringLiteral("结算"), QStringLiteral("ToolButton31"))->setVisible(false);
 }
 
 TCWGL_YGZWGL::~TCWGL_YGZWGL() {

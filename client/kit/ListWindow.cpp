@@ -330,7 +330,8 @@ void ListWindow::setStatus(const QString& text) {
 int ListWindow::loadRows(const QString& where, const QVariantList& params, Origin origin) {
     SQL->query(selectFrom(where), withFilterParams(params));
     readSums(where, params);
-    updateRowButtons();
+    const bool search = origin == Origin::Search || origin == Origin::Day || origin == Origin::Range;
+    if (!(search && m_cfg.searchesKeepTools)) updateRowButtons();
     rowsLoaded(origin);
     return SQL->recordCount();
 }

@@ -201,6 +201,9 @@ struct ListConfig {
     // exact one trimmed, unless these say otherwise.
     bool fuzzyTrimmed = false;
     bool exactAsTyped = false;
+    // The calendar, range and text searches leave the toolbar's enabled
+    // state as it was (the tree and the full loads still set it).
+    bool searchesKeepTools = false;
 
     // Status texts. {n} row count, {date} the day, {from}/{to} the range.
     // Defaults, from the noun:

@@ -20,6 +20,12 @@ void DataSetModel::setColumns(const QVector<GridColumn>& cols) {
     endResetModel();
 }
 
+void DataSetModel::setComputed(int column, Compute value) {
+    beginResetModel();
+    m_computed.insert(column, std::move(value));
+    endResetModel();
+}
+
 int DataSetModel::fieldOf(int column) const {
     if (!m_ds) return -1;
     if (m_cols.isEmpty()) return column;
@@ -37,6 +43,7 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!m_ds || !index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    if (const auto c = m_computed.constFind(index.column()); c != m_computed.constEnd()) return (*c)(*m_ds, index.row());
     const int f = fieldOf(index.column());
     if (f < 0) return {};
     const QVariant v = m_ds->valueAt(index.row(), f);

@@ -4,6 +4,9 @@
 #include "platform/data/ClientDataSet.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+
+#include <functional>
 #include <QPointer>
 
 class QTableView;
@@ -27,6 +30,10 @@ public:
     // No columns set: every field of the dataset, titled by its name.
     void setColumns(const QVector<GridColumn>& cols);
     const QVector<GridColumn>& gridColumns() const { return m_cols; }
+    // Column `column` shows what `value` computes from the row (dataset,
+    // row index) in place of its field's stored value.
+    using Compute = std::function<QVariant(const ClientDataSet&, int)>;
+    void setComputed(int column, Compute value);
     ClientDataSet* dataSet() const { return m_ds; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -42,4 +49,5 @@ private:
     int fieldOf(int column) const;
     QPointer<ClientDataSet> m_ds;
     QVector<GridColumn> m_cols;
+    QHash<int, Compute> m_computed;
 };

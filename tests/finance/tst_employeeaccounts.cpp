@@ -8,6 +8,7 @@
 #include "support/ClientFixture.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
 #include <QTabWidget>
@@ -60,6 +61,7 @@ private slots:
     }
 
     void pagesFollowTheEmployee();
+    void stockTotalAndSideSearches();
     void voidAndClear();
     void eachPageItsOwnFlag();
 };
@@ -89,6 +91,35 @@ void TestEmployeeAccounts::pagesFollowTheEmployee() {
     QTest::keyClick(rewards->searchBox, Qt::Key_Return);
     QCOMPARE(rewards->rows->recordCount(), 2);
     QVERIFY(fx->dialogs->texts().isEmpty());
+}
+
+void TestEmployeeAccounts::stockTotalAndSideSearches() {
+    fx->exec(QStringLiteral("UPDATE WXYW_YuanGongChanPinKuCunXiangXi_SJB SET M_DJ = '12.35', M_HJ = '99' WHERE C_BH = 'CP1'"));
+    auto w = openOn(number);
+    // 合计 is 数量 × 单价 of the row, not the stored text.
+    SubList* stock = w->page(TCWGL_YGZWGL::Stock);
+    QVERIFY(stock->rows->locate(QStringLiteral("C_BH"), QStringLiteral("CP1")));
+    QCOMPARE(stock->grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("合计"));
+    QCOMPARE(stock->grid->model()->index(stock->rows->recNo(), 6).data().toString(), QStringLiteral("37.05"));
+    stock->rows->locate(QStringLiteral("C_BH"), QStringLiteral("CP2"));
+    QCOMPARE(stock->grid->model()->index(stock->rows->recNo(), 6).data().toString(), QStringLiteral("6.00"));
+
+    // A side search that finds nobody leaves the toolbar as it was; the
+    // full reload sets it by the rows again.
+    QVERIFY(w->toolButton(QStringLiteral("1"))->isEnabled());
+    w->Edit2->setText(QStringLiteral("没有这个人"));
+    w->SpeedButton7->click();
+    QCOMPARE(w->SQL->recordCount(), 0);
+    QVERIFY(w->toolButton(QStringLiteral("1"))->isEnabled());
+    QVERIFY(w->toolButton(QStringLiteral("3"))->isEnabled());
+    fx->exec(QStringLiteral("DELETE FROM YGJBZL_YuanGongJibenXinXi_SJB"));
+    w->ToolButton28->click();
+    QVERIFY(!w->toolButton(QStringLiteral("1"))->isEnabled());
+    fx->addEmployee(QStringLiteral("李四"));
+    w->Edit2->setText(QStringLiteral("李四"));
+    w->SpeedButton7->click();
+    QCOMPARE(w->SQL->recordCount(), 1);
+    QVERIFY(!w->toolButton(QStringLiteral("1"))->isEnabled());
 }
 
 void TestEmployeeAccounts::voidAndClear() {
