@@ -13,11 +13,15 @@
 //                   between bookings (exponential, the mean giving
 //                   --paced_rate bookings per second in all, default 50)
 //
+// Each client books its first entry, which opens its session, before the
+// clock starts; those are timed apart (first_p50_ms, first_max_ms).
+//
 // Counters: bookings per second, refused expenses, errors, the p50/p99 of a
 // booking in milliseconds (think times not counted), and whether every
 // balance ended exact (1): each operator's cash in hand equals what it
 // started with plus its ledger rows, and ledger, history and settlement rows
 // match the bookings one for one. Goal: no error, exact, p99 <= 50 ms.
+#include "Clients.h"
 #include "Summary.h"
 #include "client/finance/CashBook.h"
 #include "client/kit/Money.h"
@@ -28,18 +32,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QMutex>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <random>
-#include <thread>
-#include <vector>
 
 using namespace cashbook;
 
@@ -63,86 +58,42 @@ QString number(qint64 n) {
            + QDateTime(QDate(2031, 1, 1), QTime(0, 0)).addSecs(n).toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
-struct Tally {
-    int booked = 0, refused = 0, errors = 0;
-    QStringList errorTexts;
-    QVector<double> ms;
-    double seconds = 0;
-};
-
 // All clients booking for `seconds`; with meanThink > 0 each waits an
 // exponential think time of that mean (seconds) before every booking.
-Tally bookAtOnce(double seconds, double meanThink) {
-    Tally run;
-    QMutex mutex;
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (int c = 0; c < kClients; ++c) {
-        threads.emplace_back([&, c] {
-            Workstation ws(g_fx->port());
-            CashBook book(&ws.q);
-            const Operator op{operatorNo(c % kOperators), QStringLiteral("收银%1").arg(c % kOperators)};
+LoadTally bookAtOnce(double seconds, double meanThink) {
+    return runClients(kClients, seconds, meanThink, [](int c) {
+        struct Client {
+            Workstation ws;
+            CashBook book;
+            Operator op;
             Entry e;
-            e.party = Party::Customer;
-            e.partyKey = QStringLiteral("1");
-            e.partyName = QStringLiteral("张三");
-            e.date = e.invoiceDate = QDate::currentDate();
-            e.item = QStringLiteral("维修费");
-            e.category = QStringLiteral("维修收入");
-            e.summary = QStringLiteral("上门维修");
-            e.handler = op.name;
-            e.logCategory = QStringLiteral("现金收支");
-            Tally mine;
-            std::mt19937 random(unsigned(c + 1));
-            std::exponential_distribution<double> think(meanThink > 0 ? 1 / meanThink : 1);
-            ready++;
-            while (!go) std::this_thread::yield();
-            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-            for (qint64 i = 0; std::chrono::steady_clock::now() < end; ++i) {
-                if (meanThink > 0) {
-                    const auto next = std::chrono::steady_clock::now()
-                                      + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                          std::chrono::duration<double>(think(random)));
-                    if (next >= end) break;
-                    std::this_thread::sleep_until(next);
-                }
-                e.direction = i % 2 ? Direction::Expense : Direction::Income;
-                e.amount = e.invoiceAmount = i % 2 ? QStringLiteral("0.7") : QStringLiteral("0.5");
-                e.number = number(qint64(c) * 10000000 + i);
-                const auto t0 = std::chrono::steady_clock::now();
-                try {
-                    const Result r = book.book(e, op);
-                    if (r.booked()) {
-                        ++mine.booked;
-                        mine.ms << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-                    } else if (r.outcome == Outcome::Overdraft) {
-                        ++mine.refused;
-                    } else {
-                        ++mine.errors;
-                        if (mine.errorTexts.size() < 3) mine.errorTexts << r.message;
-                    }
-                } catch (const std::exception& x) {
-                    ++mine.errors;
-                    if (mine.errorTexts.size() < 3) mine.errorTexts << QString::fromUtf8(x.what());
-                }
+            explicit Client(int c)
+                : ws(g_fx->port()), book(&ws.q),
+                  op{operatorNo(c % kOperators), QStringLiteral("收银%1").arg(c % kOperators)} {
+                e.party = Party::Customer;
+                e.partyKey = QStringLiteral("1");
+                e.partyName = QStringLiteral("张三");
+                e.date = e.invoiceDate = QDate::currentDate();
+                e.item = QStringLiteral("维修费");
+                e.category = QStringLiteral("维修收入");
+                e.summary = QStringLiteral("上门维修");
+                e.handler = op.name;
+                e.logCategory = QStringLiteral("现金收支");
             }
-            QMutexLocker lock(&mutex);
-            run.booked += mine.booked;
-            run.refused += mine.refused;
-            run.errors += mine.errors;
-            for (const auto& t : std::as_const(mine.errorTexts))
-                if (run.errorTexts.size() < 5 && !run.errorTexts.contains(t)) run.errorTexts << t;
-            run.ms += mine.ms;
-        });
-    }
-    while (ready < kClients) std::this_thread::yield();
-    QElapsedTimer total;
-    total.start();
-    go = true;
-    for (auto& t : threads) t.join();
-    run.seconds = double(total.nsecsElapsed()) / 1e9;
-    return run;
+        };
+        auto me = std::make_shared<Client>(c);
+        return [me, c](qint64 i, LoadTally& mine) {
+            Entry& e = me->e;
+            e.direction = i % 2 ? Direction::Expense : Direction::Income;
+            e.amount = e.invoiceAmount = i % 2 ? QStringLiteral("0.7") : QStringLiteral("0.5");
+            e.number = number(qint64(c) * 10000000 + i);
+            const Result r = me->book.book(e, me->op);
+            if (r.booked()) return Step::Done;
+            if (r.outcome == Outcome::Overdraft) return Step::Refused;
+            mine.error(r.message);
+            return Step::Failed;
+        };
+    });
 }
 
 void prepare() {
@@ -154,9 +105,10 @@ void prepare() {
                               "('0000000001', '维修收入', '收入')"));
 }
 
-bool exact(const Tally& run) {
-    bool ok = g_fx->count(kLedger) == run.booked && g_fx->count(kHistory) == run.booked
-              && g_fx->count(settlementTable(Party::Customer)) == run.booked;
+bool exact(const LoadTally& run) {
+    const int booked = run.first + run.done;
+    bool ok = g_fx->count(kLedger) == booked && g_fx->count(kHistory) == booked
+              && g_fx->count(settlementTable(Party::Customer)) == booked;
     for (int k = 0; k < kOperators; ++k) {
         const qint64 net = g_fx->scalar(QStringLiteral("SELECT COALESCE(SUM(%1) - SUM(%2), 0) FROM %3 WHERE I_CZYID = ?")
                                             .arg(money::centsSql(QStringLiteral("M_ShouRuJinE")),
@@ -174,7 +126,7 @@ bool exact(const Tally& run) {
 }
 
 void paymentsRun(benchmark::State& state, double seconds, double meanThink) {
-    Tally run;
+    LoadTally run;
     bool ok = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -184,12 +136,14 @@ void paymentsRun(benchmark::State& state, double seconds, double meanThink) {
         state.SetIterationTime(run.seconds);
         ok = exact(run);
     }
-    state.counters["bookings_per_s"] = double(run.booked) / run.seconds;
+    state.counters["bookings_per_s"] = double(run.done) / run.seconds;
     state.counters["refused"] = run.refused;
     state.counters["errors"] = run.errors;
     state.counters["exact"] = ok ? 1 : 0;
     state.counters["p50_ms"] = quantile(run.ms, 0.5);
     state.counters["p99_ms"] = quantile(run.ms, 0.99);
+    state.counters["first_p50_ms"] = quantile(run.firstMs, 0.5);
+    state.counters["first_max_ms"] = quantile(run.firstMs, 1);
     if (!run.errorTexts.isEmpty())
         std::fprintf(stderr, "  errors: %s\n", qPrintable(run.errorTexts.join(QStringLiteral(" | "))));
 }
@@ -222,9 +176,10 @@ int main(int argc, char** argv) {
         const QString how = paced ? QStringLiteral("paced, %1/s in all, %2 s").arg(g_pacedRate).arg(kPacedSeconds)
                                   : QStringLiteral("non-stop, %1 s").arg(kSeconds);
         const bool met = m.at("errors") == 0 && m.at("exact") == 1 && m.at("p99_ms") <= 50;
-        std::printf("  %-26s %7.1f bookings/s, p50 %.2f ms, p99 %.2f ms, refused expenses %.0f, errors %.0f, exact %s: goal %s\n",
+        std::printf("  %-26s %7.1f bookings/s, p50 %.2f ms, p99 %.2f ms, refused expenses %.0f, errors %.0f, exact %s: goal %s\n"
+                    "  %-26s first booking of a session: p50 %.2f ms, max %.2f ms\n",
                     qPrintable(how), m.at("bookings_per_s"), m.at("p50_ms"), m.at("p99_ms"), m.at("refused"), m.at("errors"),
-                    m.at("exact") ? "yes" : "no", met ? "met" : "MISSED");
+                    m.at("exact") ? "yes" : "no", met ? "met" : "MISSED", "", m.at("first_p50_ms"), m.at("first_max_ms"));
     }
     g_fx = nullptr;
     fx.reset();

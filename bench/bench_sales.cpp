@@ -20,6 +20,7 @@
 // each slip has its header, three lines, ledger, history and settlement rows,
 // and each operator's business amount is the sum of its slips. Goal: no
 // error, exact, p99 <= 50 ms.
+#include "Clients.h"
 #include "Summary.h"
 #include "client/finance/CashBook.h"
 #include "client/kit/Money.h"
@@ -32,18 +33,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QMutex>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <random>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -66,104 +59,45 @@ QString number(qint64 n) {
     return QStringLiteral("XS") + QDateTime(QDate(2031, 1, 1), QTime(0, 0)).addSecs(n).toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
-struct Tally {
-    int stored = 0, errors = 0;
-    int opening = 0;  // the first slips of the sessions, before the clock
-    QStringList errorTexts;
-    QVector<double> ms, openingMs;
-    double seconds = 0;
-};
-
-Tally postAtOnce(double seconds, double meanThink) {
-    Tally run;
-    QMutex mutex;
-    std::atomic<int> ready{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (int c = 0; c < kClients; ++c) {
-        threads.emplace_back([&, c] {
-            Workstation ws(g_fx->port());
-            sale::SaleCommit commit(&ws.q);
-            const cashbook::Operator op{operatorNo(c), QStringLiteral("店员%1").arg(c)};
-            Tally mine;
-            std::mt19937 random(unsigned(c + 1));
-            std::exponential_distribution<double> think(meanThink > 0 ? 1 / meanThink : 1);
-            // One slip, timed; false when it was not stored.
-            const auto post = [&](qint64 i, double* ms) {
-                sale::Slip s;
-                s.kind = sale::Kind::CashSale;
-                s.number = number(qint64(c) * 10000000 + i * 20);
-                s.date = QDate::currentDate();
-                s.customerName = QStringLiteral("流动客户");
-                s.delivery = QStringLiteral("客户自取");
-                // Three different products, in a random order.
-                const int first = int(random() % kProducts);
-                qint64 total = 0;
-                for (int k = 0; k < 3; ++k) {
-                    const int p = (first + k * 2) % kProducts;
-                    const int n = 1 + int(random() % 3);
-                    total += 1250 * n;
-                    s.lines.push_back({productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("A型"),
-                                       QStringLiteral("台"), QStringLiteral("12.50"), QString::number(n),
-                                       money::format(1250 * n), QStringLiteral("一号仓"), QStringLiteral("2032-01-01"),
-                                       kWarehouse});
-                }
-                s.total = s.paid = money::format(total);
-                const auto t0 = std::chrono::steady_clock::now();
-                try {
-                    const sale::Result r = commit.commit(s, op, QString::number(c + 1));
-                    *ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-                    if (r.stored) return true;
-                    ++mine.errors;
-                    if (mine.errorTexts.size() < 3) mine.errorTexts << r.message;
-                } catch (const std::exception& x) {
-                    ++mine.errors;
-                    if (mine.errorTexts.size() < 3) mine.errorTexts << QString::fromUtf8(x.what());
-                }
-                return false;
-            };
-            // A workstation's first slip opens its session, and the database
-            // meets every table of a slip for the first time on that
-            // connection; it is posted before the clock starts, as at a
-            // counter logged in since the morning, and timed on its own.
-            double ms = 0;
-            if (post(0, &ms)) {
-                ++mine.opening;
-                mine.openingMs << ms;
+// All clients posting for `seconds`; with meanThink > 0 each waits an
+// exponential think time of that mean (seconds) before every slip.
+LoadTally postAtOnce(double seconds, double meanThink) {
+    return runClients(kClients, seconds, meanThink, [](int c) {
+        struct Client {
+            Workstation ws;
+            sale::SaleCommit commit;
+            cashbook::Operator op;
+            std::mt19937 random;
+            explicit Client(int c)
+                : ws(g_fx->port()), commit(&ws.q), op{operatorNo(c), QStringLiteral("店员%1").arg(c)},
+                  random(unsigned(c + 1)) {}
+        };
+        auto me = std::make_shared<Client>(c);
+        return [me, c](qint64 i, LoadTally& mine) {
+            sale::Slip s;
+            s.kind = sale::Kind::CashSale;
+            s.number = number(qint64(c) * 10000000 + i * 20);
+            s.date = QDate::currentDate();
+            s.customerName = QStringLiteral("流动客户");
+            s.delivery = QStringLiteral("客户自取");
+            // Three different products, in a random order.
+            const int first = int(me->random() % kProducts);
+            qint64 total = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int p = (first + k * 2) % kProducts;
+                const int n = 1 + int(me->random() % 3);
+                total += 1250 * n;
+                s.lines.push_back({productCode(p), QStringLiteral("产品%1").arg(p), QStringLiteral("A型"), QStringLiteral("台"),
+                                   QStringLiteral("12.50"), QString::number(n), money::format(1250 * n),
+                                   QStringLiteral("一号仓"), QStringLiteral("2032-01-01"), kWarehouse});
             }
-            ready++;
-            while (!go) std::this_thread::yield();
-            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-            for (qint64 i = 1; std::chrono::steady_clock::now() < end; ++i) {
-                if (meanThink > 0) {
-                    const auto next = std::chrono::steady_clock::now()
-                                      + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                          std::chrono::duration<double>(think(random)));
-                    if (next >= end) break;
-                    std::this_thread::sleep_until(next);
-                }
-                if (post(i, &ms)) {
-                    ++mine.stored;
-                    mine.ms << ms;
-                }
-            }
-            QMutexLocker lock(&mutex);
-            run.stored += mine.stored;
-            run.errors += mine.errors;
-            for (const auto& t : std::as_const(mine.errorTexts))
-                if (run.errorTexts.size() < 5 && !run.errorTexts.contains(t)) run.errorTexts << t;
-            run.ms += mine.ms;
-            run.opening += mine.opening;
-            run.openingMs += mine.openingMs;
-        });
-    }
-    while (ready < kClients) std::this_thread::yield();
-    QElapsedTimer total;
-    total.start();
-    go = true;
-    for (auto& t : threads) t.join();
-    run.seconds = double(total.nsecsElapsed()) / 1e9;
-    return run;
+            s.total = s.paid = money::format(total);
+            const sale::Result r = me->commit.commit(s, me->op, QString::number(c + 1));
+            if (r.stored) return Step::Done;
+            mine.error(r.message);
+            return Step::Failed;
+        };
+    });
 }
 
 void prepare() {
@@ -180,8 +114,8 @@ void prepare() {
                    {kWarehouse, productCode(k), QStringLiteral("产品%1").arg(k), QString::number(kStartStock)});
 }
 
-bool exact(const Tally& run) {
-    const int slips = run.opening + run.stored;
+bool exact(const LoadTally& run) {
+    const int slips = run.first + run.done;
     bool ok = g_fx->count(sales::kSales) == slips && g_fx->count(sales::kSaleLines) == 3 * slips
               && g_fx->count(cashbook::kLedger) == slips && g_fx->count(cashbook::kHistory) == slips
               && g_fx->count(cashbook::settlementTable(cashbook::Party::Employee)) == slips;
@@ -212,7 +146,7 @@ bool exact(const Tally& run) {
 }
 
 void salesRun(benchmark::State& state, double seconds, double meanThink) {
-    Tally run;
+    LoadTally run;
     bool ok = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -222,14 +156,14 @@ void salesRun(benchmark::State& state, double seconds, double meanThink) {
         state.SetIterationTime(run.seconds);
         ok = exact(run);
     }
-    state.counters["slips_per_s"] = double(run.stored) / run.seconds;
-    state.counters["slips"] = run.stored;
+    state.counters["slips_per_s"] = double(run.done) / run.seconds;
+    state.counters["slips"] = run.done;
     state.counters["errors"] = run.errors;
     state.counters["exact"] = ok ? 1 : 0;
     state.counters["p50_ms"] = quantile(run.ms, 0.5);
     state.counters["p99_ms"] = quantile(run.ms, 0.99);
-    state.counters["first_p50_ms"] = quantile(run.openingMs, 0.5);
-    state.counters["first_max_ms"] = quantile(run.openingMs, 1);
+    state.counters["first_p50_ms"] = quantile(run.firstMs, 0.5);
+    state.counters["first_max_ms"] = quantile(run.firstMs, 1);
     if (!run.errorTexts.isEmpty())
         std::fprintf(stderr, "  errors: %s\n", qPrintable(run.errorTexts.join(QStringLiteral(" | "))));
 }
