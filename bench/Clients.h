@@ -2,6 +2,12 @@
 // Many workstations at once, as the load benchmarks run them: a thread per
 // client, all starting together, optional think times at a shop's pace, and
 // one tally of what the steps came to.
+#include "Summary.h"
+#include "support/DbFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QStringList>
@@ -9,8 +15,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <exception>
+#include <functional>
+#include <map>
+#include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -113,4 +124,83 @@ LoadTally runClients(int clients, double seconds, double meanThink, MakeClient m
     for (auto& t : threads) t.join();
     run.seconds = double(total.nsecsElapsed()) / 1e9;
     return run;
+}
+
+// One repetition loop of a load benchmark: prepare() untimed, run() (a
+// LoadTally) timed by its own clock, exact(tally) checked after it. Sets
+// the counters <unit>_per_s, done, refused, errors, exact, p50_ms, p99_ms,
+// first_p50_ms and first_max_ms.
+template <class Prepare, class Run, class Exact>
+void loadBenchmark(benchmark::State& state, const std::string& unit, Prepare prepare, Run run, Exact exact) {
+    LoadTally t;
+    bool ok = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        t = run();
+        state.SetIterationTime(t.seconds);
+        ok = exact(t);
+    }
+    state.counters[unit + "_per_s"] = double(t.done) / t.seconds;
+    state.counters["done"] = t.done;
+    state.counters["refused"] = t.refused;
+    state.counters["errors"] = t.errors;
+    state.counters["exact"] = ok ? 1 : 0;
+    state.counters["p50_ms"] = quantile(t.ms, 0.5);
+    state.counters["p99_ms"] = quantile(t.ms, 0.99);
+    state.counters["first_p50_ms"] = quantile(t.firstMs, 0.5);
+    state.counters["first_max_ms"] = quantile(t.firstMs, 1);
+    if (!t.errorTexts.isEmpty()) std::fprintf(stderr, "  errors: %s\n", qPrintable(t.errorTexts.join(QStringLiteral(" | "))));
+}
+
+// The summary line of one load benchmark from its median counters: how it
+// ran, then the figures against the goal (no error, exact, p99 <= 50 ms);
+// with a refusedWord, the refused steps after the p99 under that word.
+inline void printLoadSummary(const QString& how, const std::map<std::string, double>& m, const std::string& unit,
+                             const char* refusedWord) {
+    const bool met = m.at("errors") == 0 && m.at("exact") == 1 && m.at("p99_ms") <= 50;
+    const QString refused = refusedWord ? QStringLiteral("%1 %2, ").arg(QString::fromUtf8(refusedWord)).arg(m.at("refused")) : QString();
+    std::printf("  %-26s %7.1f %s/s (%.0f), p50 %.2f ms, p99 %.2f ms, %serrors %.0f, exact %s: goal %s\n"
+                "  %-26s the first of each session, before the clock: p50 %.2f ms, max %.2f ms\n",
+                qPrintable(how), m.at(unit + "_per_s"), unit.c_str(), m.at("done"), m.at("p50_ms"), m.at("p99_ms"),
+                qPrintable(refused), m.at("errors"), m.at("exact") ? "yes" : "no", met ? "met" : "MISSED", "",
+                m.at("first_p50_ms"), m.at("first_max_ms"));
+}
+
+// What a load benchmark's main needs to know of it.
+struct LoadMain {
+    std::string unit;                  // "slips": the counters' and the summary's word
+    double* pacedRate = nullptr;       // set from --paced_rate (steps per second in all)
+    DbFixture** fixture = nullptr;     // set while the benchmarks run
+    double seconds = 0, pacedSeconds = 0;
+    std::function<QString(bool postgres)> title;  // the summary's heading
+    const char* refusedWord = nullptr;
+};
+
+// Takes --paced_rate, runs the registered benchmarks over a fresh fixture
+// and prints the summary: a line for each benchmark, paced when its name
+// ends in "Paced".
+inline int runLoadMain(int argc, char** argv, const LoadMain& how) {
+    QCoreApplication app(argc, argv);
+    if (!takePacedRate(argc, argv, how.pacedRate)) {
+        std::fprintf(stderr, "--paced_rate wants a number of %s per second above 0\n", how.unit.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    auto fx = std::make_unique<DbFixture>();
+    *how.fixture = fx.get();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n%s\n", qPrintable(how.title(fx->postgres())));
+    for (const auto& [name, m] : reporter.medians) {
+        const bool paced = name.size() > 5 && name.compare(name.size() - 5, 5, "Paced") == 0;
+        const QString line = paced ? QStringLiteral("paced, %1/s in all, %2 s").arg(*how.pacedRate).arg(how.pacedSeconds)
+                                   : QStringLiteral("non-stop, %1 s").arg(how.seconds);
+        printLoadSummary(line, m, how.unit, how.refusedWord);
+    }
+    *how.fixture = nullptr;
+    return 0;
 }

@@ -22,7 +22,6 @@
 // started with plus its ledger rows, and ledger, history and settlement rows
 // match the bookings one for one. Goal: no error, exact, p99 <= 50 ms.
 #include "Clients.h"
-#include "Summary.h"
 #include "client/finance/CashBook.h"
 #include "client/kit/Money.h"
 #include "support/DbFixture.h"
@@ -30,10 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 
-#include <cstdio>
 #include <memory>
 
 using namespace cashbook;
@@ -126,26 +123,7 @@ bool exact(const LoadTally& run) {
 }
 
 void paymentsRun(benchmark::State& state, double seconds, double meanThink) {
-    LoadTally run;
-    bool ok = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        prepare();
-        state.ResumeTiming();
-        run = bookAtOnce(seconds, meanThink);
-        state.SetIterationTime(run.seconds);
-        ok = exact(run);
-    }
-    state.counters["bookings_per_s"] = double(run.done) / run.seconds;
-    state.counters["refused"] = run.refused;
-    state.counters["errors"] = run.errors;
-    state.counters["exact"] = ok ? 1 : 0;
-    state.counters["p50_ms"] = quantile(run.ms, 0.5);
-    state.counters["p99_ms"] = quantile(run.ms, 0.99);
-    state.counters["first_p50_ms"] = quantile(run.firstMs, 0.5);
-    state.counters["first_max_ms"] = quantile(run.firstMs, 1);
-    if (!run.errorTexts.isEmpty())
-        std::fprintf(stderr, "  errors: %s\n", qPrintable(run.errorTexts.join(QStringLiteral(" | "))));
+    loadBenchmark(state, "bookings", prepare, [=] { return bookAtOnce(seconds, meanThink); }, exact);
 }
 
 void BM_Payments(benchmark::State& state) { paymentsRun(state, kSeconds, 0); }
@@ -153,35 +131,21 @@ void BM_PaymentsPaced(benchmark::State& state) { paymentsRun(state, kPacedSecond
 
 BENCHMARK(BM_Payments)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaymentsPaced)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (!takePacedRate(argc, argv, &g_pacedRate)) {
-        std::fprintf(stderr, "--paced_rate wants a number of bookings per second above 0\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    auto fx = std::make_unique<DbFixture>();
-    g_fx = fx.get();
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\nSummary (%s, %d clients on %d cash accounts, medians of 3 runs)\n", fx->postgres() ? "PostgreSQL" : "SQLite",
-                kClients, kOperators);
-    for (const auto& [name, m] : reporter.medians) {
-        const bool paced = name == "BM_PaymentsPaced";
-        const QString how = paced ? QStringLiteral("paced, %1/s in all, %2 s").arg(g_pacedRate).arg(kPacedSeconds)
-                                  : QStringLiteral("non-stop, %1 s").arg(kSeconds);
-        const bool met = m.at("errors") == 0 && m.at("exact") == 1 && m.at("p99_ms") <= 50;
-        std::printf("  %-26s %7.1f bookings/s, p50 %.2f ms, p99 %.2f ms, refused expenses %.0f, errors %.0f, exact %s: goal %s\n"
-                    "  %-26s first booking of a session: p50 %.2f ms, max %.2f ms\n",
-                    qPrintable(how), m.at("bookings_per_s"), m.at("p50_ms"), m.at("p99_ms"), m.at("refused"), m.at("errors"),
-                    m.at("exact") ? "yes" : "no", met ? "met" : "MISSED", "", m.at("first_p50_ms"), m.at("first_max_ms"));
-    }
-    g_fx = nullptr;
-    fx.reset();
-    return 0;
+    LoadMain how;
+    how.unit = "bookings";
+    how.pacedRate = &g_pacedRate;
+    how.fixture = &g_fx;
+    how.seconds = kSeconds;
+    how.pacedSeconds = kPacedSeconds;
+    how.title = [](bool pg) {
+        return QStringLiteral("Summary (%1, %2 clients on %3 cash accounts, medians of 3 runs)")
+            .arg(pg ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"))
+            .arg(kClients)
+            .arg(kOperators);
+    };
+    how.refusedWord = "refused expenses";
+    return runLoadMain(argc, argv, how);
 }

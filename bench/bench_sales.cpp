@@ -21,7 +21,6 @@
 // and each operator's business amount is the sum of its slips. Goal: no
 // error, exact, p99 <= 50 ms.
 #include "Clients.h"
-#include "Summary.h"
 #include "client/finance/CashBook.h"
 #include "client/kit/Money.h"
 #include "client/sales/SaleCommit.h"
@@ -31,10 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 
-#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -146,26 +143,7 @@ bool exact(const LoadTally& run) {
 }
 
 void salesRun(benchmark::State& state, double seconds, double meanThink) {
-    LoadTally run;
-    bool ok = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        prepare();
-        state.ResumeTiming();
-        run = postAtOnce(seconds, meanThink);
-        state.SetIterationTime(run.seconds);
-        ok = exact(run);
-    }
-    state.counters["slips_per_s"] = double(run.done) / run.seconds;
-    state.counters["slips"] = run.done;
-    state.counters["errors"] = run.errors;
-    state.counters["exact"] = ok ? 1 : 0;
-    state.counters["p50_ms"] = quantile(run.ms, 0.5);
-    state.counters["p99_ms"] = quantile(run.ms, 0.99);
-    state.counters["first_p50_ms"] = quantile(run.firstMs, 0.5);
-    state.counters["first_max_ms"] = quantile(run.firstMs, 1);
-    if (!run.errorTexts.isEmpty())
-        std::fprintf(stderr, "  errors: %s\n", qPrintable(run.errorTexts.join(QStringLiteral(" | "))));
+    loadBenchmark(state, "slips", prepare, [=] { return postAtOnce(seconds, meanThink); }, exact);
 }
 
 void BM_Sales(benchmark::State& state) { salesRun(state, kSeconds, 0); }
@@ -174,35 +152,20 @@ void BM_SalesPaced(benchmark::State& state) { salesRun(state, kPacedSeconds, kCl
 BENCHMARK(BM_Sales)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalesPaced)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (!takePacedRate(argc, argv, &g_pacedRate)) {
-        std::fprintf(stderr, "--paced_rate wants a number of slips per second above 0\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    auto fx = std::make_unique<DbFixture>();
-    g_fx = fx.get();
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\nSummary (%s, %d clients, three-line cash sale slips on %d stock rows, medians of 3 runs)\n",
-                fx->postgres() ? "PostgreSQL" : "SQLite", kClients, kProducts);
-    for (const auto& [name, m] : reporter.medians) {
-        const bool paced = name == "BM_SalesPaced";
-        const QString how = paced ? QStringLiteral("paced, %1/s in all, %2 s").arg(g_pacedRate).arg(kPacedSeconds)
-                                  : QStringLiteral("non-stop, %1 s").arg(kSeconds);
-        const bool met = m.at("errors") == 0 && m.at("exact") == 1 && m.at("p99_ms") <= 50;
-        std::printf("  %-26s %7.1f slips/s (%.0f slips), p50 %.2f ms, p99 %.2f ms, errors %.0f, exact %s: goal %s\n"
-                    "  %-26s first slip of a session: p50 %.2f ms, max %.2f ms\n",
-                    qPrintable(how), m.at("slips_per_s"), m.at("slips"), m.at("p50_ms"), m.at("p99_ms"), m.at("errors"),
-                    m.at("exact") ? "yes" : "no", met ? "met" : "MISSED", "", m.at("first_p50_ms"), m.at("first_max_ms"));
-    }
-    g_fx = nullptr;
-    fx.reset();
-    return 0;
+    LoadMain how;
+    how.unit = "slips";
+    how.pacedRate = &g_pacedRate;
+    how.fixture = &g_fx;
+    how.seconds = kSeconds;
+    how.pacedSeconds = kPacedSeconds;
+    how.title = [](bool pg) {
+        return QStringLiteral("Summary (%1, %2 clients, three-line cash sale slips on %3 stock rows, medians of 3 runs)")
+            .arg(pg ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"))
+            .arg(kClients)
+            .arg(kProducts);
+    };
+    return runLoadMain(argc, argv, how);
 }
