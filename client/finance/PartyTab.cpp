@@ -61,16 +61,7 @@ PartyTab::PartyTab(const PartyTabConfig& cfg, Check allowed, Owner owner, QWidge
         connect(rangeButton, &QToolButton::clicked, this, &PartyTab::rangeClick);
         bar->addSeparator();
     }
-    searchBox = new QComboBox(bar);
-    searchBox->setObjectName(m_cfg.boxName);
-    ui::makeTypable(searchBox);
-    searchBox->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
-    searchBox->setMinimumWidth(180);
-    searchBox->lineEdit()->setPlaceholderText(m_cfg.searchHint);
-    searchBox->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
-    ui::clearOnDoubleClick(searchBox->lineEdit());
-    ui::setEnterHandler(searchBox, [this] { searchClick(); });
-    bar->addWidget(searchBox);
+    searchBox = ui::searchBox(bar, m_cfg.boxName, m_cfg.searchHint, 180, [this] { searchClick(); });
     searchButton = ui::addTextButton(bar, QStringLiteral("查询"), m_cfg.searchButtonName);
     connect(searchButton, &QToolButton::clicked, this, &PartyTab::searchClick);
 

@@ -281,14 +281,7 @@ void SlipHistory::buildLinePane() {
     lineTabs = new QTabWidget(this);
     auto* page = new QWidget;
     auto* bar = new QToolBar(page);
-    ComboBox1 = new QComboBox(bar);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ui::makeTypable(ComboBox1);
-    ComboBox1->setMinimumWidth(180);
-    ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("请输入产品相关信息"));
-    ComboBox1->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
-    ui::clearOnDoubleClick(ComboBox1->lineEdit());
-    bar->addWidget(ComboBox1);
+    ComboBox1 = ui::searchBox(bar, QStringLiteral("ComboBox1"), QStringLiteral("请输入产品相关信息"));
     for (const LineButton& b : m_member.lineButtons) {
         QToolButton* button = ui::addTextButton(bar, b.caption, b.name);
         connect(button, &QToolButton::clicked, this, [this, b] { lineClick(b); });

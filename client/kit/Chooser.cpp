@@ -32,17 +32,7 @@ Chooser::Chooser(const Config& config, QWidget* parent) : QDialog(parent), m_con
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ComboBox1 = new QComboBox(ToolBar1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ui::makeTypable(ComboBox1);
-    ComboBox1->setMinimumWidth(220);
-    // A search box without a list: no drop-down arrow.
-    ComboBox1->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
-    ComboBox1->lineEdit()->setPlaceholderText(m_config.searchHint);
-    ComboBox1->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
-    ui::clearOnDoubleClick(ComboBox1->lineEdit());
-    ui::setEnterHandler(ComboBox1, [this] { ToolButton2Click(); });
-    ToolBar1->addWidget(ComboBox1);
+    ComboBox1 = ui::searchBox(ToolBar1, QStringLiteral("ComboBox1"), m_config.searchHint, 220, [this] { ToolButton2Click(); });
     ToolButton2 = ui::addTextButton(ToolBar1, QStringLiteral("查询"), QStringLiteral("ToolButton2"));
     ToolButton12 = ui::addTextButton(ToolBar1, QStringLiteral("选择"), QStringLiteral("ToolButton12"));
 

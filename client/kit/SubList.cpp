@@ -54,19 +54,9 @@ void SubList::build() {
         connect(rangeButton, &QToolButton::clicked, this, &SubList::rangeClick);
         bar->addSeparator();
     }
-    searchBox = new QComboBox(bar);
-    searchBox->setObjectName(m_cfg.boxName);
-    ui::makeTypable(searchBox);
-    // A search box without a list: no drop-down arrow.
-    searchBox->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
-    searchBox->setMinimumWidth(180);
-    searchBox->lineEdit()->setPlaceholderText(m_cfg.searchHint);
-    searchBox->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
-    ui::clearOnDoubleClick(searchBox->lineEdit());
     // Enter presses 查询, so a window that gives the button its own search
     // gets it from the box too.
-    ui::setEnterHandler(searchBox, [this] { searchButton->click(); });
-    bar->addWidget(searchBox);
+    searchBox = ui::searchBox(bar, m_cfg.boxName, m_cfg.searchHint, 180, [this] { searchButton->click(); });
 
     searchButton = ui::addTextButton(bar, QStringLiteral("查询"), name(0));
     if (m_open) {

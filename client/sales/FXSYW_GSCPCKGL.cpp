@@ -89,16 +89,8 @@ TXSYW_GSCPCKGL::TXSYW_GSCPCKGL(QWidget* parent) : ListWindow(warehousesConfig(),
     bar->addWidget(DateTimePicker4);
     ToolButton12 = ui::addTextButton(bar, QStringLiteral("更新"), QStringLiteral("ToolButton12"));
     bar->addSeparator();
-    ComboBox1 = new QComboBox(bar);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ui::makeTypable(ComboBox1);
-    ComboBox1->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
-    ComboBox1->setMinimumWidth(180);
-    ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("请输入相关信息"));
-    ComboBox1->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
-    ui::clearOnDoubleClick(ComboBox1->lineEdit());
-    ui::setEnterHandler(ComboBox1, [this] { ToolButton13Click(); });
-    bar->addWidget(ComboBox1);
+    ComboBox1 = ui::searchBox(bar, QStringLiteral("ComboBox1"), QStringLiteral("请输入相关信息"), 180,
+                              [this] { ToolButton13Click(); });
     ToolButton13 = ui::addTextButton(bar, QStringLiteral("查询"), QStringLiteral("ToolButton13"));
     ToolButton14 = ui::addTextButton(bar, QStringLiteral("详细"), QStringLiteral("ToolButton14"));
     ToolButton15 = ui::addTextButton(bar, QStringLiteral("删除"), QStringLiteral("ToolButton15"));

@@ -75,12 +75,7 @@ PurchaseList::PurchaseList(const Texts& texts, QWidget* parent) : ListWindow(lis
     SQL_a = newFormDataSet(this, QStringLiteral("SQL_a"));
     auto* pane = new QWidget(this);
     auto* bar = new QToolBar(pane);
-    ComboBox1 = ui::typableBox(pane);
-    ComboBox1->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
-    ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("请输入产品相关信息"));
-    ComboBox1->setMinimumWidth(200);
-    ui::clearOnDoubleClick(ComboBox1->lineEdit());
-    bar->addWidget(ComboBox1);
+    ComboBox1 = ui::searchBox(bar, QString(), QStringLiteral("请输入产品相关信息"), 200);
     lineSearchButton = ui::addTextButton(bar, QStringLiteral("查询"), QStringLiteral("ToolButton12"));
     lineAdd = ui::addTextButton(bar, QStringLiteral("添加"), QStringLiteral("ToolButton13"));
     lineModify = ui::addTextButton(bar, QStringLiteral("修改"), QStringLiteral("ToolButton14"));

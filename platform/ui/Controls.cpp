@@ -1,10 +1,13 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/ui/InputFilters.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,6 +38,21 @@ QComboBox* typableBox(QWidget* parent, const QStringList& items) {
     makeTypable(c);
     c->addItems(items);
     return c;
+}
+
+QComboBox* searchBox(QToolBar* bar, const QString& name, const QString& hint, int minWidth, std::function<void()> onEnter) {
+    auto* box = new QComboBox(bar);
+    if (!name.isEmpty()) box->setObjectName(name);
+    makeTypable(box);
+    // A search box without a list: no drop-down arrow.
+    box->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+    box->setMinimumWidth(minWidth);
+    box->lineEdit()->setPlaceholderText(hint);
+    box->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
+    clearOnDoubleClick(box->lineEdit());
+    if (onEnter) setEnterHandler(box, std::move(onEnter));
+    bar->addWidget(box);
+    return box;
 }
 
 QDateEdit* dateBox(QWidget* parent) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
@@ -28,6 +30,12 @@ QToolButton* addTextButton(QToolBar* bar, const QString& caption, const QString&
 void makeTypable(QComboBox* box);
 // A new typable combo box offering items.
 QComboBox* typableBox(QWidget* parent, const QStringList& items = {});
+
+// A toolbar's search box, added to bar: typable, without a drop-down arrow,
+// showing hint while empty and emptied by a double click; Enter runs
+// onEnter (when given). name is its designer name (none when empty).
+QComboBox* searchBox(QToolBar* bar, const QString& name, const QString& hint, int minWidth = 180,
+                     std::function<void()> onEnter = {});
 
 // A date picker showing today as "yyyy-MM-dd", with a calendar to drop down.
 QDateEdit* dateBox(QWidget* parent);
