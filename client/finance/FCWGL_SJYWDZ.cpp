@@ -6,6 +6,7 @@
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 
@@ -68,11 +69,7 @@ void TCWGL_SJYWDZ::ToolButton30Click() {
             return;
         }
         if (!TabSheet2->allowed()) return;
-        if (TabSheet2->fromPicker->date() > TabSheet2->toPicker->date()) {
-            ui::error(QStringLiteral("您输入的开始日期大于结束日期"));
-            TabSheet2->fromPicker->setFocus();
-            return;
-        }
+        if (!ui::rangeInOrder(TabSheet2->fromPicker, TabSheet2->toPicker)) return;
         TabSheet2->reload();
         // Nothing in the range: nothing to book.
         if (!TabSheet2->hasRows()) {

@@ -135,11 +135,7 @@ void PartyTab::reload() {
 void PartyTab::rangeClick() {
     if (!allowed()) return;
     ui::guarded([this] {
-        if (fromPicker->date() > toPicker->date()) {
-            ui::error(QStringLiteral("您输入的开始日期大于结束日期"));
-            fromPicker->setFocus();
-            return;
-        }
+        if (!ui::rangeInOrder(fromPicker, toPicker)) return;
         reload();
     });
 }

@@ -505,11 +505,7 @@ void ListWindow::MonthCalendar1Click() {
 
 void ListWindow::SpeedButton1Click() {
     ui::guarded([this] {
-        if (DateTimePicker1->date() > DateTimePicker2->date()) {
-            ui::error(QStringLiteral("您输入的开始日期大于结束日期"));
-            DateTimePicker1->setFocus();
-            return;
-        }
+        if (!ui::rangeInOrder(DateTimePicker1, DateTimePicker2)) return;
         const QString from = dateText(DateTimePicker1->date());
         const QString to = dateText(DateTimePicker2->date());
         const int n = loadRows(m_cfg.dateColumn + QStringLiteral(" >= ? AND ") + m_cfg.dateColumn + QStringLiteral(" <= ?"),

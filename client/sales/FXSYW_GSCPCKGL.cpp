@@ -191,11 +191,7 @@ void TXSYW_GSCPCKGL::deleteWarehouse() {
 
 void TXSYW_GSCPCKGL::ToolButton12Click() {
     ui::guarded([this] {
-        if (DateTimePicker3->date() > DateTimePicker4->date()) {
-            ui::error(QStringLiteral("您输入的开始日期大于结束日期"));
-            DateTimePicker3->setFocus();
-            return;
-        }
+        if (!ui::rangeInOrder(DateTimePicker3, DateTimePicker4)) return;
         CL_KuCun();
     });
 }

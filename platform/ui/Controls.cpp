@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/InputFilters.h"
 
 #include <QComboBox>
@@ -60,6 +61,13 @@ QDateEdit* dateBox(QWidget* parent) {
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
+}
+
+bool rangeInOrder(QDateEdit* from, QDateEdit* to) {
+    if (from->date() <= to->date()) return true;
+    error(QStringLiteral("您输入的开始日期大于结束日期"));
+    from->setFocus();
+    return false;
 }
 
 void addPairs(QGridLayout* grid, int firstRow, const QList<QPair<QString, QWidget*>>& pairs) {

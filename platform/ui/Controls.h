@@ -40,6 +40,10 @@ QComboBox* searchBox(QToolBar* bar, const QString& name, const QString& hint, in
 // A date picker showing today as "yyyy-MM-dd", with a calendar to drop down.
 QDateEdit* dateBox(QWidget* parent);
 
+// True when from is not after to; else says "您输入的开始日期大于结束日期"
+// (error icon) and puts the focus on from.
+bool rangeInOrder(QDateEdit* from, QDateEdit* to);
+
 // Places captioned controls two to a row of grid from firstRow on: the
 // captions in columns 0 and 2, the controls in 1 and 3.
 void addPairs(QGridLayout* grid, int firstRow, const QList<QPair<QString, QWidget*>>& pairs);
