@@ -10,6 +10,7 @@
 //
 // Every figure is the median of 5 runs and includes making and showing the
 // window. Goal: each opens in <= 1 s.
+#include "Timing.h"
 #include "client/finance/FJCFX_BYCWFX.h"
 #include "client/finance/FJCFX_JRCWFX.h"
 #include "client/finance/FJCFX_NDCWFX.h"
@@ -37,11 +38,6 @@ constexpr int kRows = 1000000;
 constexpr int kYear = 2025;
 
 ClientFixture* g_fx = nullptr;
-
-[[noreturn]] void die(const QString& what) {
-    std::fprintf(stderr, "bench_analysis: %s\n", qPrintable(what));
-    std::exit(1);
-}
 
 QString money(quint64 r) { return QStringLiteral("%1.%2").arg(r % 5000).arg(r / 5000 % 100, 2, 10, QLatin1Char('0')); }
 
@@ -98,11 +94,6 @@ struct Figure {
     QString check;
     double goal;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 template<class W>
 Figure timed(const QString& what, const std::function<void(W*)>& act, const std::function<QString(W*)>& check) {

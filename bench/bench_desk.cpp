@@ -14,6 +14,7 @@
 // processed, so it includes the grid's repaint. The orders grow from
 // 100,000 to 1,000,000 between the two sizes: the newest 100,000 first,
 // then older ones, which are closed but for a few left open.
+#include "Timing.h"
 #include "client/kit/Data.h"
 #include "client/repair/FWXYW_WXYWGL.h"
 #include "client/repair/OrderIntake.h"
@@ -46,15 +47,8 @@ constexpr int kSaves = 30;
 // About 330 orders a day: a million orders reach some eight years back.
 constexpr int kPerDay = 330;
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 ClientFixture* g_fx = nullptr;
-
-[[noreturn]] void die(const QString& what) {
-    std::fprintf(stderr, "bench_desk: %s\n", qPrintable(what));
-    std::exit(1);
-}
 
 quint64 mix(quint64 x) {
     x += 0x9E3779B97F4A7C15ull;
@@ -167,11 +161,6 @@ void grow(int target) {
         if (!db.commit()) die(sqlErrorText(db.lastError()));
     }
     std::fprintf(stderr, "  %d orders added in %.1f s\n", target - have, msSince(t0) / 1000.0);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct Figure {

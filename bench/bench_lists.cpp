@@ -23,6 +23,7 @@
 // Every timed step ends with the events processed, so it includes the grid's
 // repaint. The tables grow between sizes: the rows are added directly in one
 // transaction before the first benchmark of a size needs them.
+#include "Timing.h"
 #include "client/kit/Data.h"
 #include "client/frame/FYGJL_CZJLCX.h"
 #include "client/masterdata/FKHZL_KHZLGL.h"
@@ -62,15 +63,8 @@ const QString kCustomerTable = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
 const QString kContactTable = QStringLiteral("KHZL_KehuLianXiRenXiangXi_SJB");
 const QString kRegionTable = QStringLiteral("KHZL_KeHuQuYuXinangXi_SJB");
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 ClientFixture* g_fx = nullptr;
-
-[[noreturn]] void die(const QString& what) {
-    std::fprintf(stderr, "bench_lists: %s\n", qPrintable(what));
-    std::exit(1);
-}
 
 QSqlQuery run(const QString& sql, const QVariantList& params = {}) {
     QSqlQuery q(g_fx->db());

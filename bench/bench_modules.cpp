@@ -7,6 +7,7 @@
 // so every opening makes the window anew. Prints the median and the worst
 // of each module and the modules over the goal. With a module's name as the
 // argument, only that module is opened, 50 times (for a profiler).
+#include "Timing.h"
 #include "client/frame/ModuleTable.h"
 #include "client/frame/TQVDESK.h"
 #include "client/kit/Data.h"
@@ -32,13 +33,6 @@ namespace {
 constexpr double kGoalMs = 30.0;
 constexpr int kRepeats = 5;
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-[[noreturn]] void die(const QString& what) {
-    std::fprintf(stderr, "bench_modules: %s\n", qPrintable(what));
-    std::exit(1);
-}
 
 void run(QSqlDatabase db, const QString& sql, const QVariantList& params = {}) {
     QSqlQuery q(db);

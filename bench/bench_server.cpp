@@ -17,6 +17,7 @@
 //
 // The page argument is the step between offsets: 30 walks the first 100
 // pages, 990 spreads 100 offsets over the whole table.
+#include "Timing.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/SqlConnection.h"
 #include "server/Database.h"
@@ -51,7 +52,6 @@ const QString kPageSql = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_S
 // Found by key so that the apply, not the skipping of rows, is what is timed.
 const QString kApplySql = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE ID > ? ORDER BY ID LIMIT 100");
 
-using Clock = std::chrono::steady_clock;
 double usSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
 }
@@ -62,11 +62,6 @@ struct Env {
     std::unique_ptr<ProviderConnection> provider;
 };
 Env* g_env = nullptr;
-
-[[noreturn]] void die(const QString& what) {
-    std::fprintf(stderr, "bench_server: %s\n", qPrintable(what));
-    std::exit(1);
-}
 
 void fillTable(QSqlDatabase db) {
     if (!db.transaction()) die(sqlErrorText(db.lastError()));
@@ -163,8 +158,6 @@ void BM_Page_DataSet(benchmark::State& state) {
 // or the cache touches all of them alike. The counters are medians over the
 // requests of the run (of the paired differences for the added cost), which
 // a burst of load on the machine does not move; added_ds_mean is the mean.
-double median(std::vector<double> v) { return quantile(std::move(v), 0.5); }
-
 void BM_Page_Paired(benchmark::State& state) {
     const int step = int(state.range(0));
     g_env->conn->setConnected(true);

@@ -14,6 +14,7 @@
 //   cash search   查询 of the cash tab with a document number
 //
 // Every figure is the median of 5 runs, each ending with the events processed.
+#include "Timing.h"
 #include "client/finance/FCWGL_KHDZJS.h"
 #include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
@@ -44,15 +45,8 @@ constexpr int kCashRows = 1000000;
 constexpr int kLoans = 50000;
 constexpr int kSales = 20000;
 
-using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 ClientFixture* g_fx = nullptr;
-
-[[noreturn]] void die(const QString& what) {
-    std::fprintf(stderr, "bench_settlement: %s\n", qPrintable(what));
-    std::exit(1);
-}
 
 QSqlQuery prepared(const QString& sql) {
     QSqlQuery q(g_fx->db());
@@ -132,11 +126,6 @@ void fillShop() {
         for (int k = 0; k < 2; ++k) run(line, {no, QStringLiteral("CP%1").arg(k), cents(i), cents(i)});
     });
     std::fprintf(stderr, "  the shop filled in %.1f s\n", msSince(t0) / 1000.0);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct Figure {

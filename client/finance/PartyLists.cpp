@@ -51,22 +51,9 @@ ListConfig merchantList(const QString& caption, const QString& printAnswer,
     s.operations = mainOperations(printAnswer, subs);
     s.detailCode = QStringLiteral("1");
     s.popup = false;
-    s.columns = {gridColumn("C_BuMenID", "编号", 90),          gridColumn("C_ShangJiaMingCheng", "商家名称", 140),
-                 gridColumn("C_DianHua", "电话", 100),         gridColumn("C_ShouJi", "手机", 100),
-                 gridColumn("C_ChuanZhen", "传真", 100),       gridColumn("I_QQ", "QQ", 80),
-                 gridColumn("C_WangZhi", "网址", 120),         gridColumn("C_XinXiang", "信箱", 120),
-                 gridColumn("C_FaRenDaiBiao", "法人代表", 80), gridColumn("I_YouZhengBianMa", "邮政编码", 70),
-                 gridColumn("C_DiZhi", "地址", 160),           gridColumn("T_ChuangJianRiQi", "创建日期", 90),
-                 gridColumn("C_BeiZhu", "备注", 160)};
+    s.columns = TSJGL_SJXXXX::listColumns();
     s.exportTitle = QStringLiteral("商家资料");
-    s.exportColumns = {gridColumn("C_BuMenID", "编号"),          gridColumn("C_ShangJiaMingCheng", "商家名称"),
-                       gridColumn("C_DianHua", "电话"),          gridColumn("C_ShouJi", "手机"),
-                       gridColumn("C_ChuanZhen", "传真"),        gridColumn("I_QQ", "QQ"),
-                       gridColumn("C_WangZhi", "网址"),          gridColumn("C_XinXiang", "信箱"),
-                       gridColumn("C_YinXingZhangHao", "银行账号"), gridColumn("C_FaRenDaiBiao", "法人代表"),
-                       gridColumn("I_YouZhengBianMa", "邮政编码"), gridColumn("C_DiZhi", "地址"),
-                       gridColumn("C_JingYingFanWei", "经营范围"), gridColumn("T_ChuangJianRiQi", "创建日期"),
-                       gridColumn("C_BeiZhu", "备注")};
+    s.exportColumns = TSJGL_SJXXXX::exportColumns();
     s.treeTab = QStringLiteral("商家名称");
     s.treeKeyColumn = QStringLiteral("C_ShangJiaMingCheng");
     return s;

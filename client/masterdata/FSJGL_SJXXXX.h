@@ -3,6 +3,7 @@
 // custom entries on a second page. Every opener makes its own instance
 // (open()); the start-up instance is kept for the run.
 #include "client/kit/RecordDialog.h"
+#include "platform/data/DataSetModel.h"
 
 class CustomEntryPage;
 class QDateEdit;
@@ -27,6 +28,9 @@ public:
     static QString captionFor(const QString& GongNeng);
     // The text columns a merchant search joins (the list and the chooser).
     static QStringList searchColumns();
+    // The merchant lists' grid columns and export columns.
+    static QVector<GridColumn> listColumns();
+    static QVector<GridColumn> exportColumns();
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1;  // 商家详细信息
