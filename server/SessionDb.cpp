@@ -57,12 +57,17 @@ PGconn* pgHandle(const QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(v.constData());
 }
 
+}  // namespace
+
+// Not file-local: SessionDb::Handles holds one.
 struct FileId {
     bool valid = false;
     dev_t dev = 0;
     ino_t ino = 0;
     bool operator==(const FileId& o) const { return valid && o.valid && dev == o.dev && ino == o.ino; }
 };
+
+namespace {
 
 FileId fileId(const QString& path) {
     FileId id;

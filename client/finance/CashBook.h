@@ -27,6 +27,10 @@ extern const QString kLedger;      // CWGL_GongSiXianJinShouZhiQing_SJB
 extern const QString kAudit;       // CWGL_GongSiShouZhiShenHeQingKuang_SJB
 extern const QString kHistory;     // CXZX_GongSiShouZhiJiLuXiangXi_SJB
 extern const QString kEmployees;   // YGJBZL_YuanGongJibenXinXi_SJB
+// The loan tables of the parties (inline: other files' constants use them).
+inline const QString kCustomerLoans = QStringLiteral("CWGL_KeHuXianJinJieZhi_SJB");
+inline const QString kMerchantLoans = QStringLiteral("CWGL_ShangJiaJinEJieHuanXiangXi_SJB");
+inline const QString kEmployeeLoans = QStringLiteral("CWGL_YuanGongXianJinJieZhi_SJB");
 
 enum class Direction { Income, Expense };
 // 客户结算, 商家结算, 内部结算, 其它结算.

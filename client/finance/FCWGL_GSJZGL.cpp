@@ -39,9 +39,9 @@ using cashbook::Party;
 
 const QString kCaption = QStringLiteral("公司借支管理");
 const QString kSlip = QStringLiteral("公司资金借支打印模板");
-const QString kCustomerLoans = QStringLiteral("CWGL_KeHuXianJinJieZhi_SJB");
-const QString kMerchantLoans = QStringLiteral("CWGL_ShangJiaJinEJieHuanXiangXi_SJB");
-const QString kEmployeeLoans = QStringLiteral("CWGL_YuanGongXianJinJieZhi_SJB");
+using cashbook::kCustomerLoans;
+using cashbook::kEmployeeLoans;
+using cashbook::kMerchantLoans;
 // Where a loan number counts as taken: every loan table, and the history,
 // which keeps the numbers of the cash directions (a repayment's number is
 // found nowhere else).

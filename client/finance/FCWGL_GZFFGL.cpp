@@ -1,5 +1,6 @@
 #include "client/finance/FCWGL_GZFFGL.h"
 
+#include "client/finance/CashBook.h"
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/FGGMK_ExceDC.h"
@@ -36,13 +37,12 @@ const QString TCWGL_GZFFGL::kPaid = QStringLiteral("CWGL_YuanGongGongZiShengChen
 
 namespace {
 
-const QString kCaption = QStringLiteral("工资发放管理");
+const QString kPayrollCaption = QStringLiteral("工资发放管理");
 const QString kPaidWord = QStringLiteral("已发放");
 const QString kEmployees = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
 const QString kItems = QStringLiteral("YGJBZL_YuanGongGongZinPeiZhi_SJB");
 const QString kRules = QStringLiteral("YGJBZL_YuanGongYeWuTiCheng_SJB");
 const QString kBusiness = QStringLiteral("CWGL_YuanGongYeWuJinExiangXi_SJB");
-const QString kLoans = QStringLiteral("CWGL_YuanGongXianJinJieZhi_SJB");
 const QString kRewards = QStringLiteral("CWGL_YuanGongJiangFaXiangXi_SJB");
 
 const QStringList kItemKinds = {QStringLiteral("工资类型(收入)"), QStringLiteral("津贴类型(收入)"),
@@ -130,7 +130,7 @@ QVector<GridColumn> lineColumns() {
 
 ListConfig gzffglConfig() {
     ListConfig s;
-    s.caption = kCaption;
+    s.caption = kPayrollCaption;
     s.table = TCWGL_GZFFGL::kPaid;
     s.noun = QStringLiteral("工资发放");
     s.searchTab = QStringLiteral("相关查询");
@@ -286,7 +286,7 @@ void TCWGL_GZFFGL::CL_GongZiShengCheng(const QString& key) {
             }
             return sums;
         };
-        const auto loans = monthSums(kLoans, QStringLiteral("M_JCJE"), QStringLiteral("M_HRJE"));
+        const auto loans = monthSums(cashbook::kEmployeeLoans, QStringLiteral("M_JCJE"), QStringLiteral("M_HRJE"));
         const auto rewards = monthSums(kRewards, QStringLiteral("M_JLJE"), QStringLiteral("M_FKJE"));
 
         QHash<QString, QPair<qint64, qint64>> business;  // count, cents
@@ -369,7 +369,7 @@ void TCWGL_GZFFGL::payOut() {
             Tdata->GOSQL->exec(QStringLiteral("INSERT INTO ") + kPaid
                                    + QStringLiteral(" (C_SCYF, C_FFQK, C_FSSJ, D_CJRQ, C_CZYG) VALUES (?, ?, ?, ?, ?)"),
                                {key, kPaidWord, nowText(), todayText(), op});
-            CL_CaoZuoJiLu(kCaption, QStringLiteral("工资发放") + key, QStringLiteral("发放成功"));
+            CL_CaoZuoJiLu(kPayrollCaption, QStringLiteral("工资发放") + key, QStringLiteral("发放成功"));
         });
     } catch (const std::exception&) {
         // Another workstation paid the month first (one row per month), or

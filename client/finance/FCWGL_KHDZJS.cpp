@@ -21,8 +21,9 @@ TCWGL_KHDZJS* CWGL_KHDZJS = nullptr;
 
 namespace {
 
+using cashbook::kCustomerLoans;
+
 const QString kCash = QStringLiteral("CWGL_KeHuXianJinJieSuan_SJB");
-const QString kLoans = QStringLiteral("CWGL_KeHuXianJinJieZhi_SJB");
 const QString kSales = QStringLiteral("CWGL_KeHuDingGouXiaoShouChanPinDan_SJB");
 const QString kLines = QStringLiteral("CWGL_KeHuDingGouXiaoShouChanPinXiangXi_SJB");
 const QString kNotBooked = QStringLiteral("对账结算金额收入失败");
@@ -62,7 +63,7 @@ TCWGL_KHDZJS::TCWGL_KHDZJS(QWidget* parent)
     TabSheet2 = new PartyTab(party::cashTab(kCash, QStringLiteral("I_KeHuID"), QStringLiteral("ToolButton4"),
                                             QStringLiteral("请输入相关信息")),
                              [this] { return subAllowed(QStringLiteral("5")); }, owner, this);
-    TabSheet3 = new PartyTab(party::loanTab(kLoans, QStringLiteral("I_KeHuID"),
+    TabSheet3 = new PartyTab(party::loanTab(kCustomerLoans, QStringLiteral("I_KeHuID"),
                                             {QStringLiteral("DateTimePicker5"), QStringLiteral("DateTimePicker6"),
                                              QStringLiteral("ToolButton27")},
                                             QStringLiteral("系统提示：当前没有借款记录。")),

@@ -1,5 +1,6 @@
 #include "client/finance/FCWGL_SJDZJS.h"
 
+#include "client/finance/CashBook.h"
 #include "client/finance/PartyLists.h"
 #include "client/kit/FGGMK_ExceDC.h"
 #include "client/kit/Money.h"
@@ -14,9 +15,10 @@ TCWGL_SJDZJS* CWGL_SJDZJS = nullptr;
 
 namespace {
 
-const QString kCash = QStringLiteral("CWGL_ShangJiaDuiZhangJieSuanXiangXi_SJB");
+using cashbook::kMerchantLoans;
+
+const QString kMerchantCash = QStringLiteral("CWGL_ShangJiaDuiZhangJieSuanXiangXi_SJB");
 const QString kTransfers = QStringLiteral("CWGL_YeWuZhangDuiZhangXiangXi_SJB");
-const QString kLoans = QStringLiteral("CWGL_ShangJiaJinEJieHuanXiangXi_SJB");
 
 PartyTabConfig transferTab() {
     PartyTabConfig s;
@@ -57,11 +59,12 @@ TCWGL_SJDZJS::TCWGL_SJDZJS(QWidget* parent)
                  parent) {
     const auto owner = [this] { return current(QStringLiteral("ID")).trimmed(); };
     PageControl2 = new QTabWidget(this);
-    TabSheet2 = new PartyTab(party::cashTab(kCash, QStringLiteral("I_ShangJiaID"), QStringLiteral("ToolButton1"),
-                                            QStringLiteral("请输入相关收支情况")),
+    TabSheet2 = new PartyTab(party::cashTab(kMerchantCash, QStringLiteral("I_ShangJiaID"),
+                                            QStringLiteral("ToolButton1"), QStringLiteral("请输入相关收支情况")),
                              [this] { return subAllowed(QStringLiteral("5")); }, owner, this);
     TabSheet3 = new PartyTab(transferTab(), [this] { return subAllowed(QStringLiteral("6")); }, owner, this);
-    TabSheet4 = new PartyTab(party::loanTab(kLoans, QStringLiteral("I_ShangJiaID"), {}, QStringLiteral("系统提示：当前没有借款记录")),
+    TabSheet4 = new PartyTab(party::loanTab(kMerchantLoans, QStringLiteral("I_ShangJiaID"), {},
+                                            QStringLiteral("系统提示：当前没有借款记录")),
                              [this] { return subAllowed(QStringLiteral("7")); }, owner, this);
     PageControl2->addTab(TabSheet2, QStringLiteral("现金收支情况"));
     PageControl2->addTab(TabSheet3, QStringLiteral("公司转账情况"));

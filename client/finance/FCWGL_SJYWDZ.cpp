@@ -18,18 +18,18 @@
 TCWGL_SJYWDZ* CWGL_SJYWDZ = nullptr;
 
 namespace {
-const QString kCode = QStringLiteral("5");
+const QString kStatementCode = QStringLiteral("5");
 const QString kNotSettled = QStringLiteral("商家金额结算失败");
 }  // namespace
 
 TCWGL_SJYWDZ::TCWGL_SJYWDZ(QWidget* parent)
     : MerchantListWindow(party::merchantList(QStringLiteral("商家业务对账"), printRefusal(PermissionGate::Refusal::FullWidth, 4),
-                                     {{kCode, QStringLiteral("管理")}}),
+                                     {{kStatementCode, QStringLiteral("管理")}}),
                  parent) {
     PageControl2 = new QTabWidget(this);
     TabSheet2 = new PartyTab(party::statementTab(party::kMerchantStatements, QStringLiteral("I_ShangJiaID")),
-                             [this] { return subAllowed(kCode); }, [this] { return current(QStringLiteral("ID")).trimmed(); },
-                             this);
+                             [this] { return subAllowed(kStatementCode); },
+                             [this] { return current(QStringLiteral("ID")).trimmed(); }, this);
     PageControl2->addTab(TabSheet2, QStringLiteral("维修安装业务"));
     connect(TabSheet2->addButton(QStringLiteral("结算"), QStringLiteral("ToolButton30"), true), &QToolButton::clicked, this,
             &TCWGL_SJYWDZ::ToolButton30Click);

@@ -20,7 +20,7 @@ TCWGL_YGZWGL* CWGL_YGZWGL = nullptr;
 
 namespace {
 
-const QString kCaption = QStringLiteral("员工账务管理");
+const QString kAccountsCaption = QStringLiteral("员工账务管理");
 
 // What a page says when it takes a row away.
 struct PageWords {
@@ -149,7 +149,7 @@ SubListConfig pageConfig(int i) {
 
 ListConfig ygzwglConfig() {
     ListConfig s;
-    s.caption = kCaption;
+    s.caption = kAccountsCaption;
     s.table = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
     s.noun = QStringLiteral("公司员工");
     s.fuzzyCaption = QStringLiteral("公司员工按模糊方式查询");
@@ -275,7 +275,7 @@ void TCWGL_YGZWGL::deleteRow(Page which) {
     inTransaction([&] {
         gone = deleteRowsChecked(c.table, QStringLiteral("ID = ? AND ") + c.ownerColumn + QStringLiteral(" = ?"),
                                  {id, p->ownerNumber()});
-        if (gone) CL_CaoZuoJiLu(kCaption, c.deleteAction + key, u(kWords[which].logResult));
+        if (gone) CL_CaoZuoJiLu(kAccountsCaption, c.deleteAction + key, u(kWords[which].logResult));
     });
     if (!gone) {
         ui::error(c.deleteFailed);
@@ -295,7 +295,7 @@ void TCWGL_YGZWGL::clearCash() {
     bool gone = false;
     inTransaction([&] {
         gone = deleteRowsChecked(c.table, c.ownerColumn + QStringLiteral(" = ?"), {p->ownerNumber()});
-        if (gone) CL_CaoZuoJiLu(kCaption, c.clearAction, QStringLiteral("清空成功"));
+        if (gone) CL_CaoZuoJiLu(kAccountsCaption, c.clearAction, QStringLiteral("清空成功"));
     });
     if (!gone) {
         ui::error(QStringLiteral("收支情况清空失败"));

@@ -35,7 +35,7 @@ using cashbook::Party;
 namespace {
 
 // A pick list filled anew each time it drops down.
-class DropDownBox : public QComboBox {
+class RefillingBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> beforeDropDown;
@@ -90,7 +90,7 @@ TCWGL_ZJSZ::TCWGL_ZJSZ(QWidget* parent) : QDialog(parent) {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
-    auto* category = new DropDownBox(this);
+    auto* category = new RefillingBox(this);
     category->beforeDropDown = [this] { ComboBox2DropDown(); };
     ComboBox2 = category;
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));

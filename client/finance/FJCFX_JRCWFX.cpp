@@ -18,8 +18,8 @@ TJCFX_JRCWFX* JCFX_JRCWFX = nullptr;
 
 namespace {
 
-const QString kIncomePage = QStringLiteral("收入情况分析");
-const QString kExpensePage = QStringLiteral("支出情况分析");
+const QString kTodayIncomePage = QStringLiteral("收入情况分析");
+const QString kTodayExpensePage = QStringLiteral("支出情况分析");
 const QString kDetailPage = QStringLiteral("收支详细");
 
 ChartWindowConfig config() {
@@ -28,10 +28,10 @@ ChartWindowConfig config() {
     c.datePicker = true;
     c.charts = {
         {QStringLiteral("今日收支对比"), QString(), ChartSpec::Bar},
-        {kIncomePage, QStringLiteral("条形图"), ChartSpec::Bar},
-        {kIncomePage, QStringLiteral("饼型图"), ChartSpec::Pie},
-        {kExpensePage, QStringLiteral("条形图"), ChartSpec::Bar},
-        {kExpensePage, QStringLiteral("饼型图"), ChartSpec::Pie},
+        {kTodayIncomePage, QStringLiteral("条形图"), ChartSpec::Bar},
+        {kTodayIncomePage, QStringLiteral("饼型图"), ChartSpec::Pie},
+        {kTodayExpensePage, QStringLiteral("条形图"), ChartSpec::Bar},
+        {kTodayExpensePage, QStringLiteral("饼型图"), ChartSpec::Pie},
     };
     return c;
 }

@@ -9,13 +9,13 @@ TJCFX_NDCWFX* JCFX_NDCWFX = nullptr;
 
 namespace {
 
-const QString kIncomePage = QStringLiteral("年度收入分析");
-const QString kExpensePage = QStringLiteral("本月支出分析");
+const QString kYearIncomePage = QStringLiteral("年度收入分析");
+const QString kYearExpensePage = QStringLiteral("本月支出分析");
 
 }  // namespace
 
 TJCFX_NDCWFX::TJCFX_NDCWFX(QWidget* parent)
-    : ChartWindow(ledger::periodCharts(QStringLiteral("年度财务分析"), kIncomePage, kExpensePage, true), parent) {}
+    : ChartWindow(ledger::periodCharts(QStringLiteral("年度财务分析"), kYearIncomePage, kYearExpensePage, true), parent) {}
 
 TJCFX_NDCWFX::~TJCFX_NDCWFX() {
     if (JCFX_NDCWFX == this) JCFX_NDCWFX = nullptr;
@@ -24,7 +24,7 @@ TJCFX_NDCWFX::~TJCFX_NDCWFX() {
 void TJCFX_NDCWFX::CL_TongJi() {
     const QDate d = DateTimePicker1->date();
     const QString y = d.toString(QStringLiteral("yyyy"));
-    showPage(kIncomePage);
+    showPage(kYearIncomePage);
     const ledger::Periods sums = ledger::byMonth(Tdata->GOSQL, d.year());
     ledger::drawPeriod(this, sums, 12, QStringLiteral("月"), y + QStringLiteral("年收入财务分析图"),
                        y + QStringLiteral("年支出财务分析图"));

@@ -18,12 +18,12 @@
 #include <QVariant>
 
 namespace {
-const QString kModule = QStringLiteral("系统基本设置");
-const QString kTable = QStringLiteral("系统配置数据表");
+const QString kSettingsModule = QStringLiteral("系统基本设置");
+const QString kSettingsTable = QStringLiteral("系统配置数据表");
 }  // namespace
 
 TWTWH_XTQTSZ::TWTWH_XTQTSZ(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(kModule);
+    setWindowTitle(kSettingsModule);
     setFixedSize(380, 236);
 
     PageControl1 = new QTabWidget(this);
@@ -67,7 +67,7 @@ void TWTWH_XTQTSZ::showEvent(QShowEvent* e) {
 
 void TWTWH_XTQTSZ::FormShow() {
     QSqlQuery ADO(localdb::adata());
-    if (!ADO.exec(QStringLiteral("select * from ") + kTable + QStringLiteral(" ORDER BY ID")))
+    if (!ADO.exec(QStringLiteral("select * from ") + kSettingsTable + QStringLiteral(" ORDER BY ID")))
         throw LocalDbError(ADO.lastError().text());
     if (!ADO.next()) {
         ui::dialogs().message(QStringLiteral("您好"), QStringLiteral("数据不存在或已删除，请与我们联系"), ui::Icon::Error);
@@ -82,7 +82,7 @@ void TWTWH_XTQTSZ::FormShow() {
 
 void TWTWH_XTQTSZ::SpeedButton1Click() {
     CL_GengXin();
-    if (!PermissionGate(kModule).allows(1)) {
+    if (!PermissionGate(kSettingsModule).allows(1)) {
         ui::info(QStringLiteral("您没有当前权限，请与超级管理员联系"));
         return;
     }
@@ -93,15 +93,16 @@ void TWTWH_XTQTSZ::SpeedButton1Click() {
     try {
         if (!db.transaction()) fail(db.lastError());
         QSqlQuery ADO(db);
-        if (!ADO.exec(QStringLiteral("select ID from ") + kTable + QStringLiteral(" ORDER BY ID LIMIT 1"))) fail(ADO.lastError());
+        if (!ADO.exec(QStringLiteral("select ID from ") + kSettingsTable + QStringLiteral(" ORDER BY ID LIMIT 1")))
+            fail(ADO.lastError());
         const bool hasRow = ADO.next();
         const QVariant id = hasRow ? ADO.value(0) : QVariant();
         ADO.finish();
         if (hasRow)
-            ADO.prepare(QStringLiteral("UPDATE ") + kTable
+            ADO.prepare(QStringLiteral("UPDATE ") + kSettingsTable
                         + QStringLiteral(" SET 文本1 = ?, True1 = ?, True2 = ?, True3 = ?, True4 = ? WHERE ID = ?"));
         else
-            ADO.prepare(QStringLiteral("INSERT INTO ") + kTable
+            ADO.prepare(QStringLiteral("INSERT INTO ") + kSettingsTable
                         + QStringLiteral(" (文本1, True1, True2, True3, True4) VALUES (?, ?, ?, ?, ?)"));
         ADO.addBindValue(Edit1->text());
         for (QCheckBox* box : {CheckBox4, CheckBox1, CheckBox2, CheckBox3}) ADO.addBindValue(box->isChecked() ? 1 : 0);

@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString kModule = QStringLiteral("公司基本信息");
-const QString kTable = QStringLiteral("XTWH_GongSiJiBenXinXi_SJB");
+const QString kCompanyModule = QStringLiteral("公司基本信息");
+const QString kCompanyTable = QStringLiteral("XTWH_GongSiJiBenXinXi_SJB");
 const QString kKind = QStringLiteral("公司信息数据扩展");
 // The eleven columns in the order of the controls.
 const QStringList kColumns = {
@@ -49,7 +49,7 @@ QLineEdit* row(QWidget* parent, QLabel** label, const QString& caption, int y) {
 }  // namespace
 
 TXTWH_GSJBXX::TXTWH_GSJBXX(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(kModule);
+    setWindowTitle(kCompanyModule);
     SQL = newFormDataSet(this);
 
     GroupBox1 = new QGroupBox(this);
@@ -144,7 +144,7 @@ bool TXTWH_GSJBXX::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TXTWH_GSJBXX::FormShow() {
-    SQL->query(QStringLiteral("select * from ") + kTable + QStringLiteral(" ORDER BY ID"));
+    SQL->query(QStringLiteral("select * from ") + kCompanyTable + QStringLiteral(" ORDER BY ID"));
     if (SQL->recordCount() > 0) {
         SQL->first();
         const QList<QLineEdit*> edits = {Edit1, Edit2, Edit3, Edit4, Edit5};
@@ -180,7 +180,7 @@ void TXTWH_GSJBXX::SpeedButton1Click() {}
 
 void TXTWH_GSJBXX::SpeedButton2Click() {
     CL_GengXin();
-    if (!PermissionGate(kModule).allows(1)) {
+    if (!PermissionGate(kCompanyModule).allows(1)) {
         ui::warn(QStringLiteral("您没有当前权限,请与超级管理员联系"));
         return;
     }
@@ -190,16 +190,16 @@ void TXTWH_GSJBXX::SpeedButton2Click() {
                                  Memo1->toPlainText(), Edit6->text(), Edit7->text(), Edit8->text(),
                                  Edit9->text(), Memo2->toPlainText()};
     // The first row is the company; a database without one gets it now.
-    SQL->query(QStringLiteral("select ID from ") + kTable + QStringLiteral(" ORDER BY ID LIMIT 1"));
+    SQL->query(QStringLiteral("select ID from ") + kCompanyTable + QStringLiteral(" ORDER BY ID LIMIT 1"));
     if (SQL->recordCount() > 0) {
         const QVariant id = SQL->fieldByName(QStringLiteral("ID")).value();
-        SQL->exec(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET ") + kColumns.join(QStringLiteral(" = ?, "))
-                      + QStringLiteral(" = ? WHERE ID = ?"),
+        SQL->exec(QStringLiteral("UPDATE ") + kCompanyTable + QStringLiteral(" SET ")
+                      + kColumns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ID = ?"),
                   values + QVariantList{id});
     } else {
-        SQL->exec(QStringLiteral("INSERT INTO ") + kTable + QStringLiteral(" (") + kColumns.join(QStringLiteral(", "))
-                      + QStringLiteral(") VALUES (?") + QStringLiteral(", ?").repeated(kColumns.size() - 1)
-                      + QStringLiteral(")"),
+        SQL->exec(QStringLiteral("INSERT INTO ") + kCompanyTable + QStringLiteral(" (")
+                      + kColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (?")
+                      + QStringLiteral(", ?").repeated(kColumns.size() - 1) + QStringLiteral(")"),
                   values);
     }
     CL_CaoZuoJiLu(windowTitle(), QStringLiteral("修改公司基本信息"), QStringLiteral("修改成功"));

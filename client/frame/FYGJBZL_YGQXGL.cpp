@@ -25,13 +25,13 @@ const QString TYGJBZL_YGQXGL::kTable = QStringLiteral("YGJBZL_YuanGongCaoZuoQuan
 
 namespace {
 
-const QString kCaption = QStringLiteral("员工权限管理");
+const QString kPermissionCaption = QStringLiteral("员工权限管理");
 constexpr int kModuleRole = Qt::UserRole;  // true on the nodes of grantable modules
 
 }  // namespace
 
 TYGJBZL_YGQXGL::TYGJBZL_YGQXGL(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(kCaption);
+    setWindowTitle(kPermissionCaption);
     resize(979, 631);
     SQL = newFormDataSet(this);
 
@@ -253,7 +253,7 @@ void TYGJBZL_YGQXGL::SpeedButton1Click() {
         SQL->post();
         errors = SQL->applyUpdates(0);
         if (errors == 0)
-            CL_CaoZuoJiLu(kCaption, modify ? QStringLiteral("修改公司员工权限") : QStringLiteral("添加公司员工权限"),
+            CL_CaoZuoJiLu(kPermissionCaption, modify ? QStringLiteral("修改公司员工权限") : QStringLiteral("添加公司员工权限"),
                           modify ? QStringLiteral("修改成功") : QStringLiteral("添加成功"));
     });
     if (errors != 0) {
@@ -274,7 +274,7 @@ void TYGJBZL_YGQXGL::SpeedButton2Click() {
     inTransaction([&] {
         SQL->deleteRecord();
         errors = SQL->applyUpdates(0);
-        if (errors == 0) CL_CaoZuoJiLu(kCaption, QStringLiteral("删除公司员工权限"), QStringLiteral("删除成功"));
+        if (errors == 0) CL_CaoZuoJiLu(kPermissionCaption, QStringLiteral("删除公司员工权限"), QStringLiteral("删除成功"));
     });
     if (errors != 0) {
         loadRow();

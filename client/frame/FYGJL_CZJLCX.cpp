@@ -13,12 +13,12 @@ TYGJL_CZJLCX* YGJL_CZJLCX = nullptr;
 
 namespace {
 
-const QString kTable = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+const QString kLogTable = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
 
 ListConfig czjlcxConfig() {
     ListConfig s;
     s.caption = QStringLiteral("操作记录查询");
-    s.table = kTable;
+    s.table = kLogTable;
     s.noun = QStringLiteral("操作记录");
     s.searchTab = QStringLiteral("操作记录查询");
     s.fuzzyColumns = {QStringLiteral("C_YuanGongID"), QStringLiteral("C_CaoZuoLeiBie"),
@@ -96,7 +96,7 @@ void TYGJL_CZJLCX::reloadAfterDelete() {
 
 void TYGJL_CZJLCX::clearLog() {
     if (!ui::ask(QStringLiteral("是否清空全部操作记录"))) return;
-    SQL->exec(QStringLiteral("DELETE FROM ") + kTable);
+    SQL->exec(QStringLiteral("DELETE FROM ") + kLogTable);
     ui::info(QStringLiteral("操作记录删除成功"));
     // The whole list in the grid, the paging counted again.
     loadAll();

@@ -46,6 +46,8 @@ ClientDataSet* newFormDataSet(QObject* owner, const QString& provider) {
     return new ClientDataSet(Tdata->DSProviderConnection1, provider, owner);
 }
 
+QString field(ClientDataSet& row, const char* name) { return row.fieldByName(QLatin1String(name)).asString(); }
+
 QString fuzzyWhere(const QStringList& columns) {
     QStringList parts;
     for (const QString& c : columns) parts << QStringLiteral("COALESCE(%1,'')").arg(c);

@@ -63,6 +63,8 @@ bool bookTogether(const std::function<void()>& work);
 
 // A form dataset on provider "SQL" (or the given name), owned by owner.
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider = QStringLiteral("SQL"));
+// The current row's value of field name, as text.
+QString field(ClientDataSet& row, const char* name);
 
 // The fuzzy search over columns: their texts joined end to end (a NULL one
 // counts as empty text, so it hides no row) + " LIKE ?", the parameter

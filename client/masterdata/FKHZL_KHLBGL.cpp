@@ -6,7 +6,7 @@ const QString TKHZL_KHLBGL::kTable = QStringLiteral("KHZL_KeHuLeiBieXiangXi_SJB"
 
 namespace {
 
-FlatListConfig listConfig() {
+FlatListConfig customerCategoryListConfig() {
     FlatListConfig s;
     s.module = QStringLiteral("客户类别管理");
     s.table = TKHZL_KHLBGL::kTable;
@@ -29,7 +29,7 @@ FlatListConfig listConfig() {
 
 }  // namespace
 
-TKHZL_KHLBGL::TKHZL_KHLBGL(QWidget* parent) : FlatList(listConfig(), parent) {
+TKHZL_KHLBGL::TKHZL_KHLBGL(QWidget* parent) : FlatList(customerCategoryListConfig(), parent) {
     Edit1 = lineEdit(QStringLiteral("Edit1"));
     Memo1 = memo(QStringLiteral("Memo1"));
 }

@@ -6,7 +6,7 @@ const QString TWZYWPZ_DQFJGL::kTable = QStringLiteral("WXYWPZ_DianQiFuXiangXi_SJ
 
 namespace {
 
-FlatListConfig listConfig() {
+FlatListConfig accessoryListConfig() {
     FlatListConfig s;
     s.module = QStringLiteral("电器附件管理");
     s.table = TWZYWPZ_DQFJGL::kTable;
@@ -30,7 +30,7 @@ FlatListConfig listConfig() {
 
 }  // namespace
 
-TWZYWPZ_DQFJGL::TWZYWPZ_DQFJGL(QWidget* parent) : FlatList(listConfig(), parent) {
+TWZYWPZ_DQFJGL::TWZYWPZ_DQFJGL(QWidget* parent) : FlatList(accessoryListConfig(), parent) {
     Edit1 = lineEdit(QStringLiteral("Edit1"));
     Memo1 = memo(QStringLiteral("Memo1"));
 }

@@ -10,7 +10,7 @@ const QString TWZYWPZ_DQGZGL::kTable = QStringLiteral("WXYWPZ_DianQiGuZhangXiang
 
 namespace {
 
-FlatListConfig listConfig() {
+FlatListConfig faultListConfig() {
     FlatListConfig s;
     s.module = QStringLiteral("电器故障管理");
     s.table = TWZYWPZ_DQGZGL::kTable;
@@ -47,7 +47,7 @@ FlatListConfig listConfig() {
 
 }  // namespace
 
-TWZYWPZ_DQGZGL::TWZYWPZ_DQGZGL(QWidget* parent) : FlatList(listConfig(), parent) {
+TWZYWPZ_DQGZGL::TWZYWPZ_DQGZGL(QWidget* parent) : FlatList(faultListConfig(), parent) {
     ComboBox2 = comboBox(QStringLiteral("ComboBox2"));
     Edit2 = lineEdit(QStringLiteral("Edit2"));
     Memo1 = memo(QStringLiteral("Memo1"));

@@ -10,7 +10,7 @@ const QString TWZYWPZ_DQLBGL::kTable = QStringLiteral("WXYWPZ_DianQiLeiBieGuanLi
 
 namespace {
 
-FlatListConfig listConfig() {
+FlatListConfig categoryListConfig() {
     FlatListConfig s;
     s.module = QStringLiteral("电器类别管理");
     s.table = TWZYWPZ_DQLBGL::kTable;
@@ -44,7 +44,7 @@ FlatListConfig listConfig() {
 
 }  // namespace
 
-TWZYWPZ_DQLBGL::TWZYWPZ_DQLBGL(QWidget* parent) : FlatList(listConfig(), parent) {
+TWZYWPZ_DQLBGL::TWZYWPZ_DQLBGL(QWidget* parent) : FlatList(categoryListConfig(), parent) {
     Edit1 = lineEdit(QStringLiteral("Edit1"));
     Edit2 = lineEdit(QStringLiteral("Edit2"));
     Memo1 = memo(QStringLiteral("Memo1"));

@@ -11,7 +11,7 @@ const QString TWZYWPZ_DQPZGL::kTable = QStringLiteral("WXYWPZ_DianQiPinZhongXian
 
 namespace {
 
-FlatListConfig listConfig() {
+FlatListConfig kindListConfig() {
     FlatListConfig s;
     s.module = QStringLiteral("电器品种管理");
     s.table = TWZYWPZ_DQPZGL::kTable;
@@ -50,7 +50,7 @@ FlatListConfig listConfig() {
 
 }  // namespace
 
-TWZYWPZ_DQPZGL::TWZYWPZ_DQPZGL(QWidget* parent) : FlatList(listConfig(), parent) {
+TWZYWPZ_DQPZGL::TWZYWPZ_DQPZGL(QWidget* parent) : FlatList(kindListConfig(), parent) {
     ComboBox2 = comboBox(QStringLiteral("ComboBox2"));
     Edit1 = lineEdit(QStringLiteral("Edit1"));
     Edit2 = lineEdit(QStringLiteral("Edit2"));

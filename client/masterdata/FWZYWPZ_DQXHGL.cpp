@@ -11,7 +11,7 @@ const QString TWZYWPZ_DQXHGL::kTable = QStringLiteral("WXYWPZ_DianQiXingHaoXiang
 
 namespace {
 
-FlatListConfig listConfig() {
+FlatListConfig modelListConfig() {
     FlatListConfig s;
     s.module = QStringLiteral("电器型号管理");
     s.table = TWZYWPZ_DQXHGL::kTable;
@@ -43,7 +43,7 @@ FlatListConfig listConfig() {
 
 }  // namespace
 
-TWZYWPZ_DQXHGL::TWZYWPZ_DQXHGL(QWidget* parent) : FlatList(listConfig(), parent) {
+TWZYWPZ_DQXHGL::TWZYWPZ_DQXHGL(QWidget* parent) : FlatList(modelListConfig(), parent) {
     ComboBox2 = comboBox(QStringLiteral("ComboBox2"));
     Edit1 = lineEdit(QStringLiteral("Edit1"));
     Memo1 = memo(QStringLiteral("Memo1"));

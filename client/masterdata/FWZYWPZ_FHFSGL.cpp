@@ -9,7 +9,7 @@ const QString TWZYWPZ_FHFSGL::kTable = QStringLiteral("WXYWPZ_FaHuoGongSiXiangXi
 
 namespace {
 
-FlatListConfig listConfig() {
+FlatListConfig freightListConfig() {
     FlatListConfig s;
     s.module = QStringLiteral("发货方式管理");
     s.table = TWZYWPZ_FHFSGL::kTable;
@@ -55,7 +55,7 @@ FlatListConfig listConfig() {
 
 }  // namespace
 
-TWZYWPZ_FHFSGL::TWZYWPZ_FHFSGL(QWidget* parent) : FlatList(listConfig(), parent) {
+TWZYWPZ_FHFSGL::TWZYWPZ_FHFSGL(QWidget* parent) : FlatList(freightListConfig(), parent) {
     ComboBox2 = comboBox(QStringLiteral("ComboBox2"));
     ComboBox3 = comboBox(QStringLiteral("ComboBox3"));
     ComboBox4 = comboBox(QStringLiteral("ComboBox4"));

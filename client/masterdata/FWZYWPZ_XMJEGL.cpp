@@ -20,7 +20,7 @@ namespace {
 const QStringList kOrderCodes = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                                  QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
 
-FlatListConfig listConfig() {
+FlatListConfig chargeItemListConfig() {
     FlatListConfig s;
     s.module = QStringLiteral("项目金额管理");
     s.table = TWZYWPZ_XMJEGL::kTable;
@@ -56,7 +56,7 @@ FlatListConfig listConfig() {
 
 }  // namespace
 
-TWZYWPZ_XMJEGL::TWZYWPZ_XMJEGL(QWidget* parent) : FlatList(listConfig(), parent) {
+TWZYWPZ_XMJEGL::TWZYWPZ_XMJEGL(QWidget* parent) : FlatList(chargeItemListConfig(), parent) {
     Edit1 = lineEdit(QStringLiteral("Edit1"));
     Edit2 = lineEdit(QStringLiteral("Edit2"));
     Memo1 = memo(QStringLiteral("Memo1"));

@@ -40,13 +40,13 @@ const QString TYGJBZL_GSYGGL::kCommissionTable = QStringLiteral("YGJBZL_YuanGong
 
 namespace {
 
-const QString kModule = QStringLiteral("公司员工管理");
+const QString kEmployeeModule = QStringLiteral("公司员工管理");
 const QString kCommissionCode = QStringLiteral("14");
 const QString kPercent = QStringLiteral("百分比计算法");
 
 ListConfig ygglConfig() {
     ListConfig s;
-    s.caption = kModule;
+    s.caption = kEmployeeModule;
     s.table = TYGJBZL_GSYGGL::kTable;
     s.noun = QStringLiteral("员工");
     s.recordName = QStringLiteral("员工资料");

@@ -54,8 +54,6 @@ const CategoryCaptions kCaptions[] = {
      QStringLiteral("处理日期")},
 };
 
-QString field(ClientDataSet& row, const char* name) { return row.fieldByName(QLatin1String(name)).asString(); }
-
 QString timeText(const QTime& t) { return t.toString(QStringLiteral("hh:mm:ss")); }
 
 }  // namespace

@@ -39,8 +39,6 @@ const QString kCustomer = QStringLiteral("客户租借");
 const QString kEmployee = QStringLiteral("员工租借");
 const QString kDeposit = QStringLiteral("M_ZuJieDingJin");
 
-QString field(ClientDataSet& row, const char* name) { return row.fieldByName(QLatin1String(name)).asString(); }
-
 QString text(const QComboBox* box) { return box->currentText().trimmed(); }
 
 QComboBox* namedBox(QWidget* parent, const QString& name, const QStringList& items = {}) {

@@ -61,8 +61,6 @@ private:
     ClientDataSet* m_ds;
 };
 
-GridColumn col(const char* field, const char* title, int width = 0) { return gridColumn(field, title, width); }
-
 ListConfig archiveConfig() {
     ListConfig s;
     s.caption = QStringLiteral("电器档案管理");
@@ -96,17 +94,19 @@ ListConfig archiveConfig() {
     s.positions = {{QStringLiteral("8"), 3}, {QStringLiteral("9"), 4}, {QStringLiteral("10"), 6},
                    {QStringLiteral("11"), 7}};
     s.detailCode = QStringLiteral("3");
-    s.columns = {col("I_DQBH", "电器编号", 130), col("C_DQLB", "电器类别", 80), col("C_DQPZ", "电器品种", 80),
-                 col("C_DQXH", "电器型号", 80),  col("C_JXBM", "机心编码", 100), col("M_GMJE", "购买金额", 70),
-                 col("D_GMRQ", "购买日期", 80),  col("D_BXRQ", "保修日期", 80), col("C_SCDW", "售出单位", 100),
-                 col("D_CJRQ", "创建日期", 80)};
+    s.columns = {gridColumn("I_DQBH", "电器编号", 130), gridColumn("C_DQLB", "电器类别", 80),
+                 gridColumn("C_DQPZ", "电器品种", 80),  gridColumn("C_DQXH", "电器型号", 80),
+                 gridColumn("C_JXBM", "机心编码", 100), gridColumn("M_GMJE", "购买金额", 70),
+                 gridColumn("D_GMRQ", "购买日期", 80),  gridColumn("D_BXRQ", "保修日期", 80),
+                 gridColumn("C_SCDW", "售出单位", 100), gridColumn("D_CJRQ", "创建日期", 80)};
     // The caption the company-affairs list passes.
     s.exportTitle = QStringLiteral("公司事务");
-    s.exportColumns = {col("I_KHID", "客户编号"), col("I_DQBH", "电器编号"), col("C_DQLB", "电器类别"),
-                       col("C_DQPZ", "电器品种"), col("C_DQXH", "电器型号"), col("C_JXBM", "机心编码"),
-                       col("M_GMJE", "购买金额"), col("D_GMRQ", "购买日期"), col("D_BXRQ", "保修日期"),
-                       col("C_SCDW", "售出单位"), col("I_DWDH", "单位电话"), col("C_DWDZ", "单位地址"),
-                       col("D_CJRQ", "创建日期"), col("C_BZ", "备注")};
+    s.exportColumns = {
+        gridColumn("I_KHID", "客户编号"), gridColumn("I_DQBH", "电器编号"), gridColumn("C_DQLB", "电器类别"),
+        gridColumn("C_DQPZ", "电器品种"), gridColumn("C_DQXH", "电器型号"), gridColumn("C_JXBM", "机心编码"),
+        gridColumn("M_GMJE", "购买金额"), gridColumn("D_GMRQ", "购买日期"), gridColumn("D_BXRQ", "保修日期"),
+        gridColumn("C_SCDW", "售出单位"), gridColumn("I_DWDH", "单位电话"), gridColumn("C_DWDZ", "单位地址"),
+        gridColumn("D_CJRQ", "创建日期"), gridColumn("C_BZ", "备注")};
     return s;
 }
 
@@ -118,7 +118,7 @@ TWXYW_DQDAGL::TWXYW_DQDAGL(QWidget* parent) : ListWindow(archiveConfig(), parent
 
     auto* lower = new QWidget;
     DBGrid3 = new QTableView(lower);
-    DataSetModel::bind(DBGrid3, SQL_a, {col("C_MC", "自定名称", 120), col("C_SM", "说明", 300)});
+    DataSetModel::bind(DBGrid3, SQL_a, {gridColumn("C_MC", "自定名称", 120), gridColumn("C_SM", "说明", 300)});
     DBGrid3->setVisible(false);
     DBGrid3->setMaximumHeight(110);
 
@@ -133,10 +133,12 @@ TWXYW_DQDAGL::TWXYW_DQDAGL(QWidget* parent) : ListWindow(archiveConfig(), parent
     ToolButton15 = ui::textButton(history, QStringLiteral("打印"), QStringLiteral("ToolButton15"));
     for (QToolButton* b : {ToolButton12, ToolButton14, ToolButton15}) b->setVisible(false);
     DBGrid2 = new QTableView(history);
-    DataSetModel::bind(DBGrid2, SQL_b,
-                       {col("I_YWBH", "业务编号", 130), col("C_YWLB", "业务类别", 90), col("C_GDLB", "工单类别", 70),
-                        col("", "情况", 40), col("C_CLQK", "处理情况", 80), col("C_CLSM", "处理说明", 200),
-                        col("C_CZYG", "操作员工", 70), col("T_FSSJ", "发生时间", 130), col("T_DJSJ", "登记日期", 80)});
+    DataSetModel::bind(
+        DBGrid2, SQL_b,
+        {gridColumn("I_YWBH", "业务编号", 130), gridColumn("C_YWLB", "业务类别", 90),
+         gridColumn("C_GDLB", "工单类别", 70), gridColumn("", "情况", 40), gridColumn("C_CLQK", "处理情况", 80),
+         gridColumn("C_CLSM", "处理说明", 200), gridColumn("C_CZYG", "操作员工", 70),
+         gridColumn("T_FSSJ", "发生时间", 130), gridColumn("T_DJSJ", "登记日期", 80)});
     DBGrid2->setItemDelegate(new MarkerDelegate(SQL_b, DBGrid2));
     Details = new OrderDetailTabs(history);
     auto* bar = new QHBoxLayout;

@@ -29,7 +29,6 @@
 TWXYW_DQDAXX* WXYW_DQDAXX = nullptr;
 
 namespace {
-const QString kCategories = QStringLiteral("WXYWPZ_DianQiLeiBieGuanLiXiangXi_SJB");
 const QString kKinds = QStringLiteral("WXYWPZ_DianQiPinZhongXiangXi_SJB");
 const QString kModels = QStringLiteral("WXYWPZ_DianQiXingHaoXiangXi_SJB");
 }  // namespace
@@ -171,7 +170,9 @@ TWXYW_DQDAXX::TWXYW_DQDAXX(QWidget* parent) : RecordDialog(parent) {
     s.closeAfterModify = true;
     setupRecord(s, Edit1, GroupBox1);
 
-    ComboBox1->onDropDown = [this] { ComboBox1->listColumn(kCategories, QStringLiteral("C_LeiBieMingCheng")); };
+    ComboBox1->onDropDown = [this] {
+        ComboBox1->listColumn(TWZYWPZ_DQLBGL::kTable, QStringLiteral("C_LeiBieMingCheng"));
+    };
     ComboBox2->onDropDown = [this] {
         ComboBox2->listColumn(kKinds, QStringLiteral("C_PinZhongMingCheng"), QStringLiteral("C_LeiBieMingCheng"),
                               ComboBox1->currentText().trimmed());

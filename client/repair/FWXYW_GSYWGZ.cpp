@@ -21,8 +21,6 @@ TWXYW_GSYWGZ* WXYW_GSYWGZ = nullptr;
 
 namespace {
 
-GridColumn col(const char* field, const char* title, int width = 0) { return gridColumn(field, title, width); }
-
 ListConfig followUpConfig() {
     ListConfig s;
     s.caption = QStringLiteral("公司业务跟踪");
@@ -53,15 +51,17 @@ ListConfig followUpConfig() {
     // 打印 is allowed by the flag of 导出.
     s.positions = {{QStringLiteral("7"), 6}};
     s.detailCode = QStringLiteral("3");
-    s.columns = {col("C_YWLB", "业务类别", 90),  col("I_YWBH", "业务编号", 130), col("C_KHXM", "客户姓名", 70),
-                 col("C_LXFS", "联系方式", 100), col("C_XXDZ", "详细地址", 140), col("C_GZFS", "跟踪方式", 90),
-                 col("D_JHRQ", "计划日期", 80),  col("C_WCQK", "完成情况", 70),  col("T_FSSJ", "发生时间", 130),
-                 col("D_CJRQ", "创建日期", 80)};
-    s.exportColumns = {col("C_YWLB", "业务类别"), col("I_YWBH", "业务编号"), col("C_DQLB", "电器类别"),
-                       col("C_DQPZ", "电器品种"), col("C_KHXM", "客户姓名"), col("C_LXFS", "联系方式"),
-                       col("C_XXDZ", "详细地址"), col("C_GZSY", "跟踪事由"), col("C_GZFS", "跟踪方式"),
-                       col("D_JHRQ", "计划日期"), col("C_HFQK", "回访情况"), col("C_KHYJ", "客户意见"),
-                       col("C_WCQK", "完成情况"), col("T_FSSJ", "发生时间"), col("D_CJRQ", "创建日期")};
+    s.columns = {gridColumn("C_YWLB", "业务类别", 90),  gridColumn("I_YWBH", "业务编号", 130),
+                 gridColumn("C_KHXM", "客户姓名", 70),  gridColumn("C_LXFS", "联系方式", 100),
+                 gridColumn("C_XXDZ", "详细地址", 140), gridColumn("C_GZFS", "跟踪方式", 90),
+                 gridColumn("D_JHRQ", "计划日期", 80),  gridColumn("C_WCQK", "完成情况", 70),
+                 gridColumn("T_FSSJ", "发生时间", 130), gridColumn("D_CJRQ", "创建日期", 80)};
+    s.exportColumns = {
+        gridColumn("C_YWLB", "业务类别"), gridColumn("I_YWBH", "业务编号"), gridColumn("C_DQLB", "电器类别"),
+        gridColumn("C_DQPZ", "电器品种"), gridColumn("C_KHXM", "客户姓名"), gridColumn("C_LXFS", "联系方式"),
+        gridColumn("C_XXDZ", "详细地址"), gridColumn("C_GZSY", "跟踪事由"), gridColumn("C_GZFS", "跟踪方式"),
+        gridColumn("D_JHRQ", "计划日期"), gridColumn("C_HFQK", "回访情况"), gridColumn("C_KHYJ", "客户意见"),
+        gridColumn("C_WCQK", "完成情况"), gridColumn("T_FSSJ", "发生时间"), gridColumn("D_CJRQ", "创建日期")};
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include "client/kit/Frame.h"
 #include "client/kit/Session.h"
 #include "client/masterdata/FKHZL_KHXXXX.h"
+#include "client/masterdata/FWZYWPZ_DQLBGL.h"
 #include "client/office/BoHao.h"
 #include "client/office/FTXPT_DXFS.h"
 #include "client/repair/FWXYW_AZCJHD.h"
@@ -50,7 +51,6 @@ namespace {
 using repair::kArchive;
 using repair::kArchiveEntries;
 using repair::kOrders;
-const QString kCategories = QStringLiteral("WXYWPZ_DianQiLeiBieGuanLiXiangXi_SJB");
 
 const QString kCarryIn = repair::orderKind(repair::Kind::SongXiu).name;
 const QString kRepair = repair::orderKind(repair::Kind::YuYueWeiXiu).name;
@@ -508,7 +508,7 @@ void TWXYW_WXYWGL::CL_DaKaiSQL() {
 
 void TWXYW_WXYWGL::CL_ChuShi() {
     CL_DaKaiSQL();
-    SQL_b->query(QStringLiteral("SELECT * FROM ") + kCategories + QStringLiteral(" ORDER BY ID"));
+    SQL_b->query(QStringLiteral("SELECT * FROM ") + TWZYWPZ_DQLBGL::kTable + QStringLiteral(" ORDER BY ID"));
     CL_TongJi();
 }
 

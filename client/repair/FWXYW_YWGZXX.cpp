@@ -31,10 +31,6 @@ QStringList TWXYW_YWGZXX::ways() {
             QStringLiteral("QQ跟踪回访"), QStringLiteral("上门跟踪回访")};
 }
 
-namespace {
-QString field(ClientDataSet& row, const char* name) { return row.fieldByName(QLatin1String(name)).asString(); }
-}  // namespace
-
 TWXYW_YWGZXX::TWXYW_YWGZXX(QWidget* parent)
     : RowByIdDialog(kTable, QStringLiteral("当前跟踪业务不存在或已删除，系统自动进入事务添加"), parent) {
     setWindowTitle(QStringLiteral("跟踪业务详细"));

@@ -7,6 +7,7 @@
 #include "client/kit/Money.h"
 #include "client/kit/Session.h"
 #include "client/masterdata/FSJGL_SJZLXZ.h"
+#include "client/masterdata/FWZYWPZ_DQLBGL.h"
 #include "client/masterdata/FWZYWPZ_XMJEGL.h"
 #include "client/masterdata/FYGJBZL_YGZLXZ.h"
 #include "client/office/FTXPT_DXFS.h"
@@ -45,7 +46,6 @@ using repair::Kind;
 namespace {
 
 const QString kEmployees = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
-const QString kCategories = QStringLiteral("WXYWPZ_DianQiLeiBieGuanLiXiangXi_SJB");
 
 // What the settlement of each kind says and does beside the order-kind table.
 struct Texts {
@@ -442,7 +442,8 @@ void SettlementForm::load() {
     CL_TongJiSQL_c();
     CL_TongJiSQL_e();
 
-    q->query(QStringLiteral("SELECT * FROM %1 WHERE C_LeiBieMingCheng = ? ORDER BY ID LIMIT 1").arg(kCategories),
+    q->query(QStringLiteral("SELECT * FROM %1 WHERE C_LeiBieMingCheng = ? ORDER BY ID LIMIT 1")
+                 .arg(TWZYWPZ_DQLBGL::kTable),
              {t(Edit2->text())});
     if (q->recordCount() == 0) {
         Memo3->setPlainText(QStringLiteral("无保修说明"));

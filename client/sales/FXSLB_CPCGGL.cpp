@@ -10,7 +10,7 @@
 TXSLB_CPCGGL* XSLB_CPCGGL = nullptr;
 
 namespace {
-PurchaseList::Texts texts() {
+PurchaseList::Texts purchaseListTexts() {
     PurchaseList::Texts t;
     t.stage = sales::purchase::drafts();
     t.caption = QStringLiteral("产品采购管理");
@@ -27,7 +27,7 @@ PurchaseList::Texts texts() {
 }
 }  // namespace
 
-TXSLB_CPCGGL::TXSLB_CPCGGL(QWidget* parent) : PurchaseList(texts(), parent) {}
+TXSLB_CPCGGL::TXSLB_CPCGGL(QWidget* parent) : PurchaseList(purchaseListTexts(), parent) {}
 
 TXSLB_CPCGGL::~TXSLB_CPCGGL() {
     if (XSLB_CPCGGL == this) XSLB_CPCGGL = nullptr;

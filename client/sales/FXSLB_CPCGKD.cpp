@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 namespace {
-PurchaseSlip::Texts texts() {
+PurchaseSlip::Texts purchaseSlipTexts() {
     PurchaseSlip::Texts t;
     t.stage = sales::purchase::drafts();
     t.noun = QStringLiteral("采购");
@@ -28,7 +28,7 @@ PurchaseSlip::Texts texts() {
 }
 }  // namespace
 
-TXSLB_CPCGKD::TXSLB_CPCGKD(QWidget* parent) : PurchaseSlip(texts(), parent) {
+TXSLB_CPCGKD::TXSLB_CPCGKD(QWidget* parent) : PurchaseSlip(purchaseSlipTexts(), parent) {
     setWindowTitle(QStringLiteral("产品采购开单"));
     SpeedButton9 = ui::textButton(this, QString(), QStringLiteral("SpeedButton9"));
     SpeedButton9->setFixedWidth(24);

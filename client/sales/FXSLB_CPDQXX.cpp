@@ -21,10 +21,6 @@
 
 const QString TXSLB_CPDQXX::kTable = QStringLiteral("XSLB_ChanPinDuanQueXiangXi_SJB");
 
-namespace {
-QString field(ClientDataSet& row, const char* name) { return row.fieldByName(QLatin1String(name)).asString(); }
-}  // namespace
-
 TXSLB_CPDQXX::TXSLB_CPDQXX(QWidget* parent)
     : RowByIdDialog(kTable, QStringLiteral("当前短缺信息不存在或已删除，系统自动进入短缺信息添加"), parent) {
     setObjectName(QStringLiteral("TXSLB_CPDQXX"));

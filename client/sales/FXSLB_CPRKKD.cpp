@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 namespace {
-PurchaseSlip::Texts texts() {
+PurchaseSlip::Texts stockInSlipTexts() {
     PurchaseSlip::Texts t;
     t.stage = sales::purchase::orders();
     t.noun = QStringLiteral("入库");
@@ -28,7 +28,7 @@ PurchaseSlip::Texts texts() {
 }
 }  // namespace
 
-TXSLB_CPRKKD::TXSLB_CPRKKD(QWidget* parent) : PurchaseSlip(texts(), parent) {
+TXSLB_CPRKKD::TXSLB_CPRKKD(QWidget* parent) : PurchaseSlip(stockInSlipTexts(), parent) {
     setWindowTitle(QStringLiteral("产品入库开单"));
     // The payment way is a fixed choice here.
     ComboBox4->setEditable(false);

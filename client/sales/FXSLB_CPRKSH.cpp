@@ -8,7 +8,7 @@
 TXSLB_CPRKSH* XSLB_CPRKSH = nullptr;
 
 namespace {
-PurchaseList::Texts texts() {
+PurchaseList::Texts stockInReviewTexts() {
     PurchaseList::Texts t;
     t.stage = sales::purchase::orders();
     t.caption = QStringLiteral("产品入库审核");
@@ -24,7 +24,7 @@ PurchaseList::Texts texts() {
 }
 }  // namespace
 
-TXSLB_CPRKSH::TXSLB_CPRKSH(QWidget* parent) : PurchaseList(texts(), parent) {}
+TXSLB_CPRKSH::TXSLB_CPRKSH(QWidget* parent) : PurchaseList(stockInReviewTexts(), parent) {}
 
 TXSLB_CPRKSH::~TXSLB_CPRKSH() {
     if (XSLB_CPRKSH == this) XSLB_CPRKSH = nullptr;

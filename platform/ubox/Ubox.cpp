@@ -22,14 +22,6 @@ namespace ubox {
 
 namespace {
 
-struct Event
-{
-    int handle = 0;
-    int code = 0;
-    UboxParam p1;
-    UboxParam p2;
-};
-
 const int kEepromSize = 128;
 const int kSampleRate = 8000;
 const int kRecordTickMs = 100;
@@ -45,6 +37,14 @@ bool dtmfDigit(char c)
 
 struct Simulator::Private
 {
+    struct Event
+    {
+        int handle = 0;
+        int code = 0;
+        UboxParam p1;
+        UboxParam p2;
+    };
+
     mutable QMutex mutex;
 
     // The box and the line.
@@ -161,7 +161,7 @@ struct SimulatorAccess
         Simulator::Private* d = s->d;
         if (!d->open || !d->proc)
             return; // nobody listens: the event is gone, as on a closed box
-        d->queue.enqueue(Event{handle, code, p1, p2});
+        d->queue.enqueue(Simulator::Private::Event{handle, code, p1, p2});
         if (!d->deliverScheduled) {
             d->deliverScheduled = true;
             QMetaObject::invokeMethod(s, "deliver", Qt::QueuedConnection);
@@ -231,7 +231,7 @@ void Simulator::deliver()
         d->delivering = true;
     }
     for (;;) {
-        Event e;
+        Private::Event e;
         UboxEventProc proc;
         {
             QMutexLocker l(&d->mutex);

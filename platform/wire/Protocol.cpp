@@ -10,6 +10,9 @@ namespace {
 
 enum class Tag : quint8 { Null = 0, Int = 1, Float = 2, String = 3, Bytes = 4 };
 
+}  // namespace
+
+// Not file-local: QueryReplyWriter::Impl holds one.
 class Writer {
 public:
     QByteArray buf;
@@ -71,6 +74,8 @@ public:
         }
     }
 };
+
+namespace {
 
 class Reader {
 public:

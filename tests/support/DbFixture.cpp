@@ -21,6 +21,7 @@
 
 namespace {
 const char* kDirect = "qv-test-direct";
+const char* kMaint = "qv-test-maint";
 }
 
 void DbFixture::installTestSettings() {
@@ -50,26 +51,37 @@ DbFixture::DbFixture() {
     reset();
 }
 
-// One database per test binary so that binaries can run side by side.
+// One set of databases per test binary so that binaries can run side by side:
+// a template made once with the schema and seed rows, and a copy of it for
+// each test function (copying is a fraction of what making the schema costs).
 void DbFixture::createPgDatabase() {
-    const QString own = QStringLiteral("qv_") + QCoreApplication::applicationName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9_]")));
-    const QString conn = QStringLiteral("qv-test-maint");
+    m_pgBase = QStringLiteral("qv_") + QCoreApplication::applicationName().toLower().remove(QRegularExpression(QStringLiteral("[^a-z0-9_]")));
     {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QString::fromLatin1(kMaint));
         d.setHostName(m_pgHost);
         d.setPort(m_pgPort);
         d.setDatabaseName(m_pgDb);
         d.setUserName(m_pgUser);
         d.setPassword(m_pgPassword);
         if (!d.open()) qFatal("PostgreSQL: %s", qPrintable(sqlErrorText(d.lastError())));
-        QSqlQuery q(d);
-        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(own));
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(own)))
-            qFatal("PostgreSQL: %s", qPrintable(sqlErrorText(q.lastError())));
-        d.close();
     }
-    QSqlDatabase::removeDatabase(conn);
-    m_pgDb = own;
+    const QString tpl = m_pgBase + QStringLiteral("_t");
+    maintain(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(tpl));
+    maintain(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(tpl));
+    m_pgDb = tpl;
+    writeIpIni();
+    QString err;
+    DbSettings s = readDbSettings(dir());
+    if (!openDatabase(s, dir(), QString::fromLatin1(kDirect), &err)) qFatal("PostgreSQL: %s", qPrintable(err));
+    if (!createSchema(db(), true, &err) ||
+        !seedRows(db(), QString::fromLatin1(kAdminName), QString::fromLatin1(kAdminPassword), &err))
+        qFatal("schema: %s", qPrintable(err));
+    closeDirect();
+}
+
+void DbFixture::maintain(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(kMaint), false));
+    if (!q.exec(sql)) qFatal("PostgreSQL: %s: %s", qPrintable(sql), qPrintable(sqlErrorText(q.lastError())));
 }
 
 DbFixture::~DbFixture() {
@@ -77,6 +89,15 @@ DbFixture::~DbFixture() {
     if (m_thread) {
         m_thread->quit();
         if (m_thread->wait(5000)) delete m_thread;
+    }
+    if (QSqlDatabase::contains(QString::fromLatin1(kMaint))) {
+        {
+            QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(kMaint), false));
+            if (m_generation > 0) q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDb));
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1_t WITH (FORCE)").arg(m_pgBase));
+        }
+        QSqlDatabase::database(QString::fromLatin1(kMaint), false).close();
+        QSqlDatabase::removeDatabase(QString::fromLatin1(kMaint));
     }
 }
 
@@ -133,16 +154,16 @@ void DbFixture::reset() {
     closeDirect();
     QString err;
     if (m_pg) {
+        // A new copy under a new name: new sessions read it from IP.ini, and
+        // the server's idle connections to the last one are ended with it.
+        const QString last = m_generation > 0 ? m_pgDb : QString();
+        m_pgDb = QStringLiteral("%1_%2").arg(m_pgBase).arg(++m_generation);
+        maintain(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDb));
+        maintain(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2_t").arg(m_pgDb, m_pgBase));
+        if (!last.isEmpty()) maintain(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(last));
         writeIpIni();
         DbSettings s = readDbSettings(dir());
         if (!openDatabase(s, dir(), QString::fromLatin1(kDirect), &err)) qFatal("PostgreSQL: %s", qPrintable(err));
-        QSqlDatabase d = db();
-        QSqlQuery q(d);
-        if (!q.exec(QStringLiteral("DROP SCHEMA public CASCADE")) || !q.exec(QStringLiteral("CREATE SCHEMA public")))
-            qFatal("PostgreSQL reset: %s", qPrintable(sqlErrorText(q.lastError())));
-        if (!createSchema(d, true, &err) ||
-            !seedRows(d, QString::fromLatin1(kAdminName), QString::fromLatin1(kAdminPassword), &err))
-            qFatal("schema: %s", qPrintable(err));
         return;
     }
     // SQLite: a fresh copy of a template file per test; new sessions read the

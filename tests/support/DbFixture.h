@@ -50,11 +50,14 @@ public:
 private:
     void startServer();
     void createPgDatabase();
+    // Runs a statement on the maintenance connection; stops the test on error.
+    void maintain(const QString& sql);
     void closeDirect();
 
     QTemporaryDir m_dir;
     bool m_pg = false;
     QString m_pgHost, m_pgDb, m_pgUser, m_pgPassword;
+    QString m_pgBase;  // the binary's databases: <base>_t, the template; <base>_<n>, test n
     int m_pgPort = 5432;
     QString m_catalog;
     int m_generation = 0;
