@@ -15,7 +15,7 @@
 #include <QDateEdit>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

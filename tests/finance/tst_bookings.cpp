@@ -17,7 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

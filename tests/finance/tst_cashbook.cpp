@@ -10,7 +10,7 @@
 #include "support/Workstation.h"
 
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <mutex>

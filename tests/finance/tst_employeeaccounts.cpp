@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

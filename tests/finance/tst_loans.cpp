@@ -16,7 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

@@ -14,7 +14,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

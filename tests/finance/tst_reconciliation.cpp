@@ -19,7 +19,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

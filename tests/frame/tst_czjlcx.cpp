@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

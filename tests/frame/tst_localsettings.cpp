@@ -21,7 +21,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>

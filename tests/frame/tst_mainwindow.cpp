@@ -37,7 +37,8 @@
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 const QString kSuper = QStringLiteral("超级管理员");

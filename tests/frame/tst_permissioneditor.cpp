@@ -16,7 +16,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

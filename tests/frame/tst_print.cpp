@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <memory>

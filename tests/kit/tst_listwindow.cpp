@@ -14,7 +14,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

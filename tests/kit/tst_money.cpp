@@ -5,7 +5,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kEmp = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");

@@ -6,7 +6,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "support/ClientFixture.h"
 
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

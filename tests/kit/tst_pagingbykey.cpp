@@ -5,7 +5,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kTable = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");

@@ -6,7 +6,7 @@
 #include "client/kit/Session.h"
 #include "support/ClientFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

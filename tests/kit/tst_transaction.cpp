@@ -7,7 +7,7 @@
 #include "platform/ui/Guard.h"
 #include "support/ClientFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

@@ -31,7 +31,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>

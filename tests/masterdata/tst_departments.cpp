@@ -25,7 +25,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -27,7 +27,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

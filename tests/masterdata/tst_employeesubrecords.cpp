@@ -27,7 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kContacts = QStringLiteral("YGJBZL_YuanGongLianXiFangShi_SJB");

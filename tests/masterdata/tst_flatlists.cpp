@@ -34,7 +34,7 @@
 #include <QSqlDatabase>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

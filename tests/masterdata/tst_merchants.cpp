@@ -33,7 +33,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -16,7 +16,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -18,7 +18,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

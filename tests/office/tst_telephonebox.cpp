@@ -12,7 +12,8 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QToolButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

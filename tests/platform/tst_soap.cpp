@@ -8,7 +8,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 
 using soap::SoapClient;
 using soap::SoapError;

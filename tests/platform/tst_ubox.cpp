@@ -7,7 +7,8 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <atomic>
 

@@ -22,7 +22,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

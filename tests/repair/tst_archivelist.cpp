@@ -18,7 +18,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

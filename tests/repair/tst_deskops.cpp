@@ -37,7 +37,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -29,7 +29,7 @@
 #include <QSqlRecord>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -40,7 +40,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

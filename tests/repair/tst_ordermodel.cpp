@@ -6,7 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 class TestOrderModel : public QObject {
     Q_OBJECT

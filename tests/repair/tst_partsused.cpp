@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <memory>

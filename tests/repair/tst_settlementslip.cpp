@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

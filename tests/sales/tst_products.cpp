@@ -25,7 +25,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QRegularExpression kTimeStamp(QStringLiteral("^\\d{14}$"));

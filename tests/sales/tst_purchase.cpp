@@ -23,7 +23,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

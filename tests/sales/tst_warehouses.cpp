@@ -25,7 +25,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 class TestWarehouses : public QObject {
     Q_OBJECT
