@@ -9,7 +9,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QAtomicInteger>
+#include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -19,6 +22,15 @@ namespace {
 
 // As long as SQLite's busy timeout: what a writer waits for the others.
 constexpr int kWriteTurnWaitMs = 10000;
+
+// A statement outside a session transaction is a transaction of its own:
+// when PostgreSQL undoes it for a conflict, it runs again here.
+constexpr int kStatementTries = 8;
+
+QAtomicInteger<quint64> g_statementRetries;
+
+// The advisory lock key of the write turn on PostgreSQL.
+constexpr qint64 kPgWriteTurnKey = 0x5156574954;
 
 const QString kNotFound = QStringLiteral("Record not found or changed by another user");
 const QString kNoTable = QStringLiteral("Unable to resolve records.  Table name not found.");
@@ -186,6 +198,25 @@ int TServerMethods1::postgresPlaceholderCount(const QString& sql) {
 }
 
 QByteArray TServerMethods1::handle(const Request& req) {
+    const bool alone = !m_inSessionTransaction && (req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply);
+    for (int tried = 1;; ++tried) {
+        m_conflict = false;
+        QByteArray out = handleOnce(req);
+        if (!m_conflict) return out;
+        if (m_inSessionTransaction) m_txConflict = true;
+        if (!alone || tried >= kStatementTries) {
+            // The client tells it apart from other errors (status 2).
+            if (!out.isEmpty() && out.at(0) == 1) out[0] = 2;
+            return out;
+        }
+        ++g_statementRetries;
+        QThread::msleep(QRandomGenerator::global()->bounded(2, 12) * tried);
+    }
+}
+
+quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRelaxed(); }
+
+QByteArray TServerMethods1::handleOnce(const Request& req) {
     QByteArray out;
     switch (req.op) {
     case Op::Query: out = query(req); break;
@@ -262,7 +293,10 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
     return true;
 }
 
-QString TServerMethods1::statementError(const QSqlError& e, int fired) const {
+QString TServerMethods1::statementError(const QSqlError& e, int fired) {
+    if (m_ctx.db->isPostgres() &&
+        (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
+        m_conflict = true;
     const bool timedOut = fired == int(StatementWatch::Fired::TimedOut) ||
                           (m_ctx.db->isPostgres() && e.nativeErrorCode() == QLatin1String("57014") &&
                            fired != int(StatementWatch::Fired::PeerGone));
@@ -348,11 +382,30 @@ bool TServerMethods1::run(const QString& sql, QString* error) {
     return false;
 }
 
-// On SQLite a transaction that will write takes the write lock at once, so
-// that writers queue on the busy timeout instead of failing when a deferred
-// reader cannot become a writer.
+// A session transaction waits for its turn and then runs alone, on either
+// engine. On SQLite it takes the write lock at once, so that writers queue
+// instead of failing when a deferred reader cannot become a writer. On
+// PostgreSQL the turn is an advisory lock of the database (so it holds for
+// every server reaching it), taken before the transaction's snapshot; the
+// transaction is serializable, so that a statement of another session
+// outside any transaction that crosses it makes it fail with a conflict, to
+// be run again, rather than interleave.
 bool TServerMethods1::begin(QString* error) {
-    if (m_ctx.db->isPostgres()) return run(QStringLiteral("BEGIN"), error);
+    if (m_ctx.db->isPostgres()) {
+        QString ignored;
+        if (!run(QStringLiteral("SET lock_timeout = %1").arg(kWriteTurnWaitMs), error)) return false;
+        const bool turn = run(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgWriteTurnKey), error);
+        run(QStringLiteral("SET lock_timeout = 0"), &ignored);
+        if (!turn) {
+            if (!m_conflict)
+                *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
+            return false;
+        }
+        m_pgTurn = true;
+        if (run(QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE"), error)) return true;
+        endTurn();
+        return false;
+    }
     m_turn = WriteTurns::take(ADOConnection1.databaseName(), kWriteTurnWaitMs);
     if (!m_turn) {
         *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
@@ -363,22 +416,34 @@ bool TServerMethods1::begin(QString* error) {
     return false;
 }
 
+void TServerMethods1::endTurn() {
+    m_turn.reset();
+    if (!m_pgTurn) return;
+    m_pgTurn = false;
+    // When it fails the connection is not sound: the session's end drops
+    // every advisory lock with it (DISCARD ALL, or the connection closed).
+    QString ignored;
+    run(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgWriteTurnKey), &ignored);
+}
+
 Reply TServerMethods1::transaction(Op op) {
     QString err;
     if (op == Op::Begin) {
         if (m_inSessionTransaction) return failure(QStringLiteral("A transaction is already open"));
         if (!begin(&err)) return failure(err);
         m_inSessionTransaction = true;
+        m_txConflict = false;
         return Reply();
     }
     if (!m_inSessionTransaction) return failure(QStringLiteral("No transaction is open"));
     m_inSessionTransaction = false;
-    const auto endTurn = qScopeGuard([this] { m_turn.reset(); });
+    const auto turnEnds = qScopeGuard([this] { endTurn(); });
     if (op == Op::Rollback) return run(QStringLiteral("ROLLBACK"), &err) ? Reply() : failure(err);
     // PostgreSQL answers the COMMIT of a transaction in which a statement
     // failed with a rollback, not with an error.
     if (m_ctx.db->transactionFailed()) {
         run(QStringLiteral("ROLLBACK"), &err);
+        m_conflict = m_txConflict;
         return failure(QStringLiteral("事务中有语句失败，已全部撤销"));
     }
     if (!run(QStringLiteral("COMMIT"), &err)) {
@@ -421,8 +486,8 @@ Reply TServerMethods1::apply(const Request& req) {
     const bool nested = m_inSessionTransaction;
     QString err;
     if (!(nested ? run(QStringLiteral("SAVEPOINT qv_apply"), &err) : begin(&err))) return failure(err);
-    const auto endTurn = qScopeGuard([this, nested] {
-        if (!nested) m_turn.reset();
+    const auto turnEnds = qScopeGuard([this, nested] {
+        if (!nested) endTurn();
     });
 
     bool undoAll = false;  // a change met more than one row
@@ -501,7 +566,16 @@ Reply TServerMethods1::apply(const Request& req) {
         }
         for (int k = 0; k < values.size(); ++k) q->bindValue(k, values.at(k));
         if (!q->exec()) {
-            r.apply.failed.append({i, statementError(q->lastError(), int(watch.fired()))});
+            const QString text = statementError(q->lastError(), int(watch.fired()));
+            if (m_conflict) {
+                // Not a refused row: the whole work is to run again.
+                q->finish();
+                QString ignored;
+                run(nested ? QStringLiteral("ROLLBACK TO SAVEPOINT qv_apply") : QStringLiteral("ROLLBACK"), &ignored);
+                if (nested) run(QStringLiteral("RELEASE SAVEPOINT qv_apply"), &ignored);
+                return failure(text);
+            }
+            r.apply.failed.append({i, text});
             ++r.apply.errorCount;
         } else if (c.kind != ChangeKind::Insert && q->numRowsAffected() != 1) {
             r.apply.failed.append({i, kNotFound});

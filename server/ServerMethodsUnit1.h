@@ -45,6 +45,9 @@ public:
     QString EchoString(const QString& value) const { return value; }
 
     static bool isProvider(const QString& name);
+    // Statements outside a session transaction run again after a conflict,
+    // in this process so far (the benchmarks print it).
+    static quint64 statementRetries();
     // The table named after the FROM of the outer statement (parenthesised
     // parts, such as subqueries and EXTRACT(... FROM ...), are skipped);
     // empty when none.
@@ -59,16 +62,23 @@ private:
     wire::Reply execute(const wire::Request& req);
     wire::Reply apply(const wire::Request& req);
     wire::Reply transaction(wire::Op op);
+    QByteArray handleOnce(const wire::Request& req);
     bool prepareCommand(const wire::Request& req, Statement* st, QString* error);
     QSqlQuery* cached(const QString& sql, int* placeholders, QString* error);
     bool run(const QString& sql, QString* error);
     bool begin(QString* error);
-    QString statementError(const class QSqlError& e, int fired) const;
+    // Ends the write turn taken by begin(), after the commit or rollback.
+    void endTurn();
+    // The statement's error text; notes a serialization failure or deadlock.
+    QString statementError(const class QSqlError& e, int fired);
 
     QString m_dir;
     SessionContext m_ctx;
     QSqlDatabase ADOConnection1;
     QHash<QString, QString> m_commandText;  // provider -> last command text
     bool m_inSessionTransaction = false;
+    bool m_conflict = false;    // the request met a serialization failure or deadlock
+    bool m_txConflict = false;  // ... somewhere in the open session transaction
     std::unique_ptr<WriteTurns::Turn> m_turn;  // SQLite: this session's turn to write
+    bool m_pgTurn = false;                     // PostgreSQL: the same, as an advisory lock
 };

@@ -20,6 +20,10 @@ namespace {
 
 QAtomicInteger<quint64> g_counter;
 
+// A statement outside a session transaction is serializable too: every
+// transaction of the shop's data behaves as if it ran alone.
+const char* const kSerializable = "SET default_transaction_isolation TO 'serializable'";
+
 // Pragmas a session may use: reading a setting, and the catalog readers.
 bool pragmaAllowed(const char* name, const char* value) {
     if (!name) return false;
@@ -43,6 +47,31 @@ int authorize(void*, int action, const char* a, const char* b, const char*, cons
     case SQLITE_PRAGMA: return pragmaAllowed(a, b) ? SQLITE_OK : SQLITE_DENY;
     default: return SQLITE_OK;
     }
+}
+
+QAtomicInteger<quint64> g_lockWaits;
+
+// SQLite's own busy wait of 10 s (its steps), counting each wait begun.
+int busyWait(void*, int tries) {
+    static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = int(sizeof steps / sizeof steps[0]);
+    constexpr int kTotalMs = 10000;
+    if (tries == 0) ++g_lockWaits;
+    int delay, before;
+    if (tries < kSteps) {
+        delay = steps[tries];
+        before = 0;
+        for (int i = 0; i < tries; ++i) before += steps[i];
+    } else {
+        delay = steps[kSteps - 1];
+        before = 228 + delay * (tries - (kSteps - 1));  // 228: the steps before the last
+    }
+    if (before + delay > kTotalMs) {
+        delay = kTotalMs - before;
+        if (delay <= 0) return 0;
+    }
+    sqlite3_sleep(delay);
+    return 1;
 }
 
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
@@ -132,12 +161,14 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error) {
     }
     int on = 0;
     if (sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) != SQLITE_OK || !on ||
-        sqlite3_set_authorizer(h, authorize, nullptr) != SQLITE_OK) {
+        sqlite3_set_authorizer(h, authorize, nullptr) != SQLITE_OK || sqlite3_busy_handler(h, busyWait, nullptr) != SQLITE_OK) {
         *error = QStringLiteral("数据库设置失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(h)));
         return false;
     }
     return true;
 }
+
+quint64 sqliteLockWaits() { return g_lockWaits.loadRelaxed(); }
 
 SessionDb::SessionDb() : h(std::make_unique<Handles>()), m_name(QStringLiteral("qvsession-%1").arg(++g_counter)) {}
 
@@ -211,6 +242,11 @@ bool SessionDb::setUp(QString* error) {
             *error = QStringLiteral("无法取得数据库连接");
             return false;
         }
+        QString err;
+        if (!run(QString::fromLatin1(kSerializable), &err)) {
+            *error = QStringLiteral("数据库设置失败：%1").arg(err);
+            return false;
+        }
         return true;
     }
     h->lite = sqliteHandle(m_db);
@@ -229,6 +265,7 @@ void SessionDb::release() {
         ok = ok && run(QStringLiteral("DISCARD ALL"));
         for (const char* set : {"SET DATESTYLE TO 'ISO'", "SET bytea_output TO escape", "SET CLIENT_ENCODING TO 'UNICODE'"})
             ok = ok && run(QString::fromLatin1(set));
+        ok = ok && run(QString::fromLatin1(kSerializable));
         ok = ok && (m_timeoutMs < 0 || run(QStringLiteral("SET statement_timeout = %1").arg(m_timeoutMs)));
     } else if (ok) {
         // A statement left unfinished would keep its read snapshot.

@@ -91,3 +91,6 @@ private:
 // or detaching of files (VACUUM INTO attaches its target), no pragma that
 // changes files, the journal or the schema; defensive mode on.
 bool guardSqliteConnection(QSqlDatabase& db, QString* error);
+// How often an SQLite session of this process has started waiting for
+// another one's lock so far (tests see a workstation held by a lock).
+quint64 sqliteLockWaits();

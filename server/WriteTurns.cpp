@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <atomic>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +24,12 @@ struct WriteTurns::Turn::Queue {
     }
 };
 
+namespace {
+std::atomic<quint64> g_waits{0};
+}
+
+quint64 WriteTurns::waits() { return g_waits.load(std::memory_order_relaxed); }
+
 std::unique_ptr<WriteTurns::Turn> WriteTurns::take(const QString& databaseFile, int timeoutMs) {
     static std::mutex registryLock;
     static QHash<QString, std::shared_ptr<Turn::Queue>> queues;
@@ -34,6 +42,7 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::take(const QString& databaseFile, 
     }
     std::unique_lock<std::mutex> l(q->m);
     const quint64 ticket = q->next++;
+    if (q->serving != ticket) ++g_waits;
     if (!q->cv.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return q->serving == ticket; })) {
         // Its turn may have come meanwhile; otherwise it is skipped when it does.
         if (q->serving == ticket)

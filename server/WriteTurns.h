@@ -13,6 +13,8 @@ public:
     // Waits for this session's turn on the database file, at most timeoutMs.
     // nullptr when the wait ran out; the turn lasts as long as the Turn.
     static std::unique_ptr<Turn> take(const QString& databaseFile, int timeoutMs);
+    // How often a session of this process has had to wait for its turn.
+    static quint64 waits();
 };
 
 class WriteTurns::Turn {

@@ -109,6 +109,8 @@ QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStrin
             stored = insert(number);
         } catch (const wire::TransportError&) {
             throw;
+        } catch (const wire::ConflictError&) {
+            throw;  // the whole transaction runs again
         } catch (const std::exception&) {
             error = std::current_exception();
         }

@@ -97,6 +97,8 @@ void give(ClientDataSet* q, const Held& h, qint64 n) {
                  h.remark.trimmed()});
     } catch (const wire::TransportError&) {
         throw;
+    } catch (const wire::ConflictError&) {
+        throw;  // the whole transaction runs again
     } catch (const std::exception&) {
         if (inside) q->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_held"));
         if (addToHeld(q, holder, code, n) > 0) return;

@@ -87,6 +87,8 @@ Change stockIn(ClientDataSet* q, const StockInLine& l) {
                  l.price.trimmed(), l.quantity.trimmed(), todayText()});
     } catch (const wire::TransportError&) {
         throw;
+    } catch (const wire::ConflictError&) {
+        throw;  // the whole transaction runs again
     } catch (const std::exception&) {
         if (inside) q->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stock"));
         if (addToRow(q, warehouse, code, n, price) > 0) return c;

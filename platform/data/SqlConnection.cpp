@@ -1,5 +1,9 @@
 #include "platform/data/SqlConnection.h"
 
+#include <QAtomicInteger>
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace {
 const char* const kTransactionLost = "与服务器的连接已中断，本次操作没有保存，请重新操作";
 }
@@ -60,3 +64,17 @@ void SqlConnection::rollback() {
     // A lost session took its transaction along; the new one has none.
     if (!lost && m_client.isOpen()) m_client.rollback();
 }
+
+namespace txn {
+
+void pauseBeforeRetry(int tried) { QThread::msleep(QRandomGenerator::global()->bounded(5, 25) * qMin(tried, 4)); }
+
+namespace {
+QAtomicInteger<quint64> g_retries;
+}
+void countRetry() { ++g_retries; }
+quint64 retries() { return g_retries.loadRelaxed(); }
+
+QString busyText() { return QStringLiteral("其它工作站正在处理相同的数据，请稍后重试"); }
+
+}  // namespace txn

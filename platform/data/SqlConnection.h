@@ -66,19 +66,48 @@ private:
     QString m_serverClass = QStringLiteral("tServerMethods1");
 };
 
+namespace txn {
+// How often a bracket runs when other workstations' work keeps crossing it.
+constexpr int kTries = 10;
+// A short pause of random length before try n, so that the crossing
+// workstations do not meet again at once.
+void pauseBeforeRetry(int tried);
+// What the person is told when every try met another workstation's work.
+QString busyText();
+// Brackets run again in this program so far (the benchmarks print it).
+void countRetry();
+quint64 retries();
+}  // namespace txn
+
 // Runs fn inside a session transaction: commit on success, rollback on any
-// error (before the error travels on to the message box).
+// error (before the error travels on to the message box). When PostgreSQL
+// undid it because another workstation's work crossed it (also on the
+// commit), fn runs again from the start, a few times, without the person
+// seeing it: fn must be safe to run again (questions and messages outside,
+// nothing gathered outside it). When every try met a crossing, a
+// wire::ConflictError with txn::busyText() goes on, nothing stored.
 template <class Fn>
 void inTransaction(SqlConnection* c, Fn fn) {
-    c->startTransaction();
-    try {
-        fn();
-        c->commit();
-    } catch (...) {
+    for (int tried = 1;; ++tried) {
+        c->startTransaction();
         try {
-            c->rollback();
+            fn();
+            c->commit();
+            return;
+        } catch (const wire::ConflictError&) {
+            try {
+                c->rollback();
+            } catch (...) {
+            }
+            if (tried >= txn::kTries) throw wire::ConflictError(txn::busyText());
         } catch (...) {
+            try {
+                c->rollback();
+            } catch (...) {
+            }
+            throw;
         }
-        throw;
+        txn::countRetry();
+        txn::pauseBeforeRetry(tried);
     }
 }

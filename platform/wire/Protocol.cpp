@@ -368,7 +368,7 @@ QByteArray QueryReplyWriter::finish() {
 
 QByteArray encodeReply(Op op, const Reply& r) {
     Writer w;
-    w.u8(r.ok ? 0 : 1);
+    w.u8(r.ok ? 0 : r.conflict ? 2 : 1);
     if (!r.ok) {
         w.str(r.error);
         return w.buf;
@@ -403,8 +403,9 @@ bool decodeReply(Op op, const QByteArray& payload, Reply* out, QString* why) {
     Reader r(payload);
     Reply p;
     quint8 status = r.u8();
-    if (r.ok() && status > 1) r.fail(QStringLiteral("bad reply status"));
+    if (r.ok() && status > 2) r.fail(QStringLiteral("bad reply status"));
     p.ok = status == 0;
+    p.conflict = status == 2;
     if (!p.ok) {
         p.error = r.str();
     } else {

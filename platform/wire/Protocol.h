@@ -67,6 +67,9 @@ struct Request {
 struct Reply {
     bool ok = true;
     QString error;
+    // The error is PostgreSQL's serialization failure or deadlock: the
+    // transaction was undone and the same work may be tried again.
+    bool conflict = false;
     ResultSet result;     // Query
     ApplyResult apply;    // Apply
     qint64 affected = 0;  // Execute

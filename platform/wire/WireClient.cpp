@@ -152,6 +152,7 @@ Reply WireClient::roundTrip(const Request& req) {
 }
 
 Reply WireClient::call(const Request& req) {
+    if (m_beforeRequest) m_beforeRequest(req);
     if (req.op == Op::Commit || req.op == Op::Rollback) m_inTransaction = false;
     if (!isOpen()) {
         // A new session would run the rest of the transaction's statements
@@ -164,6 +165,7 @@ Reply WireClient::call(const Request& req) {
         openDeferred();
     }
     Reply rep = roundTrip(req);
+    if (!rep.ok && rep.conflict) throw ConflictError(rep.error);
     if (!rep.ok) throw WireError(rep.error);
     return rep;
 }

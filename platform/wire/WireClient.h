@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPair>
 #include <QTcpSocket>
+#include <functional>
 #include <memory>
 
 namespace wire {
@@ -20,6 +21,13 @@ public:
 
 // The server could not be reached, or the connection broke; no reply came.
 class TransportError : public WireError {
+public:
+    using WireError::WireError;
+};
+
+// The server undid the transaction because another session's work crossed
+// it (a serialization failure or a deadlock): the whole work may run again.
+class ConflictError : public WireError {
 public:
     using WireError::WireError;
 };
@@ -41,6 +49,9 @@ public:
         m_keySet = true;
     }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // Called with every request before it is sent (tests put another
+    // workstation's work between two statements with it).
+    void setBeforeRequest(std::function<void(const Request&)> f) { m_beforeRequest = std::move(f); }
 
     // Opens a session: the connection plus the request naming the server class.
     void open();
@@ -93,6 +104,7 @@ private:
     QPair<QString, quint16> m_connectedTo;  // host and port of m_sock
     QByteArray m_openFrame;  // a deferred open, sent with the next request
     bool m_inTransaction = false;
+    std::function<void(const Request&)> m_beforeRequest;
 };
 
 }  // namespace wire

@@ -5,7 +5,10 @@
 #include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Guard.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/CounterBrackets.h"
+#include "support/Workstation.h"
 
 #include <QTest>
 
@@ -44,6 +47,9 @@ private slots:
     void sessionEndInsideFailsTheBracket_data();
     void sessionEndInsideFailsTheBracket();
     void failureToldAfterRollback();
+    void crossingWorkRunsAgain_data();
+    void crossingWorkRunsAgain();
+    void everyTryCrossedIsTold();
 };
 
 void TestTransaction::allOrNothing() {
@@ -126,6 +132,75 @@ void TestTransaction::failureToldAfterRollback() {
     QVERIFY(!ok);
     QCOMPARE(fx->dialogs->texts(), QStringList{kLost});
     QCOMPARE(marks(QStringLiteral("x")), 0);
+}
+
+namespace {
+// A bracket that reads the counter and writes back what it read plus one:
+// right only when nothing else moved the counter in between.
+void readThenWrite(ClientDataSet* q, int* runs) {
+    ++*runs;
+    q->query(QStringLiteral("SELECT N FROM QvCounter WHERE ID = 1"));
+    const qint64 n = q->fieldByName(QStringLiteral("N")).asString().toLongLong();
+    q->close();
+    q->exec(QStringLiteral("UPDATE QvCounter SET N = ? WHERE ID = 1"), {n + 1});
+}
+}  // namespace
+
+void TestTransaction::crossingWorkRunsAgain_data() {
+    QTest::addColumn<bool>("bracket");  // the other workstation writes in a bracket of its own
+    QTest::newRow("a statement on its own") << false;
+    QTest::newRow("a bracket") << true;
+}
+
+// Another workstation adds 10 between the read and the write: as if the two
+// ran one after the other, the counter ends at 11.
+void TestTransaction::crossingWorkRunsAgain() {
+    QFETCH(bool, bracket);
+    createCounter(*fx);
+    const quint16 port = fx->port();
+    auto second = [port, bracket] {
+        Workstation ws(port);
+        auto add = [&] { ws.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1")); };
+        if (bracket)
+            inTransaction(&ws.conn, add);
+        else
+            add();
+    };
+    int runs = 0;
+    {
+        Between between(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE QvCounter SET N = ?"), second);
+        inTransaction([&] { readThenWrite(Tdata->GOSQL, &runs); });
+        QVERIFY(between.started());
+        QCOMPARE(between.join(), QString());
+    }
+    QCOMPARE(counterValue(*fx), qint64(11));
+    // On PostgreSQL a statement on its own goes between the two and the
+    // bracket runs again; a bracket of the other one waits for the first.
+    QCOMPARE(runs, fx->postgres() && !bracket ? 2 : 1);
+}
+
+void TestTransaction::everyTryCrossedIsTold() {
+    if (!fx->postgres()) QSKIP("SQLite's write lock holds every other writer until the commit");
+    createCounter(*fx);
+    Workstation other(fx->port());
+    Tdata->SQLConnection1->client().setBeforeRequest([&](const wire::Request& r) {
+        if (r.sql.startsWith(QStringLiteral("UPDATE QvCounter SET N = ?")))
+            other.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+    });
+    int runs = 0;
+    const bool ok = ui::guarded([&] {
+        inTransaction([&] {
+            insertMark(QStringLiteral("crossed"));
+            readThenWrite(Tdata->GOSQL, &runs);
+        });
+    });
+    Tdata->SQLConnection1->client().setBeforeRequest(nullptr);
+    QVERIFY(!ok);
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("其它工作站正在处理相同的数据，请稍后重试")});
+    QCOMPARE(runs, txn::kTries);
+    QCOMPARE(marks(QStringLiteral("crossed")), 0);
+    QCOMPARE(counterValue(*fx), qint64(10 * txn::kTries));
+    QVERIFY(!Tdata->SQLConnection1->inTransaction());
 }
 
 QTEST_MAIN(TestTransaction)

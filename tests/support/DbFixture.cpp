@@ -7,6 +7,8 @@
 #include "server/Database.h"
 #include "server/Schema.h"
 #include "server/ServerContainerUnit1.h"
+#include "server/SessionDb.h"
+#include "server/WriteTurns.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -224,6 +226,14 @@ QVariant DbFixture::scalar(const QString& sql, const QVariantList& params) {
         return {};
     }
     return q.next() ? q.value(0) : QVariant();
+}
+
+int DbFixture::lockWaiters() {
+    if (!m_pg) return int(sqliteLockWaits() + WriteTurns::waits());
+    // Its own connection: the test's direct one may be in use on this thread.
+    return scalar(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                 "WHERE NOT l.granted AND a.datname = current_database()"))
+        .toInt();
 }
 
 int DbFixture::count(const QString& table, const QString& where, const QVariantList& params) {

@@ -35,6 +35,9 @@ public:
     void exec(const QString& sql, const QVariantList& params = {});
     // First column of the first row of a query, or an invalid variant.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Grows when a session starts waiting for another one's lock (SQLite:
+    // waits begun so far; PostgreSQL: sessions waiting now).
+    int lockWaiters();
     int count(const QString& table, const QString& where = QString(), const QVariantList& params = {});
     // A column of the one row of table where key = value, as text.
     QString field(const QString& table, const QString& column, const QString& key, const QVariant& value);
