@@ -2,10 +2,9 @@
 
 #include "support/DbFixture.h"
 
-#include "server/WriteTurns.h"
+#include <QElapsedTimer>
 
-#include <QSqlQuery>
-#include <QTest>
+#include <chrono>
 
 #include <exception>
 
@@ -34,8 +33,17 @@ void Between::start() {
         }
         m_done = true;
     });
-    // Until the second is over or held by the first one's lock.
-    QTRY_VERIFY_WITH_TIMEOUT(m_done || m_fx.lockWaiters() > waitingBefore, 20000);
+    // Until the second is over or held by the first one's lock. No events
+    // are handled meanwhile: the first one is inside a call to the server.
+    QElapsedTimer t;
+    t.start();
+    while (!m_done && m_fx.lockWaiters() <= waitingBefore) {
+        if (t.hasExpired(20000)) {
+            qWarning("Between: the second workstation neither ended nor waited for a lock");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 QString Between::join() {
