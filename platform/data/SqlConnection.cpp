@@ -75,6 +75,6 @@ QAtomicInteger<quint64> g_retries;
 void countRetry() { ++g_retries; }
 quint64 retries() { return g_retries.loadRelaxed(); }
 
-QString busyText() { return QStringLiteral("其它工作站正在处理相同的数据，请稍后重试"); }
+QString busyText() { return wire::conflictText(); }
 
 }  // namespace txn

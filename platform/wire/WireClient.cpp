@@ -151,6 +151,8 @@ Reply WireClient::roundTrip(const Request& req) {
     return rep;
 }
 
+QString conflictText() { return QStringLiteral("其它工作站正在处理相同的数据，请稍后重试"); }
+
 Reply WireClient::call(const Request& req) {
     if (m_beforeRequest) m_beforeRequest(req);
     if (req.op == Op::Commit || req.op == Op::Rollback) m_inTransaction = false;
@@ -165,7 +167,7 @@ Reply WireClient::call(const Request& req) {
         openDeferred();
     }
     Reply rep = roundTrip(req);
-    if (!rep.ok && rep.conflict) throw ConflictError(rep.error);
+    if (!rep.ok && rep.conflict) throw ConflictError(conflictText());
     if (!rep.ok) throw WireError(rep.error);
     return rep;
 }

@@ -31,6 +31,8 @@ class ConflictError : public WireError {
 public:
     using WireError::WireError;
 };
+// Its text for the person: the engine's own says nothing to shop staff.
+QString conflictText();
 
 class WireClient {
 public:

@@ -390,6 +390,36 @@ private slots:
         QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'kept?'")), 0);
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
     }
+
+    // Another session's write crossing an open transaction comes back as a
+    // conflict the client can tell from other errors, and the work is undone.
+    void crossingWriteIsAConflict() {
+        if (!fx->postgres()) QSKIP("SQLite's writer holds the others until its commit");
+        const QString sql = QStringLiteral("SQL");
+        std::unique_ptr<WireClient> a(client()), b(client());
+        a->execute(sql, QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu, C_ChuLiJieGuo) VALUES ('row', '0')"));
+        a->begin();
+        a->query(sql, QStringLiteral("SELECT C_ChuLiJieGuo FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_BeiZhu = 'row'"));
+        b->execute(sql, QStringLiteral("UPDATE YGJL_YuanGongCaoZuoJiLu_SJB SET C_ChuLiJieGuo = 'b' WHERE C_BeiZhu = 'row'"));
+        try {
+            a->execute(sql, QStringLiteral("UPDATE YGJL_YuanGongCaoZuoJiLu_SJB SET C_ChuLiJieGuo = 'a' WHERE C_BeiZhu = 'row'"));
+            QFAIL("no conflict raised");
+        } catch (const ConflictError& e) {
+            QCOMPARE(e.message(), QStringLiteral("其它工作站正在处理相同的数据，请稍后重试"));
+        }
+        a->rollback();
+        QCOMPARE(fx->field(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_ChuLiJieGuo"), QStringLiteral("C_BeiZhu"),
+                           QStringLiteral("row")),
+                 QStringLiteral("b"));
+        // An error of another kind stays a plain error.
+        QVERIFY_THROWS_EXCEPTION(WireError, a->query(sql, QStringLiteral("SELEKT 1")));
+        try {
+            a->query(sql, QStringLiteral("SELEKT 1"));
+        } catch (const ConflictError&) {
+            QFAIL("a syntax error told as a conflict");
+        } catch (const WireError&) {
+        }
+    }
 };
 
 QTEST_MAIN(TstWire)
