@@ -5,6 +5,9 @@
 #include "Summary.h"
 #include "support/DbFixture.h"
 
+#include "platform/data/SqlConnection.h"
+#include "server/ServerMethodsUnit1.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -129,16 +132,22 @@ LoadTally runClients(int clients, double seconds, double meanThink, MakeClient m
 // One repetition loop of a load benchmark: prepare() untimed, run() (a
 // LoadTally) timed by its own clock, exact(tally) checked after it. Sets
 // the counters <unit>_per_s, done, refused, errors, exact, p50_ms, p99_ms,
-// first_p50_ms and first_max_ms.
+// first_p50_ms and first_max_ms, and the brackets and single statements
+// run again after a conflict with another workstation (retries,
+// statement_retries; PostgreSQL only).
 template <class Prepare, class Run, class Exact>
 void loadBenchmark(benchmark::State& state, const std::string& unit, Prepare prepare, Run run, Exact exact) {
     LoadTally t;
     bool ok = false;
+    quint64 retries = 0, statementRetries = 0;
     for (auto _ : state) {
         state.PauseTiming();
         prepare();
         state.ResumeTiming();
+        const quint64 retriesBefore = txn::retries(), statementRetriesBefore = TServerMethods1::statementRetries();
         t = run();
+        retries = txn::retries() - retriesBefore;
+        statementRetries = TServerMethods1::statementRetries() - statementRetriesBefore;
         state.SetIterationTime(t.seconds);
         ok = exact(t);
     }
@@ -151,6 +160,8 @@ void loadBenchmark(benchmark::State& state, const std::string& unit, Prepare pre
     state.counters["p99_ms"] = quantile(t.ms, 0.99);
     state.counters["first_p50_ms"] = quantile(t.firstMs, 0.5);
     state.counters["first_max_ms"] = quantile(t.firstMs, 1);
+    state.counters["retries"] = double(retries);
+    state.counters["statement_retries"] = double(statementRetries);
     if (!t.errorTexts.isEmpty()) std::fprintf(stderr, "  errors: %s\n", qPrintable(t.errorTexts.join(QStringLiteral(" | "))));
 }
 
@@ -162,10 +173,11 @@ inline void printLoadSummary(const QString& how, const std::map<std::string, dou
     const bool met = m.at("errors") == 0 && m.at("exact") == 1 && m.at("p99_ms") <= 50;
     const QString refused = refusedWord ? QStringLiteral("%1 %2, ").arg(QString::fromUtf8(refusedWord)).arg(m.at("refused")) : QString();
     std::printf("  %-26s %7.1f %s/s (%.0f), p50 %.2f ms, p99 %.2f ms, %serrors %.0f, exact %s: goal %s\n"
-                "  %-26s the first of each session, before the clock: p50 %.2f ms, max %.2f ms\n",
+                "  %-26s the first of each session, before the clock: p50 %.2f ms, max %.2f ms\n"
+                "  %-26s run again after a conflict: %.0f transactions, %.0f single statements\n",
                 qPrintable(how), m.at(unit + "_per_s"), unit.c_str(), m.at("done"), m.at("p50_ms"), m.at("p99_ms"),
                 qPrintable(refused), m.at("errors"), m.at("exact") ? "yes" : "no", met ? "met" : "MISSED", "",
-                m.at("first_p50_ms"), m.at("first_max_ms"));
+                m.at("first_p50_ms"), m.at("first_max_ms"), "", m.at("retries"), m.at("statement_retries"));
 }
 
 // What a load benchmark's main needs to know of it.
