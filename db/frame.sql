@@ -9,7 +9,9 @@ CREATE TABLE IF NOT EXISTS YGJBZL_YuanGongCaoZuoQuanXian_SJB (
   ID SERIAL PRIMARY KEY,
   C_YuanGongID TEXT, C_CaoZuoMingCheng TEXT, C_QuanXianID TEXT, C_QuanXianMingCheng TEXT
 );
-CREATE INDEX IF NOT EXISTS IX_QuanXian_YuanGong ON YGJBZL_YuanGongCaoZuoQuanXian_SJB (C_YuanGongID, C_CaoZuoMingCheng);
+-- One row per employee and module: the row is the grant, and removing it
+-- must take the grant away.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_QuanXian_YuanGong ON YGJBZL_YuanGongCaoZuoQuanXian_SJB (C_YuanGongID, C_CaoZuoMingCheng);
 
 CREATE TABLE IF NOT EXISTS YGJL_YuanGongCaoZuoJiLu_SJB (
   ID SERIAL PRIMARY KEY,

@@ -16,6 +16,8 @@ CREATE TABLE IF NOT EXISTS CWGL_YUanGongGongZiShengChengLinShi_SJB (
   M_YFGZ TEXT, M_SFGZ TEXT, C_YGQM TEXT, D_QSRQ TEXT, D_SCRQ TEXT, D_GZYF TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_GongZiShengCheng_GZYF ON CWGL_YUanGongGongZiShengChengLinShi_SJB (D_GZYF);
+-- A month has one line per employee, whoever generates it.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_GongZiShengCheng_YueFen_YuanGong ON CWGL_YUanGongGongZiShengChengLinShi_SJB (D_GZYF, I_YuanGongID);
 
 -- Paid months: a month is paid once (two workstations paying it at the
 -- same moment store one row).

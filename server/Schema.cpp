@@ -46,36 +46,61 @@ QStringList schemaStatements(bool postgres) {
 }
 
 namespace {
-// Values repeated in the column of a unique index about to be created (at
-// most a few); empty when the index can be made.
-QStringList repeatedValues(QSqlDatabase db, const QString& statement, QString* table, QString* column) {
+// The rows that keep a unique index about to be created out: the table, its
+// key columns, some of the repeated keys, how many keys repeat and how many
+// rows they have. Empty when the index can be made.
+struct Doubles {
+    QString table, columns;
+    QStringList keys;
+    qint64 groups = 0, rows = 0;
+};
+
+Doubles doublesAgainst(QSqlDatabase db, const QString& statement) {
     static const QRegularExpression unique(
-        QStringLiteral("^CREATE UNIQUE INDEX IF NOT EXISTS (\\w+) ON (\\w+) \\((\\w+)\\)$"),
+        QStringLiteral("^CREATE UNIQUE INDEX IF NOT EXISTS (\\w+) ON (\\w+) \\(([\\w, ]+)\\)$"),
         QRegularExpression::CaseInsensitiveOption);
+    Doubles d;
     const auto m = unique.match(statement.simplified());
-    if (!m.hasMatch()) return {};
-    *table = m.captured(2);
-    *column = m.captured(3);
+    if (!m.hasMatch()) return d;
+    QStringList columns = m.captured(3).split(QLatin1Char(','));
+    for (QString& c : columns) c = c.trimmed();
+    const QString list = columns.join(QStringLiteral(", "));
+    QStringList present;
+    for (const QString& c : columns) present << c + QStringLiteral(" IS NOT NULL");
+    // A key with a NULL in it never collides, on either engine.
+    const QString repeated = QStringLiteral("SELECT %1, COUNT(*) AS n FROM %2 WHERE %3 GROUP BY %1 HAVING COUNT(*) > 1")
+                                 .arg(list, m.captured(2), present.join(QStringLiteral(" AND ")));
     QSqlQuery q(db);
     // A table this run is creating has no rows yet.
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1 LIMIT 5")
-                    .arg(*column, *table)))
-        return {};
-    QStringList out;
-    while (q.next()) out << q.value(0).toString();
-    return out;
+    if (!q.exec(QStringLiteral("SELECT COUNT(*), SUM(n) FROM (%1) r").arg(repeated)) || !q.next()
+        || q.value(0).toLongLong() == 0)
+        return d;
+    d.table = m.captured(2);
+    d.columns = columns.size() == 1 ? list : QStringLiteral("(") + list + QStringLiteral(")");
+    d.groups = q.value(0).toLongLong();
+    d.rows = q.value(1).toLongLong();
+    if (q.exec(repeated + QStringLiteral(" ORDER BY %1 LIMIT 5").arg(list))) {
+        while (q.next()) {
+            QStringList key;
+            for (int i = 0; i < columns.size(); ++i) key << q.value(i).toString();
+            d.keys << key.join(QLatin1Char('/'));
+        }
+    }
+    return d;
 }
 }  // namespace
 
 bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* warnings) {
     QSqlQuery q(db);
     for (const auto& s : schemaStatements(postgres)) {
-        QString table, column;
-        const QStringList repeated = repeatedValues(db, s, &table, &column);
-        if (!repeated.isEmpty()) {
+        const Doubles d = doublesAgainst(db, s);
+        if (d.groups > 0) {
             if (warnings)
-                *warnings << QStringLiteral("%1 的 %2 有重复的值（%3），唯一索引未建立；请先改正后再运行 --init-db")
-                                 .arg(table, column, repeated.join(QStringLiteral("、")));
+                *warnings << QStringLiteral("%1 的 %2 有重复的值（%3），共 %4 组 %5 行，唯一索引未建立；请先改正后再运行 --init-db")
+                                 .arg(d.table, d.columns,
+                                      d.keys.join(QStringLiteral("、")) + (d.groups > d.keys.size() ? QStringLiteral("等") : QString()))
+                                 .arg(d.groups)
+                                 .arg(d.rows);
             continue;
         }
         if (!q.exec(s)) {

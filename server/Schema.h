@@ -9,8 +9,9 @@ QStringList schemaStatements(bool postgres);
 
 // Creates what is missing; existing tables and rows are left alone. A
 // unique index that rows already in the table break is left out, with a
-// warning naming the table, the column and some of the repeated values
-// (the index comes with the next run once they are made unique).
+// warning naming the table, the key columns, some of the repeated keys and
+// how many rows repeat them (the index comes with the next run once they
+// are made unique); the rest goes on.
 bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* warnings = nullptr);
 
 // Inserts the company row when there is none and the super administrator

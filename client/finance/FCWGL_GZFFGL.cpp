@@ -366,11 +366,22 @@ void TCWGL_GZFFGL::payOut() {
     const QString op = session::operatorName().trimmed();
     try {
         inTransaction([&] {
-            Tdata->GOSQL->exec(QStringLiteral("INSERT INTO ") + kPaid
-                                   + QStringLiteral(" (C_SCYF, C_FFQK, C_FSSJ, D_CJRQ, C_CZYG) VALUES (?, ?, ?, ?, ?)"),
-                               {key, kPaidWord, nowText(), todayText(), op});
+            // What was looked at above may have changed at another
+            // workstation since: looked at again where it cannot change.
+            ClientDataSet* q = Tdata->GOSQL;
+            q->query(QStringLiteral("SELECT ID FROM ") + kPaid + QStringLiteral(" WHERE C_SCYF = ?"), {key});
+            if (q->recordCount() > 0) throw BookingRefused{QStringLiteral("当前月份工资已发放完成，不能再次发放工资")};
+            q->query(QStringLiteral("SELECT ID FROM ") + kLines + QStringLiteral(" WHERE D_GZYF = ?"), {key});
+            if (q->recordCount() == 0) throw BookingRefused{QStringLiteral("当前工资还没有生成，请先生成工资")};
+            q->exec(QStringLiteral("INSERT INTO ") + kPaid
+                        + QStringLiteral(" (C_SCYF, C_FFQK, C_FSSJ, D_CJRQ, C_CZYG) VALUES (?, ?, ?, ?, ?)"),
+                    {key, kPaidWord, nowText(), todayText(), op});
             CL_CaoZuoJiLu(kPayrollCaption, QStringLiteral("工资发放") + key, QStringLiteral("发放成功"));
         });
+    } catch (const BookingRefused& r) {
+        loadMonth(key);
+        ui::warn(r.text);
+        return;
     } catch (const std::exception&) {
         // Another workstation paid the month first (one row per month), or
         // the row could not be stored: either way the person is told.

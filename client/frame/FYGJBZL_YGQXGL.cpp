@@ -240,9 +240,12 @@ void TYGJBZL_YGQXGL::SpeedButton1Click() {
     const QString flags = panel(0);
     const QString names = Label2->text();
     int errors = 0;
+    bool modified = modify;
     inTransaction([&] {
-        loadRow();
-        if (rowLoaded())
+        // Read again here: a first save at another workstation since the
+        // module was chosen left a row that is changed, not added twice.
+        modified = loadRow();
+        if (modified)
             SQL->edit();
         else
             SQL->append();
@@ -253,34 +256,36 @@ void TYGJBZL_YGQXGL::SpeedButton1Click() {
         SQL->post();
         errors = SQL->applyUpdates(0);
         if (errors == 0)
-            CL_CaoZuoJiLu(kPermissionCaption, modify ? QStringLiteral("修改公司员工权限") : QStringLiteral("添加公司员工权限"),
-                          modify ? QStringLiteral("修改成功") : QStringLiteral("添加成功"));
+            CL_CaoZuoJiLu(kPermissionCaption, modified ? QStringLiteral("修改公司员工权限") : QStringLiteral("添加公司员工权限"),
+                          modified ? QStringLiteral("修改成功") : QStringLiteral("添加成功"));
     });
     if (errors != 0) {
         loadRow();
-        ui::warn(modify ? QStringLiteral("员工权限修改失败") : QStringLiteral("员工权限添加失败"));
+        ui::warn(modified ? QStringLiteral("员工权限修改失败") : QStringLiteral("员工权限添加失败"));
         return;
     }
     // Read back, so that the grid shows the stored row with its ID and the
     // next save changes that row.
     loadRow();
-    ui::info(modify ? QStringLiteral("员工权限修改成功") : QStringLiteral("员工权限添加成功"));
+    ui::info(modified ? QStringLiteral("员工权限修改成功") : QStringLiteral("员工权限添加成功"));
 }
 
 void TYGJBZL_YGQXGL::SpeedButton2Click() {
     if (!ui::ask(QStringLiteral("是否删除当前员工权限"))) return;
     if (!rowLoaded()) return;
-    int errors = 0;
+    bool removed = false;
     inTransaction([&] {
-        SQL->deleteRecord();
-        errors = SQL->applyUpdates(0);
-        if (errors == 0) CL_CaoZuoJiLu(kPermissionCaption, QStringLiteral("删除公司员工权限"), QStringLiteral("删除成功"));
+        removed = false;
+        // The row as it stands now, by its ID; one removed at another
+        // workstation meanwhile is nothing removed here.
+        if (!loadRow()) return;
+        ClientDataSet* q = Tdata->GOSQL;
+        q->exec(QStringLiteral("DELETE FROM ") + kTable + QStringLiteral(" WHERE ID = ?"),
+                {SQL->fieldByName(QStringLiteral("ID")).value()});
+        if (q->rowsAffected() != 1) return;
+        removed = true;
+        CL_CaoZuoJiLu(kPermissionCaption, QStringLiteral("删除公司员工权限"), QStringLiteral("删除成功"));
     });
-    if (errors != 0) {
-        loadRow();
-        ui::info(QStringLiteral("权限删除失败"));
-        return;
-    }
-    ui::info(QStringLiteral("权限删除成功"));
     loadRow();
+    ui::info(removed ? QStringLiteral("权限删除成功") : QStringLiteral("权限删除失败"));
 }

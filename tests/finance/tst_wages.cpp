@@ -9,7 +9,10 @@
 #include "client/masterdata/FYGJBZL_GSYGGL.h"
 #include "client/masterdata/FYGJBZL_YGZLXZ.h"
 #include "platform/data/ClientDataSet.h"
+#include "client/kit/Data.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -127,6 +130,9 @@ private slots:
     void wageSheetOfAMonth();
     void runAllOrNothing();
     void paidMonthStaysPaid();
+    void twoGenerationsOfAMonth_data();
+    void twoGenerationsOfAMonth();
+    void paidBetweenLookAndGeneration();
     void linesSearchAndRights();
     void rewardRefusals_data();
     void rewardRefusals();
@@ -285,6 +291,72 @@ void TestWages::paidMonthStaysPaid() {
     QCOMPARE(fx->dialogs->texts().last(), QStringLiteral("当前月份工资已发放完成，不能再次发放工资"));
     QCOMPARE(fx->count(kPaid, QStringLiteral("C_SCYF = '2024年07月'")), 1);
     QCOMPARE(fx->logRows().size(), 1);
+}
+
+void TestWages::twoGenerationsOfAMonth_data() {
+    QTest::addColumn<QString>("marker");  // the window's statement before which the other generates
+    QTest::newRow("after the window looked") << QStringLiteral("SELECT * FROM ") + kLines;
+    QTest::newRow("inside the window's run") << QStringLiteral("DELETE FROM ") + kLines;
+}
+
+// Another workstation generates the same month while this one does: the
+// month ends with one line per employee.
+void TestWages::twoGenerationsOfAMonth() {
+    QFETCH(QString, marker);
+    const Employee a = employee(QStringLiteral("张三"));
+    item(a, QStringLiteral("工资类型(收入)"), QStringLiteral("3000"));
+    const QString month = QStringLiteral("2024年08月");
+    const quint16 port = fx->port();
+    auto w = open(QDate(2024, 8, 20));
+    {
+        Between other(*fx, Tdata->SQLConnection1, marker, [port, month] {
+            Workstation ws(port);
+            inTransaction(&ws.conn, [&] {
+                ws.q.exec(QStringLiteral("DELETE FROM ") + kLines + QStringLiteral(" WHERE D_GZYF = ?"), {month});
+                ws.q.exec(QStringLiteral("INSERT INTO ") + kLines
+                              + QStringLiteral(" (I_YuanGongID, D_GZYF, M_SFGZ) SELECT ID, ?, '1' FROM "
+                                               "YGJBZL_YuanGongJibenXinXi_SJB"),
+                          {month});
+            });
+        });
+        generate(w.get());
+        QVERIFY(other.started());
+        QCOMPARE(other.join(), QString());
+    }
+    QCOMPARE(fx->count(QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB")), 2);
+    QCOMPARE(fx->count(kLines, QStringLiteral("D_GZYF = ?"), {month}), 2);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(DISTINCT I_YuanGongID) FROM ") + kLines).toInt(), 2);
+    QCOMPARE(fx->dialogs->texts(), QStringList{"是否生成当前月份工资单"});
+}
+
+// The month is paid at another workstation after this one looked and
+// before its run: the run is refused and the paid lines stay as they were.
+void TestWages::paidBetweenLookAndGeneration() {
+    const Employee a = employee(QStringLiteral("张三"));
+    item(a, QStringLiteral("工资类型(收入)"), QStringLiteral("3000"));
+    const QString month = QStringLiteral("2024年09月");
+    auto w = open(QDate(2024, 9, 5));
+    generate(w.get());
+    QCOMPARE(line(a, month).value(16), QStringLiteral("3000"));
+    item(a, QStringLiteral("津贴类型(收入)"), QStringLiteral("100"));
+    const quint16 port = fx->port();
+    fx->dialogs->clear();
+    {
+        Between payer(*fx, Tdata->SQLConnection1, QStringLiteral("SELECT * FROM ") + kLines, [port, month] {
+            Workstation ws(port);
+            inTransaction(&ws.conn, [&] {
+                ws.q.exec(QStringLiteral("INSERT INTO ") + kPaid + QStringLiteral(" (C_SCYF, C_FFQK) VALUES (?, '已发放')"),
+                          {month});
+            });
+        });
+        generate(w.get());
+        QVERIFY(payer.started());
+        QCOMPARE(payer.join(), QString());
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否生成当前月份工资单", "当前月份工资已发放完成，不能再次生成工资单"}));
+    QCOMPARE(fx->count(kLines, QStringLiteral("D_GZYF = ?"), {month}), 2);
+    QCOMPARE(line(a, month).value(16), QStringLiteral("3000"));
+    QCOMPARE(fx->count(kPaid), 1);
 }
 
 void TestWages::linesSearchAndRights() {

@@ -4,11 +4,15 @@
 // for each employee, and the rights a saved row gives in a list window.
 #include "client/frame/FYGJBZL_YGQXGL.h"
 #include "client/frame/ModuleTable.h"
+#include "client/kit/Data.h"
 #include "client/kit/FGGMK_ExceDC.h"
+#include "client/kit/QuanXian.h"
 #include "client/masterdata/FKHZL_KHXXXX.h"
 #include "client/kit/SubList.h"
 #include "client/masterdata/FKHZL_KHZLGL.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,6 +21,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
+
+#include <thread>
 
 namespace {
 
@@ -220,6 +226,109 @@ private slots:
         QCOMPARE(e->SpeedButton1->text(), QStringLiteral("添加权限"));
         QVERIFY(!e->SpeedButton2->isEnabled());
         QCOMPARE(e->SQL->recordCount(), 0);
+    }
+
+    // A first save of the same employee and module at another workstation:
+    // one row stays, whoever saved first.
+    void twoFirstSaves_data() {
+        QTest::addColumn<bool>("during");  // while this one saves, else after it looked
+        QTest::addColumn<bool>("looks");   // the other looks for the row first, as this window does
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("flags");  // stored in the end
+        QTest::addColumn<bool>("otherStored");
+        QTest::newRow("after this one looked") << false << true << "员工权限修改成功" << "110000000000000000" << true;
+        QTest::newRow("while this one saves") << true << true << "员工权限添加成功" << "001000000000000000" << true;
+        QTest::newRow("a plain insert while this one saves")
+            << true << false << "员工权限添加成功" << "110000000000000000" << false;
+    }
+    void twoFirstSaves() {
+        QFETCH(bool, during);
+        QFETCH(bool, looks);
+        QFETCH(QString, told);
+        QFETCH(QString, flags);
+        QFETCH(bool, otherStored);
+        const QString module = QStringLiteral("客户类别管理");
+        const quint16 port = fx->port();
+        const QString employee = no;
+        auto other = [port, employee, module, looks] {
+            Workstation ws(port);
+            const auto save = [&] {
+                const QString other = QStringLiteral("001000000000000000");
+                if (looks) {
+                    ws.q.query(QStringLiteral("SELECT ID FROM ") + kTable
+                                   + QStringLiteral(" WHERE C_YuanGongID = ? AND C_CaoZuoMingCheng = ?"),
+                               {employee, module});
+                    if (ws.q.recordCount() > 0) {
+                        ws.q.exec(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET C_QuanXianID = ? WHERE ID = ?"),
+                                  {other, ws.q.fieldByName(QStringLiteral("ID")).value()});
+                        return;
+                    }
+                }
+                ws.q.exec(QStringLiteral("INSERT INTO ") + kTable
+                              + QStringLiteral(" (C_YuanGongID, C_CaoZuoMingCheng, C_QuanXianID) VALUES (?, ?, ?)"),
+                          {employee, module, other});
+            };
+            if (looks)
+                inTransaction(&ws.conn, save);
+            else
+                save();
+        };
+        choose(module);
+        QCOMPARE(e->SpeedButton1->text(), QStringLiteral("添加权限"));
+        e->CheckBox(1)->click();
+        e->CheckBox(2)->click();
+        fx->dialogs->answerQuestions({true});
+        if (during) {
+            // Once this one has stored its row, before its log row and commit.
+            Between b(*fx, Tdata->SQLConnection1, QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB"), other);
+            e->SpeedButton1Click();
+            QVERIFY(b.started());
+            // A plain insert meets the stored row's key and is refused.
+            QCOMPARE(b.join().isEmpty(), otherStored);
+        } else {
+            std::thread t(other);
+            t.join();
+            e->SpeedButton1Click();
+        }
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前员工权限", told}));
+        QCOMPARE(fx->count(kTable), 1);
+        QCOMPARE(stored(module), flags);
+        QCOMPARE(e->SpeedButton1->text(), QStringLiteral("修改权限"));
+    }
+
+    // 删除权限 takes the module away; a row already removed elsewhere since
+    // it was shown is nothing removed here, and not told as success.
+    void deleteThenModuleNoLongerOpens_data() {
+        QTest::addColumn<bool>("removedElsewhere");
+        QTest::newRow("removed here") << false;
+        QTest::newRow("removed at another workstation first") << true;
+    }
+    void deleteThenModuleNoLongerOpens() {
+        QFETCH(bool, removedElsewhere);
+        const QString module = QStringLiteral("客户类别管理");
+        fx->grant(no, module, QStringLiteral("111000000000000000"));
+        choose(module);
+        QVERIFY(e->SpeedButton2->isEnabled());
+        if (removedElsewhere) {
+            const quint16 port = fx->port();
+            std::thread t([port] {
+                Workstation ws(port);
+                ws.q.exec(QStringLiteral("DELETE FROM ") + kTable);
+            });
+            t.join();
+        }
+        fx->dialogs->answerQuestions({true});
+        e->SpeedButton2Click();
+        QCOMPARE(fx->dialogs->texts(),
+                 (QStringList{"是否删除当前员工权限", removedElsewhere ? "权限删除失败" : "权限删除成功"}));
+        QCOMPARE(fx->logRows(), removedElsewhere ? QStringList() : QStringList{"员工权限管理|admin删除公司员工权限|删除成功"});
+        QCOMPARE(fx->count(kTable), 0);
+        QVERIFY(!e->SpeedButton2->isEnabled());
+
+        fx->loginAs(QStringLiteral("店员"), QStringLiteral("李四"), no);
+        fx->dialogs->clear();
+        QVERIFY(!CL_MoKuaiQuanXianCheck(module));
+        QCOMPARE(fx->dialogs->texts(), QStringList{"您没有当前《客户类别管理》权限，请与超级管理员联系"});
     }
 
     // Asked for another employee while shown, the editor starts afresh:

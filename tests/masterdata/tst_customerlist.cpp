@@ -588,8 +588,8 @@ void TestCustomerList::contactPanel() {
     QCOMPARE(fx->count(kContacts), 3);
 
     fx->dialogs->clear();
-    fx->grant(no, QStringLiteral("客户资料管理"), QStringLiteral("11111111"));
-    fx->exec(QStringLiteral("DELETE FROM YGJBZL_YuanGongCaoZuoQuanXian_SJB WHERE C_QuanXianID = '1111111'"));
+    fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongCaoZuoQuanXian_SJB SET C_QuanXianID = '11111111' WHERE C_YuanGongID = ?"),
+             {no});
     w->contacts->searchEdit()->setText(QStringLiteral(" 李 "));
     w->contacts->searchButton->click();
     QCOMPARE(w->contacts->rows->recordCount(), 1);

@@ -69,6 +69,72 @@ private slots:
         QVERIFY(stored(QStringLiteral("KH4")));
     }
 
+    // A month's wage line per employee and a permission row per employee
+    // and module are held by unique keys of two columns. On a database made
+    // before them the doubles are named (table, keys, rows), nothing is
+    // removed, the rest of the run goes on, and the key comes with the first
+    // run after they are put right.
+    void uniquePairsOnExistingDatabase_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("key");  // the second column's value that repeats
+        QTest::newRow("wage lines") << "CWGL_YUanGongGongZiShengChengLinShi_SJB" << "UX_GongZiShengCheng_YueFen_YuanGong"
+                                    << "D_GZYF" << "I_YuanGongID" << "2024年02月";
+        QTest::newRow("permission rows") << "YGJBZL_YuanGongCaoZuoQuanXian_SJB" << "UX_QuanXian_YuanGong" << "C_YuanGongID"
+                                         << "C_CaoZuoMingCheng" << "客户资料管理";
+    }
+    void uniquePairsOnExistingDatabase() {
+        QFETCH(QString, table);
+        QFETCH(QString, index);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, key);
+        const auto stored = [&](const QVariant& a, const QVariant& b) {
+            QSqlQuery q(fx->db());
+            q.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, first, second));
+            q.addBindValue(a);
+            q.addBindValue(b);
+            return q.exec();
+        };
+        QVERIFY(stored(QStringLiteral("7"), key));
+        QVERIFY(!stored(QStringLiteral("7"), key));
+        QVERIFY(stored(QStringLiteral("8"), key));
+
+        // As a database from before the key: 7 three times, 8 twice; a row
+        // without its first value repeats nothing.
+        fx->exec(QStringLiteral("DROP INDEX ") + index);
+        QVERIFY(stored(QStringLiteral("7"), key));
+        QVERIFY(stored(QStringLiteral("7"), key));
+        QVERIFY(stored(QStringLiteral("8"), key));
+        QVERIFY(stored(QVariant(QMetaType::fromType<QString>()), key));
+        QVERIFY(stored(QVariant(QMetaType::fromType<QString>()), key));
+        fx->exec(QStringLiteral("DELETE FROM YGJBZL_YuanGongJibenXinXi_SJB"));
+        QString err;
+        QStringList warnings;
+        QVERIFY2(createSchema(fx->db(), fx->postgres(), &err, &warnings), qPrintable(err));
+        QCOMPARE(warnings.size(), 1);
+        const QString w = warnings[0];
+        QVERIFY2(w.contains(table) && w.contains(QStringLiteral("(%1, %2)").arg(first, second))
+                     && w.contains(QStringLiteral("7/%1、8/%1").arg(key)) && w.contains(QStringLiteral("共 2 组 5 行")),
+                 qPrintable(w));
+        QCOMPARE(fx->count(table), 7);  // nothing removed
+        // The rest of the run went on: the seed rows come after the schema.
+        QVERIFY2(seedRows(fx->db(), QStringLiteral("admin"), QStringLiteral("pw"), &err), qPrintable(err));
+        QCOMPARE(fx->count(QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB")), 1);
+        QVERIFY(stored(QStringLiteral("8"), key));  // still no key
+
+        fx->exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NOT NULL AND ID NOT IN (SELECT MIN(ID) FROM %1 GROUP BY %2, %3)")
+                     .arg(table, first, second));
+        warnings.clear();
+        QVERIFY2(createSchema(fx->db(), fx->postgres(), &err, &warnings), qPrintable(err));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(fx->count(table), 4);
+        QVERIFY(!stored(QStringLiteral("7"), key));
+        QVERIFY(stored(QStringLiteral("9"), key));
+    }
+
     void superAdministratorPasswordIsHashed() {
         const QString stored = fx->scalar(QStringLiteral("SELECT C_MiMa FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE CTQX = ?"),
                                           {QStringLiteral("超级管理员")}).toString();
