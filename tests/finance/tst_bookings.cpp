@@ -2,7 +2,8 @@
 // against the real server core: each mode's balances and flow rows, the
 // overdraft refused (also when another workstation drained the source
 // meanwhile), a failure in the middle leaving every row as it was, the
-// password re-entry, and the transfer both ways with its rows and slip.
+// password re-entry, two opposite allocations at once, and the transfer
+// both ways with its rows and slip.
 #include "client/finance/FCWGL_GSYWZZ.h"
 #include "client/finance/FCWGL_ZJDBGL.h"
 #include "client/kit/Data.h"

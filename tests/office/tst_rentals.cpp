@@ -1,7 +1,8 @@
 // Rentals through their windows against the real server core: the editor
 // (add with and without a deposit, the deposit booked with the rental or
-// not at all, rent time and amount as numbers, modify keeping the renter,
-// the kind radios) and the list (rent due, voiding, export).
+// not at all, rent time and amount as numbers, modify keeping the renter
+// and a deposit booked meanwhile elsewhere, the kind radios) and the list
+// (rent due, voiding, export).
 #include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"

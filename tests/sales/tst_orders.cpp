@@ -2,8 +2,9 @@
 // against the real server core: an order's lines and sums, the void of a
 // transfer order and of a cash order (stock given back, order gone, the
 // refund dialog preset with the order total), a line added to a stored
-// order (stock taken with it) and a line deleted (stock left alone); a
-// shortage note added, searched, viewed after it was deleted, and deleted.
+// order (stock taken with it) and a line deleted (stock left alone); the
+// void against a line added from another workstation; a shortage note
+// added, searched, viewed after it was deleted, and deleted.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/sales/FXSLB_CPDQGL.h"
 #include "client/sales/FXSLB_CPDQXX.h"

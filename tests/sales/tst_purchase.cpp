@@ -1,8 +1,9 @@
 // Purchasing against the real server core: a draft written through the
 // purchase slip and its chooser and committed into an order; an order booked
 // into stock by the stock-in slip with its history and total, the till
-// opened for the expense; a booking stopped part-way stores nothing; the
-// purchase list commits and deletes drafts.
+// opened for the expense; a booking stopped part-way stores nothing; a
+// stock-in against a sale from another workstation; the purchase list
+// commits and deletes drafts.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
 #include "client/kit/Session.h"
