@@ -314,14 +314,30 @@ void TCWGL_ZJDBGL::allocate() {
                                                    });
         if (number.isEmpty()) throw BookingRefused{QStringLiteral("调拨单号已被占用，请重新调拨")};
         Label12->setText(number);
-        // The source moves only while it holds the amount (another workstation may have taken from it).
-        if (money::addToBalance(SQL, tableOf(fromAccount), balanceOf(fromAccount), QStringLiteral("ID"), fromKey, -cents,
-                                true) != 1) {
-            const bool gone = !readHolder(fromAccount ? SQL_a : SQL_c, fromAccount, a_ID, &ignored);
-            throw BookingRefused{gone ? missingSource : tooLow};
+        // The two holders in one order on every workstation (table, then
+        // key), so two opposite allocations wait for each other in turn,
+        // never crosswise.
+        const auto moveSource = [&] {
+            // The source moves only while it holds the amount (another workstation may have taken from it).
+            if (money::addToBalance(SQL, tableOf(fromAccount), balanceOf(fromAccount), QStringLiteral("ID"), fromKey,
+                                    -cents, true) != 1) {
+                const bool gone = !readHolder(fromAccount ? SQL_a : SQL_c, fromAccount, a_ID, &ignored);
+                throw BookingRefused{gone ? missingSource : tooLow};
+            }
+        };
+        const auto moveTarget = [&] {
+            if (money::addToBalance(SQL, tableOf(toAccount), balanceOf(toAccount), QStringLiteral("ID"), toKey, cents,
+                                    false) != 1)
+                throw BookingRefused{missingTarget};
+        };
+        const QString fromTable = tableOf(fromAccount), toTable = tableOf(toAccount);
+        if (fromTable != toTable ? toTable < fromTable : toKey < fromKey) {
+            moveTarget();
+            moveSource();
+        } else {
+            moveSource();
+            moveTarget();
         }
-        if (money::addToBalance(SQL, tableOf(toAccount), balanceOf(toAccount), QStringLiteral("ID"), toKey, cents, false) != 1)
-            throw BookingRefused{missingTarget};
         if (fromAccount)
             CL_ZhiLiu({a_ID, number, summary, description, cents, 0,
                        kAccountWord + fromName + QStringLiteral("调拨转出金额") + amount + QStringLiteral("元到") + toWord +

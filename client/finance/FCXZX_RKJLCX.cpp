@@ -14,13 +14,36 @@ TCXZX_RKJLCX* CXZX_RKJLCX = nullptr;
 namespace {
 
 struct VoidLine {
-    QString code, name, price;
+    QString warehouse, code, name, price;
     qint64 quantity = 0;
     bool whole = false;  // the quantity is a whole number
 };
 
 // "产品编号 名称" of a line, for the texts that name it.
 QString lineName(const VoidLine& l) { return (l.code.trimmed() + QLatin1Char(' ') + l.name.trimmed()).trimmed(); }
+
+// Every line of slip no, in the order written; refund gains their amounts.
+QVector<VoidLine> slipLines(ClientDataSet* q, const QString& no, const QString& warehouse, qint64* refund) {
+    q->close();
+    q->query(QStringLiteral("SELECT I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE FROM ") + sales::kStockInLines +
+                 QStringLiteral(" WHERE I_CGDH = ? ORDER BY ID"),
+             {no});
+    QVector<VoidLine> lines;
+    for (q->first(); !q->eof(); q->next()) {
+        VoidLine l;
+        l.warehouse = warehouse;
+        l.code = q->fieldByName(QStringLiteral("I_CPBH")).asString();
+        l.name = q->fieldByName(QStringLiteral("C_CPMC")).asString();
+        l.price = q->fieldByName(QStringLiteral("M_CPJJ")).asString();
+        l.whole = sales::Stock::quantity(q->fieldByName(QStringLiteral("I_JHSL")).asString(), &l.quantity);
+        qint64 cents = 0;
+        const QString amount = q->fieldByName(QStringLiteral("M_HJJE")).asString();
+        if (!amount.trimmed().isEmpty() && money::parse(amount, &cents)) *refund += cents;
+        lines << l;
+    }
+    q->close();
+    return lines;
+}
 
 }  // namespace
 
@@ -36,27 +59,11 @@ void TCXZX_RKJLCX::CL_ZuoFei() {
     const QString summary = current(QStringLiteral("C_ZY"));
 
     // Every line of the slip, whatever the pane shows now.
-    ClientDataSet* q = Tdata->GOSQL;
-    q->close();
-    q->query(QStringLiteral("SELECT I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE FROM ") + sales::kStockInLines +
-                 QStringLiteral(" WHERE I_CGDH = ? ORDER BY ID"),
-             {no});
-    if (q->recordCount() == 0) {
+    qint64 refund = 0;
+    const QVector<VoidLine> lines = slipLines(Tdata->GOSQL, no, warehouse, &refund);
+    if (lines.isEmpty()) {
         ui::error(QStringLiteral("当前没有入库产品，不能进行产品入库"));
         return;
-    }
-    QVector<VoidLine> lines;
-    qint64 refund = 0;
-    for (q->first(); !q->eof(); q->next()) {
-        VoidLine l;
-        l.code = q->fieldByName(QStringLiteral("I_CPBH")).asString();
-        l.name = q->fieldByName(QStringLiteral("C_CPMC")).asString();
-        l.price = q->fieldByName(QStringLiteral("M_CPJJ")).asString();
-        l.whole = sales::Stock::quantity(q->fieldByName(QStringLiteral("I_JHSL")).asString(), &l.quantity);
-        qint64 cents = 0;
-        const QString amount = q->fieldByName(QStringLiteral("M_HJJE")).asString();
-        if (!amount.trimmed().isEmpty() && money::parse(amount, &cents)) refund += cents;
-        lines << l;
     }
     if (!ui::ask(QStringLiteral("是否作废当前入库单\n注意：作废后原入库产品将自动还原。\n      请不要随意使用本功能。")))
         return;
@@ -96,31 +103,38 @@ void TCXZX_RKJLCX::CL_ZuoFei() {
         cashbook::CashBook book;
         book.run([&] {
             ClientDataSet* d = book.dataSet();
-            for (const VoidLine& l : lines) {
-                if (!l.whole) {
-                    shortLines << lineName(l) + QStringLiteral("：入库数量不是整数");
-                    continue;
-                }
-                const sales::Stock::Change c = sales::Stock::voidStockIn(d, {warehouse, l.code, l.quantity}, l.price);
-                if (c.outcome == sales::Stock::Change::Missing)
-                    shortLines << lineName(l) + QStringLiteral("：仓库中没有此产品");
-                else if (c.outcome == sales::Stock::Change::TooFew)
-                    shortLines << lineName(l) + QStringLiteral("：库存 ") + c.held + QStringLiteral("，不足 ") +
-                                      QString::number(l.quantity);
-            }
-            if (!shortLines.isEmpty()) throw Undone();
-            setWindowTitle(QStringLiteral("正在删除采购产品"));
-            d->exec(QStringLiteral("DELETE FROM ") + sales::kStockInLines + QStringLiteral(" WHERE I_CGDH = ?"), {no});
-            if (d->rowsAffected() != lines.size()) {
-                failed = QStringLiteral("入库记录单删除失败");
-                throw Undone();
-            }
+            // The header first: a slip voided meanwhile elsewhere is not
+            // voided twice, and its lines are read only once it is held.
             setWindowTitle(QStringLiteral("正在删除采购单") + no);
-            // Exactly this slip: one voided meanwhile elsewhere is not voided twice.
             d->exec(QStringLiteral("DELETE FROM ") + sales::kStockIns + QStringLiteral(" WHERE ID = ? AND C_CGDH = ?"),
                     {slipId, no});
             if (d->rowsAffected() != 1) {
                 failed = QStringLiteral("入库单删除失败");
+                throw Undone();
+            }
+            qint64 ignored = 0;
+            const QVector<VoidLine> held = slipLines(d, no, warehouse, &ignored);
+            QVector<QString> shortAt(held.size());
+            for (int i : sales::Stock::stockOrder(held)) {
+                const VoidLine& l = held.at(i);
+                if (!l.whole) {
+                    shortAt[i] = lineName(l) + QStringLiteral("：入库数量不是整数");
+                    continue;
+                }
+                const sales::Stock::Change c = sales::Stock::voidStockIn(d, {warehouse, l.code, l.quantity}, l.price);
+                if (c.outcome == sales::Stock::Change::Missing)
+                    shortAt[i] = lineName(l) + QStringLiteral("：仓库中没有此产品");
+                else if (c.outcome == sales::Stock::Change::TooFew)
+                    shortAt[i] = lineName(l) + QStringLiteral("：库存 ") + c.held + QStringLiteral("，不足 ") +
+                                 QString::number(l.quantity);
+            }
+            for (const QString& line : shortAt)
+                if (!line.isEmpty()) shortLines << line;
+            if (!shortLines.isEmpty()) throw Undone();
+            setWindowTitle(QStringLiteral("正在删除采购产品"));
+            d->exec(QStringLiteral("DELETE FROM ") + sales::kStockInLines + QStringLiteral(" WHERE I_CGDH = ?"), {no});
+            if (held.isEmpty() || d->rowsAffected() != held.size()) {
+                failed = QStringLiteral("入库记录单删除失败");
                 throw Undone();
             }
             cashbook::Entry e = *paid.entry;

@@ -295,8 +295,9 @@ void TBGZX_GSZJXX::writeFields() {
     r.fieldByName(QStringLiteral("C_XiangGuanFuJian")).setAsString(Memo1->toPlainText());
     r.fieldByName(QStringLiteral("T_ZuJieShiJian")).setAsString(Edit1->text().trimmed());
     r.fieldByName(QStringLiteral("M_ZujieJinE")).setAsString(Edit2->text().trimmed());
-    r.fieldByName(kDeposit).setAsString(m_storedDeposit.trimmed().isEmpty() ? QStringLiteral("0")
-                                                                           : m_storedDeposit.trimmed());
+    // A stored rental's deposit moves only by what is booked (another
+    // workstation may have booked to it since it was shown).
+    if (r.state() == ClientDataSet::State::Insert) r.fieldByName(kDeposit).setAsString(QStringLiteral("0"));
     r.fieldByName(QStringLiteral("T_KaiShiShiJian")).setAsString(dateText(DateTimePicker1->date()));
     r.fieldByName(QStringLiteral("T_JieShuShhiJian")).setAsString(dateText(DateTimePicker2->date()));
     r.fieldByName(QStringLiteral("C_BeiZhu")).setAsString(Memo2->toPlainText());
@@ -342,49 +343,60 @@ void TBGZX_GSZJXX::save() {
     const QString item = text(ComboBox6);
     if (Var_GongNeng == QLatin1String("1")) {
         if (!ui::ask(QStringLiteral("是否添加公司租借"))) return;
-        openForAppend();
-        SQL->append();
-        writeFields();
-        SQL->fieldByName(QStringLiteral("D_DengJiRiQi")).setAsString(dateText(DateTimePicker1->date()));
-        SQL->post();
-        if (!store(QStringLiteral("添加公司租借") + item, QStringLiteral("添加成功"), QStringLiteral("公司租借添加失败")))
+        if (!store(true, QStringLiteral("添加公司租借") + item, QStringLiteral("添加成功"), QStringLiteral("公司租借添加失败")))
             return;
         if (ui::ask(QStringLiteral("现金公司租借添加成功，是否打印当前租借单"))) print();
         done(QDialog::Accepted);
     } else if (Var_GongNeng == QLatin1String("2")) {
         if (!ui::ask(QStringLiteral("是否修改当前公司租借"))) return;
-        // The row as it is now: voided meanwhile, there is nothing to modify.
-        if (!loadRow()) {
-            ui::warn(QStringLiteral("公司租借修改失败"));
-            return;
-        }
-        SQL->edit();
-        writeFields();
-        SQL->post();
-        if (!store(QStringLiteral("修改公司租借") + item, QStringLiteral("修改成功"), QStringLiteral("公司租借修改失败")))
+        if (!store(false, QStringLiteral("修改公司租借") + item, QStringLiteral("修改成功"), QStringLiteral("公司租借修改失败")))
             return;
         ui::info(QStringLiteral("公司租借修改成功"));
         done(QDialog::Accepted);
     }
 }
 
-bool TBGZX_GSZJXX::store(const QString& action, const QString& result, const QString& failed) {
+bool TBGZX_GSZJXX::store(bool adding, const QString& action, const QString& result, const QString& failed) {
     // Leaving the bracket by this undoes it without an error box.
     struct NotStored {};
     QString deposit;
     try {
         inTransaction([&] {
+            if (adding) {
+                openForAppend();
+                SQL->append();
+                writeFields();
+                SQL->fieldByName(QStringLiteral("D_DengJiRiQi")).setAsString(dateText(DateTimePicker1->date()));
+            } else {
+                // The row as it is now: voided meanwhile, there is nothing to modify.
+                if (!loadRow()) throw NotStored();
+                SQL->edit();
+                writeFields();
+            }
+            qint64 cents = 0;
             if (m_deposit) {
                 cashbook::CashBook book;
                 const cashbook::Result booked = book.bookInside(*m_deposit);
-                qint64 cents = 0;
-                money::parse(booked.amount, &cents);
-                deposit = depositText(cents, booked.amount);
-                SQL->edit();
-                SQL->fieldByName(kDeposit).setAsString(deposit);
-                SQL->post();
+                if (!money::parse(booked.amount, &cents)) throw NotStored();
+                // A new rental holds exactly what was booked, as typed.
+                if (adding) {
+                    deposit = booked.amount.trimmed();
+                    SQL->fieldByName(kDeposit).setAsString(deposit);
+                }
             }
+            SQL->post();
             if (SQL->applyUpdates(0) != 0) throw NotStored();
+            if (m_deposit && !adding) {
+                ClientDataSet* q = Tdata->GOSQL;
+                if (money::addToBalance(q, kTable, kDeposit, QStringLiteral("ID"), ID.trimmed().toLongLong(), cents, false)
+                    != 1)
+                    throw NotStored();
+                q->query(QStringLiteral("SELECT ") + kDeposit + QStringLiteral(" FROM ") + kTable
+                             + QStringLiteral(" WHERE ID = ?"),
+                         {ID.trimmed().toLongLong()});
+                deposit = q->fieldByName(kDeposit).asString();
+                q->close();
+            }
             CL_CaoZuoJiLu(windowTitle(), action, result);
         });
     } catch (const NotStored&) {

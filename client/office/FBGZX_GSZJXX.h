@@ -2,7 +2,8 @@
 // 公司租借详细: one rental added, modified or shown, opened modally by the
 // rentals list. The deposit is confirmed in the payment dialog, opened
 // modally from here, and booked together with the rental when it is saved:
-// the rental stores exactly the amount booked ("0" when none was). The
+// a new rental stores exactly the amount booked ("0" when none was), a
+// stored one's deposit grows by it (never written back as shown). The
 // customer and employee choosers write the renter into KeHuID and the boxes.
 #include "client/finance/CashBook.h"
 #include "client/kit/RowByIdDialog.h"
@@ -83,9 +84,9 @@ private:
     void writeFields();
     bool checkNumbers();
     void save();
-    // Writes the row (appended or edited) and books the pending deposit in
-    // one transaction; false when it was refused (and told).
-    bool store(const QString& action, const QString& result, const QString& failed);
+    // Writes the row (appended, or read again and edited) and books the
+    // pending deposit in one transaction; false when it was refused (and told).
+    bool store(bool adding, const QString& action, const QString& result, const QString& failed);
     void print();
     QString depositText(qint64 bookedCents, const QString& booked) const;
 

@@ -69,7 +69,11 @@ Result commit(ClientDataSet* q, const Slip& s, const cashbook::Operator& op) {
                     return q->rowsAffected() == 1;
                 });
             if (number.isEmpty()) throw AppError(QStringLiteral("员工取件失败"));
-            for (int i = 0; i < s.lines.size(); ++i) {
+            // The rows in stock order, as every slip takes them; the lines
+            // then in slip order.
+            QVector<sales::Stock::Line> rows;
+            for (int i = 0; i < s.lines.size(); ++i) rows.push_back({s.lines.at(i).warehouse, s.lines.at(i).code, counts.at(i)});
+            for (int i : sales::Stock::stockOrder(rows)) {
                 const Line& l = s.lines.at(i);
                 const sales::Stock::Change c = sales::Stock::take(q, {l.warehouse, l.code, counts.at(i)}, true);
                 if (c.outcome == sales::Stock::Change::Missing || c.outcome == sales::Stock::Change::TooFew) {
@@ -79,6 +83,8 @@ Result commit(ClientDataSet* q, const Slip& s, const cashbook::Operator& op) {
                     throw Refused();
                 }
                 repair::PartsStock::give(q, {s.holder, l.code, l.name, l.spec, l.unit, l.price, l.remark}, counts.at(i));
+            }
+            for (const Line& l : s.lines) {
                 q->exec(QStringLiteral("INSERT INTO ") + sales::kPickUpLines +
                             QStringLiteral(" (C_DH, C_CKID, I_PZID, C_BH, C_MC, C_GG, C_DW, M_DJ, I_SL, M_HJ, C_BZ) "
                                            "VALUES (?, ?, '', ?, ?, ?, ?, ?, ?, '', ?)"),

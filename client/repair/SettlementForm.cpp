@@ -580,27 +580,47 @@ void SettlementForm::SpeedButton3Click() {
         if (SQL_d->recordCount() == 0) return;
         const QModelIndex i = DBGrid4->currentIndex();
         if (i.isValid()) SQL_d->setRecNo(i.row());
-        const QString employee = t(SQL_d->fieldByName(QStringLiteral("C_YGBH")).asString());
-        ClientDataSet* q = Tdata->GOSQL;
-        q->query(QStringLiteral("SELECT SUM(%1) AS FEN FROM %2 WHERE I_YWBH = ?")
-                     .arg(money::centsSql(QStringLiteral("M_YWJE")), repair::kStaff),
-                 {t(Edit1->text())});
-        const qint64 shares = q->fieldByName(QStringLiteral("FEN")).asInteger();
-        qint64 current = 0;
-        if (!money::parse(SQL_d->fieldByName(QStringLiteral("M_YWJE")).asString(), &current)) current = 0;
+        const QVariant rowId = SQL_d->fieldByName(QStringLiteral("ID")).value();
+        const QString number = t(Edit1->text());
         const qint64 typed = settle::centsOf(Edit16->text());
         const qint64 distributable = lenient(Edit15) - lenient(Edit11) - lenient(Edit12);
-        if (typed + shares - current > distributable) {
-            ui::warn(QStringLiteral("您输入的金额大于分红金额"));
+        ClientDataSet* q = Tdata->GOSQL;
+        // The shares as stored now, less the row's own: whether typed fits.
+        const auto fits = [&](bool* found) {
+            q->query(QStringLiteral("SELECT SUM(%1) AS FEN FROM %2 WHERE I_YWBH = ? AND ID <> ?")
+                         .arg(money::centsSql(QStringLiteral("M_YWJE")), repair::kStaff),
+                     {number, rowId});
+            const qint64 others = q->fieldByName(QStringLiteral("FEN")).asInteger();
+            q->query(QStringLiteral("SELECT ID FROM %1 WHERE ID = ? AND I_YWBH = ?").arg(repair::kStaff), {rowId, number});
+            *found = q->recordCount() > 0;
+            q->close();
+            return typed + others <= distributable;
+        };
+        const QString tooMuch = QStringLiteral("您输入的金额大于分红金额");
+        const QString gone = QStringLiteral("当前工单维修员工不存或已删除");
+        bool found = false;
+        if (!fits(&found)) {
+            ui::warn(tooMuch);
             return;
         }
         if (!ui::ask(QStringLiteral("是否修改当前员工金额"))) return;
-        q->exec(QStringLiteral("UPDATE %1 SET M_YWJE = ? WHERE I_YWBH = ? AND C_YGBH = ?").arg(repair::kStaff),
-                {money::format(typed), t(Edit1->text()), employee});
-        if (q->rowsAffected() > 0)
+        // Summed again and written in one bracket: another workstation's
+        // share stored meanwhile counts.
+        struct Refused {
+            QString text;
+        };
+        try {
+            inTransaction([&] {
+                if (!fits(&found)) throw Refused{found ? tooMuch : gone};
+                if (!found) throw Refused{gone};
+                q->exec(QStringLiteral("UPDATE %1 SET M_YWJE = ? WHERE ID = ? AND I_YWBH = ?").arg(repair::kStaff),
+                        {money::format(typed), rowId, number});
+                if (q->rowsAffected() != 1) throw Refused{gone};
+            });
             ui::warn(QStringLiteral("修改完成"));
-        else
-            ui::warn(QStringLiteral("当前工单维修员工不存或已删除"));
+        } catch (const Refused& r) {
+            ui::warn(r.text);
+        }
         CL_TongJiSQL_e();
         CL_TongJi_FHJE();
     });

@@ -198,6 +198,11 @@ void TXSLB_DDXSGL::voidOrder() {
     try {
         const bool voided = bookTogether([&] {
             ClientDataSet* q = Tdata->GOSQL;
+            // The header first: an order voided meanwhile gives nothing back
+            // twice, and a line added to it waits for this void (and then
+            // finds no order) or was added before and is read below.
+            q->exec(QStringLiteral("DELETE FROM ") + sales::kOrders + QStringLiteral(" WHERE I_XSDH = ?"), {number});
+            if (q->rowsAffected() < 1) throw BookingRefused{QStringLiteral("订购销售产品单作废失败，问题#2")};
             q->query(QStringLiteral("SELECT I_CKID, I_CPBH, I_XSSL FROM ") + sales::kOrderLines
                          + QStringLiteral(" WHERE C_XSDH = ? ORDER BY ID"),
                      {number});
@@ -209,11 +214,8 @@ void TXSLB_DDXSGL::voidOrder() {
                                  q->fieldByName(QStringLiteral("I_CPBH")).asString().trimmed(), n});
             }
             q->close();
-            // The header first: an order voided meanwhile gives nothing back twice.
-            q->exec(QStringLiteral("DELETE FROM ") + sales::kOrders + QStringLiteral(" WHERE I_XSDH = ?"), {number});
-            if (q->rowsAffected() < 1) throw BookingRefused{QStringLiteral("订购销售产品单作废失败，问题#2")};
             q->exec(QStringLiteral("DELETE FROM ") + sales::kOrderLines + QStringLiteral(" WHERE C_XSDH = ?"), {number});
-            for (const sales::Stock::Line& l : lines) sales::Stock::giveBack(q, l);
+            sales::Stock::giveBack(q, lines);
             if (refund) {
                 cashbook::CashBook book(q);
                 book.bookInside(*refund);

@@ -345,13 +345,16 @@ bool TXSLB_TXCPTJ::takeIntoOrder() {
     ClientDataSet* q = Tdata->GOSQL;
     // The stock and the line together; only into an order still stored.
     return bookTogether([&] {
+        // The order's header first, as its void takes it: held by this
+        // bracket, the order cannot be voided between here and the commit.
+        q->exec(QStringLiteral("UPDATE %1 SET I_XSDH = I_XSDH WHERE I_XSDH = ?").arg(sales::kOrders), {C_XSDH.trimmed()});
+        if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("当前订购单不存在或已作废")};
         q->exec(QStringLiteral("INSERT INTO %1 (C_XSDH, C_CPLB, I_CPBH, C_CPMC, C_CPGG, C_CPDW, M_XSDJ, I_XSSL, M_HJJE, "
-                               "I_CKID, C_FHCK, D_BXRQ) SELECT ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE EXISTS "
-                               "(SELECT 1 FROM %2 WHERE I_XSDH = ?)")
-                    .arg(sales::kOrderLines, sales::kOrders),
+                               "I_CKID, C_FHCK, D_BXRQ) VALUES (?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(sales::kOrderLines),
                 {C_XSDH.trimmed(), Edit4->text().trimmed(), Edit5->text().trimmed(), Edit6->text().trimmed(),
                  Edit7->text().trimmed(), ComboBox1->currentText().trimmed(), Edit8->text().trimmed(), JE.trimmed(),
-                 m_warehouseId.trimmed(), Edit3->text().trimmed(), dateText(DateTimePicker1->date()), C_XSDH.trimmed()});
+                 m_warehouseId.trimmed(), Edit3->text().trimmed(), dateText(DateTimePicker1->date())});
         if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("当前订购单不存在或已作废")};
         sales::Stock::take(q, {m_warehouseId.trimmed(), Edit4->text().trimmed(), n});
     });

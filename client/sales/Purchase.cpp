@@ -110,13 +110,20 @@ bool bookStockIn(const Header& h, const QString& remark, const QString& operator
         ClientDataSet* q = Tdata->GOSQL;
         // An order another workstation booked meanwhile is not booked twice.
         if (!takeHeader(q, orders(), number)) throw BookingRefused{QStringLiteral("入库单删除失败")};
-        q->query(QStringLiteral("SELECT C_CPLB, I_CPBH, C_CPMC, C_CPGG, C_CPDW, M_CPJJ, I_JHSL, M_HJJE FROM ")
-                     + kPurchaseLines + QStringLiteral(" WHERE TRIM(I_CGDH) = ? ORDER BY ID"),
+        // The lines read once, inside: what reaches the stock is what the
+        // slip's history keeps.
+        q->query(QStringLiteral("SELECT ") + trimmedColumns() + QStringLiteral(" FROM ") + kPurchaseLines
+                     + QStringLiteral(" WHERE TRIM(I_CGDH) = ? ORDER BY ID"),
                  {number});
+        const QStringList columns = QString::fromLatin1(kLineColumns).split(QStringLiteral(", "));
+        QVector<QVariantList> rows;
         QVector<Stock::StockInLine> lines;
         qint64 total = 0;
         for (q->first(); !q->eof(); q->next()) {
-            const auto f = [q](const char* name) { return q->fieldByName(QLatin1String(name)).asString().trimmed(); };
+            QVariantList row{number};
+            for (int c = 0; c < columns.size(); ++c) row << q->field(c).value();
+            rows << row;
+            const auto f = [&](const char* name) { return row.at(columns.indexOf(QLatin1String(name)) + 1).toString(); };
             lines.push_back({h.warehouse.trimmed(), f("C_CPLB"), f("I_CPBH"), f("C_CPMC"), f("C_CPGG"), f("C_CPDW"),
                              f("M_CPJJ"), f("I_JHSL")});
             qint64 cents = 0;
@@ -124,15 +131,22 @@ bool bookStockIn(const Header& h, const QString& remark, const QString& operator
                 throw std::runtime_error(QStringLiteral("合计金额“%1”不是金额").arg(f("M_HJJE")).toStdString());
             total += cents;
         }
+        q->close();
         if (lines.isEmpty()) throw BookingRefused{QStringLiteral("当前没有入库产品，不能进行产品入库")};
-        for (const Stock::StockInLine& line : lines) Stock::stockIn(q, line);
+        Stock::stockIn(q, lines);
         q->exec(QStringLiteral("INSERT INTO ") + kStockIns
                     + QStringLiteral(" (I_CKID, I_SJID, I_CZYID, C_CGDH, C_CGFS, C_ZFFS, C_ZY, D_CJRQ, C_BZ, M_HJJE) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {h.warehouse.trimmed(), h.merchant.trimmed(), operatorNo.trimmed(), number, h.way.trimmed(),
                  h.payment.trimmed(), h.summary.trimmed(), todayText(), remark.trimmed(), money::format(total)});
-        copyLines(q, kPurchaseLines, kStockInLines, number);
+        const QString marks = QStringLiteral("?, ").repeated(columns.size()) + QStringLiteral("?");
+        for (const QVariantList& row : rows)
+            q->exec(QStringLiteral("INSERT INTO ") + kStockInLines + QStringLiteral(" (I_CGDH, ") + QLatin1String(kLineColumns)
+                        + QStringLiteral(") VALUES (") + marks + QStringLiteral(")"),
+                    row);
         removeLines(q, orders(), number);
+        // Exactly the lines booked leave the order.
+        if (q->rowsAffected() != rows.size()) throw BookingRefused{QStringLiteral("入库单删除失败")};
     });
 }
 

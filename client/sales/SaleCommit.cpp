@@ -7,8 +7,6 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/AppError.h"
 
-#include <algorithm>
-
 namespace sale {
 
 namespace {
@@ -197,17 +195,12 @@ Result SaleCommit::commit(const Slip& s, const cashbook::Operator& op, const QSt
             else
                 book.writeLog(op, kItem, QStringLiteral("产品销售，单号：") + number, QStringLiteral("销售成功"));
             // The stock last, so that the rows every counter sells from are
-            // held only to the commit; in one order on every workstation
-            // (warehouse, then code), so that two slips taking the same rows
-            // never wait for each other crosswise. A missing row changes
-            // nothing; stock may go below zero.
+            // held only to the commit. A missing row changes nothing; stock
+            // may go below zero.
             QVector<sales::Stock::Line> takes;
             for (int i = 0; i < s.lines.size(); ++i)
                 takes.push_back({s.lines.at(i).warehouseId.trimmed(), s.lines.at(i).code.trimmed(), quantities.at(i)});
-            std::sort(takes.begin(), takes.end(), [](const sales::Stock::Line& a, const sales::Stock::Line& b) {
-                return a.warehouse != b.warehouse ? a.warehouse < b.warehouse : a.code < b.code;
-            });
-            for (const sales::Stock::Line& t : takes) sales::Stock::take(m_q, t);
+            sales::Stock::take(m_q, takes);
 
             r.stored = true;
             r.number = number;

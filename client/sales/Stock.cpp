@@ -136,4 +136,22 @@ Change voidStockIn(ClientDataSet* q, const Line& l, const QString& price) {
     return notChanged(q, l);
 }
 
+QVector<Change> stockIn(ClientDataSet* q, const QVector<StockInLine>& lines) {
+    QVector<Change> out(lines.size());
+    for (int i : stockOrder(lines)) out[i] = stockIn(q, lines.at(i));
+    return out;
+}
+
+QVector<Change> take(ClientDataSet* q, const QVector<Line>& lines, bool refuseBelowZero) {
+    QVector<Change> out(lines.size());
+    for (int i : stockOrder(lines)) out[i] = take(q, lines.at(i), refuseBelowZero);
+    return out;
+}
+
+QVector<Change> giveBack(ClientDataSet* q, const QVector<Line>& lines) {
+    QVector<Change> out(lines.size());
+    for (int i : stockOrder(lines)) out[i] = giveBack(q, lines.at(i));
+    return out;
+}
+
 }  // namespace sales::Stock

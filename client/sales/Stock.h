@@ -8,6 +8,9 @@
 // run on the caller's dataset and take part in its session transaction, so
 // that a slip's stock moves with its header and lines, or not at all.
 #include <QString>
+#include <QVector>
+
+#include <algorithm>
 
 class ClientDataSet;
 
@@ -69,5 +72,31 @@ Change giveBack(ClientDataSet* q, const Line& line);
 // ("%10.2f") only when it holds at least the quantity; otherwise (TooFew,
 // Missing) the line leaves the stock alone.
 Change voidStockIn(ClientDataSet* q, const Line& line, const QString& price);
+
+// Every write that changes several stock rows changes them in this one
+// order, warehouse then code, on every workstation: two slips over the same
+// rows then wait for each other in turn, never crosswise.
+inline bool before(const QString& warehouseA, const QString& codeA, const QString& warehouseB, const QString& codeB) {
+    const QString wa = warehouseA.trimmed(), wb = warehouseB.trimmed();
+    return wa != wb ? wa < wb : codeA.trimmed() < codeB.trimmed();
+}
+
+// The positions of lines (anything with warehouse and code) in that order;
+// lines of one row keep their slip order.
+template <class L>
+QVector<int> stockOrder(const QVector<L>& lines) {
+    QVector<int> at(lines.size());
+    for (int i = 0; i < at.size(); ++i) at[i] = i;
+    std::stable_sort(at.begin(), at.end(), [&lines](int a, int b) {
+        return before(lines.at(a).warehouse, lines.at(a).code, lines.at(b).warehouse, lines.at(b).code);
+    });
+    return at;
+}
+
+// The whole slip's lines, in stock order; the changes come back in the
+// lines' own order.
+QVector<Change> stockIn(ClientDataSet* q, const QVector<StockInLine>& lines);
+QVector<Change> take(ClientDataSet* q, const QVector<Line>& lines, bool refuseBelowZero = false);
+QVector<Change> giveBack(ClientDataSet* q, const QVector<Line>& lines);
 
 }  // namespace sales::Stock

@@ -2,12 +2,16 @@
 // against the real server core: each mode's balances and flow rows, the
 // overdraft refused (also when another workstation drained the source
 // meanwhile), a failure in the middle leaving every row as it was, the
-// password re-entry, and the transfer both ways with its rows and slip.
+// password re-entry, two opposite allocations at once, and the transfer
+// both ways with its rows and slip.
 #include "client/finance/FCWGL_GSYWZZ.h"
 #include "client/finance/FCWGL_ZJDBGL.h"
 #include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
+#include "client/kit/Money.h"
+#include "support/Between.h"
 #include "support/DeskFixture.h"
+#include "support/Workstation.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -151,6 +156,8 @@ private slots:
     void failureInTheMiddleChangesNothing();
     void passwordReentry_data();
     void passwordReentry();
+    void oppositeAllocationsCross_data();
+    void oppositeAllocationsCross();
     void takenNumberMovesOn();
     void transferBothWays_data();
     void transferBothWays();
@@ -296,6 +303,63 @@ void TestBookings::failureInTheMiddleChangesNothing() {
     if (lost != kFlows) QCOMPARE(fx->count(kFlows), 0);
     if (lost != kLog) QCOMPARE(fx->count(kLog), 0);
     QVERIFY(d->isVisible());
+}
+
+void TestBookings::oppositeAllocationsCross_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("nth");  // the window's balance update the other one acts before
+    QTest::addColumn<QStringList>("balances");
+
+    QTest::newRow("accounts, before the first update") << 1 << "A1" << "A2" << 1
+                                                       << QStringList{"930.00", "120.00", "300.00", "20.00"};
+    QTest::newRow("accounts, between the two updates") << 1 << "A1" << "A2" << 2
+                                                       << QStringList{"930.00", "120.00", "300.00", "20.00"};
+    QTest::newRow("employees, between the two updates") << 3 << "甲" << "乙" << 2
+                                                        << QStringList{"1000", "50.00", "230.00", "90.00"};
+}
+
+// The window moves 100 from one holder to another while another workstation
+// moves 30 back, each updating the two balances in the one order: both are
+// booked, exactly, and the window tells no error.
+void TestBookings::oppositeAllocationsCross() {
+    QFETCH(int, mode);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, nth);
+    QFETCH(QStringList, balances);
+    const bool accounts = mode == 1;
+    const QString table = accounts ? kAccounts : kEmployees;
+    const QString column = accounts ? QStringLiteral("M_ZhanghuZiJin") : QStringLiteral("M_YeWuJinE");
+    const qint64 back = ids.value(to).toLongLong(), forth = ids.value(from).toLongLong();
+    const quint16 port = fx->port();
+    // 30 from the window's target back to its source, in key order.
+    auto other = [=] {
+        Workstation ws(port);
+        inTransaction(&ws.conn, [&] {
+            const QList<QPair<qint64, qint64>> moves = back < forth ? QList<QPair<qint64, qint64>>{{back, -3000}, {forth, 3000}}
+                                                                  : QList<QPair<qint64, qint64>>{{forth, 3000}, {back, -3000}};
+            for (const auto& [key, cents] : moves)
+                if (money::addToBalance(&ws.q, table, column, QStringLiteral("ID"), key, cents, cents < 0) != 1)
+                    throw std::runtime_error("refused");
+        });
+    };
+
+    auto d = allocation(mode, from, to, QStringLiteral("100"));
+    fx->dialogs->answerInputs({{accounts ? QString::fromLatin1(DbFixture::kAdminPassword) : kEmployeePassword, true}});
+    fx->dialogs->answerQuestions({false});  // no slip printed
+    {
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column, other,
+                  nth);
+        d->SpeedButton3->click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    }
+    QCOMPARE(fx->dialogs->texts().last(),
+             (accounts ? QStringLiteral("公司") : QStringLiteral("员工")) + QStringLiteral("资金调拨成功，是否打印当前调拨情况"));
+    QCOMPARE(fx->dialogs->texts().size(), 1);
+    QCOMPARE(this->balances(), balances);
 }
 
 void TestBookings::passwordReentry_data() {

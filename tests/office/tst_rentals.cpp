@@ -1,16 +1,21 @@
 // Rentals through their windows against the real server core: the editor
 // (add with and without a deposit, the deposit booked with the rental or
-// not at all, rent time and amount as numbers, modify keeping the renter,
-// the kind radios) and the list (rent due, voiding, export).
+// not at all, rent time and amount as numbers, modify keeping the renter
+// and a deposit booked meanwhile elsewhere, the kind radios) and the list
+// (rent due, voiding, export).
 #include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_ZJSZ.h"
+#include "client/kit/Data.h"
 #include "client/kit/FGGMK_ExceDC.h"
 #include "client/kit/FWTWH_DYTYMB.h"
+#include "client/kit/Money.h"
 #include "client/kit/Session.h"
 #include "client/office/FBGZX_GSZJGL.h"
 #include "client/office/FBGZX_GSZJXX.h"
 #include "platform/data/ClientDataSet.h"
+#include "support/Between.h"
 #include "support/DeskFixture.h"
+#include "support/Workstation.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -27,7 +32,9 @@
 #include <QToolButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -151,6 +158,8 @@ private slots:
     void numbersChecked_data();
     void numbersChecked();
     void modifyKeepsTheRenter();
+    void depositBookedMeanwhile_data();
+    void depositBookedMeanwhile();
     void kindRadios();
     void rentDue_data();
     void rentDue();
@@ -334,6 +343,55 @@ void TestRentals::modifyKeepsTheRenter() {
     QCOMPARE(gone->Var_GongNeng, QStringLiteral("1"));
     QVERIFY(gone->ComboBox1->isEnabled());
     QCOMPARE(gone->Edit3->text(), QStringLiteral("0"));
+}
+
+void TestRentals::depositBookedMeanwhile_data() {
+    QTest::addColumn<bool>("inside");    // the other workstation books while the save runs
+    QTest::addColumn<QString>("booked");  // what the editor books with its save; empty: nothing
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("before the save") << false << "" << "80.00";
+    QTest::newRow("while the save runs") << true << "" << "80.00";
+    QTest::newRow("before the save, the editor books too") << false << "20" << "100.00";
+    QTest::newRow("while the save runs, the editor books too") << true << "20" << "100.00";
+}
+
+// Another workstation books 30 to the deposit of 50 after the editor showed
+// it: the editor's save keeps it, adding only what it booked itself.
+void TestRentals::depositBookedMeanwhile() {
+    QFETCH(bool, inside);
+    QFETCH(QString, booked);
+    QFETCH(QString, stored);
+    const QString id = addRental(QStringLiteral("2025-01-02"), QStringLiteral("10"));
+    auto* e = openEditor(QStringLiteral("2"), id);
+    QCOMPARE(e->Edit3->text(), QStringLiteral("50"));
+    if (!booked.isEmpty()) {
+        PaymentSeen seen;
+        payment(&seen, booked);
+        e->SpeedButton2->click();
+        QVERIFY(seen.shown);
+        fx->dialogs->clear();
+    }
+    const quint16 port = fx->port();
+    const qint64 key = id.toLongLong();
+    auto other = [port, key] {
+        Workstation ws(port);
+        inTransaction(&ws.conn, [&] {
+            if (money::addToBalance(&ws.q, kTable, QStringLiteral("M_ZuJieDingJin"), QStringLiteral("ID"), key, 3000, false)
+                != 1)
+                throw std::runtime_error("no rental");
+        });
+    };
+    if (!inside) other();
+    Between b(*fx, Tdata->SQLConnection1, QStringLiteral("select * from ") + kTable + QStringLiteral(" where ID"),
+              inside ? std::function<void()>(other) : [] {});
+    e->ComboBox6->setEditText(QStringLiteral("梯子二"));
+    fx->dialogs->answerQuestions({true});
+    e->SpeedButton3->click();
+    QCOMPARE(b.join(), QString());
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否修改当前公司租借"), QStringLiteral("公司租借修改成功")}));
+    QCOMPARE(column(id, QStringLiteral("M_ZuJieDingJin")), stored);
+    QCOMPARE(column(id, QStringLiteral("C_ZujiePinZhong")), QStringLiteral("梯子二"));
+    QCOMPARE(fx->count(cashbook::kLedger), booked.isEmpty() ? 0 : 1);
 }
 
 // Another kind clears renter, contact and document but keeps the address.

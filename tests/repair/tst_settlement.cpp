@@ -3,18 +3,22 @@
 // merchant job) with what is owed above, at or below the prepayment, the
 // customer found or not and the dialog booked or cancelled; a result flag
 // left over from an earlier attempt; a failure half-way storing nothing and
-// the retry booking once; an order closed meanwhile; the money formats of
-// the statement rows.
+// the retry booking once; an order closed meanwhile; an employee's share
+// checked again with one stored meanwhile; the money formats of the
+// statement rows.
 #include "client/finance/FCWGL_GSJZGL.h"
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Chooser.h"
+#include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "client/repair/FWXYW_AZCJHD.h"
 #include "client/repair/FWXYW_SXYWQJ.h"
 #include "client/repair/OrderKinds.h"
 #include "client/repair/Settlement.h"
+#include "support/Between.h"
 #include "support/DeskFixture.h"
 #include "support/RepairOrders.h"
+#include "support/Workstation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,6 +157,8 @@ private slots:
     }
 
     void formLoad();
+    void shareCountsAnotherStoredMeanwhile_data();
+    void shareCountsAnotherStoredMeanwhile();
     void commit_data();
     void commit();
     void staleFlag();
@@ -204,6 +210,47 @@ void TestSettlement::formLoad() {
     QCOMPARE(w->Edit12->text(), QStringLiteral("0"));
     QVERIFY(!w->ToolButton7->isEnabled());
     QCOMPARE(w->Edit15->text(), QStringLiteral("100.50"));
+}
+
+void TestSettlement::shareCountsAnotherStoredMeanwhile_data() {
+    QTest::addColumn<QString>("typed");  // YG1's new share
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored");  // YG1's share afterwards
+    QTest::newRow("still within") << "40" << "修改完成" << "40.00";
+    QTest::newRow("no longer within") << "45" << "您输入的金额大于分红金额" << "60";
+}
+
+// 100 to share; YG1 holds 60. Another workstation gives YG2 60 after the
+// form checked YG1's new share and before it is stored: the share is
+// checked again with YG2's, in the bracket that writes it.
+void TestSettlement::shareCountsAnotherStoredMeanwhile() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    addCarryIn(QStringLiteral("30"), true);
+    addStaff(QStringLiteral("YG2"), QStringLiteral("0"));
+    QPointer<TWXYW_SXYWQJ> w = open();
+    QCOMPARE(w->Edit15->text(), QStringLiteral("100.00"));
+    const quint16 port = fx->port();
+    const QString number = kNumber;
+    Between b(*fx, Tdata->SQLConnection1, QStringLiteral("SELECT ID FROM WXYW_WeiXiuYuanGongXiangXi_SJB WHERE ID"),
+              [port, number] {
+                  Workstation ws(port);
+                  ws.q.exec(QStringLiteral("UPDATE WXYW_WeiXiuYuanGongXiangXi_SJB SET M_YWJE = '60.00' WHERE I_YWBH = ? "
+                                           "AND C_YGBH = 'YG2'"),
+                            {number});
+              });
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->Edit16->setText(typed);
+    w->SpeedButton3Click();
+    QVERIFY(b.started());
+    QCOMPARE(b.join(), QString());
+    QCOMPARE(messages(), QStringList{message});
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YWJE FROM WXYW_WeiXiuYuanGongXiangXi_SJB WHERE C_YGBH = 'YG1'")).toString(),
+             stored);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YWJE FROM WXYW_WeiXiuYuanGongXiangXi_SJB WHERE C_YGBH = 'YG2'")).toString(),
+             QStringLiteral("60.00"));
 }
 
 void TestSettlement::commit_data() {

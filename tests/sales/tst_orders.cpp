@@ -2,8 +2,9 @@
 // against the real server core: an order's lines and sums, the void of a
 // transfer order and of a cash order (stock given back, order gone, the
 // refund dialog preset with the order total), a line added to a stored
-// order (stock taken with it) and a line deleted (stock left alone); a
-// shortage note added, searched, viewed after it was deleted, and deleted.
+// order (stock taken with it) and a line deleted (stock left alone); the
+// void against a line added from another workstation; a shortage note
+// added, searched, viewed after it was deleted, and deleted.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/sales/FXSLB_CPDQGL.h"
 #include "client/sales/FXSLB_CPDQXX.h"
@@ -12,8 +13,11 @@
 #include "client/sales/FXSLB_THCPTJ.h"
 #include "client/sales/FXSLB_TXCPTJ.h"
 #include "client/sales/SaleCommit.h"
+#include "client/sales/Stock.h"
 #include "client/sales/Tables.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,6 +89,8 @@ private slots:
     void voidOfATransferOrder();
     void voidOfACashOrderWithoutRefund();
     void lineAddedAndDeleted();
+    void voidCrossesALineAdded_data();
+    void voidCrossesALineAdded();
     void shortageNotes();
     void returnSlip();
 };
@@ -175,6 +181,51 @@ void TestOrders::lineAddedAndDeleted() {
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否是否删除当前订购产品", "订购产品删除成功"}));
     QCOMPARE(fx->count(sales::kOrderLines), 2);
     QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("2"));  // not given back
+}
+
+void TestOrders::voidCrossesALineAdded_data() {
+    QTest::addColumn<QString>("before");  // the void's statement the other workstation acts before
+    QTest::addColumn<bool>("added");      // its line went in (and out again with the void)
+    QTest::newRow("before the void") << "SELECT * FROM " + sales::kOrderLines << true;
+    QTest::newRow("between header and lines") << "SELECT I_CKID, I_CPBH, I_XSSL FROM " + sales::kOrderLines << false;
+}
+
+// Another workstation adds P1 × 4 to the order as its line add does while
+// the order is voided: its line is given back with the void, or it finds the
+// order gone; either way no line is left and the stock is whole again.
+void TestOrders::voidCrossesALineAdded() {
+    QFETCH(QString, before);
+    QFETCH(bool, added);
+    const QString number = order(sale::Kind::TransferOrder);
+    // 10 of P1 before the order took 1.
+    fx->exec(QStringLiteral("UPDATE %1 SET I_KunShuLiang = '9' WHERE C_BianHao = 'P1'").arg(sales::kStock));
+    auto w = openList();
+    const quint16 port = fx->port();
+    const QString wh = warehouse;
+    bool stored = false;
+    Between b(*fx, Tdata->SQLConnection1, before, [&stored, port, number, wh] {
+        Workstation ws(port);
+        inTransaction(&ws.conn, [&] {
+            stored = false;
+            ws.q.exec(QStringLiteral("UPDATE %1 SET I_XSDH = I_XSDH WHERE I_XSDH = ?").arg(sales::kOrders), {number});
+            if (ws.q.rowsAffected() != 1) return;
+            ws.q.exec(QStringLiteral("INSERT INTO %1 (C_XSDH, I_CPBH, C_CPMC, M_XSDJ, I_XSSL, M_HJJE, I_CKID) "
+                                     "VALUES (?, 'P1', '电机', '10', '4', '40.00', ?)").arg(sales::kOrderLines),
+                      {number, wh});
+            sales::Stock::take(&ws.q, {wh, QStringLiteral("P1"), 4});
+            stored = true;
+        });
+    });
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->toolButton(QStringLiteral("2"))->click();
+    QCOMPARE(b.join(), QString());
+    QCOMPARE(stored, added);
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作废当前销售产品", "订购销售产品作废成功"}));
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("10"));
+    QCOMPARE(held(QStringLiteral("P2")), QStringLiteral("5"));
+    QCOMPARE(fx->count(sales::kOrders), 0);
+    QCOMPARE(fx->count(sales::kOrderLines), 0);
 }
 
 void TestOrders::shortageNotes() {

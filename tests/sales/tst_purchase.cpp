@@ -1,8 +1,9 @@
 // Purchasing against the real server core: a draft written through the
 // purchase slip and its chooser and committed into an order; an order booked
 // into stock by the stock-in slip with its history and total, the till
-// opened for the expense; a booking stopped part-way stores nothing; the
-// purchase list commits and deletes drafts.
+// opened for the expense; a booking stopped part-way stores nothing; a
+// stock-in against a sale from another workstation; the purchase list
+// commits and deletes drafts.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
 #include "client/kit/Session.h"
@@ -12,9 +13,12 @@
 #include "client/sales/FXSLB_CPRKKD.h"
 #include "client/sales/FXSLB_RKCPXZ.h"
 #include "client/sales/Purchase.h"
+#include "client/sales/SaleCommit.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,6 +86,8 @@ private slots:
     void slipDraftToOrder();
     void stockInBooksWhole();
     void stockInStoppedStoresNothing();
+    void stockInCrossesASale_data();
+    void stockInCrossesASale();
     void stockInCashRefused();
     void listCommitsAndDeletes();
     void orderBookedOnce();
@@ -225,6 +231,64 @@ void TestPurchase::stockInBooksWhole() {
     QCOMPARE(fx->count(sales::kStockInLines, QStringLiteral("I_CGDH = ?"), {number}), 2);
     QCOMPARE(fx->count(sales::kPurchases), 0);
     QCOMPARE(fx->count(sales::kPurchaseLines), 0);
+}
+
+void TestPurchase::stockInCrossesASale_data() {
+    QTest::addColumn<int>("nth");  // the stock-in's stock statement the sale comes before
+    QTest::newRow("before the first stock row") << 1;
+    QTest::newRow("between the stock rows") << 2;
+}
+
+// A stock-in of P2 × 3 and P1 × 2 (slip order) while another workstation
+// sells P1 and P2 one each: both are booked, the stock exact, no error told.
+void TestPurchase::stockInCrossesASale() {
+    QFETCH(int, nth);
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    addOrderLine(number, QStringLiteral("P2"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+    addOrderLine(number, QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("12.5"), QStringLiteral("25.00"));
+    for (const QString code : {QStringLiteral("P1"), QStringLiteral("P2")})
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kStock
+                     + QStringLiteral(" (C_CangKuID, I_PinZhongID, C_BianHao, C_MingCheng, M_jinhuoJia, I_KunShuLiang, "
+                                      "T_GengXinRiQi) VALUES (?, '9', ?, '电机', '10', '5', '2026-01-01')"),
+                 {warehouse, code});
+
+    TXSLB_CPRKKD slip;
+    slip.Var_GongNeng = QStringLiteral("0");
+    slip.Var_YinYong = QStringLiteral("1");
+    slip.Label2->setText(number);
+    slip.show();
+    fx->dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
+
+    const quint16 port = fx->port();
+    const cashbook::Operator op = cashbook::Operator::current();
+    const QString czy = session::czyId(), wh = warehouse;
+    bool sold = false;
+    auto seller = [=, &sold] {
+        Workstation ws(port);
+        sale::Slip s;
+        s.number = QStringLiteral("XS20310101000001");
+        s.customerName = QStringLiteral("流动客户");
+        s.total = s.paid = QStringLiteral("20.00");
+        for (const QString code : {QStringLiteral("P2"), QStringLiteral("P1")})
+            s.lines.push_back({code, QStringLiteral("电机"), QString(), QString(), QStringLiteral("10"), QStringLiteral("1"),
+                               QStringLiteral("10.00"), QString(), QString(), wh});
+        sold = sale::SaleCommit(&ws.q).commit(s, op, czy).stored;
+    };
+    {
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE ") + sales::kStock, seller, nth);
+        fx->dialogs->answerQuestions({true});
+        slip.SpeedButton6->click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    }
+    QVERIFY(sold);
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{QStringLiteral("是否入库当前产品"), QStringLiteral("产品入库成功，请添加现金支出")}));
+    QCOMPARE(stock(QStringLiteral("P1")), QStringLiteral("6|12.50"));
+    QCOMPARE(stock(QStringLiteral("P2")), QStringLiteral("7|12.50"));
+    QCOMPARE(fx->count(sales::kStockInLines, QStringLiteral("I_CGDH = ?"), {number}), 2);
+    QCOMPARE(fx->count(sales::kSaleLines), 2);
 }
 
 // A line whose quantity is no whole number stops the booking at line two:
