@@ -10,7 +10,9 @@ QStringList schemaStatements(bool postgres);
 // Creates what is missing; existing tables and rows are left alone. A
 // unique index that rows already in the table break is left out, with a
 // warning naming the table, the column and some of the repeated values
-// (the index comes with the next run once they are made unique).
+// (the index comes with the next run once they are made unique). The
+// document numbers already stored are taken in the number table; two
+// documents found sharing one are named in a warning as well.
 bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* warnings = nullptr);
 
 // Inserts the company row when there is none and the super administrator
