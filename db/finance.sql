@@ -82,6 +82,17 @@ CREATE TABLE IF NOT EXISTS CWGL_ZiJinDiaoBoDanHao_SJB (
 );
 CREATE UNIQUE INDEX IF NOT EXISTS UX_ZiJinDiaoBo_DanHao ON CWGL_ZiJinDiaoBoDanHao_SJB (C_DanHao);
 
+-- Every document number taken by the cash book, the loans and the sales
+-- ("ZJ", "JZ", "XS" + time), one row each under a unique index, taken in
+-- the transaction that stores the document: two tables that hold numbers of
+-- one kind (ledger and audit, the three loan tables, the three sale
+-- headers) never share one. A document moving to another table keeps it.
+CREATE TABLE IF NOT EXISTS GGMK_DanJuBianHao_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_DanHao TEXT, T_FaShengShiJian TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_DanJuBianHao_DanHao ON GGMK_DanJuBianHao_SJB (C_DanHao);
+
 CREATE TABLE IF NOT EXISTS CWGL_YeWuZhangDuiZhangXiangXi_SJB (
   ID SERIAL PRIMARY KEY,
   I_ShangJiaID TEXT, C_ZHMC TEXT, C_ZHBH TEXT, C_ZHXM TEXT, C_SY TEXT, C_SM TEXT,
@@ -119,3 +130,17 @@ CREATE INDEX IF NOT EXISTS IX_YuanGongJieZhi_YuanGong ON CWGL_YuanGongXianJinJie
 -- order and from the index alone.
 CREATE INDEX IF NOT EXISTS IX_XianJin_NianYueRi ON CWGL_GongSiXianJinShouZhiQing_SJB
   (C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi, M_ShouRuJinE, M_ZhiChuJinE);
+
+-- A database from before the number table: the numbers already stored are
+-- taken (a number two tables share is taken once; init-db names it).
+INSERT INTO GGMK_DanJuBianHao_SJB (C_DanHao)
+SELECT DISTINCT H.C_DanHao FROM (
+  SELECT C_DB AS C_DanHao FROM CWGL_GongSiXianJinShouZhiQing_SJB
+  UNION SELECT C_DB FROM CWGL_GongSiShouZhiShenHeQingKuang_SJB
+  UNION SELECT C_DB FROM CXZX_GongSiShouZhiJiLuXiangXi_SJB
+  UNION SELECT I_DH FROM CWGL_KeHuXianJinJieZhi_SJB
+  UNION SELECT I_DH FROM CWGL_ShangJiaJinEJieHuanXiangXi_SJB
+  UNION SELECT I_DH FROM CWGL_YuanGongXianJinJieZhi_SJB
+) H
+WHERE H.C_DanHao IS NOT NULL AND H.C_DanHao <> ''
+  AND NOT EXISTS (SELECT 1 FROM GGMK_DanJuBianHao_SJB N WHERE N.C_DanHao = H.C_DanHao);

@@ -174,3 +174,14 @@ CREATE TABLE IF NOT EXISTS XSLB_ChanPinDuanQueXiangXi_SJB (
   C_CPMC TEXT, C_GG TEXT, C_DW TEXT, I_SL TEXT, C_SM TEXT, C_XQCD TEXT, C_BZ TEXT, D_CJRQ TEXT
 );
 CREATE INDEX IF NOT EXISTS IX_ChanPinDuanQue_CJRQ ON XSLB_ChanPinDuanQueXiangXi_SJB (D_CJRQ);
+
+-- The sale numbers already stored are taken (see GGMK_DanJuBianHao_SJB in
+-- finance.sql, created before this file).
+INSERT INTO GGMK_DanJuBianHao_SJB (C_DanHao)
+SELECT DISTINCT H.C_DanHao FROM (
+  SELECT I_XSDH AS C_DanHao FROM CXZX_ChanPinXiaoShouLiShiDan_SJB
+  UNION SELECT I_XSDH FROM CWGL_KeHuDingGouXiaoShouChanPinDan_SJB
+  UNION SELECT I_XSDH FROM XSLB_XiaoShouChanPinDingDan_SJB
+) H
+WHERE H.C_DanHao IS NOT NULL AND H.C_DanHao <> ''
+  AND NOT EXISTS (SELECT 1 FROM GGMK_DanJuBianHao_SJB N WHERE N.C_DanHao = H.C_DanHao);

@@ -88,6 +88,39 @@ Doubles doublesAgainst(QSqlDatabase db, const QString& statement) {
     }
     return d;
 }
+
+// Tables that must not share a number: one document each (a transfer sale
+// stands in the sales history too, and a loan in the cash history, so
+// those pairs are left out).
+struct NumberPair {
+    const char *a, *aColumn, *b, *bColumn;
+};
+const NumberPair kNumberPairs[] = {
+    {"CWGL_GongSiXianJinShouZhiQing_SJB", "C_DB", "CWGL_GongSiShouZhiShenHeQingKuang_SJB", "C_DB"},
+    {"CWGL_KeHuXianJinJieZhi_SJB", "I_DH", "CWGL_ShangJiaJinEJieHuanXiangXi_SJB", "I_DH"},
+    {"CWGL_KeHuXianJinJieZhi_SJB", "I_DH", "CWGL_YuanGongXianJinJieZhi_SJB", "I_DH"},
+    {"CWGL_ShangJiaJinEJieHuanXiangXi_SJB", "I_DH", "CWGL_YuanGongXianJinJieZhi_SJB", "I_DH"},
+    {"XSLB_XiaoShouChanPinDingDan_SJB", "I_XSDH", "CXZX_ChanPinXiaoShouLiShiDan_SJB", "I_XSDH"},
+    {"XSLB_XiaoShouChanPinDingDan_SJB", "I_XSDH", "CWGL_KeHuDingGouXiaoShouChanPinDan_SJB", "I_XSDH"},
+};
+
+// Numbers stored before they were taken through GGMK_DanJuBianHao_SJB and
+// shared by two documents: the rows stay, the person is told which.
+void nameSharedNumbers(QSqlDatabase db, QStringList* warnings) {
+    QSqlQuery q(db);
+    for (const NumberPair& p : kNumberPairs) {
+        const QString a = QLatin1String(p.a), b = QLatin1String(p.b);
+        if (!q.exec(QStringLiteral("SELECT DISTINCT A.%2 FROM %1 A JOIN %3 B ON B.%4 = A.%2 WHERE A.%2 <> '' "
+                                   "ORDER BY 1 LIMIT 5")
+                        .arg(a, QLatin1String(p.aColumn), b, QLatin1String(p.bColumn))))
+            continue;
+        QStringList shared;
+        while (q.next()) shared << q.value(0).toString();
+        if (!shared.isEmpty())
+            *warnings << QStringLiteral("%1 与 %2 有相同的单号（%3），两边的记录均已保留，请核对后改正")
+                             .arg(a, b, shared.join(QStringLiteral("、")));
+    }
+}
 }  // namespace
 
 bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* warnings) {
@@ -108,6 +141,7 @@ bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* w
             return false;
         }
     }
+    if (warnings) nameSharedNumbers(db, warnings);
     return true;
 }
 

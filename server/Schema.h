@@ -11,7 +11,9 @@ QStringList schemaStatements(bool postgres);
 // unique index that rows already in the table break is left out, with a
 // warning naming the table, the key columns, some of the repeated keys and
 // how many rows repeat them (the index comes with the next run once they
-// are made unique); the rest goes on.
+// are made unique); the rest goes on. The document numbers already stored
+// are taken in the number table; two documents found sharing one are named
+// in a warning as well.
 bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* warnings = nullptr);
 
 // Inserts the company row when there is none and the super administrator

@@ -119,22 +119,25 @@ QString CashBook::categoryId(const QString& name) {
     return m_q->recordCount() == 0 ? QString() : m_q->fieldByName(QStringLiteral("ID")).asString();
 }
 
-QString CashBook::storeLedgerRow(const QString& table, LedgerRow row) {
-    const QString other = table == kLedger ? kAudit : kLedger;
-    // An audit entry keeps its number into the ledger: a number stands in
-    // one of the two tables only, so the row goes in only when the other
-    // one does not hold it.
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                       "?, ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM %3 WHERE C_DB = ?)")
-                            .arg(table, kLedgerColumns, other);
+QString CashBook::storeLedgerRow(const QString& table, LedgerRow row, bool numberHeld) {
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, ?)")
+                            .arg(table, kLedgerColumns);
     const QString written = nowOr(row.written);
-    return storeUnderNewNumber(m_q, row.number, {table, other}, QStringLiteral("C_DB"), [&](const QString& number) {
+    const auto insert = [&](const QString& number) {
         m_q->exec(sql, {number, row.operatorNo, row.date, row.item, row.categoryId, row.category, row.income,
                         row.expense, row.summary, written, row.way, row.partyKey, row.partyName, row.invoiceDate,
                         row.invoiceAmount, row.invoiceNumber, row.handler, row.bookingWay, row.year, row.month,
-                        row.day, row.incomeFlag, number});
+                        row.day, row.incomeFlag});
         return m_q->rowsAffected() == 1;
-    });
+    };
+    if (numberHeld) {
+        if (!insert(row.number)) throw AppError(QStringLiteral("单号已被占用，请重新收支"));
+        return row.number;
+    }
+    // An audit entry keeps its number into the ledger: the number table
+    // holds it for both.
+    return storeUnderTakenNumber(m_q, row.number, {kLedger, kAudit}, QStringLiteral("C_DB"), insert);
 }
 
 void CashBook::writeHistory(const HistoryRow& r) {

@@ -163,8 +163,10 @@ public:
     // The ID of the income/expense category of that name; empty when none.
     QString categoryId(const QString& name);
     // Stores a ledger or audit row under row.number, or the next free number
-    // when that is taken in the ledger or the audit table; returns it.
-    QString storeLedgerRow(const QString& table, LedgerRow row);
+    // when that is taken (kDocumentNumbers, the ledger, the audit table);
+    // returns it. numberHeld: the caller's document took row.number in this
+    // transaction already (a cash sale's number), the row goes under it.
+    QString storeLedgerRow(const QString& table, LedgerRow row, bool numberHeld = false);
     void writeHistory(const HistoryRow& row);
     void writeSettlement(Party p, const SettlementRow& row);
     void writeLog(const Operator& op, const QString& category, const QString& action, const QString& result);

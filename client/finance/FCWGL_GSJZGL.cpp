@@ -400,7 +400,7 @@ struct CashRows {
 QString storeCashRows(cashbook::CashBook& cash, const cashbook::Operator& op, const QString& proposed, const CashRows& c,
                       const std::function<void(const QString&)>& alsoUnder) {
     const QString number =
-        storeUnderNewNumber(cash.dataSet(), proposed, kNumberPlaces, QStringLiteral("I_DH"), [&](const QString& n) {
+        storeUnderTakenNumber(cash.dataSet(), proposed, kNumberPlaces, QStringLiteral("I_DH"), [&](const QString& n) {
             if (alsoUnder) alsoUnder(n);
             cash.writeHistory({n, op.employeeNo, c.day, c.reason, c.income, c.expense, c.summary, QString(), c.way,
                                c.day, c.amount, n, c.handler, c.remark});
@@ -507,11 +507,11 @@ void TCWGL_GSJZGL::debt(const QString& amount) {
     const PartyKind k = kindOf(*this);
     QString number;
     if (!bookTogether([&] {
-            number = storeUnderNewNumber(cash.dataSet(), Label12->text(), kNumberPlaces, QStringLiteral("I_DH"),
-                                         [&](const QString& n) {
-                                             insertLoan(cash.dataSet(), k, *this, n, false);
-                                             return true;
-                                         });
+            number = storeUnderTakenNumber(cash.dataSet(), Label12->text(), kNumberPlaces, QStringLiteral("I_DH"),
+                                           [&](const QString& n) {
+                                               insertLoan(cash.dataSet(), k, *this, n, false);
+                                               return true;
+                                           });
             if (number.isEmpty()) throw BookingRefused{QStringLiteral("欠款登记失败")};
             cash.writeLog(op, kCaption, QStringLiteral("业务欠款") + amount + QStringLiteral(" 元"), QStringLiteral("登记成功"));
         }))

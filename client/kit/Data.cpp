@@ -132,6 +132,27 @@ QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStrin
     }
 }
 
+const QString kDocumentNumbers = QStringLiteral("GGMK_DanJuBianHao_SJB");
+
+QString storeUnderTakenNumber(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
+                              const std::function<bool(const QString&)>& insert) {
+    QStringList places{QStringLiteral("(SELECT C_DanHao AS %1 FROM %2) DanHao").arg(column, kDocumentNumbers)};
+    places << tables;
+    // A document row written without its number row (stored before the
+    // number table was) counts as well.
+    QStringList free;
+    for (const QString& t : places)
+        free << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(t, column);
+    const QString take = QStringLiteral("INSERT INTO %1 (C_DanHao, T_FaShengShiJian) SELECT ?, ? WHERE ")
+                             .arg(kDocumentNumbers) + free.join(QStringLiteral(" AND "));
+    return storeUnderNewNumber(q, first, places, column, [&](const QString& number) {
+        QVariantList params{number, nowText()};
+        for (int i = 0; i < places.size(); ++i) params << number;
+        q->exec(take, params);
+        return q->rowsAffected() == 1 && insert(number);
+    });
+}
+
 bool bookTogether(const std::function<void()>& work) {
     QString refusal;
     try {

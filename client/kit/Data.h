@@ -104,3 +104,15 @@ QString storeUnderNewNumber(const QString& number, const QString& table, const Q
 // that move from one table to another stay unique across them).
 QString storeUnderNewNumber(ClientDataSet* q, const QString& number, const QStringList& tables, const QString& column,
                             const std::function<bool(const QString& number)>& insert);
+
+// The document numbers held under one unique index across the tables that
+// share a kind of number (GGMK_DanJuBianHao_SJB: the cash book's "ZJ", the
+// loans' "JZ", the sales' "XS"): a number is taken by its row there, in the
+// transaction that stores the document, and stays taken when the document
+// moves to another table or is removed.
+extern const QString kDocumentNumbers;
+// storeUnderNewNumber with the number taken there first: a number taken
+// there, or held by any of tables in column, moves on to the next. Call it
+// inside the document's session transaction.
+QString storeUnderTakenNumber(ClientDataSet* q, const QString& number, const QStringList& tables, const QString& column,
+                              const std::function<bool(const QString& number)>& insert);

@@ -69,16 +69,9 @@ Result SaleCommit::commit(const Slip& s, const cashbook::Operator& op, const QSt
 
             // The header first: its unique number is the number of everything else.
             const QStringList numbered{sales::kSales, sales::kTransferSales, sales::kOrders};
-            const QString number = storeUnderNewNumber(m_q, s.number.trimmed(), numbered, QStringLiteral("I_XSDH"),
-                                                       [&](const QString& n) {
-                // A sale and an order never share a number.
-                m_q->query(QStringLiteral("SELECT I_XSDH FROM %1 WHERE I_XSDH = ? UNION ALL SELECT I_XSDH FROM %2 WHERE "
-                                          "I_XSDH = ? UNION ALL SELECT I_XSDH FROM %3 WHERE I_XSDH = ?")
-                               .arg(sales::kSales, sales::kTransferSales, sales::kOrders),
-                           {n, n, n});
-                const bool taken = m_q->recordCount() > 0;
-                m_q->close();
-                if (taken) return false;
+            // A sale and an order never share a number: the number table holds it.
+            const QString number = storeUnderTakenNumber(m_q, s.number.trimmed(), numbered, QStringLiteral("I_XSDH"),
+                                                         [&](const QString& n) {
                 if (order) {
                     const QString summary = (cash ? QStringLiteral("客户现金订购产品，取货方式：")
                                                   : QStringLiteral("客户转账订购产品，取货方式：")) + delivery;
@@ -163,7 +156,7 @@ Result SaleCommit::commit(const Slip& s, const cashbook::Operator& op, const QSt
                 c.month = d.toString(QStringLiteral("MM"));
                 c.day = d.toString(QStringLiteral("dd"));
                 c.incomeFlag = QStringLiteral("1");
-                book.storeLedgerRow(cashbook::kLedger, c);
+                book.storeLedgerRow(cashbook::kLedger, c, true);
             }
 
             for (int i = 0; i < s.lines.size(); ++i) {

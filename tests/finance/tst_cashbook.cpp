@@ -4,8 +4,10 @@
 // workstations booking against the same cash in hand at once; an approval
 // made twice booking once; exact money on both engines.
 #include "client/finance/CashBook.h"
+#include "client/kit/Data.h"
 #include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
 
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -379,6 +382,39 @@ private slots:
         QCOMPARE(fx->count(kLedger), 3);
         QCOMPARE(fx->count(kHistory), 3);
         QCOMPARE(cash(), QStringLiteral("3.00"));
+    }
+
+    // A booking for audit here and a direct booking at another workstation
+    // in the same second, both proposing one number: each is stored under a
+    // number of its own, and the audit entry is approved afterwards.
+    void directAndAuditInTheSameSecond() {
+        setCash(clerk, QStringLiteral("0"));
+        const Entry e = entry(QStringLiteral("收入"), QStringLiteral("其它"), QStringLiteral("1"), number(20));
+        const quint16 port = fx->port();
+        const Operator who = op;
+        QString direct;
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("INSERT INTO ") + kAudit, [port, e, who, &direct] {
+            Workstation ws(port);
+            CashBook own(&ws.q);
+            const Result r = own.book(e, who);
+            if (!r.booked()) throw std::runtime_error(r.message.toStdString());
+            direct = r.number;
+        });
+        CashBook book;
+        const Result audit = book.bookForAudit(e, op);
+        QCOMPARE(b.join(), QString());
+        QVERIFY(b.started());
+        QVERIFY(audit.booked());
+        QCOMPARE(audit.number, number(20));
+        QCOMPARE(direct, number(21));
+        const qint64 id = fx->scalar(QStringLiteral("SELECT ID FROM %1").arg(kAudit)).toLongLong();
+        const Result approved = book.approve({id, QStringLiteral("1"), QStringLiteral("1"), QString()}, op);
+        QVERIFY2(approved.booked(), qPrintable(approved.message));
+        QCOMPARE(approved.number, number(20));
+        QCOMPARE(fx->count(kLedger), 2);
+        QCOMPARE(fx->count(kLedger, QStringLiteral("C_DB = ?"), {number(20)}), 1);
+        QCOMPARE(fx->count(kDocumentNumbers, QStringLiteral("C_DanHao IN (?, ?)"), {number(20), number(21)}), 2);
+        QCOMPARE(cash(), QStringLiteral("2.00"));
     }
 
     // Approved once only: a retry and a second approver find it gone.

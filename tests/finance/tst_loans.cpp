@@ -135,6 +135,8 @@ private slots:
     void typedResultPerCallerCode_data();
     void typedResultPerCallerCode();
     void numbersStayUnique();
+    void debtsOfTwoKindsTakeTwoNumbers_data();
+    void debtsOfTwoKindsTakeTwoNumbers();
 };
 
 void TestLoans::lendMovesCashInHand_data() {
@@ -392,6 +394,49 @@ void TestLoans::numbersStayUnique() {
     const LoanResult third = run({}, book(QStringLiteral("lend"), QStringLiteral("7"), taken));
     QCOMPARE(third.number, QStringLiteral("JZ20260105093102"));
     QCOMPARE(fx->count(kSettlements, QStringLiteral("C_DH = ?"), {third.number}), 1);
+}
+
+// A customer's debt, then another party's debt proposing the same number
+// (the dialogs opened in the same second): the number table holds it for
+// every loan table, so the second moves on.
+void TestLoans::debtsOfTwoKindsTakeTwoNumbers_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("merchant") << "merchant" << "CWGL_ShangJiaJinEJieHuanXiangXi_SJB";
+    QTest::newRow("employee") << "employee" << kEmployeeLoans;
+}
+
+void TestLoans::debtsOfTwoKindsTakeTwoNumbers() {
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
+    const QString taken = QStringLiteral("JZ20260105093059");
+    QString partyId;
+    if (kind == QLatin1String("merchant")) {
+        fx->exec(QStringLiteral("INSERT INTO SJGL_WangLaiShangJiaXiangXi_SJB (C_BuMenID, C_ShangJiaMingCheng) VALUES ('SJ1', '甲商')"));
+        partyId = fx->scalar(QStringLiteral("SELECT ID FROM SJGL_WangLaiShangJiaXiangXi_SJB WHERE C_BuMenID = 'SJ1'")).toString();
+    } else {
+        const QString no = fx->addEmployee(QStringLiteral("钱七"));
+        partyId = fx->scalar(QStringLiteral("SELECT ID FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE C_YuanGongID = ?"), {no})
+                      .toString();
+    }
+    fx->dialogs->onQuestion([](const QString& q) { return q.startsWith(QStringLiteral("是否确定")); });
+    const LoanResult customer = run({}, book(QStringLiteral("debt"), QStringLiteral("5"), taken));
+    const LoanResult other = run({}, [&](TCWGL_GSJZGL& w) {
+        (kind == QLatin1String("merchant") ? w.RadioButton2 : w.RadioButton3)->click();
+        w.Label12->setText(taken);
+        w.JieZhiID = partyId;
+        w.Edit2->setText(QStringLiteral("甲"));
+        w.Edit1->setText(QStringLiteral("6"));
+        w.Edit3->setText(QStringLiteral("甲"));
+        w.ComboBox1->setCurrentText(QStringLiteral("货款"));
+        w.SpeedButton2Click();
+    });
+    QVERIFY(customer.booked && other.booked);
+    QCOMPARE(customer.number, taken);
+    QCOMPARE(other.number, QStringLiteral("JZ20260105093100"));
+    QCOMPARE(loanField(kCustomerLoans, taken, QStringLiteral("M_JCJE")), QStringLiteral("5"));
+    QCOMPARE(loanField(table, other.number, QStringLiteral("M_JCJE")), QStringLiteral("6"));
+    QCOMPARE(fx->count(table, QStringLiteral("I_DH = ?"), {taken}), 0);
 }
 
 QTEST_MAIN(TestLoans)

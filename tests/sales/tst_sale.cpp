@@ -5,11 +5,13 @@
 // at once each with its own freight company and lines, and two workstations
 // selling the last units of one product at once.
 #include "client/finance/CashBook.h"
+#include "client/kit/Data.h"
 #include "client/masterdata/FWZYWPZ_FHFSGL.h"
 #include "client/sales/FXSLB_CPXSGL.h"
 #include "client/sales/FXSLB_TXCPTJ.h"
 #include "client/sales/SaleCommit.h"
 #include "client/sales/Tables.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
 
@@ -23,6 +25,7 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <atomic>
 
@@ -114,6 +117,8 @@ private slots:
     void lineDialogChecksTheStockRow();
     void twoSlipsOpenAtOnce();
     void twoWorkstationsSellTheLastUnits();
+    void twoKindsProposeOneNumber_data();
+    void twoKindsProposeOneNumber();
 };
 
 void TestSale::cashSaleOfThreeLines() {
@@ -392,6 +397,62 @@ void TestSale::twoWorkstationsSellTheLastUnits() {
     QCOMPARE(held(QStringLiteral("P1")), QString::number(10 - 2 * kSlips));  // below zero, as sales allow
     QCOMPARE(fx->count(sales::kSaleLines), 2 * kSlips);
     QCOMPARE(businessAmount(), QStringLiteral("500.00"));
+}
+
+// Two slips of different kinds at two workstations proposing the same
+// number, the other one storing while this one writes its header: one
+// number each, the later one moved on.
+void TestSale::twoKindsProposeOneNumber_data() {
+    QTest::addColumn<sale::Kind>("here");
+    QTest::addColumn<sale::Kind>("there");
+    QTest::addColumn<QString>("header");  // the table this one writes its header into first
+    QTest::newRow("transfer order, cash sale") << sale::Kind::TransferOrder << sale::Kind::CashSale << sales::kOrders;
+    QTest::newRow("transfer sale, cash order") << sale::Kind::TransferSale << sale::Kind::CashOrder << sales::kTransferSales;
+}
+
+void TestSale::twoKindsProposeOneNumber() {
+    QFETCH(sale::Kind, here);
+    QFETCH(sale::Kind, there);
+    QFETCH(QString, header);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("10"), QStringLiteral("10"));
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES ('K1', '甲')"));
+    const QString khid = fx->scalar(QStringLiteral("SELECT ID FROM KHZL_KeHuZiLiaoXiangXi_SJB")).toString();
+    const QString proposed = QStringLiteral("XS20260105093059"), next = QStringLiteral("XS20260105093100");
+    const auto slip = [&](sale::Kind k) {
+        sale::Slip s;
+        s.kind = k;
+        s.number = proposed;
+        s.customerId = khid;
+        s.customerName = QStringLiteral("甲");
+        s.delivery = QStringLiteral("客户自取");
+        s.total = s.paid = QStringLiteral("10.00");
+        s.lines.push_back({QStringLiteral("P1"), QStringLiteral("电机"), QString(), QString(), QStringLiteral("10"),
+                           QStringLiteral("1"), QStringLiteral("10.00"), QString(), QString(), warehouse});
+        return s;
+    };
+    const quint16 port = fx->port();
+    const sale::Slip other = slip(there);
+    const cashbook::Operator op{clerk, QStringLiteral("店员")};
+    QString otherNumber;
+    Between b(*fx, Tdata->SQLConnection1, QStringLiteral("INSERT INTO ") + header, [port, other, op, &otherNumber] {
+        Workstation ws(port);
+        const sale::Result r = sale::SaleCommit(&ws.q).commit(other, op, QStringLiteral("7"));
+        if (!r.stored) throw std::runtime_error(r.message.toStdString());
+        otherNumber = r.number;
+    });
+    const sale::Result mine = sale::SaleCommit().commit(slip(here), op, QStringLiteral("7"));
+    QCOMPARE(b.join(), QString());
+    QVERIFY(b.started());
+    QVERIFY(mine.stored);
+    QCOMPARE(mine.number, proposed);
+    QCOMPARE(otherNumber, next);
+    const auto isOrder = [](sale::Kind k) { return k == sale::Kind::CashOrder || k == sale::Kind::TransferOrder; };
+    for (const QString& n : {proposed, next}) {
+        const sale::Kind k = n == proposed ? here : there;
+        QCOMPARE(fx->count(sales::kOrders, QStringLiteral("I_XSDH = ?"), {n}), isOrder(k) ? 1 : 0);
+        QCOMPARE(fx->count(sales::kSales, QStringLiteral("I_XSDH = ?"), {n}), isOrder(k) ? 0 : 1);
+    }
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("8"));
 }
 
 QTEST_MAIN(TestSale)

@@ -135,6 +135,43 @@ private slots:
         QVERIFY(stored(QStringLiteral("9"), key));
     }
 
+    // A database from before the number table: the numbers already stored
+    // are taken, once each, and two documents sharing one are named while
+    // init-db goes on and keeps them both.
+    void documentNumbersOfAnExistingDatabase() {
+        fx->exec(QStringLiteral("DROP TABLE GGMK_DanJuBianHao_SJB"));
+        for (const char* row : {"CWGL_GongSiXianJinShouZhiQing_SJB (C_DB) VALUES ('ZJ1')",
+                                "CWGL_GongSiShouZhiShenHeQingKuang_SJB (C_DB) VALUES ('ZJ1')",
+                                "CWGL_GongSiShouZhiShenHeQingKuang_SJB (C_DB) VALUES ('ZJ2')",
+                                "CWGL_KeHuXianJinJieZhi_SJB (I_DH) VALUES ('JZ1')",
+                                "CWGL_ShangJiaJinEJieHuanXiangXi_SJB (I_DH) VALUES ('JZ1')",
+                                "CXZX_GongSiShouZhiJiLuXiangXi_SJB (C_DB) VALUES ('JZ2')",
+                                "CXZX_ChanPinXiaoShouLiShiDan_SJB (I_XSDH) VALUES ('XS1')",
+                                "CWGL_KeHuDingGouXiaoShouChanPinDan_SJB (I_XSDH) VALUES ('XS1')",
+                                "XSLB_XiaoShouChanPinDingDan_SJB (I_XSDH) VALUES ('XS2')"})
+            fx->exec(QStringLiteral("INSERT INTO ") + QString::fromUtf8(row));
+        QString err;
+        QStringList warnings;
+        for (int run = 0; run < 2; ++run) {
+            warnings.clear();
+            QVERIFY2(createSchema(fx->db(), fx->postgres(), &err, &warnings), qPrintable(err));
+            QCOMPARE(warnings.size(), 2);
+            QVERIFY2(warnings[0].contains(QStringLiteral("CWGL_GongSiShouZhiShenHeQingKuang_SJB")) &&
+                         warnings[0].contains(QStringLiteral("（ZJ1）")),
+                     qPrintable(warnings[0]));
+            QVERIFY2(warnings[1].contains(QStringLiteral("CWGL_ShangJiaJinEJieHuanXiangXi_SJB")) &&
+                         warnings[1].contains(QStringLiteral("（JZ1）")),
+                     qPrintable(warnings[1]));
+            QCOMPARE(fx->count(QStringLiteral("GGMK_DanJuBianHao_SJB")), 6);
+            for (const char* n : {"ZJ1", "ZJ2", "JZ1", "JZ2", "XS1", "XS2"})
+                QCOMPARE(fx->count(QStringLiteral("GGMK_DanJuBianHao_SJB"), QStringLiteral("C_DanHao = ?"),
+                                   {QString::fromUtf8(n)}),
+                         1);
+        }
+        QCOMPARE(fx->count(QStringLiteral("CWGL_KeHuXianJinJieZhi_SJB")), 1);  // nothing removed
+        QCOMPARE(fx->count(QStringLiteral("CWGL_ShangJiaJinEJieHuanXiangXi_SJB")), 1);
+    }
+
     void superAdministratorPasswordIsHashed() {
         const QString stored = fx->scalar(QStringLiteral("SELECT C_MiMa FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE CTQX = ?"),
                                           {QStringLiteral("超级管理员")}).toString();
