@@ -52,6 +52,7 @@ private slots:
     void everyTryCrossedIsTold();
     void applyCrossedRunsAgain_data();
     void applyCrossedRunsAgain();
+    void applyUndoneStaysPending();
 };
 
 void TestTransaction::allOrNothing() {
@@ -257,6 +258,25 @@ void TestTransaction::applyCrossedRunsAgain() {
     QCOMPARE(counterValue(*fx), qint64(11));
     QCOMPARE(marks(QStringLiteral("old")), oldLeft);
     QCOMPARE(marks(QStringLiteral("new")), newStored);
+    QCOMPARE(ds->changeCount(), 0);
+}
+
+// A bracket undone after its apply leaves the change pending, so that
+// saving again stores it.
+void TestTransaction::applyUndoneStaysPending() {
+    auto ds = std::make_unique<ClientDataSet>(Tdata->DSProviderConnection1, QStringLiteral("SQL"));
+    ds->query(QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE 1 = 0"));
+    ds->append();
+    ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("new"));
+    ds->post();
+    QVERIFY_THROWS_EXCEPTION(AppError, inTransactionApplying(ds.get(), [&] {
+                                 ds->applyUpdates(0);
+                                 Tdata->GOSQL->exec(QStringLiteral("INSERT INTO NoSuchTable_SJB VALUES (1)"));
+                             }));
+    QCOMPARE(marks(QStringLiteral("new")), 0);
+    QCOMPARE(ds->changeCount(), 1);
+    inTransactionApplying(ds.get(), [&] { QCOMPARE(ds->applyUpdates(0), 0); });
+    QCOMPARE(marks(QStringLiteral("new")), 1);
     QCOMPARE(ds->changeCount(), 0);
 }
 
