@@ -103,6 +103,7 @@ private slots:
     void treeFilterByItemKey();
     void fixedFilterDeleteAndDoubleClick();
     void deleteCrossedRunsAgain();
+    void deleteOfRowGoneIsRefused();
     void todayFixedTreeAndSums();
 };
 
@@ -239,6 +240,20 @@ void TestListWindow::deleteCrossedRunsAgain() {
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前客户资料", "客户资料删除成功"}));
     QCOMPARE(fx->count(kCustomers, QStringLiteral("ID = ?"), {id}), 0);
     QCOMPARE(fx->logRows(), QStringList{QStringLiteral("客户资料管理|admin删除客户资料K1|删除成功")});
+}
+
+// The row shown was deleted by another workstation meanwhile: this delete
+// removed nothing, which is told as a failure and logged as nothing.
+void TestListWindow::deleteOfRowGoneIsRefused() {
+    addCustomer(QStringLiteral("K1"), QStringLiteral("甲"), QString());
+    CustomerList w;
+    w.show();
+    fx->exec(QStringLiteral("DELETE FROM ") + kCustomers);
+    fx->dialogs->answerQuestions({true});
+    w.operationClick(QStringLiteral("3"));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前客户资料", "客户资料删除失败"}));
+    QCOMPARE(fx->dialogs->shown.last().icon, ui::Icon::Error);
+    QCOMPARE(fx->logRows(), QStringList());
 }
 
 namespace {
