@@ -130,18 +130,26 @@ void TSJZD_SJKZPZ::ToolButton1Click() {
         }
         if (!ui::ask(QStringLiteral("是否修改当前项目数据扩展"))) return;
         const QString kind = Panel3->text().trimmed();
-        SQL->query(QStringLiteral("select * from ") + kTable + QStringLiteral(" where Xiang_mu = ? ORDER BY ID"), {kind});
-        if (SQL->recordCount() > 0) {
-            SQL->first();
-            SQL->edit();
-        } else {
-            SQL->append();
-        }
-        SQL->fieldByName(QStringLiteral("Xiang_mu")).setAsString(kind);
-        for (int i = 0; i < 5; ++i)
-            SQL->fieldByName(QStringLiteral("Biao_ti%1").arg(i + 1)).setAsString(box(i)->text().trimmed());
-        SQL->post();
-        if (!applyLogged(SQL, kCaption, QStringLiteral("修改") + item->text(0).trimmed(), QStringLiteral("修改成功"))) {
+        const QString action = QStringLiteral("修改") + item->text(0).trimmed();
+        // Whether the kind has its row yet is read inside the transaction
+        // that writes it: two workstations saving at once never add two.
+        bool stored = false;
+        inTransaction([&] {
+            SQL->query(QStringLiteral("select * from ") + kTable + QStringLiteral(" where Xiang_mu = ? ORDER BY ID"), {kind});
+            if (SQL->recordCount() > 0) {
+                SQL->first();
+                SQL->edit();
+            } else {
+                SQL->append();
+            }
+            SQL->fieldByName(QStringLiteral("Xiang_mu")).setAsString(kind);
+            for (int i = 0; i < 5; ++i)
+                SQL->fieldByName(QStringLiteral("Biao_ti%1").arg(i + 1)).setAsString(box(i)->text().trimmed());
+            SQL->post();
+            stored = SQL->applyUpdates(0) == 0;
+            if (stored) CL_CaoZuoJiLu(kCaption, action, QStringLiteral("修改成功"));
+        });
+        if (!stored) {
             ui::warn(QStringLiteral("修改扩展数据失败"));
             return;
         }

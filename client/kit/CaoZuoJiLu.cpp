@@ -15,7 +15,7 @@ void CL_CaoZuoJiLu(const QString& category, const QString& action, const QString
 
 bool applyLogged(ClientDataSet* ds, const QString& category, const QString& action, const QString& result) {
     bool stored = false;
-    inTransaction([&] {
+    inTransactionApplying(ds, [&] {
         stored = ds->applyUpdates(0) == 0;
         if (stored) CL_CaoZuoJiLu(category, action, result);
     });

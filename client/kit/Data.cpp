@@ -42,6 +42,21 @@ bool ActivationReconnect::run(const std::function<void()>& fn) {
 
 void inTransaction(const std::function<void()>& work) { ::inTransaction(Tdata->SQLConnection1, work); }
 
+void inTransactionApplying(ClientDataSet* ds, const std::function<void()>& work) {
+    const ClientDataSet::Pending before = ds->pending();
+    bool again = false;
+    try {
+        inTransaction([&] {
+            if (again) ds->restorePending(before);
+            again = true;
+            work();
+        });
+    } catch (...) {
+        if (again) ds->restorePending(before);
+        throw;
+    }
+}
+
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider) {
     return new ClientDataSet(Tdata->DSProviderConnection1, provider, owner);
 }
@@ -60,6 +75,7 @@ QString fuzzyPattern(const QString& text) { return QStringLiteral("%") + text + 
 bool deleteRowsChecked(const QString& table, const QString& where, const QVariantList& params) {
     ClientDataSet* q = Tdata->GOSQL;
     q->exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where, params);
+    if (q->rowsAffected() < 1) return false;
     q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE ") + where, params);
     return q->recordCount() == 0;
 }

@@ -48,6 +48,10 @@ private:
 // whole bracket: nothing of it is stored, and no later statement of it runs
 // on its own in a new session.
 void inTransaction(const std::function<void()>& work);
+// inTransaction for work that applies ds: a try undone has taken ds's
+// pending changes away unstored, so every try starts from them as they were
+// before, and they stay pending when nothing was stored.
+void inTransactionApplying(ClientDataSet* ds, const std::function<void()>& work);
 
 // A refusal met inside a booking's transaction (a balance found too low by
 // its conditional statement, a row gone meanwhile): thrown there, it undoes
@@ -74,7 +78,8 @@ QString fuzzyWhere(const QStringList& columns);
 QString fuzzyPattern(const QString& text);
 
 // Deletes the rows of table meeting where (through GOSQL) and reads them
-// back: whether none is left.
+// back: whether it deleted some and none is left (rows another workstation
+// deleted first were not deleted here).
 bool deleteRowsChecked(const QString& table, const QString& where, const QVariantList& params);
 
 // Today's date and the current time as the stored texts.

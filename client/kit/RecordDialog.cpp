@@ -428,28 +428,39 @@ bool RecordDialog::applyChange(const QString& failed, const QString& action, con
     SQL->post();
     // The row and its log row are stored together or not at all; the person
     // is told after the commit or the rollback.
-    bool stored = false;
-    inTransaction([&] {
-        stored = storeChange();
-        if (stored) CL_CaoZuoJiLu(windowTitle(), action + logKey(), result);
+    // Each try starts from the number in the box; the box follows only
+    // once the row is stored.
+    const QString number = numberText();
+    QString stored;
+    bool ok = false;
+    inTransactionApplying(SQL, [&] {
+        stored = number;
+        ok = storeChange(stored);
+        // The number box is set after the commit; its log key is the stored number.
+        if (ok)
+            CL_CaoZuoJiLu(windowTitle(), action + (m_logKey && m_logKey == m_number ? stored : logKey()), result);
     });
-    if (!stored) {
+    if (!ok) {
         ui::warn(failed);
         return false;
+    }
+    if (stored != number) {
+        m_proposed = stored;
+        m_number->setText(stored);
     }
     ui::info(succeeded);
     return true;
 }
 
-bool RecordDialog::storeChange() {
-    const QString number = numberText();
+// number: the number to store under, then the one it was stored under.
+bool RecordDialog::storeChange(QString& number) {
     const bool generated = Var_GongNeng == QLatin1String("1") && m_config.proposesNumber && m_number
                            && !number.isEmpty() && number == m_proposed.trimmed();
     if (!generated) return SQL->applyUpdates(0) == 0;
     // A number this dialog proposed moves on when another workstation
     // stored it meanwhile; one the person typed is theirs to change.
     const QString key = m_config.keyColumn;
-    const QString stored = storeUnderNewNumber(number, m_config.table, key, [this, &key](const QString& n) {
+    number = storeUnderNewNumber(number, m_config.table, key, [this, &key](const QString& n) {
         if (SQL->fieldByName(key).asString() != n) {
             SQL->edit();
             SQL->fieldByName(key).setAsString(n);
@@ -457,12 +468,7 @@ bool RecordDialog::storeChange() {
         }
         return SQL->applyUpdates(0) == 0;
     });
-    if (stored.isEmpty()) return false;
-    if (stored != number) {
-        m_proposed = stored;
-        m_number->setText(stored);
-    }
-    return true;
+    return !number.isEmpty();
 }
 
 void RecordDialog::closeClicked() {

@@ -321,7 +321,7 @@ private:
     // Applies the appended or edited row; true when it was stored. A number
     // the dialog proposed is unique in the database: taken meanwhile, the
     // next one is stored and shown.
-    bool storeChange();
+    bool storeChange(QString& number);
     void refreshOpener();
 
     Config m_config;

@@ -420,11 +420,10 @@ void FlatList::save() {
 bool FlatList::applyChange(const QString& verb) {
     CL_FuZhi();
     SQL->post();
-    if (SQL->applyUpdates(0) != 0) {
+    if (!applyLogged(SQL, windowTitle().trimmed(), verb + m_config.N + nameText(), verb + QStringLiteral("成功"))) {
         ui::warn(m_config.N + verb + QStringLiteral("失败"));
         return false;
     }
-    CL_CaoZuoJiLu(windowTitle().trimmed(), verb + m_config.N + nameText(), verb + QStringLiteral("成功"));
     ui::info(m_config.N + verb + QStringLiteral("成功"));
     return true;
 }

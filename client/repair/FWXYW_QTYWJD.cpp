@@ -815,11 +815,16 @@ void TWXYW_QTYWJD::SpeedButton17Click() {
     if (!ui::ask(QStringLiteral("是否删除当前自定信息"))) return;
     const QVariant id = SQL_e->fieldByName(QStringLiteral("ID")).value();
     const QString name = SQL_e->fieldByName(QStringLiteral("C_MC")).asString().trimmed();
-    if (!deleteRowsChecked(kArchiveEntries, QStringLiteral("ID = ?"), {id})) {
+    // The delete and its log row together or not at all.
+    bool gone = false;
+    inTransaction([&] {
+        gone = deleteRowsChecked(kArchiveEntries, QStringLiteral("ID = ?"), {id});
+        if (gone) CL_CaoZuoJiLu(windowTitle(), QStringLiteral("删除档案自定信息") + name, QStringLiteral("删除成功"));
+    });
+    if (!gone) {
         ui::error(QStringLiteral("删除自定信息失败"));
         return;
     }
-    CL_CaoZuoJiLu(windowTitle(), QStringLiteral("删除档案自定信息") + name, QStringLiteral("删除成功"));
     ui::info(QStringLiteral("删除自定信息成功"));
     CL_ChaXun_SQL_e();
 }

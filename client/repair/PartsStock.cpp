@@ -38,6 +38,7 @@ Taken take(ClientDataSet* q, const Part& p) {
     Taken r;
     try {
         inTransaction(q->remoteServer()->sqlConnection(), [&] {
+            r = Taken();  // a try run again starts afresh
             q->close();
             q->query(QStringLiteral("SELECT ID, I_SL FROM ") + kPartsStock + QStringLiteral(" WHERE C_CKID = ? AND C_BH = ? ORDER BY ID"),
                      {p.holder, p.code});
@@ -112,6 +113,7 @@ Voided voidPart(const QVariant& id) {
     ClientDataSet* q = Tdata->GOSQL;
     try {
         inTransaction([&] {
+            r = Voided();  // a try run again starts afresh
             q->close();
             q->query(QStringLiteral("SELECT * FROM ") + kParts + QStringLiteral(" WHERE ID = ?"), {id});
             if (q->recordCount() == 0) throw Refused();

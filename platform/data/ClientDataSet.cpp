@@ -305,6 +305,32 @@ int ClientDataSet::changeCount() const {
     return n;
 }
 
+ClientDataSet::Pending ClientDataSet::pending() const {
+    Pending p;
+    p.state = m_state;
+    p.columns = m_columns;
+    p.rows = m_rows;
+    p.deleted = m_deleted;
+    p.editBackup = m_editBackup;
+    p.cur = m_cur;
+    p.eof = m_eof;
+    p.bof = m_bof;
+    return p;
+}
+
+void ClientDataSet::restorePending(const Pending& p) {
+    m_state = p.state;
+    m_columns = p.columns;
+    m_rows = p.rows;
+    m_deleted = p.deleted;
+    m_editBackup = p.editBackup;
+    m_cur = p.cur;
+    m_eof = p.eof;
+    m_bof = p.bof;
+    emit reset();
+    emit currentChanged(m_cur);
+}
+
 int ClientDataSet::applyUpdates(int maxErrors) {
     requireActive();
     post();

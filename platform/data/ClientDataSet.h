@@ -100,6 +100,12 @@ public:
     int applyUpdates(int maxErrors);
     int changeCount() const;
     QStringList lastApplyErrors() const { return m_lastErrors; }
+    // The rows as they stand, pending changes and current row included: an
+    // apply inside a transaction that is then undone has dropped changes
+    // that were never stored, and the work starts again from these.
+    class Pending;
+    Pending pending() const;
+    void restorePending(const Pending& p);
     // Rows the last execute() changed.
     qint64 rowsAffected() const { return m_rowsAffected; }
 
@@ -115,6 +121,21 @@ private:
         QVector<QVariant> original;
         enum Status { Unchanged, Inserted, Modified } status = Unchanged;
     };
+
+public:
+    class Pending {
+        friend class ClientDataSet;
+        State state = State::Inactive;
+        QVector<wire::Column> columns;
+        QVector<Row> rows;
+        QVector<Row> deleted;
+        Row editBackup;
+        int cur = -1;
+        bool eof = true;
+        bool bof = true;
+    };
+
+private:
     wire::WireClient& client();
     void requireActive() const;
     void requireRow() const;

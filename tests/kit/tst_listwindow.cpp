@@ -5,9 +5,12 @@
 // filter, the delete with its log row, the double click on a row; and on
 // the cash ledger: today's rows at start, a tree of fixed nodes and the
 // exact money sums of the status texts.
+#include "client/kit/Data.h"
 #include "client/kit/ListWindow.h"
 #include "platform/data/ClientDataSet.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -55,13 +58,16 @@ class CustomerList : public ListWindow {
 public:
     CustomerList() : ListWindow(customerConfig()) {}
     QStringList ran;
+    // Runs inside the delete's transaction before the delete.
+    std::function<QString()> check;
     using ListWindow::subAllowed;
 
 protected:
     void CL_GongNeng(const QString& code) override {
         ran << code;
         if (code == QLatin1String("3"))
-            deleteCurrentRow({deleteQuestion(), QStringLiteral("删除客户资料") + current(QStringLiteral("C_BianHaoID"))});
+            deleteCurrentRow({deleteQuestion(), QStringLiteral("删除客户资料") + current(QStringLiteral("C_BianHaoID")),
+                              ui::Icon::Error, check});
     }
 };
 
@@ -96,6 +102,8 @@ private slots:
     void operations();
     void treeFilterByItemKey();
     void fixedFilterDeleteAndDoubleClick();
+    void deleteCrossedRunsAgain();
+    void deleteOfRowGoneIsRefused();
     void todayFixedTreeAndSums();
 };
 
@@ -200,6 +208,52 @@ void TestListWindow::fixedFilterDeleteAndDoubleClick() {
     QCOMPARE(fx->count(kCustomers, QStringLiteral("C_BianHaoID = ?"), {QStringLiteral("K3")}), 0);
     QCOMPARE(fx->logRows(), QStringList{QStringLiteral("客户资料管理|admin删除客户资料K3|删除成功")});
     QCOMPARE(numbers(w.SQL), QStringList{"K1"});  // reloaded
+}
+
+// Another workstation touches the row between the delete's check and the
+// delete itself: on PostgreSQL the delete's transaction runs again (on
+// SQLite the other one waits); either way the row goes once, with one log
+// row, and the person sees the usual texts only.
+void TestListWindow::deleteCrossedRunsAgain() {
+    addCustomer(QStringLiteral("K1"), QStringLiteral("甲"), QString());
+    const QVariant id = fx->scalar(QStringLiteral("SELECT ID FROM ") + kCustomers + QStringLiteral(" WHERE C_BianHaoID = ?"),
+                                   {QStringLiteral("K1")});
+    CustomerList w;
+    w.show();
+    int checks = 0;
+    w.check = [&] {
+        ++checks;
+        Tdata->GOSQL->query(QStringLiteral("SELECT ID FROM ") + kCustomers + QStringLiteral(" WHERE ID = ?"), {id});
+        return QString();
+    };
+    const quint16 port = fx->port();
+    fx->dialogs->answerQuestions({true});
+    {
+        Between between(*fx, Tdata->SQLConnection1, QStringLiteral("DELETE FROM ") + kCustomers, [port, id] {
+            Workstation ws(port);
+            ws.q.exec(QStringLiteral("UPDATE ") + kCustomers + QStringLiteral(" SET C_BeiZhu = C_BeiZhu WHERE ID = ?"), {id});
+        });
+        w.operationClick(QStringLiteral("3"));
+        QCOMPARE(between.join(), QString());
+    }
+    QCOMPARE(checks, fx->postgres() ? 2 : 1);
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前客户资料", "客户资料删除成功"}));
+    QCOMPARE(fx->count(kCustomers, QStringLiteral("ID = ?"), {id}), 0);
+    QCOMPARE(fx->logRows(), QStringList{QStringLiteral("客户资料管理|admin删除客户资料K1|删除成功")});
+}
+
+// The row shown was deleted by another workstation meanwhile: this delete
+// removed nothing, which is told as a failure and logged as nothing.
+void TestListWindow::deleteOfRowGoneIsRefused() {
+    addCustomer(QStringLiteral("K1"), QStringLiteral("甲"), QString());
+    CustomerList w;
+    w.show();
+    fx->exec(QStringLiteral("DELETE FROM ") + kCustomers);
+    fx->dialogs->answerQuestions({true});
+    w.operationClick(QStringLiteral("3"));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前客户资料", "客户资料删除失败"}));
+    QCOMPARE(fx->dialogs->shown.last().icon, ui::Icon::Error);
+    QCOMPARE(fx->logRows(), QStringList());
 }
 
 namespace {

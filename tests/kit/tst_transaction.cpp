@@ -50,6 +50,9 @@ private slots:
     void crossingWorkRunsAgain_data();
     void crossingWorkRunsAgain();
     void everyTryCrossedIsTold();
+    void applyCrossedRunsAgain_data();
+    void applyCrossedRunsAgain();
+    void applyUndoneStaysPending();
 };
 
 void TestTransaction::allOrNothing() {
@@ -201,6 +204,80 @@ void TestTransaction::everyTryCrossedIsTold() {
     QCOMPARE(marks(QStringLiteral("crossed")), 0);
     QCOMPARE(counterValue(*fx), qint64(10 * txn::kTries));
     QVERIFY(!Tdata->SQLConnection1->inTransaction());
+}
+
+void TestTransaction::applyCrossedRunsAgain_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("oldLeft");
+    QTest::addColumn<int>("newStored");
+    QTest::newRow("a row added") << "add" << 1 << 1;
+    QTest::newRow("a row changed") << "modify" << 0 << 1;
+    QTest::newRow("a row deleted") << "delete" << 0 << 0;
+}
+
+// A dataset's change applied inside a bracket that another workstation's
+// statement then crosses: the try run again applies the change again (the
+// first try's apply was undone with it), and it is stored once.
+void TestTransaction::applyCrossedRunsAgain() {
+    QFETCH(QString, change);
+    QFETCH(int, oldLeft);
+    QFETCH(int, newStored);
+    createCounter(*fx);
+    insertMark(QStringLiteral("old"));
+    auto ds = std::make_unique<ClientDataSet>(Tdata->DSProviderConnection1, QStringLiteral("SQL"));
+    ds->query(QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_BeiZhu = ?"), {QStringLiteral("old")});
+    if (change == QLatin1String("delete")) {
+        ds->deleteRecord();
+    } else {
+        if (change == QLatin1String("add"))
+            ds->append();
+        else
+            ds->edit();
+        ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("new"));
+        ds->post();
+    }
+    const quint16 port = fx->port();
+    int runs = 0;
+    {
+        Between between(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE QvCounter SET N = ?"), [port] {
+            Workstation ws(port);
+            ws.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+        });
+        inTransactionApplying(ds.get(), [&] {
+            ClientDataSet* q = Tdata->GOSQL;
+            ++runs;
+            q->query(QStringLiteral("SELECT N FROM QvCounter WHERE ID = 1"));
+            const qint64 n = q->fieldByName(QStringLiteral("N")).asString().toLongLong();
+            q->close();
+            if (ds->applyUpdates(0) != 0) throw AppError(QStringLiteral("not applied"));
+            q->exec(QStringLiteral("UPDATE QvCounter SET N = ? WHERE ID = 1"), {n + 1});
+        });
+        QCOMPARE(between.join(), QString());
+    }
+    QCOMPARE(runs, fx->postgres() ? 2 : 1);
+    QCOMPARE(counterValue(*fx), qint64(11));
+    QCOMPARE(marks(QStringLiteral("old")), oldLeft);
+    QCOMPARE(marks(QStringLiteral("new")), newStored);
+    QCOMPARE(ds->changeCount(), 0);
+}
+
+// A bracket undone after its apply leaves the change pending, so that
+// saving again stores it.
+void TestTransaction::applyUndoneStaysPending() {
+    auto ds = std::make_unique<ClientDataSet>(Tdata->DSProviderConnection1, QStringLiteral("SQL"));
+    ds->query(QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE 1 = 0"));
+    ds->append();
+    ds->fieldByName(QStringLiteral("C_BeiZhu")).setAsString(QStringLiteral("new"));
+    ds->post();
+    QVERIFY_THROWS_EXCEPTION(AppError, inTransactionApplying(ds.get(), [&] {
+                                 ds->applyUpdates(0);
+                                 Tdata->GOSQL->exec(QStringLiteral("INSERT INTO NoSuchTable_SJB VALUES (1)"));
+                             }));
+    QCOMPARE(marks(QStringLiteral("new")), 0);
+    QCOMPARE(ds->changeCount(), 1);
+    inTransactionApplying(ds.get(), [&] { QCOMPARE(ds->applyUpdates(0), 0); });
+    QCOMPARE(marks(QStringLiteral("new")), 1);
+    QCOMPARE(ds->changeCount(), 0);
 }
 
 QTEST_MAIN(TestTransaction)
