@@ -247,7 +247,7 @@ void TestPurchase::stockInCrossesASale() {
     addOrder(number);
     addOrderLine(number, QStringLiteral("P2"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
     addOrderLine(number, QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("12.5"), QStringLiteral("25.00"));
-    for (const QString code : {QStringLiteral("P1"), QStringLiteral("P2")})
+    for (const QString& code : {QStringLiteral("P1"), QStringLiteral("P2")})
         fx->exec(QStringLiteral("INSERT INTO ") + sales::kStock
                      + QStringLiteral(" (C_CangKuID, I_PinZhongID, C_BianHao, C_MingCheng, M_jinhuoJia, I_KunShuLiang, "
                                       "T_GengXinRiQi) VALUES (?, '9', ?, '电机', '10', '5', '2026-01-01')"),
@@ -270,7 +270,7 @@ void TestPurchase::stockInCrossesASale() {
         s.number = QStringLiteral("XS20310101000001");
         s.customerName = QStringLiteral("流动客户");
         s.total = s.paid = QStringLiteral("20.00");
-        for (const QString code : {QStringLiteral("P2"), QStringLiteral("P1")})
+        for (const QString& code : {QStringLiteral("P2"), QStringLiteral("P1")})
             s.lines.push_back({code, QStringLiteral("电机"), QString(), QString(), QStringLiteral("10"), QStringLiteral("1"),
                                QStringLiteral("10.00"), QString(), QString(), wh});
         sold = sale::SaleCommit(&ws.q).commit(s, op, czy).stored;
