@@ -63,6 +63,7 @@ ServerLimits ServerLimits::fromSettings(quint32 maxFrame) {
     l.frameTimeoutMs = msSetting("FrameTimeoutSeconds", l.frameTimeoutMs);
     l.idleTransactionMs = msSetting("IdleTransactionSeconds", l.idleTransactionMs);
     l.statementTimeoutMs = msSetting("StatementTimeoutSeconds", l.statementTimeoutMs);
+    l.dbIdleTransactionMs = msSetting("DbIdleTransactionSeconds", l.dbIdleTransactionMs);
     if (!maxFrame) maxFrame = InstallSettings::value(QStringLiteral("Server"), QStringLiteral("MaxFrameBytes")).trimmed().toUInt();
     if (maxFrame) l.maxFrame = maxFrame;
     return l;
@@ -207,6 +208,7 @@ private:
         ctx.watch = m_watch;
         ctx.socketFd = int(m_sock->socketDescriptor());
         ctx.statementTimeoutMs = m_limits.statementTimeoutMs;
+        ctx.dbIdleTransactionMs = m_limits.dbIdleTransactionMs;
         ctx.maxReply = m_limits.maxFrame;
         auto methods = std::make_unique<TServerMethods1>(m_dir, ctx);
         QString err;

@@ -23,6 +23,9 @@ struct ServerLimits {
     int frameTimeoutMs = 60000;      // FrameTimeoutSeconds: a frame, or the open request, not complete by then
     int idleTransactionMs = 60000;   // IdleTransactionSeconds: an open transaction waiting for its client
     int statementTimeoutMs = 120000; // StatementTimeoutSeconds
+    // DbIdleTransactionSeconds: PostgreSQL's own end to a transaction left
+    // open on a connection, behind the server's (IdleTransactionSeconds).
+    int dbIdleTransactionMs = 600000;
     quint32 maxFrame = wire::kDefaultMaxFrame;  // MaxFrameBytes
     // maxFrame, when not 0, wins over MaxFrameBytes.
     static ServerLimits fromSettings(quint32 maxFrame = 0);

@@ -93,6 +93,7 @@ int skipQuotedOrComment(const QString& s, int i) {
 struct TServerMethods1::Statement {
     QSqlQuery* q = nullptr;
     std::unique_ptr<QSqlQuery> own;  // a text run as it stands, not kept
+    std::unique_ptr<QSqlQuery> once;  // prepared for this request alone
 };
 
 TServerMethods1::TServerMethods1(const QString& dir, const SessionContext& ctx) : m_dir(dir), m_ctx(ctx) {}
@@ -100,7 +101,7 @@ TServerMethods1::TServerMethods1(const QString& dir, const SessionContext& ctx) 
 TServerMethods1::~TServerMethods1() = default;
 
 bool TServerMethods1::DSServerModuleCreate(QString* error) {
-    if (!m_ctx.db->acquire(m_dir, m_ctx.statementTimeoutMs, error)) return false;
+    if (!m_ctx.db->acquire(m_dir, m_ctx.statementTimeoutMs, error, m_ctx.dbIdleTransactionMs)) return false;
     ADOConnection1 = m_ctx.db->db();
     return true;
 }
@@ -237,7 +238,8 @@ QByteArray TServerMethods1::handleOnce(const Request& req) {
     return out;
 }
 
-QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QString* error) {
+QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QString* error,
+                                   std::unique_ptr<QSqlQuery>* once) {
     StatementCache& cache = m_ctx.db->statements();
     if (const auto* e = cache.find(sql)) {
         *placeholders = e->placeholders;
@@ -264,6 +266,10 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
         count = sqlite3_bind_parameter_count(stmt);
     }
     *placeholders = count;
+    if (!StatementCache::keeps(sql)) {
+        *once = std::move(q);
+        return once->get();
+    }
     return cache.insert(sql, std::move(q), count)->query.get();
 }
 
@@ -283,7 +289,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         return true;
     }
     int placeholders = 0;
-    st->q = cached(req.sql, &placeholders, error);
+    st->q = cached(req.sql, &placeholders, error, &st->once);
     if (!st->q) return false;
     if (placeholders != req.params.size()) {
         *error = QStringLiteral("参数个数不符：语句有 %1 个参数，收到 %2 个值").arg(placeholders).arg(req.params.size());
@@ -298,6 +304,8 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired) {
         (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
         m_conflict = true;
     const bool timedOut = fired == int(StatementWatch::Fired::TimedOut) ||
+                          (!m_ctx.db->isPostgres() && fired != int(StatementWatch::Fired::PeerGone) &&
+                           m_ctx.db->deadlinePassed()) ||
                           (m_ctx.db->isPostgres() && e.nativeErrorCode() == QLatin1String("57014") &&
                            fired != int(StatementWatch::Fired::PeerGone));
     if (timedOut)
@@ -307,14 +315,15 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired) {
 
 #define QV_WATCH(name)                                                                                  \
     StatementWatch::Scope name(m_ctx.watch, m_ctx.socketFd, m_ctx.db->isPostgres() ? 0 : m_ctx.statementTimeoutMs, \
-                               [db = m_ctx.db] { db->interrupt(); })
+                               [db = m_ctx.db] { db->interrupt(); });                                  \
+    SessionDb::Deadline name##Deadline(m_ctx.db, m_ctx.db->isPostgres() ? 0 : m_ctx.statementTimeoutMs)
 
 QByteArray TServerMethods1::query(const Request& req) {
     Statement st;
     QString err;
+    QV_WATCH(watch);  // preparing a long text takes time too
     if (!prepareCommand(req, &st, &err)) return failurePayload(err);
     QSqlQuery& q = st.own ? *st.own : *st.q;
-    QV_WATCH(watch);
     const bool ok = st.own ? q.exec(req.sql) : q.exec();
     if (!ok) {
         err = statementError(q.lastError(), int(watch.fired()));
@@ -360,9 +369,9 @@ QByteArray TServerMethods1::query(const Request& req) {
 Reply TServerMethods1::execute(const Request& req) {
     Statement st;
     QString err;
+    QV_WATCH(watch);
     if (!prepareCommand(req, &st, &err)) return failure(err);
     QSqlQuery& q = st.own ? *st.own : *st.q;
-    QV_WATCH(watch);
     if (!(st.own ? q.exec(req.sql) : q.exec())) {
         err = statementError(q.lastError(), int(watch.fired()));
         q.finish();
@@ -558,7 +567,8 @@ Reply TServerMethods1::apply(const Request& req) {
             continue;
         }
         int placeholders = 0;
-        QSqlQuery* q = cached(sql, &placeholders, &err);
+        std::unique_ptr<QSqlQuery> once;
+        QSqlQuery* q = cached(sql, &placeholders, &err, &once);
         if (!q) {
             r.apply.failed.append({i, err});
             ++r.apply.errorCount;

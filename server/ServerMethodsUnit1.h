@@ -22,6 +22,7 @@ struct SessionContext {
     StatementWatch* watch = nullptr;   // may be null: statements run unwatched
     int socketFd = -1;                 // the client's connection, to notice it going away
     int statementTimeoutMs = 0;        // 0: no limit
+    int dbIdleTransactionMs = 0;       // PostgreSQL's idle_in_transaction_session_timeout; 0: none
     quint32 maxReply = wire::kDefaultMaxFrame;
 };
 
@@ -64,7 +65,8 @@ private:
     wire::Reply transaction(wire::Op op);
     QByteArray handleOnce(const wire::Request& req);
     bool prepareCommand(const wire::Request& req, Statement* st, QString* error);
-    QSqlQuery* cached(const QString& sql, int* placeholders, QString* error);
+    // A text too long to keep is prepared into *once instead.
+    QSqlQuery* cached(const QString& sql, int* placeholders, QString* error, std::unique_ptr<QSqlQuery>* once);
     bool run(const QString& sql, QString* error);
     bool begin(QString* error);
     // Ends the write turn taken by begin(), after the commit or rollback.

@@ -3,6 +3,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/InstallSettings.h"
 #include "platform/ui/AppError.h"
+#include "platform/wire/Protocol.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -14,7 +15,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -40,14 +43,66 @@ bool pragmaAllowed(const char* name, const char* value) {
     return true;
 }
 
+// SQL functions the shop's statements use, and the plain ones of their
+// kind; nothing that reaches into the library, the files or the process
+// (fts3_tokenizer, load_extension, readfile, ...) and nothing that makes
+// large values out of a short text (zeroblob, printf, randomblob).
+bool functionAllowed(const char* name) {
+    if (!name) return false;
+    static const char* const allowed[] = {
+        "count",     "sum",        "total",       "min",         "max",          "avg",        "group_concat",
+        "coalesce",  "ifnull",     "nullif",      "iif",         "lower",        "upper",      "substr",
+        "substring", "length",     "trim",        "ltrim",       "rtrim",        "replace",    "instr",
+        "abs",       "round",      "sign",        "date",        "time",         "datetime",   "julianday",
+        "strftime",  "unixepoch",  "typeof",      "like",        "glob",         "unicode",    "char",
+        "changes",   "last_insert_rowid", "total_changes", "row_number", "rank", "dense_rank", "lag",
+        "lead",      "first_value", "last_value", "ntile"};
+    for (const char* f : allowed)
+        if (sqlite3_stricmp(name, f) == 0) return true;
+    return false;
+}
+
 int authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH: return SQLITE_DENY;
     case SQLITE_PRAGMA: return pragmaAllowed(a, b) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_FUNCTION: return functionAllowed(b) ? SQLITE_OK : SQLITE_DENY;
+    // The shop has no virtual tables; their modules parse what they are given.
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE: return SQLITE_DENY;
     default: return SQLITE_OK;
     }
 }
+
+// What one statement may be and make. SQL text 1 MiB: the shop's longest
+// (an apply of a table's every column) is a few KiB, and the parse of a
+// text costs a large multiple of it. A value 16 MiB: the largest the shop
+// stores is a photo of a few MiB. The others are SQLite's defaults or just
+// above what the shop's statements use; 4096 values: an update of the
+// widest table (2000 columns) with its key.
+struct Limit {
+    int id;
+    int value;
+};
+const Limit kLimits[] = {
+    {SQLITE_LIMIT_LENGTH, 16 << 20},        {SQLITE_LIMIT_SQL_LENGTH, 1 << 20},
+    {SQLITE_LIMIT_COLUMN, 2000},            {SQLITE_LIMIT_EXPR_DEPTH, 1000},
+    {SQLITE_LIMIT_COMPOUND_SELECT, 500},    {SQLITE_LIMIT_FUNCTION_ARG, 100},
+    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 50000}, {SQLITE_LIMIT_VARIABLE_NUMBER, 4096},
+    {SQLITE_LIMIT_TRIGGER_DEPTH, 100},
+};
+static_assert((1 << 20) <= int(wire::kDefaultMaxFrame), "a statement fits a frame");
+static_assert(4096 <= int(wire::kMaxParams), "values fit a request");
+
+// All of SQLite's memory in this process, whatever the sessions: past the
+// soft limit it gives back caches, past the hard one a statement fails
+// with "out of memory" instead of the process growing.
+constexpr sqlite3_int64 kSoftHeapLimit = sqlite3_int64(512) << 20;
+constexpr sqlite3_int64 kHardHeapLimit = sqlite3_int64(1) << 30;
+
+// Looked at every this many virtual machine steps.
+constexpr int kProgressSteps = 1000;
 
 QAtomicInteger<quint64> g_lockWaits;
 
@@ -119,8 +174,14 @@ namespace {
 constexpr int kMaxStatements = 64;
 }  // namespace
 
+namespace {
+QAtomicInteger<qint64> g_keptChars;
+}  // namespace
+
 StatementCache::StatementCache() = default;
-StatementCache::~StatementCache() = default;
+StatementCache::~StatementCache() { clear(); }
+
+qint64 StatementCache::keptChars() { return g_keptChars.loadRelaxed(); }
 
 StatementCache::Entry* StatementCache::find(const QString& sql) const {
     auto it = m_entries.constFind(sql);
@@ -128,7 +189,12 @@ StatementCache::Entry* StatementCache::find(const QString& sql) const {
 }
 
 StatementCache::Entry* StatementCache::insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders) {
-    if (m_entries.size() >= kMaxStatements) m_entries.remove(m_order.takeFirst());
+    if (m_entries.size() >= kMaxStatements) {
+        const QString oldest = m_order.takeFirst();
+        g_keptChars -= oldest.size();
+        m_entries.remove(oldest);
+    }
+    g_keptChars += sql.size();
     auto e = std::make_shared<Entry>();
     e->query = std::move(query);
     e->placeholders = placeholders;
@@ -142,6 +208,7 @@ void StatementCache::finishAll() {
 }
 
 void StatementCache::clear() {
+    for (const QString& sql : std::as_const(m_order)) g_keptChars -= sql.size();
     m_entries.clear();
     m_order.clear();
 }
@@ -153,18 +220,46 @@ struct SessionDb::Handles {
     FileId file;
 };
 
-bool guardSqliteConnection(QSqlDatabase& db, QString* error) {
+namespace {
+
+// Ends a statement once *deadline (steady clock, ns; 0: none) has passed,
+// between the steps of the statement as well as within one, so that the
+// rows a caller fetches one by one are bounded too.
+int pastDeadline(void* p) {
+    const qint64 deadline = static_cast<std::atomic<qint64>*>(p)->load(std::memory_order_relaxed);
+    if (!deadline) return 0;
+    return std::chrono::steady_clock::now().time_since_epoch().count() >= deadline ? 1 : 0;
+}
+
+}  // namespace
+
+bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline) {
     sqlite3* h = sqliteHandle(db);
     if (!h) {
         *error = QStringLiteral("无法取得数据库连接");
         return false;
     }
-    int on = 0;
-    if (sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) != SQLITE_OK || !on ||
-        sqlite3_set_authorizer(h, authorize, nullptr) != SQLITE_OK || sqlite3_busy_handler(h, busyWait, nullptr) != SQLITE_OK) {
+    static std::once_flag heapLimits;
+    std::call_once(heapLimits, [] {
+        sqlite3_soft_heap_limit64(kSoftHeapLimit);
+        sqlite3_hard_heap_limit64(kHardHeapLimit);
+    });
+    int on = 0, tokenizer = 1, extensions = 1;
+    bool ok = sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on &&
+              sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &tokenizer) == SQLITE_OK && !tokenizer &&
+              sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &extensions) == SQLITE_OK && !extensions &&
+              sqlite3_set_authorizer(h, authorize, nullptr) == SQLITE_OK &&
+              sqlite3_busy_handler(h, busyWait, nullptr) == SQLITE_OK;
+    for (const Limit& l : kLimits) {
+        if (!ok) break;
+        sqlite3_limit(h, l.id, l.value);
+        ok = sqlite3_limit(h, l.id, -1) <= l.value;
+    }
+    if (!ok) {
         *error = QStringLiteral("数据库设置失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(h)));
         return false;
     }
+    if (deadline) sqlite3_progress_handler(h, kProgressSteps, pastDeadline, deadline);
     return true;
 }
 
@@ -181,7 +276,7 @@ bool SessionDb::run(const QString& sql, QString* error) {
     return false;
 }
 
-bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* error) {
+bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* error, int idleInTransactionMs) {
     const QString iniPath = QDir(dir).filePath(QStringLiteral("IP.ini"));
     if (!m_ini || m_ini->path() != iniPath) {
         m_ini = std::make_unique<IniFile>(iniPath);
@@ -216,6 +311,7 @@ bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* err
         m_open = true;
         m_settings = s;
         m_timeoutMs = -1;
+        m_idleMs = -1;
         if (!setUp(error)) {
             close();
             return false;
@@ -230,6 +326,15 @@ bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* err
             return false;
         }
         m_timeoutMs = statementTimeoutMs;
+    }
+    if (m_pg && m_idleMs != idleInTransactionMs) {
+        QString err;
+        if (!run(QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(qMax(0, idleInTransactionMs)), &err)) {
+            *error = QStringLiteral("数据库设置失败（idle_in_transaction_session_timeout）：%1").arg(err);
+            close();
+            return false;
+        }
+        m_idleMs = idleInTransactionMs;
     }
     return true;
 }
@@ -250,7 +355,7 @@ bool SessionDb::setUp(QString* error) {
         return true;
     }
     h->lite = sqliteHandle(m_db);
-    return guardSqliteConnection(m_db, error);
+    return guardSqliteConnection(m_db, error, &m_deadline);
 }
 
 void SessionDb::release() {
@@ -267,9 +372,12 @@ void SessionDb::release() {
             ok = ok && run(QString::fromLatin1(set));
         ok = ok && run(QString::fromLatin1(kSerializable));
         ok = ok && (m_timeoutMs < 0 || run(QStringLiteral("SET statement_timeout = %1").arg(m_timeoutMs)));
+        ok = ok && (m_idleMs < 0 || run(QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(m_idleMs)));
     } else if (ok) {
-        // A statement left unfinished would keep its read snapshot.
+        // A statement left unfinished would keep its read snapshot; and
+        // nothing of the session is kept for the next.
         m_statements.finishAll();
+        m_statements.clear();
         if (!sqlite3_get_autocommit(h->lite)) ok = run(QStringLiteral("ROLLBACK"));
         if (ok) {
             // Temporary objects of the session would outlive it: start afresh.
@@ -300,6 +408,18 @@ bool SessionDb::inTransaction() const {
 
 bool SessionDb::transactionFailed() const {
     return m_open && m_pg && PQtransactionStatus(h->pg) == PQTRANS_INERROR;
+}
+
+bool SessionDb::deadlinePassed() const { return pastDeadline(const_cast<std::atomic<qint64>*>(&m_deadline)) != 0; }
+
+SessionDb::Deadline::Deadline(SessionDb* db, int timeoutMs) : m_db(timeoutMs > 0 ? db : nullptr) {
+    if (!m_db) return;
+    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    m_before = m_db->m_deadline.exchange(at.time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+SessionDb::Deadline::~Deadline() {
+    if (m_db) m_db->m_deadline.store(m_before, std::memory_order_relaxed);
 }
 
 void SessionDb::interrupt() {

@@ -16,8 +16,12 @@ class IniFile;
 class QSqlQuery;
 
 // Prepared statements by their text; the oldest go first when it is full.
+// Only short texts are kept (kMaxChars): a long one is prepared for its
+// request alone, so that a connection holds little between sessions.
 class StatementCache {
 public:
+    static constexpr int kMaxChars = 16 * 1024;
+    static bool keeps(const QString& sql) { return sql.size() <= kMaxChars; }
     struct Entry {
         std::unique_ptr<QSqlQuery> query;
         int placeholders = 0;
@@ -29,6 +33,9 @@ public:
     // Ends whatever a statement still has open.
     void finishAll();
     void clear();
+    int size() const { return int(m_entries.size()); }
+    // The characters of the texts kept by every cache of this process.
+    static qint64 keptChars();
 
 private:
     QHash<QString, std::shared_ptr<Entry>> m_entries;
@@ -45,7 +52,9 @@ public:
     // Connects for a new session from IP.ini in dir, keeping the open
     // connection when the settings and the database file are unchanged.
     // statementTimeoutMs becomes PostgreSQL's statement_timeout (0: none).
-    bool acquire(const QString& dir, int statementTimeoutMs, QString* error);
+    // idleInTransactionMs becomes PostgreSQL's
+    // idle_in_transaction_session_timeout (0: none).
+    bool acquire(const QString& dir, int statementTimeoutMs, QString* error, int idleInTransactionMs = 0);
     // The session is over: rolls back what it left open and resets the
     // connection for the next one; closes it when that fails.
     void release();
@@ -53,9 +62,7 @@ public:
 
     bool isOpen() const { return m_open; }
     QSqlDatabase& db() { return m_db; }
-    // The statements prepared on the connection. SQLite's stay with it from
-    // session to session (a finished statement holds nothing of a session);
-    // PostgreSQL's end with the session.
+    // The statements prepared on the connection; they end with the session.
     StatementCache& statements() { return m_statements; }
     bool isPostgres() const { return m_pg; }
     // The engine's own view: a transaction is open on the connection.
@@ -66,6 +73,22 @@ public:
     // Stops the statement running on the connection. Safe from another
     // thread while that statement runs.
     void interrupt();
+
+    // The deadline of a Deadline alive now has passed.
+    bool deadlinePassed() const;
+    // SQLite ends the connection's statements once timeoutMs (0: none) has
+    // passed while this lives, from within the engine.
+    class Deadline {
+    public:
+        Deadline(SessionDb* db, int timeoutMs);
+        ~Deadline();
+        Deadline(const Deadline&) = delete;
+        Deadline& operator=(const Deadline&) = delete;
+
+    private:
+        SessionDb* m_db;
+        qint64 m_before = 0;
+    };
 
 private:
     bool setUp(QString* error);
@@ -84,13 +107,18 @@ private:
     bool m_open = false;
     bool m_pg = false;
     int m_timeoutMs = -1;  // statement_timeout in force on PostgreSQL
+    int m_idleMs = -1;     // idle_in_transaction_session_timeout in force
+    std::atomic<qint64> m_deadline{0};  // steady clock, ns; 0: none
     std::atomic<bool> m_cancelled{false};
 };
 
 // Limits SQLite on a session's connection to the shop's data: no attaching
 // or detaching of files (VACUUM INTO attaches its target), no pragma that
-// changes files, the journal or the schema; defensive mode on.
-bool guardSqliteConnection(QSqlDatabase& db, QString* error);
+// changes files, the journal or the schema; defensive mode on; no
+// extensions, virtual tables or functions beyond the plain ones; bounded
+// values, texts and memory. With deadline, a statement ends once that
+// (steady clock, ns; 0: none) has passed.
+bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr);
 // How often an SQLite session of this process has started waiting for
 // another one's lock so far (tests see a workstation held by a lock).
 quint64 sqliteLockWaits();

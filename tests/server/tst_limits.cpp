@@ -314,7 +314,9 @@ private slots:
     void unreadRepliesDoNotPileUp() {
         if (kSanitizedBuild) QSKIP("memory figures mean nothing under AddressSanitizer");
         const QString sql = fx->postgres() ? QStringLiteral("SELECT repeat('0', 1000000)")
-                                           : QStringLiteral("SELECT hex(zeroblob(500000))");
+                                           : QStringLiteral("WITH RECURSIVE c(s) AS (SELECT '0' UNION ALL SELECT s || s FROM c "
+                                                            "WHERE length(s) < 1000000) "
+                                                            "SELECT substr(s, 1, 1000000) FROM c WHERE length(s) >= 1000000");
         RawClient c(fx->port());
         QVERIFY(c.open());
         const int n = 64;
