@@ -1,4 +1,5 @@
 // What a session's connection refuses to do, and what it keeps of a session.
+#include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/SessionDb.h"
 #include "support/DbFixture.h"
@@ -22,7 +23,10 @@ class TstGuard : public QObject {
 
 private slots:
     void initTestCase() { fx = new DbFixture; }
-    void cleanupTestCase() { delete fx; }
+    void cleanupTestCase() {
+        delete fx;
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("DbIdleTransactionSeconds"), QString());
+    }
 
     // Each in a session of its own: the server answers the next one.
     void hostileStatementRefused_data() {
@@ -57,6 +61,26 @@ private slots:
         QCOMPARE(client()->query(QStringLiteral("SQL"), QStringLiteral("SELECT 2")).rows.size(), 1);
         if (!fx->postgres())
             QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'probe%'")).toInt(), 0);
+    }
+
+    // PostgreSQL ends a transaction left open on a server connection, in
+    // every session, also after the one before reset the connection.
+    void idleTransactionLimitOnEveryConnection_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("default") << QString() << QStringLiteral("10min");
+        QTest::newRow("set") << QStringLiteral("2") << QStringLiteral("2s");
+    }
+    void idleTransactionLimitOnEveryConnection() {
+        if (!fx->postgres()) QSKIP("PostgreSQL's setting");
+        QFETCH(QString, setting);
+        QFETCH(QString, shown);
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("DbIdleTransactionSeconds"), setting);
+        for (int session = 0; session < 2; ++session) {
+            auto c = client();
+            const ResultSet r = c->query(QStringLiteral("SQL"), QStringLiteral("SHOW idle_in_transaction_session_timeout"));
+            QCOMPARE(r.rows.value(0).value(0).toString(), shown);
+        }
     }
 
     // A long text is not kept past its request, and a session leaves no
