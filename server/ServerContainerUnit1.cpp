@@ -5,15 +5,19 @@
 #include "server/SessionDb.h"
 #include "server/StatementWatch.h"
 
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtEndian>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -64,6 +68,9 @@ ServerLimits ServerLimits::fromSettings(quint32 maxFrame) {
     l.idleTransactionMs = msSetting("IdleTransactionSeconds", l.idleTransactionMs);
     l.statementTimeoutMs = msSetting("StatementTimeoutSeconds", l.statementTimeoutMs);
     l.dbIdleTransactionMs = msSetting("DbIdleTransactionSeconds", l.dbIdleTransactionMs);
+    l.openTimeoutMs = msSetting("OpenTimeoutSeconds", l.openTimeoutMs);
+    const int unkeyed = InstallSettings::value(QStringLiteral("Server"), QStringLiteral("UnkeyedConnections")).trimmed().toInt(&ok);
+    if (ok && unkeyed > 0) l.maxUnkeyed = unkeyed;
     if (!maxFrame) maxFrame = InstallSettings::value(QStringLiteral("Server"), QStringLiteral("MaxFrameBytes")).trimmed().toUInt();
     if (maxFrame) l.maxFrame = maxFrame;
     return l;
@@ -74,9 +81,11 @@ ServerLimits ServerLimits::fromSettings(quint32 maxFrame) {
 class SessionConnection : public QObject {
     Q_OBJECT
 public:
-    SessionConnection(qintptr handle, const QString& dir, const ServerLimits& limits, const QByteArray& key,
-                      SessionDb* db, StatementWatch* watch, QObject* parent)
-        : QObject(parent), m_handle(handle), m_dir(dir), m_limits(limits), m_key(key), m_db(db), m_watch(watch) {}
+    // first: the open request the connection sent before it was handed over.
+    SessionConnection(qintptr handle, const QByteArray& first, const QString& dir, const ServerLimits& limits,
+                      const QByteArray& key, SessionDb* db, StatementWatch* watch, QObject* parent)
+        : QObject(parent), m_handle(handle), m_first(first), m_dir(dir), m_limits(limits), m_key(key), m_db(db),
+          m_watch(watch) {}
 
     void start() {
         m_sock = new QTcpSocket(this);
@@ -104,8 +113,10 @@ public:
             });
         });
         connect(m_sock, &QTcpSocket::disconnected, this, [this] { finish(QString()); });
-        updateTransferTimer();
-        guarded([this] { pump(); });  // bytes may have come with the connection
+        guarded([this] {
+            take(std::exchange(m_first, QByteArray()));
+            pump();  // bytes may have come with the open request
+        });
     }
 
     // Ends the session when the server stops.
@@ -277,6 +288,7 @@ private:
     }
 
     qintptr m_handle;
+    QByteArray m_first;
     QString m_dir;
     ServerLimits m_limits;
     QByteArray m_key;
@@ -304,9 +316,9 @@ public:
         : m_dir(dir), m_key(key), m_watch(std::move(watch)) {}
 
     // On the worker's thread.
-    void serve(qintptr handle, const ServerLimits& limits) {
+    void serve(qintptr handle, const QByteArray& first, const ServerLimits& limits) {
         try {
-            m_session = new SessionConnection(handle, m_dir, limits, m_key, &m_db, m_watch.get(), this);
+            m_session = new SessionConnection(handle, first, m_dir, limits, m_key, &m_db, m_watch.get(), this);
             connect(m_session, &SessionConnection::finished, this, &SessionWorker::sessionEnded, Qt::QueuedConnection);
             m_session->start();
         } catch (...) {
@@ -347,6 +359,78 @@ private:
     SessionConnection* m_session = nullptr;
 };
 
+// A connection whose key is not checked yet, held on the listening thread:
+// it reads no more than the open request, only once its length is known to
+// be small, and hands the connection on when that request is read whole.
+class KeyGate : public QObject {
+public:
+    KeyGate(TcpTransport* transport, qintptr handle, const ServerLimits& limits)
+        : QObject(transport), m_transport(transport), m_fd(int(handle)), m_limits(limits),
+          m_notifier(int(handle), QSocketNotifier::Read) {
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] { read(); });
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] { drop("open request not complete within the time limit"); });
+        int ms = m_limits.openTimeoutMs;
+        if (m_limits.frameTimeoutMs > 0 && (ms <= 0 || m_limits.frameTimeoutMs < ms)) ms = m_limits.frameTimeoutMs;
+        if (ms > 0) m_timer.start(ms);
+    }
+    ~KeyGate() override {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+
+    // reason: nullptr when the client went away by itself.
+    void drop(const char* reason) {
+        if (m_fd < 0) return;
+        if (reason) qWarning("qvhost: closing a connection before its key: %s", reason);
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+        m_fd = -1;
+        m_transport->gateDone(this);
+    }
+
+private:
+    // Exactly the bytes of the open request: whatever follows it stays in
+    // the socket for the session.
+    void read() {
+        while (m_fd >= 0) {
+            const bool inHeader = m_got < 4;
+            const qsizetype want = inHeader ? 4 - m_got : qsizetype(m_need) - (m_got - 4);
+            char* to = inHeader ? m_header + m_got : m_payload.data() + (m_got - 4);
+            const ssize_t n = ::recv(m_fd, to, size_t(want), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            if (n <= 0) return drop(n == 0 ? nullptr : "read error");
+            m_got += n;
+            if (inHeader && m_got == 4) {
+                m_need = qFromBigEndian<quint32>(m_header);
+                if (m_need == 0 || m_need > ServerLimits::kMaxOpenFrame)
+                    return drop("first frame too large for an open request");
+                m_payload.resize(qsizetype(m_need));
+            }
+            if (m_got == 4 + qsizetype(m_need) && m_got > 4) return handOver();
+        }
+    }
+
+    void handOver() {
+        m_notifier.setEnabled(false);
+        m_timer.stop();
+        const int fd = std::exchange(m_fd, -1);
+        m_transport->gateDone(this);
+        m_transport->admit(fd, m_payload, m_limits);
+    }
+
+    TcpTransport* m_transport;
+    int m_fd;
+    ServerLimits m_limits;
+    QSocketNotifier m_notifier;
+    QTimer m_timer;
+    char m_header[4] = {};
+    qsizetype m_got = 0;
+    quint32 m_need = 0;
+    QByteArray m_payload;
+};
+
 TcpTransport::TcpTransport(const QString& dir, quint32 maxFrame, const QByteArray& key, QObject* parent)
     : QTcpServer(parent), m_dir(dir), m_maxFrame(maxFrame), m_key(key), m_watch(std::make_shared<StatementWatch>()) {
     // Out of descriptors, the listening socket pauses; it tries again.
@@ -358,6 +442,7 @@ TcpTransport::TcpTransport(const QString& dir, quint32 maxFrame, const QByteArra
 TcpTransport::~TcpTransport() {
     m_stopping = true;
     close();
+    qDeleteAll(std::exchange(m_gates, {}));
     for (const auto& w : std::as_const(m_workers))
         if (w) QMetaObject::invokeMethod(w, [w] { w->shutDown(); }, Qt::QueuedConnection);
     m_watch->interruptAll();
@@ -372,7 +457,8 @@ int TcpTransport::activeSessions() const { return m_active.loadRelaxed(); }
 bool TcpTransport::descriptorsLeft(qintptr handle) const {
     rlimit rl{};
     if (getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) return true;
-    const quint64 inUse = quint64(m_active.loadRelaxed() + m_idle.size() + m_refusing + 1) * kFdPerSession + kFdReserve;
+    const quint64 inUse =
+        quint64(m_active.loadRelaxed() + m_idle.size() + m_refusing + 1) * kFdPerSession + quint64(m_gates.size()) + kFdReserve;
     if (inUse > rl.rlim_cur) return false;
     if (inUse * 2 < rl.rlim_cur) return true;
     // Near the limit: make sure by taking a few for a moment. A thread that
@@ -388,11 +474,31 @@ bool TcpTransport::descriptorsLeft(qintptr handle) const {
 }
 
 void TcpTransport::incomingConnection(qintptr handle) {
-    const ServerLimits limits = ServerLimits::fromSettings(m_maxFrame);
     if (m_stopping) {
         ::close(int(handle));
         return;
     }
+    const ServerLimits limits = ServerLimits::fromSettings(m_maxFrame);
+    // Keyed clients never wait for these: the oldest one makes way.
+    while (!m_gates.isEmpty() && m_gates.size() >= limits.maxUnkeyed)
+        m_gates.first()->drop("too many connections without a key");
+    m_gates.append(new KeyGate(this, handle, limits));
+}
+
+void TcpTransport::gateDone(KeyGate* g) {
+    if (m_gates.removeOne(g)) g->deleteLater();
+}
+
+// A connection whose first frame is read whole: a session once its key is right.
+void TcpTransport::admit(qintptr handle, const QByteArray& openPayload, const ServerLimits& limits) {
+    wire::Request req;
+    QString why;
+    if (m_stopping || !wire::decodeRequestCompact(openPayload, &req, &why) || req.op != wire::Op::Open) {
+        qWarning("qvhost: closing a connection: its first request is not an open request");
+        ::close(int(handle));
+        return;
+    }
+    if (!sameKey(req.key, m_key)) return refuse(handle, kDenied, "wrong connection key");
     if (m_active.loadRelaxed() >= limits.maxConnections)
         return refuse(handle, QStringLiteral("服务器连接已满（%1 个），请稍后再试").arg(limits.maxConnections),
                       "connection limit reached");
@@ -401,7 +507,8 @@ void TcpTransport::incomingConnection(qintptr handle) {
     SessionWorker* w = takeWorker();
     if (!w) return refuse(handle, QStringLiteral("服务器资源不足，请稍后再试"), "cannot start a thread");
     m_active.ref();
-    QMetaObject::invokeMethod(w, [w, handle, limits] { w->serve(handle, limits); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(w, [w, handle, openPayload, limits] { w->serve(handle, openPayload, limits); },
+                              Qt::QueuedConnection);
 }
 
 SessionWorker* TcpTransport::takeWorker() {
@@ -438,8 +545,9 @@ void TcpTransport::retire(SessionWorker* w) {
     QMetaObject::invokeMethod(w, [w] { w->shutDown(); }, Qt::QueuedConnection);
 }
 
-// The client sends its open request and waits: it reads why, instead of a
-// connection that simply breaks.
+// The client sent its open request and waits: it reads why, instead of a
+// connection that simply breaks. What else it sent is read and dropped, so
+// that the close does not reset the connection before the answer is read.
 void TcpTransport::refuse(qintptr handle, const QString& text, const char* reason) {
     qWarning("qvhost: refusing a connection: %s", reason);
     if (m_refusing >= kMaxRefusing) {
@@ -468,6 +576,7 @@ void TcpTransport::refuse(qintptr handle, const QString& text, const char* reaso
     timer->start(2000);
     sock->write(wire::frame(errorPayload(text)));
     sock->flush();
+    if (sock->bytesToWrite() == 0) ::shutdown(int(sock->socketDescriptor()), SHUT_WR);
 }
 
 TServerContainer1::TServerContainer1(const QString& dir, const QHostAddress& address, quint16 port, QObject* parent,

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <memory>
 
+class KeyGate;
 class SessionWorker;
 class StatementWatch;
 
@@ -27,6 +28,12 @@ struct ServerLimits {
     // open on a connection, behind the server's (IdleTransactionSeconds).
     int dbIdleTransactionMs = 600000;
     quint32 maxFrame = wire::kDefaultMaxFrame;  // MaxFrameBytes
+    // Before its key is checked a connection may send only its open request,
+    // at most kMaxOpenFrame bytes, within this time; such connections have a
+    // cap of their own, apart from maxConnections.
+    int openTimeoutMs = 5000;        // OpenTimeoutSeconds
+    int maxUnkeyed = 16;             // UnkeyedConnections
+    static constexpr quint32 kMaxOpenFrame = 4096;
     // maxFrame, when not 0, wins over MaxFrameBytes.
     static ServerLimits fromSettings(quint32 maxFrame = 0);
 };
@@ -41,10 +48,13 @@ public:
 
 protected:
     void incomingConnection(qintptr handle) override;
+    friend class KeyGate;
 
 private:
     void refuse(qintptr handle, const QString& text, const char* reason);
     bool descriptorsLeft(qintptr handle) const;
+    void admit(qintptr handle, const QByteArray& openPayload, const ServerLimits& limits);
+    void gateDone(KeyGate* g);
     SessionWorker* takeWorker();
     void workerDone(SessionWorker* w);
     void retire(SessionWorker* w);
@@ -56,6 +66,7 @@ private:
     QList<QPointer<QThread>> m_threads;
     QList<QPointer<SessionWorker>> m_workers;
     QList<SessionWorker*> m_idle;
+    QList<KeyGate*> m_gates;  // connections waiting for their key, oldest first
     QAtomicInt m_active;
     int m_refusing = 0;
     bool m_stopping = false;
