@@ -24,7 +24,9 @@ namespace {
 constexpr int kWriteTurnWaitMs = 10000;
 
 // A statement outside a session transaction is a transaction of its own:
-// when PostgreSQL undoes it for a conflict, it runs again here.
+// when PostgreSQL undoes it for a conflict (a deadlock), it runs again here.
+// It runs at READ COMMITTED, where a single conditional UPDATE checks its
+// row again as it changes it, so a busy row never fails it.
 constexpr int kStatementTries = 8;
 
 QAtomicInteger<quint64> g_statementRetries;

@@ -23,10 +23,6 @@ namespace {
 
 QAtomicInteger<quint64> g_counter;
 
-// A statement outside a session transaction is serializable too: every
-// transaction of the shop's data behaves as if it ran alone.
-const char* const kSerializable = "SET default_transaction_isolation TO 'serializable'";
-
 // Pragmas a session may use: reading a setting, and the catalog readers.
 bool pragmaAllowed(const char* name, const char* value) {
     if (!name) return false;
@@ -347,11 +343,6 @@ bool SessionDb::setUp(QString* error) {
             *error = QStringLiteral("无法取得数据库连接");
             return false;
         }
-        QString err;
-        if (!run(QString::fromLatin1(kSerializable), &err)) {
-            *error = QStringLiteral("数据库设置失败：%1").arg(err);
-            return false;
-        }
         return true;
     }
     h->lite = sqliteHandle(m_db);
@@ -370,7 +361,6 @@ void SessionDb::release() {
         ok = ok && run(QStringLiteral("DISCARD ALL"));
         for (const char* set : {"SET DATESTYLE TO 'ISO'", "SET bytea_output TO escape", "SET CLIENT_ENCODING TO 'UNICODE'"})
             ok = ok && run(QString::fromLatin1(set));
-        ok = ok && run(QString::fromLatin1(kSerializable));
         ok = ok && (m_timeoutMs < 0 || run(QStringLiteral("SET statement_timeout = %1").arg(m_timeoutMs)));
         ok = ok && (m_idleMs < 0 || run(QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(m_idleMs)));
     } else if (ok) {

@@ -392,9 +392,9 @@ private slots:
             QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
         } else {
             QVERIFY(fx->dialogs->shown.isEmpty());
-            QTRY_VERIFY(QFile::exists(marker));
-            // Started without arguments, in the client's current folder.
-            QCOMPARE(readLines(marker), QStringList{started + QLatin1Char(' ') + QDir(workDir).canonicalPath() + QLatin1Char(' ')});
+            // Started without arguments, in the client's current folder; the
+            // file may be there before its line is.
+            QTRY_COMPARE(readLines(marker), QStringList{started + QLatin1Char(' ') + QDir(workDir).canonicalPath() + QLatin1Char(' ')});
             QTRY_VERIFY(!processRunning(QStringLiteral("QVLINE.dll")) && !processRunning(QStringLiteral("qvline")));
         }
     }
