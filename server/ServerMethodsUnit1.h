@@ -66,6 +66,9 @@ private:
     bool prepareCommand(const wire::Request& req, Statement* st, QString* error);
     QSqlQuery* cached(const QString& sql, int* placeholders, QString* error);
     bool run(const QString& sql, QString* error);
+    // SQLite: the write turn for a statement that writes outside a
+    // transaction, held by *turn while it runs; false when the wait ran out.
+    bool turnFor(const Statement& st, std::unique_ptr<WriteTurns::Turn>* turn, QString* error);
     bool begin(QString* error);
     // Ends the write turn taken by begin(), after the commit or rollback.
     void endTurn();
