@@ -5,8 +5,9 @@
 //
 //   Write        begin / write / commit
 //   ReadWrite    begin / read / write / commit
+//   Plain        the write alone, outside any bracket (200 per client)
 //
-// Counters: brackets per second, failed brackets, whether the counter ended
+// Counters: brackets (or plain writes) per second, failed ones, whether the counter ended
 // exact (1) or not (0), and the p50/p99 of one bracket in milliseconds. The
 // goal is no failure and an exact counter; the rates are for comparing.
 #include "Summary.h"
@@ -27,7 +28,9 @@ constexpr int kBrackets = 200;
 
 DbFixture* g_fx = nullptr;
 
-void counterRun(benchmark::State& state, bool readFirst) {
+enum class Form { Write, ReadWrite, Plain };
+
+void counterRun(benchmark::State& state, Form form) {
     CounterRun run;
     bool exact = false;
     for (auto _ : state) {
@@ -35,7 +38,8 @@ void counterRun(benchmark::State& state, bool readFirst) {
         g_fx->reset();
         createCounter(*g_fx);
         state.ResumeTiming();
-        run = runCounterBrackets(g_fx->port(), kClients, kBrackets, readFirst);
+        run = form == Form::Plain ? runCounterStatements(g_fx->port(), kClients, kBrackets)
+                                  : runCounterBrackets(g_fx->port(), kClients, kBrackets, form == Form::ReadWrite);
         state.SetIterationTime(run.seconds);
         exact = counterValue(*g_fx) == kClients * kBrackets;
     }
@@ -47,11 +51,13 @@ void counterRun(benchmark::State& state, bool readFirst) {
     if (!run.errors.isEmpty()) std::fprintf(stderr, "  errors: %s\n", qPrintable(run.errors.join(QStringLiteral(" | "))));
 }
 
-void BM_Write(benchmark::State& state) { counterRun(state, false); }
-void BM_ReadWrite(benchmark::State& state) { counterRun(state, true); }
+void BM_Write(benchmark::State& state) { counterRun(state, Form::Write); }
+void BM_ReadWrite(benchmark::State& state) { counterRun(state, Form::ReadWrite); }
+void BM_Plain(benchmark::State& state) { counterRun(state, Form::Plain); }
 
 BENCHMARK(BM_Write)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWrite)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -68,7 +74,7 @@ int main(int argc, char** argv) {
                 kClients, kBrackets);
     for (const auto& [name, m] : reporter.medians) {
         const bool met = m.at("failed") == 0 && m.at("exact") == 1;
-        std::printf("  %-14s %7.0f brackets/s, p50 %.2f ms, p99 %.2f ms, failed %.0f, exact %s: goal %s\n", name.c_str(),
+        std::printf("  %-14s %7.0f writes/s, p50 %.2f ms, p99 %.2f ms, failed %.0f, exact %s: goal %s\n", name.c_str(),
                     m.at("brackets_per_s"), m.at("p50_ms"), m.at("p99_ms"), m.at("failed"), m.at("exact") ? "yes" : "no",
                     met ? "met" : "MISSED");
     }

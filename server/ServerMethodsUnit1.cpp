@@ -90,6 +90,12 @@ int skipQuotedOrComment(const QString& s, int i) {
     return i;
 }
 
+// The SQLite statement a prepared query runs; null for another driver.
+sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
+    const QVariant h = q.result()->handle();
+    return qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt* const*>(h.constData()) : nullptr;
+}
+
 }  // namespace
 
 struct TServerMethods1::Statement {
@@ -259,8 +265,7 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
     } else {
         // What SQLite itself counts in the text as prepared: binding more
         // values than that is what must never reach the driver.
-        const QVariant h = q->result()->handle();
-        sqlite3_stmt* stmt = qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt* const*>(h.constData()) : nullptr;
+        sqlite3_stmt* stmt = sqliteStatement(*q);
         if (!stmt) {
             *error = QStringLiteral("无法准备语句");
             return nullptr;
@@ -301,6 +306,24 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
     return true;
 }
 
+// A statement that writes outside a transaction is a transaction of its
+// own on SQLite: it queues for the write turn like a bracket, or it polls
+// against the others' locks and may lose every poll. Reads take nothing.
+bool TServerMethods1::turnFor(const Statement& st, std::unique_ptr<WriteTurns::Turn>* turn, QString* error) {
+    if (m_ctx.db->isPostgres() || inTransaction()) return true;
+    // SQLite runs every text prepared (never as its own query).
+    sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
+    if (!stmt) {
+        *error = QStringLiteral("无法准备语句");
+        return false;
+    }
+    if (sqlite3_stmt_readonly(stmt)) return true;
+    *turn = WriteTurns::take(ADOConnection1.databaseName(), kWriteTurnWaitMs);
+    if (*turn) return true;
+    *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
+    return false;
+}
+
 QString TServerMethods1::statementError(const QSqlError& e, int fired) {
     if (m_ctx.db->isPostgres() &&
         (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
@@ -325,6 +348,8 @@ QByteArray TServerMethods1::query(const Request& req) {
     QString err;
     QV_WATCH(watch);  // preparing a long text takes time too
     if (!prepareCommand(req, &st, &err)) return failurePayload(err);
+    std::unique_ptr<WriteTurns::Turn> turn;  // ends after the rows are read
+    if (!turnFor(st, &turn, &err)) return failurePayload(err);
     QSqlQuery& q = st.own ? *st.own : *st.q;
     const bool ok = st.own ? q.exec(req.sql) : q.exec();
     if (!ok) {
@@ -373,6 +398,8 @@ Reply TServerMethods1::execute(const Request& req) {
     QString err;
     QV_WATCH(watch);
     if (!prepareCommand(req, &st, &err)) return failure(err);
+    std::unique_ptr<WriteTurns::Turn> turn;
+    if (!turnFor(st, &turn, &err)) return failure(err);
     QSqlQuery& q = st.own ? *st.own : *st.q;
     if (!(st.own ? q.exec(req.sql) : q.exec())) {
         err = statementError(q.lastError(), int(watch.fired()));

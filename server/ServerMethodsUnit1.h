@@ -68,6 +68,9 @@ private:
     // A text too long to keep is prepared into *once instead.
     QSqlQuery* cached(const QString& sql, int* placeholders, QString* error, std::unique_ptr<QSqlQuery>* once);
     bool run(const QString& sql, QString* error);
+    // SQLite: the write turn for a statement that writes outside a
+    // transaction, held by *turn while it runs; false when the wait ran out.
+    bool turnFor(const Statement& st, std::unique_ptr<WriteTurns::Turn>* turn, QString* error);
     bool begin(QString* error);
     // Ends the write turn taken by begin(), after the commit or rollback.
     void endTurn();

@@ -27,7 +27,10 @@ qint64 counterValue(DbFixture& fx) {
     return fx.scalar(QStringLiteral("SELECT N FROM QvCounter WHERE ID = 1")).toLongLong();
 }
 
-CounterRun runCounterBrackets(quint16 port, int clients, int brackets, bool readFirst) {
+namespace {
+enum class Form { Bracket, ReadFirst, Plain };
+
+CounterRun runCounter(quint16 port, int clients, int brackets, Form form) {
     CounterRun run;
     QMutex mutex;
     std::atomic<int> ready{0};
@@ -53,18 +56,18 @@ CounterRun runCounterBrackets(quint16 port, int clients, int brackets, bool read
             for (int b = 0; b < brackets; ++b) {
                 const auto t0 = std::chrono::steady_clock::now();
                 try {
-                    c.begin();
-                    if (readFirst) c.query(QStringLiteral("SQL"), kRead, {1});
+                    if (form != Form::Plain) c.begin();
+                    if (form == Form::ReadFirst) c.query(QStringLiteral("SQL"), kRead, {1});
                     if (c.execute(QStringLiteral("SQL"), kUpdate, {1, 1}) != 1)
                         throw wire::WireError(QStringLiteral("counter row not updated"));
-                    c.commit();
+                    if (form != Form::Plain) c.commit();
                     ++ok;
                     ms << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
                 } catch (const wire::WireError& e) {
                     ++failed;
                     if (!errors.contains(e.message())) errors << e.message();
                     try {
-                        c.rollback();
+                        if (form != Form::Plain) c.rollback();
                     } catch (const wire::WireError&) {
                     }
                 }
@@ -83,6 +86,15 @@ CounterRun runCounterBrackets(quint16 port, int clients, int brackets, bool read
     for (auto& t : threads) t.join();
     run.seconds = double(total.nsecsElapsed()) / 1e9;
     return run;
+}
+}  // namespace
+
+CounterRun runCounterBrackets(quint16 port, int clients, int brackets, bool readFirst) {
+    return runCounter(port, clients, brackets, readFirst ? Form::ReadFirst : Form::Bracket);
+}
+
+CounterRun runCounterStatements(quint16 port, int clients, int statements) {
+    return runCounter(port, clients, statements, Form::Plain);
 }
 
 bool sessionBeginTakesWriteLock(DbFixture& fx) {

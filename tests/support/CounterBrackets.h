@@ -27,6 +27,10 @@ qint64 counterValue(DbFixture& fx);
 // or checks a value first does.
 CounterRun runCounterBrackets(quint16 port, int clients, int brackets, bool readFirst);
 
+// The same UPDATE sent alone, outside any bracket, as a statement of its own
+// (bracketMs then holds the duration of each statement).
+CounterRun runCounterStatements(quint16 port, int clients, int statements);
+
 // Whether a session's begin takes SQLite's write lock at once (BEGIN
 // IMMEDIATE), so that writers queue instead of failing on the upgrade.
 bool sessionBeginTakesWriteLock(DbFixture& fx);
