@@ -287,6 +287,16 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         *error = QStringLiteral("Provider not found: %1").arg(req.provider);
         return false;
     }
+    // PostgreSQL would take longer ones, at a cost no request of the shop needs.
+    if (req.sql.size() > kMaxStatementBytes ||
+        (req.sql.size() * 3 > kMaxStatementBytes && req.sql.toUtf8().size() > kMaxStatementBytes)) {
+        *error = QStringLiteral("语句过长（超过 %1 字节）").arg(kMaxStatementBytes);
+        return false;
+    }
+    if (req.params.size() > kMaxStatementValues) {
+        *error = QStringLiteral("语句的参数过多（超过 %1 个）").arg(kMaxStatementValues);
+        return false;
+    }
     m_commandText[req.provider] = req.sql;
     if (m_ctx.db->isPostgres() && req.params.isEmpty()) {
         // PostgreSQL prepares single queries only: a text without values

@@ -82,10 +82,10 @@ struct Limit {
     int value;
 };
 const Limit kLimits[] = {
-    {SQLITE_LIMIT_LENGTH, 16 << 20},        {SQLITE_LIMIT_SQL_LENGTH, 1 << 20},
+    {SQLITE_LIMIT_LENGTH, 16 << 20},        {SQLITE_LIMIT_SQL_LENGTH, kMaxStatementBytes},
     {SQLITE_LIMIT_COLUMN, 2000},            {SQLITE_LIMIT_EXPR_DEPTH, 1000},
     {SQLITE_LIMIT_COMPOUND_SELECT, 500},    {SQLITE_LIMIT_FUNCTION_ARG, 100},
-    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 50000}, {SQLITE_LIMIT_VARIABLE_NUMBER, 4096},
+    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 50000}, {SQLITE_LIMIT_VARIABLE_NUMBER, kMaxStatementValues},
     {SQLITE_LIMIT_TRIGGER_DEPTH, 100},
 };
 static_assert((1 << 20) <= int(wire::kDefaultMaxFrame), "a statement fits a frame");

@@ -118,6 +118,11 @@ private:
 // extensions, virtual tables or functions beyond the plain ones; bounded
 // values, texts and memory. With deadline, a statement ends once that
 // (steady clock, ns; 0: none) has passed.
+// What one statement sent by a client may be, on either engine: its text in
+// bytes and its values (see the SQLite limits in SessionDb.cpp).
+constexpr int kMaxStatementBytes = 1 << 20;
+constexpr int kMaxStatementValues = 4096;
+
 bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr);
 // How often an SQLite session of this process has started waiting for
 // another one's lock so far (tests see a workstation held by a lock).

@@ -43,6 +43,8 @@ private slots:
         QTest::newRow("large blob") << QStringLiteral("SELECT zeroblob(999000000)") << false;
         QTest::newRow("large text") << QStringLiteral("SELECT printf('%.*c', 999000000, 'x')") << false;
         QTest::newRow("large text, other name") << QStringLiteral("SELECT format('%.*c', 999000000, 'x')") << false;
+        QTest::newRow("long statement")
+            << QStringLiteral("SELECT '%1'").arg(QString((1 << 20) + 1, QLatin1Char('x'))) << false;
     }
     void hostileStatementRefused() {
         QFETCH(QString, sql);
@@ -104,8 +106,8 @@ private slots:
             try {
                 QCOMPARE(c->query(QStringLiteral("SQL"), sql, {1}).rows.size(), 1);
             } catch (const WireError& e) {
-                // SQLite refuses a text of this length outright.
-                QVERIFY2(!runs && !fx->postgres(), qPrintable(e.message()));
+                // A text of this length is refused outright.
+                QVERIFY2(!runs, qPrintable(e.message()));
             }
             QVERIFY(StatementCache::keptChars() >= shortOne.size());
             QVERIFY(StatementCache::keptChars() < sql.size());
