@@ -13,13 +13,7 @@ class TstGuard : public QObject {
     Q_OBJECT
     DbFixture* fx = nullptr;
 
-    std::unique_ptr<WireClient> client() {
-        auto c = std::make_unique<WireClient>();
-        c->setHost(QStringLiteral("127.0.0.1"));
-        c->setPort(fx->port());
-        c->setTimeoutMs(60000);
-        return c;
-    }
+    std::unique_ptr<WireClient> client() { return fx->wireClient(60000); }
 
 private slots:
     void initTestCase() { fx = new DbFixture; }

@@ -169,13 +169,7 @@ class TstLimits : public QObject {
     Q_OBJECT
     DbFixture* fx = nullptr;
 
-    std::unique_ptr<WireClient> client() {
-        auto c = std::make_unique<WireClient>();
-        c->setHost(QStringLiteral("127.0.0.1"));
-        c->setPort(fx->port());
-        c->setTimeoutMs(20000);
-        return c;
-    }
+    std::unique_ptr<WireClient> client() { return fx->wireClient(20000); }
 
     // This program again, serving on its own under a lowered limit (see
     // main); returns its port.

@@ -82,12 +82,7 @@ class TstUnkeyed : public QObject {
     Q_OBJECT
     DbFixture* fx = nullptr;
 
-    std::unique_ptr<WireClient> client() {
-        auto c = std::make_unique<WireClient>();
-        c->setHost(QStringLiteral("127.0.0.1"));
-        c->setPort(fx->port());
-        return c;
-    }
+    std::unique_ptr<WireClient> client() { return fx->wireClient(); }
 
 private slots:
     void initTestCase() { fx = new DbFixture; }

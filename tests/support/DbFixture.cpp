@@ -9,6 +9,7 @@
 #include "server/ServerContainerUnit1.h"
 #include "server/SessionDb.h"
 #include "server/WriteTurns.h"
+#include "platform/wire/WireClient.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -226,6 +227,14 @@ QVariant DbFixture::scalar(const QString& sql, const QVariantList& params) {
         return {};
     }
     return q.next() ? q.value(0) : QVariant();
+}
+
+std::unique_ptr<wire::WireClient> DbFixture::wireClient(int timeoutMs) const {
+    auto c = std::make_unique<wire::WireClient>();
+    c->setHost(QStringLiteral("127.0.0.1"));
+    c->setPort(m_port);
+    if (timeoutMs > 0) c->setTimeoutMs(timeoutMs);
+    return c;
 }
 
 int DbFixture::lockWaiters() {

@@ -11,6 +11,9 @@
 
 class QThread;
 class TServerContainer1;
+namespace wire {
+class WireClient;
+}
 
 class DbFixture {
 public:
@@ -24,6 +27,8 @@ public:
     void reset();
 
     quint16 port() const { return m_port; }
+    // A wire client for the server, not yet connected (timeoutMs 0: the client's default).
+    std::unique_ptr<wire::WireClient> wireClient(int timeoutMs = 0) const;
     // Sessions of the server that have not ended yet.
     int activeSessions() const;
     QString dir() const { return m_dir.path(); }
