@@ -157,10 +157,11 @@ void CashBook::writeSettlement(Party p, const SettlementRow& r) {
                r.way, r.invoiceDate, r.invoiceAmount, r.invoiceNumber, r.handler, r.remark});
 }
 
-void CashBook::writeLog(const Operator& op, const QString& category, const QString& action, const QString& result) {
+void CashBook::writeLog(const Operator& op, const QString& category, const QString& action, const QString& result,
+                        bool withName) {
     m_q->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_YuanGongID, C_CaoZuoLeiBie, "
                              "C_CaoZuoQingKuang, C_ChuLiJieGuo, T_FaShengShiJian, D_DengJiRiQi) VALUES (?, ?, ?, ?, ?, ?)"),
-              {op.employeeNo.trimmed(), category.trimmed(), (op.name + action).trimmed(), result.trimmed(), nowText(),
+              {op.employeeNo.trimmed(), category.trimmed(), ((withName ? op.name : QString()) + action).trimmed(), result.trimmed(), nowText(),
                todayText()});
 }
 

@@ -169,7 +169,10 @@ public:
     QString storeLedgerRow(const QString& table, LedgerRow row, bool numberHeld = false);
     void writeHistory(const HistoryRow& row);
     void writeSettlement(Party p, const SettlementRow& row);
-    void writeLog(const Operator& op, const QString& category, const QString& action, const QString& result);
+    // The action is logged after the operator's name, unless withName is false
+    // (a text that names its party first).
+    void writeLog(const Operator& op, const QString& category, const QString& action, const QString& result,
+                  bool withName = true);
 
     ClientDataSet* dataSet() const { return m_q; }
 

@@ -490,7 +490,7 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
                                    nullptr);
             if (number.isEmpty()) throw BookingRefused{QStringLiteral("还款金额登记失败")};
             cash.writeLog(op, kCaption, LB + name + QStringLiteral("还款现金金额 ") + repaid + QStringLiteral(" 元"),
-                          QStringLiteral("还款成功"));
+                          QStringLiteral("还款成功"), false);
         }))
         return;
     Label12->setText(number);

@@ -20,6 +20,8 @@ ListConfig gszhglConfig() {
     s.table = TCWGL_GSZHXX::kTable;
     s.noun = QStringLiteral("公司账户");
     s.searchTab = QStringLiteral("账户查询");
+    s.fuzzyCaption = QStringLiteral("公司账户按模糊方式查询");
+    s.exactCaption = QStringLiteral("公司账户按精确方式查询");
     s.fuzzyColumns = TCWGL_GSZHXX::searchColumns();
     s.dateColumn = QStringLiteral("D_ChuangJianRiQi");
     // The flags in the permission editor's order: 添加 修改 详细 删除 联系 导出 打印 资金流动管理.

@@ -33,6 +33,7 @@ ListConfig szshConfig() {
     s.table = cashbook::kAudit;
     s.noun = QStringLiteral("收支审核");
     s.searchTab = QStringLiteral("审核查询");
+    s.dateGroup = QStringLiteral("查询方式");
     s.fuzzyColumns = {QStringLiteral("C_DB"),  QStringLiteral("C_XMMC"), QStringLiteral("C_SZLB"),
                       QStringLiteral("C_ZY"),  QStringLiteral("T_CZSJ"), QStringLiteral("C_JSMC"),
                       QStringLiteral("C_FPHM"), QStringLiteral("C_JSF")};

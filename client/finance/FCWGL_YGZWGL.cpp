@@ -223,7 +223,7 @@ TCWGL_YGZWGL::TCWGL_YGZWGL(QWidget* parent) : ListWindow(ygzwglConfig(), parent)
         return money::format(cents);
     });
     // 结算 of the stock page is kept hidden.
-    ui::addTextButton(m_pages[Stock]->bar, QStringLiteral("结算"), QStringLiteral("ToolButton31"))->setVisible(false);
+    ui::setToolVisible(ui::addTextButton(m_pages[Stock]->bar, QStringLiteral("结算"), QStringLiteral("ToolButton31")), false);
 }
 
 TCWGL_YGZWGL::~TCWGL_YGZWGL() {

@@ -54,7 +54,7 @@ QRadioButton* radio(QWidget* parent, const QString& caption, const char* name) {
 QDateEdit* picker(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
+    ui::setCalendarPopup(d);
     d->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
     d->setDate(QDate::currentDate());
     return d;

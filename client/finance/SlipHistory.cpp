@@ -472,7 +472,5 @@ void SlipHistory::showContact() {
     q->close();
     q->query(QStringLiteral("SELECT C_DianHua FROM ") + kMerchants + QStringLiteral(" WHERE ID = ?"),
              {current(QStringLiteral("I_SJID")).trimmed().toLongLong()});
-    TTXPT_DNBH* pad = TXPT_DNBH ? TXPT_DNBH : makeLongLived(TXPT_DNBH, kit::mainWindow());
-    if (q->recordCount() > 0) pad->Edit1->setText(q->fieldByName(QStringLiteral("C_DianHua")).asString());
-    ui::showStartupWindow(pad);
+    TTXPT_DNBH::showPad(q->recordCount() > 0 ? q->fieldByName(QStringLiteral("C_DianHua")).asString() : QString());
 }

@@ -508,8 +508,7 @@ void TQV::SpeedButton8Click()
 void TQV::SpeedButton9Click()
 {
     ui::guarded([this] {
-        TTXPT_DNBH* w = TXPT_DNBH ? TXPT_DNBH : makeLongLived(TXPT_DNBH, this);
-        ui::showStartupWindow(w);
+        TTXPT_DNBH::showPad();
     });
 }
 

@@ -106,6 +106,11 @@ void TXTDLG::showEvent(QShowEvent* e) {
     adjustSize();
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     FormShow();
+    // With the name filled in, what is left to type is the password.
+    if (ComboBox3->currentText().trimmed().isEmpty())
+        ComboBox3->setFocus();
+    else
+        Edit1->setFocus();
 }
 
 // Escape would leave the start-up login without a session; 退出 is the way out.

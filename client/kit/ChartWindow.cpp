@@ -1,5 +1,6 @@
 #include "client/kit/ChartWindow.h"
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 
 #include <QBarCategoryAxis>
@@ -67,7 +68,7 @@ ChartWindow::ChartWindow(const ChartWindowConfig& cfg, QWidget* parent) : QDialo
     if (cfg.datePicker) {
         DateTimePicker1 = new QDateEdit(QDate::currentDate(), this);
         DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        DateTimePicker1->setCalendarPopup(true);
+        ui::setCalendarPopup(DateTimePicker1);
         toolBar->addWidget(DateTimePicker1);
     }
     ToolButton1 = toolButton(toolBar, QStringLiteral("统计"), this);

@@ -106,10 +106,8 @@ void Chooser::addRecordButtons(const QString& numberField, bool hideAddModify) {
     ToolButton14 = addRecordButton(QStringLiteral("修改"), QStringLiteral("ToolButton14"));
     ToolButton30 = addRecordButton(QStringLiteral("详细"), QStringLiteral("ToolButton30"));
     if (hideAddModify) {
-        for (QAction* a : ToolBar2->actions()) {
-            QWidget* b = ToolBar2->widgetForAction(a);
-            if (b == ToolButton13 || b == ToolButton14) a->setVisible(false);
-        }
+        ui::setToolVisible(ToolButton13, false);
+        ui::setToolVisible(ToolButton14, false);
     }
     addRowWidget(ToolButton14);
     addRowWidget(ToolButton30);

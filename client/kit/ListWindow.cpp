@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -173,12 +175,13 @@ void ListWindow::buildSearchPane(QWidget* host) {
     MonthCalendar1 = new QCalendarWidget(GroupBox1);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
     MonthCalendar1->setGridVisible(true);
+    ui::fitDayNames(MonthCalendar1);
     DateTimePicker1 = new QDateEdit(QDate::currentDate(), GroupBox1);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = new QDateEdit(QDate::currentDate(), GroupBox1);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setCalendarPopup(true);
+        ui::setCalendarPopup(d);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setMinimumWidth(120);
     }
@@ -208,6 +211,17 @@ void ListWindow::buildSearchPane(QWidget* host) {
         ui::clearOnDoubleClick(Edit2);
     }
     ui::setEnterHandler(Edit2, [this] { SpeedButton7Click(); });
+    if (!m_cfg.searchTexts.isEmpty()) {
+        auto* offered = new QCompleter(m_cfg.searchTexts, Edit2);
+        offered->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        Edit2->setCompleter(offered);
+        QAction* list = Edit2->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        list->setObjectName(QStringLiteral("searchTexts"));
+        connect(list, &QAction::triggered, Edit2, [offered] {
+            offered->setCompletionPrefix(QString());
+            offered->complete();
+        });
+    }
     SpeedButton7 = new QToolButton(GroupBox2);
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
     SpeedButton7->setText(QStringLiteral("查询"));

@@ -197,6 +197,7 @@ struct ListConfig {
     QStringList exactColumns;  // any one equal for the exact search; fuzzyColumns when empty
     QString dateColumn;        // compared as "yyyy-MM-dd" text by the day and range filters
     bool clearOnDoubleClick = true;  // a double click empties the search box
+    QStringList searchTexts;         // ready-made texts the search box offers (its arrow lists them)
     // The text as the searches use it: the fuzzy search as typed and the
     // exact one trimmed, unless these say otherwise.
     bool fuzzyTrimmed = false;

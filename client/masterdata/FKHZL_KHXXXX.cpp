@@ -91,7 +91,7 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     Memo1 = new QPlainTextEdit(GroupBox1);
     Memo1->setFixedHeight(64);
     DateTimePicker1 = new QDateEdit(QDate::currentDate(), GroupBox1);
-    DateTimePicker1->setCalendarPopup(true);
+    ui::setCalendarPopup(DateTimePicker1);
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     for (QLineEdit* e : {Edit3, Edit4, Edit5}) ui::makePhoneBox(e);
 

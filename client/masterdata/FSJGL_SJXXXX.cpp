@@ -81,7 +81,7 @@ TSJGL_SJXXXX::TSJGL_SJXXXX(QWidget* parent) : RecordDialog(parent) {
     Memo3 = new QPlainTextEdit(GroupBox1);
     for (QPlainTextEdit* m : {Memo1, Memo2, Memo3}) m->setFixedHeight(48);
     DateTimePicker1 = new QDateEdit(QDate::currentDate(), GroupBox1);
-    DateTimePicker1->setCalendarPopup(true);
+    ui::setCalendarPopup(DateTimePicker1);
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
 
     auto* g = new QGridLayout(GroupBox1);

@@ -21,6 +21,7 @@
 #include "client/repair/FWXYW_YYWXYW.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 
 #include <QAction>
@@ -80,9 +81,7 @@ TYGJBZL_YGZLXZ::TYGJBZL_YGZLXZ(QWidget* parent) : Chooser(ygzlxzConfig(), parent
     ToolButton14 = addRecordButton(QStringLiteral("修改"), QStringLiteral("ToolButton14"));
     ToolButton16 = addRecordButton(QStringLiteral("删除"), QStringLiteral("ToolButton16"));
     ToolButton30 = addRecordButton(QStringLiteral("详细"), QStringLiteral("ToolButton30"));
-    for (QToolButton* b : {ToolButton13, ToolButton14, ToolButton16})
-        for (QAction* a : ToolBar2->actions())
-            if (ToolBar2->widgetForAction(a) == b) a->setVisible(false);
+    for (QToolButton* b : {ToolButton13, ToolButton14, ToolButton16}) ui::setToolVisible(b, false);
     addRowWidget(ToolButton14);
     addRowWidget(ToolButton16);
     addRowWidget(ToolButton30);

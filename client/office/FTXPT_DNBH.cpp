@@ -2,7 +2,9 @@
 
 #include "client/office/BoHao.h"
 #include "client/office/CallHandOff.h"
+#include "client/kit/Frame.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Opening.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
@@ -17,6 +19,13 @@
 #include <QVBoxLayout>
 
 TTXPT_DNBH* TXPT_DNBH = nullptr;
+
+TTXPT_DNBH* TTXPT_DNBH::showPad(const QString& number) {
+    TTXPT_DNBH* pad = TXPT_DNBH ? TXPT_DNBH : makeLongLived(TXPT_DNBH, kit::mainWindow());
+    if (!number.isEmpty()) pad->Edit1->setText(number);
+    ui::showStartupWindow(pad);
+    return pad;
+}
 
 namespace {
 // The pad's digits: the unit keeps them for the whole run.

@@ -31,6 +31,10 @@ public:
     // The digits pressed on the pad so far; they outlive the window.
     static QString digits();
 
+    // Shows the one pad, made under the main window when it is not yet;
+    // a non-empty number is put into it first.
+    static TTXPT_DNBH* showPad(const QString& number = QString());
+
 public slots:
     void keyClick(const QString& character);
     void Edit1DblClick();

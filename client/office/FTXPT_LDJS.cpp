@@ -155,8 +155,9 @@ void TTXPT_LDJS::SpeedButton5Click() {
         ui::dialogs().message(QString(), QStringLiteral("设备尚未打开"), ui::Icon::None);
     else if (r == UBOX_ERR_NO_DEVICE)
         ui::dialogs().message(QString(), QStringLiteral("没有这个设备，可能设备已经被拔出"), ui::Icon::None);
-    else if (r == UBOX_OK)
-        log(number + QStringLiteral(" 返回值：") + QStringLiteral("0"));
+    else
+        // Any other answer is logged with its code, so a refused dial is not silent.
+        log(number + QStringLiteral(" 返回值：") + QString::number(r));
 }
 
 QString TTXPT_LDJS::boxTimeText(const QByteArray& boxTime) {

@@ -36,6 +36,7 @@ ListConfig followUpConfig() {
     s.exactColumns = s.fuzzyColumns;
     s.exactColumns.insert(11, QStringLiteral("C_KHYJ"));
     s.dateColumn = QStringLiteral("D_CJRQ");
+    s.searchTexts = {QStringLiteral("等待回访"), QStringLiteral("处理完成"), QStringLiteral("再次跟踪")};
     s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条业务跟踪。");
     s.dayStatus = QStringLiteral("系统提示：{date}日共登记 {n} 条公司业务跟踪");
     s.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条公司业务跟踪。");

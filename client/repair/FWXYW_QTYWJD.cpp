@@ -568,7 +568,6 @@ void TWXYW_QTYWJD::CL_XinDanHao() {
         ComboBox4->setEditText(QString());
     }
     ComboBox27->setCurrentIndex(-1);
-    ComboBox33->setCurrentIndex(-1);
     DateTimePicker1->setDate(QDate::currentDate());
     DateTimePicker2->setDate(QDate::currentDate());
     DateTimePicker4->setDate(QDate::currentDate());

@@ -246,7 +246,8 @@ void WorkForm::build() {
     auto* notesCol = new QVBoxLayout(notes);
     notesCol->addWidget(ToolButton7);
     notesCol->addWidget(Memo2, 1);
-    PageControl2->addTab(notes, QStringLiteral("维修记要"));
+    // The installation and removal form keeps 安装记要 for both of its kinds.
+    PageControl2->addTab(notes, m_kind == Kind::YuYueAnZhuang ? QStringLiteral("安装记要") : QStringLiteral("维修记要"));
     PageControl2->addTab(Memo3, QStringLiteral("相关说明"));
 
     auto* costs = new QGroupBox(QStringLiteral("费用情况"), this);

@@ -235,11 +235,8 @@ void TXSLB_DDXSGL::contact() {
     q->query(QStringLiteral("SELECT I_DianHua FROM KHZL_KeHuZiLiaoXiangXi_SJB WHERE ID = ?"),
              {current(QStringLiteral("I_KHID")).trimmed().toLongLong()});
     const QString phone = q->recordCount() > 0 ? q->fieldByName(QStringLiteral("I_DianHua")).asString() : QString();
-    const bool found = q->recordCount() > 0;
     q->close();
-    if (!TXPT_DNBH) TXPT_DNBH = new TTXPT_DNBH(kit::mainWindow());
-    if (found) TXPT_DNBH->Edit1->setText(phone);
-    ui::showStartupWindow(TXPT_DNBH);
+    TTXPT_DNBH::showPad(phone);
 }
 
 void TXSLB_DDXSGL::deleteLine() {

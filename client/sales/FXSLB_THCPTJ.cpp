@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 TXSLB_THCPTJ::TXSLB_THCPTJ(QWidget* parent) : TXSLB_TXCPTJ(parent) {
     setObjectName(QStringLiteral("TXSLB_THCPTJ"));
@@ -16,6 +17,10 @@ TXSLB_THCPTJ::TXSLB_THCPTJ(QWidget* parent) : TXSLB_TXCPTJ(parent) {
     // A return carries no warehouse: the slip takes the goods back into one.
     for (QWidget* w : std::initializer_list<QWidget*>{DBGrid2, Edit2, Edit3, DateTimePicker1}) w->hide();
     CheckBox1->setChecked(false);
+    m_emptyQuantity = QStringLiteral("0");
+    // Here 修改 stays enabled and 关闭 does nothing.
+    ToolButton2->setEnabled(true);
+    disconnect(ToolButton4, nullptr, this, nullptr);
 }
 
 void TXSLB_THCPTJ::accept() {

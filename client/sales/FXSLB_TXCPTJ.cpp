@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -41,7 +43,17 @@ TXSLB_TXCPTJ::TXSLB_TXCPTJ(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("销售产品添加"));
     SQL = newFormDataSet(this);
     SQL_a = newFormDataSet(this);
-    auto* main = new QHBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    ToolBar1 = new QToolBar(this);
+    ToolButton1 = ui::addTextButton(ToolBar1, QStringLiteral("添加"), QStringLiteral("ToolButton1"));
+    ToolButton2 = ui::addTextButton(ToolBar1, QStringLiteral("修改"), QStringLiteral("ToolButton2"));
+    ToolButton3 = ui::addTextButton(ToolBar1, QStringLiteral("详细"), QStringLiteral("ToolButton3"));
+    ToolButton4 = ui::addTextButton(ToolBar1, QStringLiteral("关闭"), QStringLiteral("ToolButton4"));
+    ToolButton2->setEnabled(false);
+    ToolButton3->setEnabled(false);
+    outer->addWidget(ToolBar1);
+    auto* main = new QHBoxLayout;
+    outer->addLayout(main, 1);
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("产品类别"), this));
     TreeView1 = new QTreeWidget(this);
@@ -133,6 +145,10 @@ TXSLB_TXCPTJ::TXSLB_TXCPTJ(QWidget* parent) : QDialog(parent) {
     ui::setEnterHandler(Edit9, [this] { Button1->click(); });
     ui::onGuarded(Button1, &QPushButton::clicked, this, [this] { accept(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ToolButton4, &QToolButton::clicked, this, &QDialog::reject);
+    // A click on a cell of either grid goes on to the quantity.
+    for (QTableView* g : {DBGrid1, DBGrid2})
+        connect(g, &QTableView::clicked, Edit8, [this] { Edit8->setFocus(); });
     ui::installEnterAsTab(this);
     resize(960, 560);
 }
@@ -219,7 +235,7 @@ void TXSLB_TXCPTJ::productRefresh() {
 
 void TXSLB_TXCPTJ::clearProduct() {
     for (QLineEdit* ed : {Edit4, Edit5, Edit6, Edit7}) ed->clear();
-    Edit8->setText(QStringLiteral("1"));
+    Edit8->setText(m_emptyQuantity);
     ComboBox1->setCurrentText(QStringLiteral("0"));
     Edit9->clear();
 }

@@ -16,6 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QToolBar;
+class QToolButton;
 class QTreeWidget;
 
 class TXSLB_TXCPTJ : public QDialog {
@@ -32,6 +34,11 @@ public:
     void setOpener(QObject* opener) { m_opener = opener; }
     QObject* opener() const { return m_opener.data(); }
 
+    QToolBar* ToolBar1;
+    QToolButton* ToolButton1;  // 添加: no action
+    QToolButton* ToolButton2;  // 修改
+    QToolButton* ToolButton3;  // 详细
+    QToolButton* ToolButton4;  // 关闭
     QTreeWidget* TreeView1;
     QLineEdit* Edit1;  // search
     QPushButton* SpeedButton1;  // 查询
@@ -74,6 +81,7 @@ protected:
     Picked picked() const;
     // What the product refresh sets when the list is empty.
     void clearProduct();
+    QString m_emptyQuantity = QStringLiteral("1");  // the quantity then
     void done(int r) override;
 
 private:

@@ -226,10 +226,10 @@ void PurchaseList::dial() {
     ClientDataSet* q = Tdata->GOSQL;
     bool ok = false;
     const qint64 id = current(QStringLiteral("I_SJID")).trimmed().toLongLong(&ok);
-    if (!TXPT_DNBH) return;
+    QString phone;
     if (ok) {
         q->query(QStringLiteral("SELECT C_DianHua FROM ") + TSJGL_SJXXXX::kTable + QStringLiteral(" WHERE ID = ?"), {id});
-        if (q->recordCount() > 0) TXPT_DNBH->Edit1->setText(q->fieldByName(QStringLiteral("C_DianHua")).asString());
+        if (q->recordCount() > 0) phone = q->fieldByName(QStringLiteral("C_DianHua")).asString();
     }
-    TXPT_DNBH->show();
+    TTXPT_DNBH::showPad(phone);
 }

@@ -3,6 +3,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/InputFilters.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -27,6 +29,17 @@ QToolButton* addTextButton(QToolBar* bar, const QString& caption, const QString&
     QToolButton* b = textButton(bar, caption, name);
     bar->addWidget(b);
     return b;
+}
+
+void setToolVisible(QWidget* control, bool visible) {
+    if (auto* bar = qobject_cast<QToolBar*>(control->parentWidget())) {
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) == control) {
+                a->setVisible(visible);
+                return;
+            }
+    }
+    control->setVisible(visible);
 }
 
 void makeTypable(QComboBox* box) {
@@ -56,9 +69,18 @@ QComboBox* searchBox(QToolBar* bar, const QString& name, const QString& hint, in
     return box;
 }
 
+void fitDayNames(QCalendarWidget* calendar) {
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+}
+
+void setCalendarPopup(QDateEdit* d) {
+    d->setCalendarPopup(true);
+    fitDayNames(d->calendarWidget());
+}
+
 QDateEdit* dateBox(QWidget* parent) {
     auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setCalendarPopup(true);
+    setCalendarPopup(d);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QCalendarWidget;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
@@ -24,6 +25,9 @@ namespace ui {
 QToolButton* textButton(QWidget* parent, const QString& caption, const QString& name = QString());
 // The same, appended to a toolbar.
 QToolButton* addTextButton(QToolBar* bar, const QString& caption, const QString& name);
+// Shows or hides a control; inside a QToolBar through its action, since the
+// toolbar shows its widgets again whatever their own visibility says.
+void setToolVisible(QWidget* control, bool visible);
 
 // A combo box the person can type into; the typed text is never added to
 // its list.
@@ -36,6 +40,12 @@ QComboBox* typableBox(QWidget* parent, const QStringList& items = {});
 // onEnter (when given). name is its designer name (none when empty).
 QComboBox* searchBox(QToolBar* bar, const QString& name, const QString& hint, int minWidth = 180,
                      std::function<void()> onEnter = {});
+
+// Day-of-week headers that fit their columns (the one-character names; the
+// short ones are cut to "…" in a calendar of normal size).
+void fitDayNames(QCalendarWidget* calendar);
+// Gives d its drop-down calendar, with day names that fit.
+void setCalendarPopup(QDateEdit* d);
 
 // A date picker showing today as "yyyy-MM-dd", with a calendar to drop down.
 QDateEdit* dateBox(QWidget* parent);

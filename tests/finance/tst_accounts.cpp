@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -189,6 +190,8 @@ void TestAccounts::flowsFollowTheCurrentAccount() {
     addFlow(a1, today(), QStringLiteral("0.20"), QStringLiteral("0"), QStringLiteral("转出"));
     addFlow(a1, QStringLiteral("2020-01-01"), QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("旧"));
     auto* w = openList();
+    QCOMPARE(w->RadioButton1->text(), QStringLiteral("公司账户按模糊方式查询"));
+    QCOMPARE(w->RadioButton2->text(), QStringLiteral("公司账户按精确方式查询"));
 
     QCOMPARE(w->SQL->recordCount(), 2);
     QCOMPARE(w->flows->rows->recordCount(), 2);

@@ -9,6 +9,7 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -63,6 +64,7 @@ private slots:
     void initialLoad() {
         const QDate today = QDate::currentDate();
         open();
+        QCOMPARE(w->GroupBox1->title(), QStringLiteral("查询方式"));
         QCOMPARE(w->status(), QStringLiteral("系统提示：%1没有金额审核。您可进行条件查询审核").arg(todayText()));
         QVERIFY(!w->toolButton("1")->isEnabled() && !w->toolButton("3")->isEnabled());
         QVERIFY(w->ToolButton28->isEnabled());

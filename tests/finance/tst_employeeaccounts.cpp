@@ -103,6 +103,14 @@ void TestEmployeeAccounts::stockTotalAndSideSearches() {
     QCOMPARE(stock->grid->model()->index(stock->rows->recNo(), 6).data().toString(), QStringLiteral("37.05"));
     stock->rows->locate(QStringLiteral("C_BH"), QStringLiteral("CP2"));
     QCOMPARE(stock->grid->model()->index(stock->rows->recNo(), 6).data().toString(), QStringLiteral("6.00"));
+    // The stock page's 结算 stays hidden once the page is shown.
+    for (QTabWidget* tabs : w->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(stock)) tabs->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    auto* settle = stock->findChild<QToolButton*>(QStringLiteral("ToolButton31"));
+    QVERIFY(settle);
+    QVERIFY(!settle->isVisible());
 
     // A side search that finds nobody leaves the toolbar as it was; the
     // full reload sets it by the rows again.

@@ -227,6 +227,11 @@ void TestLoans::repaymentsAddUp() {
                  QStringList{repayments[i] + "|0|客户现金还款|客户王现金还款" + repayments[i] + "元给操作员admin"});
         QCOMPARE(fx->count(kHistory, QStringLiteral("C_DB = ? AND M_SRJE = ?"), {numbers[i], repayments[i]}), 1);
     }
+    // The log names the party first, not the operator.
+    QStringList logged;
+    for (const QString& r : repayments.mid(0, numbers.size())) logged << "客户王还款现金金额 " + r + " 元";
+    QCOMPARE(rows("SELECT C_CaoZuoQingKuang FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_ChuLiJieGuo = '还款成功' ORDER BY ID"),
+             logged);
     QCOMPARE(fx->count(kHistory), 2 + numbers.size());
     if (!numbers.isEmpty()) QCOMPARE(loanField(kCustomerLoans, loan, QStringLiteral("C_JHFS")), QStringLiteral("借支还款"));
 }

@@ -105,6 +105,11 @@ void TestLogin::presets() {
     QCOMPARE(d->ComboBox3->count(), 0);
     QCOMPARE(d->Edit1->text(), QStringLiteral("preset"));
     QCOMPARE(d->Edit1->echoMode(), QLineEdit::Password);
+    // The name is filled in, so the cursor waits in the password box.
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    QCOMPARE(QApplication::focusWidget(), d->Edit1);
 }
 
 // The lookup trims the name; the session keeps it as typed. Enter in the

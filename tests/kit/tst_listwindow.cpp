@@ -12,7 +12,10 @@
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
 
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QGroupBox>
+#include <QLocale>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -105,6 +108,7 @@ private slots:
     void deleteCrossedRunsAgain();
     void deleteOfRowGoneIsRefused();
     void todayFixedTreeAndSums();
+    void calendarDayNamesFit();
 };
 
 void TestListWindow::operations_data() {
@@ -335,3 +339,28 @@ void TestListWindow::todayFixedTreeAndSums() {
 
 QTEST_MAIN(TestListWindow)
 #include "tst_listwindow.moc"
+
+// The calendars' day-of-week headers are read in full in the Chinese locale:
+// each name fits its column.
+void TestListWindow::calendarDayNamesFit() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    CustomerList w;
+    QLocale::setDefault(before);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (QCalendarWidget* cal : {w.MonthCalendar1, w.DateTimePicker1->calendarWidget()}) {
+        cal->resize(cal->sizeHint());
+        cal->show();
+        auto* view = cal->findChild<QTableView*>();
+        QVERIFY(view);
+        QStringList names;
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QString name = view->model()->index(0, c).data().toString();
+            if (name.isEmpty()) continue;
+            names << name;
+            QVERIFY2(view->fontMetrics().horizontalAdvance(name) + 4 <= view->columnWidth(c), qPrintable(name));
+        }
+        QCOMPARE(names, (QStringList{"一", "二", "三", "四", "五", "六", "日"}));
+    }
+}

@@ -125,14 +125,18 @@ private slots:
     void dial_data() {
         QTest::addColumn<bool>("open");
         QTest::addColumn<int>("product");
+        QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("result");  // message text, or the log line
-        QTest::newRow("product 1 takes the line") << true << 1 << "8008 返回值：0";
-        QTest::newRow("product 2") << true << 2 << "8008 返回值：0";
-        QTest::newRow("box not open") << false << 1 << "设备尚未打开";
+        QTest::newRow("product 1 takes the line") << true << 1 << "8008" << "8008 返回值：0";
+        QTest::newRow("product 2") << true << 2 << "8008" << "8008 返回值：0";
+        QTest::newRow("box not open") << false << 1 << "8008" << "设备尚未打开";
+        QTest::newRow("refused by the box") << true << 1 << "80x8"
+                                            << "80x8 返回值：" + QString::number(UBOX_ERR_BAD_ARGUMENT);
     }
     void dial() {
         QFETCH(bool, open);
         QFETCH(int, product);
+        QFETCH(QString, number);
         QFETCH(QString, result);
         sim.setProductId(product);
         if (open) {
@@ -142,7 +146,7 @@ private slots:
         w->SpeedButton5->click();
         QCOMPARE(fx->dialogs->texts(), QStringList{"请输入要拨出的号码"});
         QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
-        w->Edit1->setText(QStringLiteral("8008"));
+        w->Edit1->setText(number);
         fx->dialogs->answerQuestions({false, true});
         w->SpeedButton5->click();
         QCOMPARE(sim.dialled(), QByteArray());
@@ -150,7 +154,7 @@ private slots:
         w->SpeedButton5->click();
         QCOMPARE(fx->dialogs->texts().first(), QStringLiteral("您是否确定电话已摘机，如没有摘机将不能拨出电话"));
         if (open) {
-            QCOMPARE(sim.dialled(), QByteArray("8008"));
+            QCOMPARE(sim.dialled(), result.endsWith("：0") ? number.toLatin1() : QByteArray());
             QTRY_COMPARE(lines().contains(result), true);
         } else {
             QCOMPARE(fx->dialogs->texts().last(), result);

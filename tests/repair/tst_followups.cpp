@@ -9,8 +9,11 @@
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -200,6 +203,20 @@ private slots:
         const QString second = addRow(QStringLiteral("GZ2"), QStringLiteral("赵六"));
         TWXYW_GSYWGZ* l = openList();
         QCOMPARE(l->status(), QStringLiteral("系统提示：系统共有 2 条业务跟踪。"));
+        // The search box offers the three states; one picked searches as typed.
+        QCompleter* offered = l->Edit2->completer();
+        QVERIFY(offered);
+        l->Edit2->findChild<QAction*>(QStringLiteral("searchTexts"))->trigger();
+        QStringList texts;
+        for (int i = 0; i < offered->completionModel()->rowCount(); ++i)
+            texts << offered->completionModel()->index(i, 0).data().toString();
+        QCOMPARE(texts, (QStringList{"等待回访", "处理完成", "再次跟踪"}));
+        QVERIFY(offered->popup()->isVisible());
+        QTest::keyClick(offered->popup(), Qt::Key_Down);
+        QTest::keyClick(offered->popup(), Qt::Key_Return);
+        QCOMPARE(l->Edit2->text(), QStringLiteral("等待回访"));
+        l->SpeedButton7->click();
+        QCOMPARE(l->SQL->recordCount(), 2);
         clickRow(l->DBGrid1, 1);
         QCOMPARE(l->Memo2->toPlainText(), QStringLiteral("很好"));
         l->ComboBox1->setEditText(QStringLiteral("上门跟踪回访"));

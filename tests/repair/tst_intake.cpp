@@ -122,6 +122,7 @@ private slots:
 
     void savesAnOrder_data();
     void savesAnOrder();
+    void continueKeepsAppointmentKind();
     void twoWindowsEachTheirOwn();
     void failureStoresNothing_data();
     void failureStoresNothing();
@@ -530,4 +531,25 @@ void TestIntake::applianceAndHistory() {
 }
 
 QTEST_MAIN(TestIntake)
+// 连续添加 of the appointment pane starts the next order with the kind and
+// its 工单类别 as they were; the job box starts empty.
+void TestIntake::continueKeepsAppointmentKind() {
+    TWXYW_QTYWJD* w = open();
+    const QString first = w->DanHao();
+    fill(w);
+    w->PageControl4->setCurrentIndex(1);
+    w->RadioButton4->click();
+    w->ComboBox33->setCurrentIndex(w->ComboBox33->findText(QStringLiteral("商家安装")));
+    w->ComboBox28->setEditText(QStringLiteral("空调"));
+    w->CheckBox3->setChecked(true);
+    fx->dialogs->answerQuestions({true, false});
+    w->ToolButton6->click();
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("C_GDLB"), QStringLiteral("I_YWBH"), first), QStringLiteral("商家安装"));
+    QVERIFY(w->isVisible());
+    QVERIFY(w->DanHao() != first);
+    QVERIFY(w->RadioButton4->isChecked());
+    QCOMPARE(w->ComboBox33->currentText(), QStringLiteral("商家安装"));
+    QCOMPARE(w->ComboBox28->currentText(), QString());
+}
+
 #include "tst_intake.moc"

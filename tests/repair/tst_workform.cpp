@@ -199,6 +199,8 @@ void TestWorkForm::steps() {
     const repair::OrderKind& k = w->kind();
     QCOMPARE(k.name, kind);
     QCOMPARE(w->Edit2->text(), QStringLiteral("洗衣机"));
+    QCOMPARE(w->PageControl2->tabText(3),
+             kind == kInstall || kind == kRemoval ? QStringLiteral("安装记要") : QStringLiteral("维修记要"));
 
     fx->dialogs->answerQuestions({true});
     if (step == QLatin1String("start")) {

@@ -8,6 +8,7 @@
 #include "client/kit/Data.h"
 #include "client/kit/Session.h"
 #include "client/masterdata/FSJGL_SJXXXX.h"
+#include "client/office/FTXPT_DNBH.h"
 #include "client/sales/FXSLB_CPCGGL.h"
 #include "client/sales/FXSLB_CPCGKD.h"
 #include "client/sales/FXSLB_CPRKKD.h"
@@ -90,6 +91,7 @@ private slots:
     void stockInCrossesASale();
     void stockInCashRefused();
     void listCommitsAndDeletes();
+    void contactMakesThePad();
     void orderBookedOnce();
     void takenNumberMovesOn();
     void lineOperationFlags();
@@ -436,4 +438,25 @@ void TestPurchase::lineOperationFlags() {
 }
 
 QTEST_MAIN(TestPurchase)
+// 联系 dials the supplier on the pad, made for it when not made yet.
+void TestPurchase::contactMakesThePad() {
+    fx->exec(QStringLiteral("INSERT INTO ") + TSJGL_SJXXXX::kTable
+             + QStringLiteral(" (C_ShangJiaMingCheng, C_DianHua) VALUES ('配件商', '0571-12345')"));
+    const QString merchant = fx->scalar(QStringLiteral("SELECT MAX(ID) FROM ") + TSJGL_SJXXXX::kTable).toString();
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDrafts
+                 + QStringLiteral(" (C_CGDH, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, D_CJRQ) "
+                                  "VALUES ('CG20260102080000', '', ?, '商家送货方式', '现金支付', '', '2026-01-02')"),
+             {merchant});
+    QVERIFY(!TXPT_DNBH);
+    TXSLB_CPCGGL list;
+    XSLB_CPCGGL = &list;
+    list.show();
+    list.toolButton(QStringLiteral("5"))->click();
+    QVERIFY(TXPT_DNBH);
+    QVERIFY(TXPT_DNBH->isVisible());
+    QCOMPARE(TXPT_DNBH->Edit1->text(), QStringLiteral("0571-12345"));
+    delete TXPT_DNBH;
+    XSLB_CPCGGL = nullptr;
+}
+
 #include "tst_purchase.moc"

@@ -8,6 +8,7 @@
 #include "client/kit/Data.h"
 #include "client/masterdata/FWZYWPZ_FHFSGL.h"
 #include "client/sales/FXSLB_CPXSGL.h"
+#include "client/sales/FXSLB_THCPTJ.h"
 #include "client/sales/FXSLB_TXCPTJ.h"
 #include "client/sales/SaleCommit.h"
 #include "client/sales/Tables.h"
@@ -15,12 +16,14 @@
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTest>
 
@@ -115,6 +118,8 @@ private slots:
     void checksBeforeACommit_data();
     void checksBeforeACommit();
     void lineDialogChecksTheStockRow();
+    void lineDialogsAsShown_data();
+    void lineDialogsAsShown();
     void twoSlipsOpenAtOnce();
     void twoWorkstationsSellTheLastUnits();
     void twoKindsProposeOneNumber_data();
@@ -456,4 +461,50 @@ void TestSale::twoKindsProposeOneNumber() {
 }
 
 QTEST_MAIN(TestSale)
+// The sale and the return line dialog as a person meets them: the toolbar,
+// the quantity at start and for an empty search, a cell click moving on to
+// the quantity.
+void TestSale::lineDialogsAsShown_data() {
+    QTest::addColumn<bool>("isReturn");
+    QTest::addColumn<QList<bool>>("enabled");  // 添加 修改 详细 关闭
+    QTest::addColumn<QString>("emptyQuantity");
+    QTest::addColumn<bool>("closeCloses");
+    QTest::newRow("sale") << false << QList<bool>{true, false, false, true} << "1" << true;
+    QTest::newRow("return") << true << QList<bool>{true, true, false, true} << "0" << false;
+}
+
+void TestSale::lineDialogsAsShown() {
+    QFETCH(bool, isReturn);
+    QFETCH(QList<bool>, enabled);
+    QFETCH(QString, emptyQuantity);
+    QFETCH(bool, closeCloses);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("19.99"), QStringLiteral("3"));
+    std::unique_ptr<TXSLB_TXCPTJ> l(isReturn ? new TXSLB_THCPTJ : new TXSLB_TXCPTJ);
+    l->show();
+    QVERIFY(QTest::qWaitForWindowActive(l.get()));
+    QStringList captions;
+    QList<bool> states;
+    for (QToolButton* b : {l->ToolButton1, l->ToolButton2, l->ToolButton3, l->ToolButton4}) {
+        captions << b->text();
+        states << b->isEnabled();
+        QVERIFY(b->isVisible());
+    }
+    QCOMPARE(captions, (QStringList{"添加", "修改", "详细", "关闭"}));
+    QCOMPARE(states, enabled);
+    QCOMPARE(l->Edit8->text(), QStringLiteral("0"));
+
+    l->Edit1->setText(QStringLiteral("没有"));
+    l->SpeedButton1->click();
+    QCOMPARE(l->Edit8->text(), emptyQuantity);
+    l->Edit1->setText(QStringLiteral("电机"));
+    l->SpeedButton1->click();
+    l->Edit1->setFocus();
+    const QRect cell = l->DBGrid1->visualRect(l->DBGrid1->model()->index(0, 1));
+    QTest::mouseClick(l->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(QApplication::focusWidget(), l->Edit8);
+
+    l->ToolButton4->click();
+    QCOMPARE(l->isVisible(), !closeCloses);
+}
+
 #include "tst_sale.moc"
