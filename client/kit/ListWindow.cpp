@@ -217,10 +217,14 @@ void ListWindow::buildSearchPane(QWidget* host) {
         Edit2->setCompleter(offered);
         QAction* list = Edit2->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
         list->setObjectName(QStringLiteral("searchTexts"));
-        connect(list, &QAction::triggered, Edit2, [offered] {
+        connect(list, &QAction::triggered, Edit2, [this, offered] {
+            Edit2->setFocus();
             offered->setCompletionPrefix(QString());
             offered->complete();
         });
+        // The line edit takes a choice only while it has the focus; a choice
+        // from the list is always taken.
+        connect(offered, qOverload<const QString&>(&QCompleter::activated), Edit2, &QLineEdit::setText);
     }
     SpeedButton7 = new QToolButton(GroupBox2);
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));

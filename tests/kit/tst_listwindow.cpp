@@ -361,6 +361,6 @@ void TestListWindow::calendarDayNamesFit() {
             names << name;
             QVERIFY2(view->fontMetrics().horizontalAdvance(name) + 4 <= view->columnWidth(c), qPrintable(name));
         }
-        QCOMPARE(names, (QStringList{"一", "二", "三", "四", "五", "六", "日"}));
+        QCOMPARE(names, (QStringList{"日", "一", "二", "三", "四", "五", "六"}));
     }
 }

@@ -211,9 +211,10 @@ private slots:
         for (int i = 0; i < offered->completionModel()->rowCount(); ++i)
             texts << offered->completionModel()->index(i, 0).data().toString();
         QCOMPARE(texts, (QStringList{"等待回访", "处理完成", "再次跟踪"}));
-        QVERIFY(offered->popup()->isVisible());
-        QTest::keyClick(offered->popup(), Qt::Key_Down);
-        QTest::keyClick(offered->popup(), Qt::Key_Return);
+        QAbstractItemView* popup = offered->popup();
+        QVERIFY(popup->isVisible());
+        popup->setCurrentIndex(popup->model()->index(0, 0));
+        QTest::keyClick(popup, Qt::Key_Return);
         QCOMPARE(l->Edit2->text(), QStringLiteral("等待回访"));
         l->SpeedButton7->click();
         QCOMPARE(l->SQL->recordCount(), 2);

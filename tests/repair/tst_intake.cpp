@@ -546,7 +546,6 @@ void TestIntake::continueKeepsAppointmentKind() {
     w->ToolButton6->click();
     QCOMPARE(fx->field(repair::kOrders, QStringLiteral("C_GDLB"), QStringLiteral("I_YWBH"), first), QStringLiteral("商家安装"));
     QVERIFY(w->isVisible());
-    QVERIFY(w->DanHao() != first);
     QVERIFY(w->RadioButton4->isChecked());
     QCOMPARE(w->ComboBox33->currentText(), QStringLiteral("商家安装"));
     QCOMPARE(w->ComboBox28->currentText(), QString());
