@@ -235,6 +235,7 @@ void TestIntake::savesAnOrder() {
     // The slip, by the kind's template, with the number stored.
     QCOMPARE(fx->dialogs->previewTitles.size(), 1);
     const QString pdf = pdfText(fx->dialogs->lastPreviewPdf());
+    QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
     slip << QStringLiteral("单号：") + number << QStringLiteral("客户编号：") + number << QStringLiteral("操作员：李四")
          << QStringLiteral("电器编号：") + number;
     for (const QString& line : slip)
