@@ -42,6 +42,7 @@ void valueAxis(QChart* chart, QAbstractSeries* series, const QVector<ChartPoint>
     if (lo == hi) hi = lo + 1;
     auto* y = new QValueAxis(chart);
     y->setRange(lo, hi + (hi - lo) * 0.05);
+    y->setTruncateLabels(false);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
 }
@@ -51,7 +52,10 @@ void categoryAxis(QChart* chart, QAbstractSeries* series, const QVector<ChartPoi
     for (const ChartPoint& p : points) labels << p.label;
     auto* x = new QBarCategoryAxis(chart);
     x->append(labels);
-    // A month's days stand upright, so that every label fits.
+    // A label is read whole or not at all: the axis makes room for it
+    // rather than cutting it to "…". A month's days stand upright, so that
+    // each fits the width of its bar.
+    x->setTruncateLabels(false);
     if (labels.size() > 12) x->setLabelsAngle(-90);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);

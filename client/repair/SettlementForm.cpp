@@ -899,7 +899,8 @@ void SettlementForm::printSlip(const Customer& c, const QString& kindLine) {
         QStringLiteral("客户编号：") + c.number,
         QStringLiteral("客户姓名：") + c.name,
         QStringLiteral("日期：") + todayText(),
-        QStringLiteral("联系方式：") + c.phone + c.mobile,
+        // Two blanks part the numbers, as on the order slip.
+        QStringLiteral("联系方式：") + c.phone + QStringLiteral("  ") + c.mobile,
         QStringLiteral("详细地址：") + c.address,
         QStringLiteral("电器编号：") + o("I_DQBH") + gap + QStringLiteral("机心编码：") + o("C_JXBM"),
         QStringLiteral("电器类别：") + o("C_DQLB") + gap + QStringLiteral("电器品种：") + o("C_DQPZ") + gap

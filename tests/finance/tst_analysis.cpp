@@ -11,7 +11,10 @@
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 
+#include <QBarCategoryAxis>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QDateEdit>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -39,17 +42,35 @@ QStringList seen(ChartWindow* w, int n) {
 
 const QString R = QStringLiteral("#ff0000"), G = QStringLiteral("#00ff00"), B = QStringLiteral("#0000ff");
 
-// Renders every chart of the window offscreen: a picture of the window's
-// size, not blank.
+// The texts the chart draws (axis labels, title, legend), as laid out.
+QStringList drawnTexts(QChartView* v) {
+    QStringList out;
+    for (QGraphicsItem* i : v->scene()->items())
+        if (auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(i); t && t->isVisible() && !t->toPlainText().isEmpty())
+            out << t->toPlainText();
+    return out;
+}
+
+// Renders every chart of the window offscreen at the window's own size: a
+// picture that is not blank, with every axis label drawn whole.
 void renders(ChartWindow* w) {
+    const QSize own = w->size();
     for (int n = 1; n <= w->chartCount(); ++n) {
         // Its page and sub-page brought forward, as a person clicks them.
         QChartView* v = w->chartView(n);
         for (QWidget* c = v; c->parentWidget(); c = c->parentWidget())
             if (auto* pages = qobject_cast<QStackedWidget*>(c->parentWidget())) pages->setCurrentWidget(c);
-        w->resize(700, 500);
         QCoreApplication::processEvents();
+        QCOMPARE(w->size(), own);
         QVERIFY(v->isVisible());
+        const QStringList texts = drawnTexts(v);
+        for (const QString& t : texts)
+            QVERIFY2(!t.contains(QStringLiteral("...")) && !t.contains(QChar(0x2026)),
+                     qPrintable(w->windowTitle() + ": " + t));
+        for (QAbstractAxis* a : v->chart()->axes())
+            if (auto* x = qobject_cast<QBarCategoryAxis*>(a))
+                for (const QString& label : x->categories())
+                    QVERIFY2(texts.contains(label), qPrintable(w->windowTitle() + ": " + label + " in " + texts.join(' ')));
         const QImage img = v->grab().toImage();
         QVERIFY(!img.isNull());
         bool varied = false;

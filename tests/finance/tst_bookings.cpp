@@ -12,6 +12,7 @@
 #include "support/Between.h"
 #include "support/DeskFixture.h"
 #include "support/Workstation.h"
+#include "support/SlipText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -221,6 +222,7 @@ void TestBookings::allocationInEachMode() {
     QCOMPARE(fx->dialogs->texts().last(),
              (company ? QStringLiteral("公司") : QStringLiteral("员工")) + QStringLiteral("资金调拨成功，是否打印当前调拨情况"));
     QCOMPARE(fx->dialogs->previewTitles, QStringList{QStringLiteral("公司资金调拨打印模板")});
+    QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
     QCOMPARE(WTWH_DYTYMB->QRMemo(2).text, QStringLiteral("单号：") + number);
     QCOMPARE(WTWH_DYTYMB->QRMemo(15).text, company ? QStringLiteral("经手人：") : QStringLiteral("员工签名："));
     QVERIFY(!d->isVisible());
@@ -469,6 +471,7 @@ void TestBookings::transferBothWays() {
                                         (in ? QStringLiteral("500.00") : QStringLiteral("1000.00")) +
                                         QStringLiteral("|") + direction + QStringLiteral("成功")});
     QCOMPARE(fx->dialogs->previewTitles, QStringList{QStringLiteral("公司业务转账打印模板")});
+    QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
     QCOMPARE(WTWH_DYTYMB->QRMemo(12).text, direction + QStringLiteral("金额：") + (in ? "500.00" : "1000.00") + QStringLiteral("元"));
     QVERIFY(!d->isVisible());
 }

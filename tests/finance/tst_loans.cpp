@@ -7,6 +7,7 @@
 #include "client/kit/Chooser.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "support/DeskFixture.h"
+#include "support/SlipText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -216,6 +217,7 @@ void TestLoans::repaymentsAddUp() {
             numbers << r.number;
             QVERIFY(fx->dialogs->contains(QStringLiteral("现金还款成功，是否打印当前收条")));
             QCOMPARE(fx->dialogs->previewTitles, QStringList{"公司资金借支打印模板"});
+            QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
         }
     }
     QCOMPARE(loanField(kCustomerLoans, loan, QStringLiteral("M_HRJE")), repaid);

@@ -5,6 +5,7 @@
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "support/DeskFixture.h"
+#include "support/SlipText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,6 +166,7 @@ private slots:
         w.SpeedButton1Click();
         QVERIFY(fx->dialogs->contains(QStringLiteral("现金收入成功，是否打印当前现金收入情况")));
         QCOMPARE(fx->dialogs->previewTitles.size(), 1);
+        QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
         const QString first = fx->scalar(QStringLiteral("SELECT C_DB FROM ") + kLedger).toString();
         QCOMPARE(WTWH_DYTYMB->QRMemo(2).text, QStringLiteral("单号：") + first);
         QCOMPARE(WTWH_DYTYMB->QRMemo(4).text, QStringLiteral("收支方式：直接收入"));

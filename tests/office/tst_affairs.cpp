@@ -9,6 +9,7 @@
 #include "client/office/FBGZX_GSSWSJ.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/DeskFixture.h"
+#include "support/SlipText.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -178,6 +179,7 @@ void TestAffairs::printFollowsTheCategory() {
     fx->dialogs->answerQuestions({true, true});
     n->SpeedButton1->click();
     QCOMPARE(fx->dialogs->previewTitles.size(), 1);
+    QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
     QCOMPARE(WTWH_DYTYMB->windowTitle(), QStringLiteral("公司事务管理打印模板"));
     QCOMPARE(WTWH_DYTYMB->QRMemo(4).text, QStringLiteral("事务类别：客户约定"));
     QCOMPARE(WTWH_DYTYMB->QRMemo(7).text, QStringLiteral("约定客户：张三"));

@@ -557,6 +557,7 @@ void TestDeskOps::print() {
     // And on the page.
     QCOMPARE(fx->dialogs->previewTitles.size(), 1);
     const QString pdf = pdfText(fx->dialogs->lastPreviewPdf());
+    QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
     for (const QString& line : expected)
         for (const QString& piece : slipPieces(line)) QVERIFY2(pdf.contains(piece), qPrintable(piece + " in " + pdf));
     w.reset();

@@ -132,6 +132,8 @@ private slots:
     void formOfAddressOnce();
     void numberTakenMeanwhile();
     void applianceAndHistory();
+    void longValuesPrintCleanly_data();
+    void longValuesPrintCleanly();
 };
 
 // Each kind through its pane: the rows stored, the log rows and the slip.
@@ -236,6 +238,7 @@ void TestIntake::savesAnOrder() {
     // The slip, by the kind's template, with the number stored.
     QCOMPARE(fx->dialogs->previewTitles.size(), 1);
     const QString pdf = pdfText(fx->dialogs->lastPreviewPdf());
+    QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
     slip << QStringLiteral("单号：") + number << QStringLiteral("客户编号：") + number << QStringLiteral("操作员：李四")
          << QStringLiteral("电器编号：") + number;
     for (const QString& line : slip)
@@ -528,6 +531,56 @@ void TestIntake::applianceAndHistory() {
     QCOMPARE(w->ComboBox17->currentText(), QStringLiteral("洗衣机"));
     QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("当前电器档案不存在，是否添加当前电器档案"),
                                                 QStringLiteral("当前正在电器档案添加中，是否退出")}));
+}
+
+// Every box as full as a shop fills it: the slip still reads cleanly, no
+// word drawn over another and none off the paper.
+void TestIntake::longValuesPrintCleanly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("carry-in") << "送修维修业务";
+    QTest::newRow("appointment repair") << "预约维修业务";
+}
+
+void TestIntake::longValuesPrintCleanly() {
+    QFETCH(QString, kind);
+    const repair::OrderKind& k = *repair::orderKind(kind);
+    TWXYW_QTYWJD* w = open();
+    fill(w);
+    w->ComboBox2->setEditText(QStringLiteral("深圳市南山区华强电子科技有限公司维修总部"));
+    w->Edit2->setText(QStringLiteral("0755-86001234"));
+    w->Edit4->setText(QStringLiteral("13912345678"));
+    w->Edit8->setText(QStringLiteral("广东省深圳市南山区科技园南区高新南七道18号数字技术园B座1203室"));
+    w->ComboBox17->setEditText(QStringLiteral("家用空调器"));
+    w->ComboBox18->setEditText(QStringLiteral("变频挂壁式空调"));
+    w->ComboBox19->setEditText(QStringLiteral("KFR-35GW/BpR3DYA1+1"));
+    w->ComboBox20->setEditText(QStringLiteral("JX2026A0012345"));
+    const QString fault = QStringLiteral("开机后压缩机不启动，室外机运转正常但不制冷，显示屏报E5故障代码，偶尔自动关机");
+    const QString remark = QStringLiteral("客户要求更换原厂配件，取机前请先电话通知，周末不在家");
+    if (k.appointment) {
+        w->PageControl4->setCurrentIndex(1);
+        w->RadioButton3->click();
+        w->ComboBox28->setEditText(fault);
+        w->DateTimePicker4->setDate(QDate(2030, 5, 7));
+        w->ComboBox29->setEditText(QStringLiteral("上午"));
+        w->ComboBox30->setEditText(QStringLiteral("10点"));
+        w->ComboBox31->setEditText(QStringLiteral("1小时"));
+        w->Edit20->setText(QStringLiteral("1280.00"));
+        w->ComboBox32->setEditText(QStringLiteral("预约上门服务时先电话联系"));
+        w->Edit21->setText(QStringLiteral("南山区科技园南区高新南七道18号数字技术园B座1203室，地铁1号线高新园站A出口步行五百米"));
+        w->Edit22->setText(remark);
+    } else {
+        w->ComboBox22->setEditText(fault);
+        w->Edit17->setText(QStringLiteral("遥控器一个、电源线一条、说明书一本"));
+        w->Edit18->setText(QStringLiteral("1280.00"));
+        w->Edit19->setText(remark);
+    }
+    fx->dialogs->answerQuestions({true, true});
+    (k.appointment ? w->ToolButton6 : w->ToolButton14)->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{k.addQuestion, k.printQuestion}));
+    QCOMPARE(fx->dialogs->previewTitles, QStringList{k.slipTemplate});
+    const QString pdf = pdfText(fx->dialogs->lastPreviewPdf(), true);
+    for (const QString& piece : {fault, remark}) QVERIFY2(pdf.contains(piece), qPrintable(pdf));
+    QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());
 }
 
 QTEST_MAIN(TestIntake)

@@ -324,6 +324,7 @@ void TestOrderLife::settle() {
     QVERIFY(printed.contains(QStringLiteral("报修故障：不制冷")));
     QVERIFY(printed.contains(QStringLiteral("合计金额：88.00元        实收金额：88.00元")));
     const QString pdf = pdfText(fx->dialogs->lastPreviewPdf());
+    QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
     for (const QString& line : printed)
         for (const QString& piece : slipPieces(line)) QVERIFY2(pdf.contains(piece), qPrintable(piece + " in " + pdf));
     // The desk no longer lists it.

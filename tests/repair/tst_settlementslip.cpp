@@ -135,7 +135,7 @@ void TestSettlementSlip::slip() {
 
     QStringList expected{QStringLiteral("单号：") + kNumber, QStringLiteral("操作员：李四"),
                          QStringLiteral("客户编号：C") + kNumber, QStringLiteral("客户姓名：王先生"),
-                         QStringLiteral("日期：") + dateText(QDate::currentDate()), QStringLiteral("联系方式：0571-1139"),
+                         QStringLiteral("日期：") + dateText(QDate::currentDate()), QStringLiteral("联系方式：0571-1  139"),
                          QStringLiteral("详细地址：解放路1号"),
                          QStringLiteral("电器编号：D") + kNumber + QStringLiteral("        机心编码：JX1"),
                          QStringLiteral("电器类别：洗衣机        电器品种：滚筒        电器型号：XQG70")};
@@ -145,6 +145,7 @@ void TestSettlementSlip::slip() {
     QCOMPARE(printed, expected);
 
     const QString pdf = pdfText(fx->dialogs->lastPreviewPdf());
+    QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
     for (const QString& line : expected)
         for (const QString& piece : slipPieces(line)) QVERIFY2(pdf.contains(piece), qPrintable(piece + " in " + pdf));
     QCOMPARE(fx->scalar(QStringLiteral("SELECT C_CLQK FROM WXYW_WeiXiuanZhungYeWuXiangXi_SJB")).toString(),
