@@ -10,7 +10,7 @@
 
 bool amountOf(const QString& text, qint64* cents) {
     qint64 c = 0;
-    if (!money::parse(text, &c) || c <= 0) return false;
+    if (!money::parseUnsigned(text, &c) || c <= 0) return false;
     *cents = c;
     return true;
 }

@@ -34,7 +34,7 @@ Result refusal(Outcome o, const QString& message, ui::Icon icon) {
 // Typed amounts: digits with at most one '.' and two decimals, not below zero.
 bool parseAmount(const QString& text, qint64* cents) {
     qint64 c = 0;
-    if (text.trimmed().startsWith(QLatin1Char('-')) || !money::parse(text, &c)) return false;
+    if (!money::parseUnsigned(text, &c)) return false;
     if (cents) *cents = c;
     return true;
 }

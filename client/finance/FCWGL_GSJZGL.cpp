@@ -49,11 +49,11 @@ const QStringList kNumberPlaces = {
     kCustomerLoans, kMerchantLoans, kEmployeeLoans,
     QStringLiteral("(SELECT C_DB AS I_DH FROM CXZX_GongSiShouZhiJiLuXiangXi_SJB) ShouZhi")};
 
-// The amount parser's conversion error, as for any text that is no number.
-qint64 centsOf(const QString& text) {
+// An amount box's cents; a text that is no amount is refused, naming the box.
+qint64 centsOf(const QString& text, const QString& box = QStringLiteral("金额")) {
     qint64 cents = 0;
-    if (!money::parse(text, &cents) || cents < 0)
-        throw AppError(QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value"));
+    const QString refused = money::refusal(box, text, money::Kind::Amount, &cents);
+    if (!refused.isEmpty()) throw AppError(refused);
     return cents;
 }
 
@@ -357,7 +357,7 @@ void TCWGL_GSJZGL::book() {
             Edit4->setFocus();
             return;
         }
-        repay(third, centsOf(third));
+        repay(third, centsOf(third, Label6->text()));
         return;
     }
     cents = centsOf(amount);

@@ -64,8 +64,9 @@ Units pow10(int n) {
 
 Units fromCents(qint64 cents) { return Units(cents) * pow10(kScale - 2); }
 
-// A stored rate as its exact decimal (scale kRateScale); false for a text
-// that is no plain decimal number.
+// A stored rate as its exact decimal (scale kRateScale), finer decimals
+// rounded half up (a rate stored before entry bounded them must not stop
+// the month's run); false for a text that is no plain decimal number.
 bool parseRate(const QString& text, Units* rate) {
     QString s = text.trimmed();
     bool negative = false;
@@ -77,13 +78,14 @@ bool parseRate(const QString& text, Units* rate) {
     const QString whole = dot < 0 ? s : s.left(dot);
     QString fraction = dot < 0 ? QString() : s.mid(dot + 1);
     if ((whole.isEmpty() && fraction.isEmpty()) || whole.size() > 18) return false;
-    while (fraction.size() > kRateScale && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
-    if (fraction.size() > kRateScale) return false;
     for (const QString& part : {whole, fraction})
         for (QChar c : part)
             if (!c.isDigit() || c.unicode() > '9') return false;
+    const bool up = fraction.size() > kRateScale && fraction.at(kRateScale) >= QLatin1Char('5');
+    fraction.truncate(kRateScale);
     Units v = 0;
     for (QChar c : whole + fraction.leftJustified(kRateScale, QLatin1Char('0'))) v = v * 10 + (c.unicode() - '0');
+    if (up) ++v;
     *rate = negative ? -v : v;
     return true;
 }

@@ -170,17 +170,14 @@ void TCWGL_YGJFGL::SpeedButton2Click() {
         ui::error(QStringLiteral("请奖罚摘要"));
         return;
     }
+    // An amount that is no money (or a sign, which would turn a fine into
+    // a reward) would stop or falsify the wage run of its month.
+    qint64 cents = 0;
+    if (!money::readBox(Edit3, QStringLiteral("奖罚金额"), money::Kind::Amount, &cents)) return;
     const bool reward = SpeedButton2->text() == kReward;
     if (!ui::ask(reward ? QStringLiteral("是否对当前员工进行奖励") : QStringLiteral("是否对当前员工进行罚款"))) return;
 
     const QString failed = reward ? QStringLiteral("员工奖励失败") : QStringLiteral("员工罚款失败");
-    // An amount that is no money would stop every later wage run of its
-    // month: it is refused as a failed save, before anything is stored.
-    qint64 cents = 0;
-    if (!money::parse(amount, &cents)) {
-        ui::warn(failed);
-        return;
-    }
     const QString zero = QStringLiteral("0");
     const QString day = dateText(DateTimePicker1->date());
     QString number;

@@ -1,24 +1,119 @@
 #include "client/kit/Money.h"
 
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace money {
 
-bool parse(const QString& text, qint64* cents) {
-    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d{0,2}))?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch()) return false;
-    const QString whole = m.captured(2), frac = m.captured(3);
-    if (whole.isEmpty() && frac.isEmpty()) return false;
-    // Beyond this a sum could leave the 64 bits of the cents.
-    if (whole.size() > 15) return false;
-    qint64 v = whole.isEmpty() ? 0 : whole.toLongLong() * 100;
-    if (!frac.isEmpty()) v += frac.size() == 1 ? frac.toLongLong() * 10 : frac.toLongLong();
-    if (cents) *cents = m.captured(1) == QLatin1String("-") ? -v : v;
+namespace {
+
+enum class Reading { Ok, Blank, Malformed, Signed, TooPrecise, TooLarge };
+
+// Leading zeros do not count as digits ("007" is 7).
+QString significant(const QString& digits) {
+    int i = 0;
+    while (i < digits.size() - 1 && digits.at(i) == QLatin1Char('0')) ++i;
+    return digits.mid(i);
+}
+
+Reading readDecimal(const QString& text, bool signAllowed, int wholeDigits, int decimals, qint64* value) {
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Reading::Blank;
+    const auto m = re.match(t);
+    if (!m.hasMatch()) return Reading::Malformed;
+    const QString whole = significant(m.captured(2)), frac = m.captured(3);
+    if (whole.isEmpty() && frac.isEmpty()) return Reading::Malformed;
+    if (!m.captured(1).isEmpty() && !signAllowed) return Reading::Signed;
+    if (frac.size() > decimals) return Reading::TooPrecise;
+    if (whole.size() > wholeDigits) return Reading::TooLarge;
+    qint64 v = whole.isEmpty() ? 0 : whole.toLongLong();
+    for (int i = 0; i < decimals; ++i) v = v * 10 + (i < frac.size() ? frac.at(i).unicode() - '0' : 0);
+    if (value) *value = m.captured(1) == QLatin1String("-") ? -v : v;
+    return Reading::Ok;
+}
+
+Reading readQuantity(const QString& text, qint64* n) {
+    static const QRegularExpression re(QStringLiteral("^\\d+$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Reading::Blank;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        // A sign before a number is a sign; before anything else no number.
+        return re.match(t.mid(1)).hasMatch() ? Reading::Signed : Reading::Malformed;
+    }
+    if (!re.match(t).hasMatch()) {
+        static const QRegularExpression fraction(QStringLiteral("^(\\d+\\.\\d*|\\.\\d+)$"));
+        return fraction.match(t).hasMatch() ? Reading::TooPrecise : Reading::Malformed;
+    }
+    const QString digits = significant(t);
+    if (digits.size() > 12) return Reading::TooLarge;
+    if (n) *n = digits.toLongLong();
+    return Reading::Ok;
+}
+
+}  // namespace
+
+bool parse(const QString& text, qint64* cents) { return readDecimal(text, true, 13, 2, cents) == Reading::Ok; }
+
+bool parseUnsigned(const QString& text, qint64* cents) { return readDecimal(text, false, 13, 2, cents) == Reading::Ok; }
+
+bool quantity(const QString& text, qint64* n) { return readQuantity(text, n) == Reading::Ok; }
+
+bool lineTotal(qint64 priceCents, qint64 count, qint64* cents) {
+    qint64 v = 0;
+    if (__builtin_mul_overflow(priceCents, count, &v) || v > kMaxCents || v < -kMaxCents) return false;
+    if (cents) *cents = v;
     return true;
 }
+
+bool parseRate(const QString& text, qint64* scaled) {
+    return readDecimal(text, false, 9, kRateDecimals, scaled) == Reading::Ok;
+}
+
+QString refusal(const QString& boxName, const QString& text, Kind kind, qint64* value) {
+    qint64 v = 0;
+    Reading r = Reading::Ok;
+    switch (kind) {
+    case Kind::Amount: r = readDecimal(text, false, 13, 2, &v); break;
+    case Kind::SignedAmount: r = readDecimal(text, true, 13, 2, &v); break;
+    case Kind::Quantity: r = readQuantity(text, &v); break;
+    case Kind::Rate: r = readDecimal(text, false, 9, kRateDecimals, &v); break;
+    }
+    if (r == Reading::Ok) {
+        if (value) *value = v;
+        return QString();
+    }
+    if (r == Reading::Blank) return boxName + QStringLiteral("不能为空");
+    const bool count = kind == Kind::Quantity;
+    const QString base = QStringLiteral("%1“%2”不是有效的%3")
+                             .arg(boxName, text.trimmed(), count ? QStringLiteral("数量") : kind == Kind::Rate
+                                                                                       ? QStringLiteral("提成")
+                                                                                       : QStringLiteral("金额"));
+    switch (r) {
+    case Reading::Signed: return base + (count ? QStringLiteral("：数量不能带正负号") : QStringLiteral("：不能带正负号"));
+    case Reading::TooPrecise:
+        return base + (count ? QStringLiteral("：数量必须是整数")
+                             : kind == Kind::Rate ? QStringLiteral("：最多%1位小数").arg(kRateDecimals)
+                                                  : QStringLiteral("：最多两位小数"));
+    case Reading::TooLarge:
+        return base + (count ? QStringLiteral("：最多12位数字")
+                             : kind == Kind::Rate ? QStringLiteral("：最多9位整数") : QStringLiteral("：最多13位整数"));
+    default: return base;
+    }
+}
+
+bool readBox(QLineEdit* box, const QString& boxName, Kind kind, qint64* value) {
+    const QString refused = refusal(boxName, box->text(), kind, value);
+    if (refused.isEmpty()) return true;
+    ui::error(refused);
+    box->setFocus();
+    return false;
+}
+
+QString outOfRange(const QString& boxName) { return boxName + QStringLiteral("超出范围"); }
 
 QString format(qint64 cents) {
     const qint64 a = cents < 0 ? -cents : cents;

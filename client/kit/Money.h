@@ -5,13 +5,65 @@
 #include <QVariant>
 
 class ClientDataSet;
+class QLineEdit;
 
 namespace money {
 
-// An amount as typed or stored: optional sign, digits, at most one '.' and
-// at most two decimals; blanks around it are ignored. False for anything
-// else (empty text, "1.2.3", "1.234", "abc").
+// The largest amount: 13 whole digits and two decimals. SQLite reads money
+// text as a double on its way to cents, exact only below 2^53 cents.
+constexpr qint64 kMaxCents = 999999999999999LL;
+// The largest count of a quantity box.
+constexpr qint64 kMaxQuantity = 999999999999LL;
+
+// An amount as typed or stored: optional sign, at most 13 whole digits, at
+// most one '.' and at most two decimals; blanks around it are ignored.
+// False for anything else (empty text, "1.2.3", "1.005", "abc",
+// "99999999999999").
 bool parse(const QString& text, qint64* cents);
+
+// The same without a sign: what every amount box holds unless it is a
+// refund or a correction.
+bool parseUnsigned(const QString& text, qint64* cents);
+
+// A whole count (stock, parts, lines): digits only, at most 12, blanks
+// around ignored; false for "1.5", "-2", "" and the like.
+bool quantity(const QString& text, qint64* n);
+
+// price x count in checked integers; false when the product leaves the
+// amounts (beyond kMaxCents either way).
+bool lineTotal(qint64 priceCents, qint64 count, qint64* cents);
+
+// A rate (commission per yuan or per unit) as an exact decimal of
+// kRateDecimals places: no sign, at most 9 whole digits, at most
+// kRateDecimals decimals.
+constexpr int kRateDecimals = 8;
+bool parseRate(const QString& text, qint64* scaled);
+
+// What a box holds.
+enum class Kind {
+    Amount,        // money, no sign
+    SignedAmount,  // money where a sign is meant (refund, correction)
+    Quantity,      // a whole count
+    Rate,          // a rate as parseRate reads it
+};
+
+// The refusal of a box's text, naming the box ("服务费“1.2.3”不是有效的金额");
+// empty when the text reads, with its value in *value (cents, count or
+// scaled rate). A blank text is refused as empty.
+QString refusal(const QString& boxName, const QString& text, Kind kind, qint64* value);
+
+// Whether the text reads as the kind, with its value in *value.
+inline bool reads(const QString& text, Kind kind, qint64* value) {
+    return refusal(QString(), text, kind, value).isEmpty();
+}
+
+// Reads the box; a refused text is told (the refusal above, as an error)
+// and the box takes the focus. Every window reads its money and quantity
+// boxes so, before anything is written.
+bool readBox(QLineEdit* box, const QString& boxName, Kind kind, qint64* value);
+
+// The refusal of a line total out of range: "<box>超出范围".
+QString outOfRange(const QString& boxName);
 
 // "%10.2f" trimmed: 1250 -> "12.50", -5 -> "-0.05", 0 -> "0.00".
 QString format(qint64 cents);

@@ -187,6 +187,10 @@ void RecordDialog::require(QWidget* control, const QString& message) { m_require
 
 void RecordDialog::requireNumber(QWidget* control, const QString& message) { m_numbers.append({control, message}); }
 
+void RecordDialog::requireAmount(QWidget* control, const QString& boxName, money::Kind kind) {
+    m_amounts.append({control, boxName, kind});
+}
+
 void RecordDialog::setupRecord(const Config& config, QLineEdit* numberBox, QGroupBox* fieldGroup) {
     m_config = config;
     m_number = numberBox;
@@ -332,6 +336,16 @@ void RecordDialog::save() {
         if (!text.isEmpty() && !ui::isNumberText(text)) {
             ui::error(r.message);
             r.control->setFocus();
+            return;
+        }
+    }
+    for (const Amount& a : m_amounts) {
+        const QString text = textOf(a.control);
+        qint64 value = 0;
+        const QString refused = text.trimmed().isEmpty() ? QString() : money::refusal(a.name, text, a.kind, &value);
+        if (!refused.isEmpty()) {
+            ui::error(refused);
+            a.control->setFocus();
             return;
         }
     }

@@ -24,6 +24,7 @@
 #include "client/kit/CustomFieldArea.h"
 #include "client/kit/Data.h"
 #include "client/kit/Frame.h"
+#include "client/kit/Money.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Opening.h"
 
@@ -244,6 +245,9 @@ protected:
     // A box that may stay empty but otherwise must hold a number (an amount
     // or rate that later sums read): message (error icon) and a stop.
     void requireNumber(QWidget* control, const QString& message);
+    // A box that may stay empty but otherwise must read as money (or a
+    // whole count): the kit's refusal naming the box, and a stop.
+    void requireAmount(QWidget* control, const QString& boxName, money::Kind kind = money::Kind::Amount);
     void setAddFocus(QWidget* w) { m_addFocus = w; }
     void setModifyFocus(QWidget* w) { m_modifyFocus = w; }
     void setLogKey(QWidget* w) { m_logKey = w; }
@@ -334,6 +338,12 @@ private:
     QVector<Binding> m_bindings;
     QVector<Required> m_required;
     QVector<Required> m_numbers;
+    struct Amount {
+        QWidget* control;
+        QString name;
+        money::Kind kind;
+    };
+    QVector<Amount> m_amounts;
     // Bound controls whose stored value could not be read at the last load,
     // with what was wrong. A save is refused while one of them still shows
     // what it showed before: it would overwrite the stored value with it.

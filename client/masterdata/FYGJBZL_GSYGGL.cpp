@@ -4,6 +4,7 @@
 #include "client/kit/Data.h"
 #include "client/kit/FGGMK_ExceDC.h"
 #include "client/kit/Frame.h"
+#include "client/kit/Money.h"
 #include "client/kit/Session.h"
 #include "client/masterdata/FYGJBZL_YGGZLLGL.h"
 #include "client/masterdata/FYGJBZL_YGGZPZ.h"
@@ -580,6 +581,9 @@ void TYGJBZL_GSYGGL::SpeedButton2Click() {
         Edit1->setFocus();
         return;
     }
+    // The wage run computes with the rate exactly, to its decimals.
+    qint64 scaled = 0;
+    if (!money::readBox(Edit1, QStringLiteral("提成"), money::Kind::Rate, &scaled)) return;
     if (!ui::ask(add ? QStringLiteral("是否添加当前员工工资提成配置") : QStringLiteral("是否修改当前员工工资提成配置"))) return;
 
     ClientDataSet* q = Tdata->GOSQL;

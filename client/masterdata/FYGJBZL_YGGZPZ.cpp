@@ -1,6 +1,7 @@
 #include "client/masterdata/FYGJBZL_YGGZPZ.h"
 
 #include "client/kit/Data.h"
+#include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/InputFilters.h"
@@ -97,7 +98,9 @@ bool TYGJBZL_YGGZPZ::checkBeforeSave() {
         Edit1->setFocus();
         return false;
     }
-    return true;
+    // Exact cents within the amounts: the wage run sums them on both engines.
+    qint64 cents = 0;
+    return money::readBox(Edit1, QStringLiteral("金额"), money::Kind::Amount, &cents);
 }
 
 // One item of each kind per employee; a modify may not take another item's kind.

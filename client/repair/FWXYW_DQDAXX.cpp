@@ -143,6 +143,7 @@ TWXYW_DQDAXX::TWXYW_DQDAXX(QWidget* parent) : RecordDialog(parent) {
     require(ComboBox1, QStringLiteral("请输入或选择电器类别"));
     require(ComboBox2, QStringLiteral("请输入或选择电器品种"));
     require(ComboBox3, QStringLiteral("请输入或选择电器型号"));
+    requireAmount(Edit2, QStringLiteral("购买金额"));
     // The log names the purchase amount, as the shop's log always has.
     setLogKey(Edit2);
     setAddFocus(Edit1);

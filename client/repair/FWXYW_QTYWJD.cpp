@@ -5,6 +5,7 @@
 #include "client/kit/CustomEntryDialog.h"
 #include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
+#include "client/kit/Money.h"
 #include "client/kit/RecordDialog.h"
 #include "client/kit/Session.h"
 #include "client/masterdata/FKHZL_KHXXXX.h"
@@ -1017,6 +1018,12 @@ void TWXYW_QTYWJD::save(const QString& kindName) {
         ui::error(QStringLiteral("请选择业务类别"));
         return;
     }
+    // The quote is stored as money: an amount or nothing.
+    QLineEdit* quote = k.appointment ? Edit20 : Edit18;
+    qint64 quoted = 0;
+    if (!quote->text().trimmed().isEmpty()
+        && !money::readBox(quote, QStringLiteral("预报价"), money::Kind::Amount, &quoted))
+        return;
     if (!ui::ask(k.addQuestion)) return;
 
     const intake::Order o = order(kindName);

@@ -30,7 +30,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <stdexcept>
 
 using namespace repair;
@@ -46,14 +45,14 @@ QLineEdit* box(QWidget* parent, const QString& name, bool readOnly = false) {
 
 bool emptyOrZero(QLineEdit* e) { return e->text().trimmed().isEmpty() || e->text().trimmed() == QLatin1String("0"); }
 
-// The cents of count x price: exact for whole counts and prices of at most
-// two decimals.
+// The cents of count x price while typed; 0 until both read and their
+// product is an amount (a save refuses them with its message).
 qint64 lineCents(const QString& count, const QString& price) {
-    qint64 priceCents = 0;
-    if (!money::parse(price, &priceCents)) priceCents = std::llround(price.trimmed().toDouble() * 100);
-    qint64 whole = 0;
-    if (PartsStock::quantity(count, &whole)) return whole * priceCents;
-    return std::llround(count.trimmed().toDouble() * double(priceCents));
+    qint64 priceCents = 0, whole = 0, cents = 0;
+    if (money::parseUnsigned(price, &priceCents) && money::quantity(count, &whole)
+        && money::lineTotal(priceCents, whole, &cents))
+        return cents;
+    return 0;
 }
 
 }  // namespace
@@ -215,6 +214,15 @@ bool TWXYW_SHPJGL::amountsGiven(QLineEdit* count, QLineEdit* price) {
     }
     if (emptyOrZero(price)) {
         ui::error(QStringLiteral("金额不能为0或空"));
+        price->setFocus();
+        return false;
+    }
+    qint64 n = 0, cents = 0, total = 0;
+    if (!money::readBox(count, QStringLiteral("数量"), money::Kind::Quantity, &n)
+        || !money::readBox(price, QStringLiteral("单价"), money::Kind::Amount, &cents))
+        return false;
+    if (!money::lineTotal(cents, n, &total)) {
+        ui::error(money::outOfRange(QStringLiteral("合计金额")));
         price->setFocus();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "client/repair/PartsStock.h"
 
 #include "client/kit/Data.h"
+#include "client/kit/Money.h"
 #include "client/kit/Session.h"
 #include "client/repair/OrderKinds.h"
 #include "platform/data/ClientDataSet.h"
@@ -26,13 +27,7 @@ QString text(ClientDataSet* q, const char* column) { return q->fieldByName(QLati
 
 }  // namespace
 
-bool quantity(const QString& s, qint64* n) {
-    static const QRegularExpression whole(QStringLiteral("^\\d{1,12}$"));
-    const QString t = s.trimmed();
-    if (!whole.match(t).hasMatch()) return false;
-    *n = t.toLongLong();
-    return true;
-}
+bool quantity(const QString& s, qint64* n) { return money::quantity(s, n); }
 
 Taken take(ClientDataSet* q, const Part& p) {
     Taken r;

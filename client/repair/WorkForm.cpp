@@ -498,11 +498,16 @@ void WorkForm::CL_TongJiSQL_e() {
 }
 
 qint64 WorkForm::boxCents(QLineEdit* box) const {
+    // The running total leaves out a fee that is no amount yet; a save
+    // refuses it before anything is written.
     qint64 c = 0;
-    if (money::parse(box->text(), &c)) return c;
-    bool ok = false;
-    const double v = box->text().trimmed().toDouble(&ok);
-    return ok ? qint64(std::llround(v * 100)) : 0;
+    return money::parseUnsigned(box->text(), &c) ? c : 0;
+}
+
+bool WorkForm::feesRead() {
+    qint64 c = 0;
+    return money::readBox(Edit9, QStringLiteral("服务金额"), money::Kind::Amount, &c)
+           && money::readBox(Edit10, QStringLiteral("其它费用"), money::Kind::Amount, &c);
 }
 
 void WorkForm::CL_TongJi_HJJE() {
@@ -648,6 +653,7 @@ void WorkForm::Button1Click() {
         ui::error(t.emptyState);
         return;
     }
+    if (!feesRead()) return;
     const Named who = namedEmployee();
     if (!ui::ask(t.stateQuestion + state)) return;
     QString from;

@@ -170,6 +170,8 @@ private:
                      const std::function<void()>& alsoStore, const QString& logAction, const QString& logResult);
     void detailAllFormatted();
     qint64 boxCents(QLineEdit* box) const;
+    // Both fee boxes read as amounts; a refusal is told.
+    bool feesRead();
     void serviceOrOtherEdited(QLineEdit* box);
     void openArchive(const QString& GongNeng);
 

@@ -96,6 +96,7 @@ void TXSLB_CPJGXG::SpeedButton1Click() {
         Edit8->setFocus();
         return;
     }
+    if (!sales::purchase::lineRead(Edit7, QStringLiteral("数量"), Edit8, QStringLiteral("单价"))) return;
     const bool order = Var_GongNeng == QLatin1String("1");
     if (!ui::ask(order ? QStringLiteral("是否确定修改当前入库产品") : QStringLiteral("是否确定修改当前采购产品"))) return;
     amountChanged();

@@ -143,16 +143,27 @@ void TXSLB_CPXSGL::commit(bool asOrder) {
     using G = sales::SlipGrid;
     for (int r = 1; r <= lineCount(); ++r) {
         qint64 n = 0, p = 0;
-        // A blank cell, or a price or quantity that is no number (a whole
-        // number for the quantity), before anything is written.
-        if (!StringGrid1->complete(r) || !money::parse(StringGrid1->cell(r, G::Price), &p)
-            || !sales::Stock::quantity(StringGrid1->cell(r, G::Quantity), &n)) {
+        // A blank cell before anything is written.
+        if (!StringGrid1->complete(r)) {
             ui::dialogs().message(QStringLiteral("您好"), QStringLiteral("请输入产品数量或金额"), ui::Icon::None);
+            return;
+        }
+        // A price or quantity that is no amount (a whole number for the
+        // quantity), or a line beyond the amounts.
+        for (const QString& refused :
+             {money::refusal(QStringLiteral("数量"), StringGrid1->cell(r, G::Quantity), money::Kind::Quantity, &n),
+              money::refusal(QStringLiteral("单价"), StringGrid1->cell(r, G::Price), money::Kind::Amount, &p)})
+            if (!refused.isEmpty()) {
+                ui::error(refused);
+                return;
+            }
+        if (!sale::lineAmount(StringGrid1->cell(r, G::Price), StringGrid1->cell(r, G::Quantity), &p)) {
+            ui::error(money::outOfRange(QStringLiteral("合计金额")));
             return;
         }
     }
     // Only an amount is stored as paid.
-    if (!money::parse(paidText, &paid)) throw AppError(QStringLiteral("'") + paidText + QStringLiteral("' 不是有效的金额"));
+    if (!money::readBox(Edit1, QStringLiteral("实付金额"), money::Kind::Amount, &paid)) return;
     const bool cash = RadioButton1->isChecked();
     const QString question = asOrder ? (cash ? QStringLiteral("是否现金订购当前产品") : QStringLiteral("是否转账订购当前产品,"))
                                      : (cash ? QStringLiteral("是否现金销售当前产品") : QStringLiteral("是否转账销售当前产品"));

@@ -137,12 +137,13 @@ void TXSLB_DDXSGL::listLines(const QString& text) {
     }
     // The sums of the order's lines, exact.
     ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("SELECT COALESCE(SUM(CAST(NULLIF(TRIM(I_XSSL), '') AS NUMERIC)), 0) AS SL, "
+    // Quantities are whole counts: summed as integers, never through a float.
+    q->query(QStringLiteral("SELECT COALESCE(SUM(CAST(COALESCE(NULLIF(TRIM(I_XSSL), ''), '0') AS BIGINT)), 0) AS SL, "
                             "COALESCE(SUM(%1), 0) AS FEN FROM %2")
                      .arg(money::centsSql(QStringLiteral("M_HJJE")), sales::kOrderLines)
                  + where,
              params);
-    const QString quantity = QString::number(q->fieldByName(QStringLiteral("SL")).asString().toDouble(), 'f', 0);
+    const QString quantity = QString::number(q->fieldByName(QStringLiteral("SL")).asInteger());
     m_total = q->fieldByName(QStringLiteral("FEN")).asInteger();
     q->close();
     setStatus(QStringLiteral("系统提示：当前共有") + QString::number(SQL_a->recordCount())

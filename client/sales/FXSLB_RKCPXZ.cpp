@@ -276,6 +276,7 @@ void TXSLB_RKCPXZ::SpeedButton2Click() {
         Edit8->setFocus();
         return;
     }
+    if (!sales::purchase::lineRead(Edit8, QStringLiteral("数量"), Edit7, QStringLiteral("进价"))) return;
     const bool order = Var_GongNeng == QLatin1String("1");
     const QString table = order ? sales::kPurchaseLines : sales::kPurchaseDraftLines;
     const QString code = Edit1->text().trimmed();

@@ -268,9 +268,10 @@ void TXSLB_TXCPTJ::CL_JiSuan() {
     const QString n = Edit8->text().trimmed(), p = ComboBox1->currentText().trimmed();
     qint64 price = 0, quantity = 0;
     // Exact: the amount the slip itself computes for the line.
-    if (!n.isEmpty() && !p.isEmpty() && n != QLatin1String("0") && p != QLatin1String("0") && money::parse(p, &price)
-        && sales::Stock::quantity(n, &quantity))
-        JE = money::format(price * quantity);
+    qint64 cents = 0;
+    if (!n.isEmpty() && !p.isEmpty() && n != QLatin1String("0") && p != QLatin1String("0")
+        && money::parseUnsigned(p, &price) && sales::Stock::quantity(n, &quantity) && money::lineTotal(price, quantity, &cents))
+        JE = money::format(cents);
     else
         JE = QStringLiteral("0.00");
     Label_JE->setText(JE + QStringLiteral(" 元"));
@@ -297,14 +298,21 @@ void TXSLB_TXCPTJ::accept() {
         return;
     }
     if (!SQL->active() || SQL->recordCount() == 0) return;
-    qint64 n = 0, cents = 0;
-    if (!sales::Stock::quantity(quantity, &n) || n <= 0) {
+    qint64 n = 0, cents = 0, total = 0;
+    if (!money::readBox(Edit8, QStringLiteral("数量"), money::Kind::Quantity, &n)) return;
+    if (n <= 0) {
         ui::info(QStringLiteral("数量不能为0或空"));
         Edit8->setFocus();
         return;
     }
-    if (!money::parse(price, &cents) || cents <= 0) {
-        ui::info(QStringLiteral("金额不能为0或空"));
+    const QString priceRefused = money::refusal(QStringLiteral("单价"), price, money::Kind::Amount, &cents);
+    if (!priceRefused.isEmpty() || cents <= 0 || !money::lineTotal(cents, n, &total)) {
+        if (!priceRefused.isEmpty())
+            ui::error(priceRefused);
+        else if (cents <= 0)
+            ui::info(QStringLiteral("金额不能为0或空"));
+        else
+            ui::error(money::outOfRange(QStringLiteral("合计金额")));
         ComboBox1->setFocus();
         return;
     }

@@ -132,6 +132,12 @@ TXSYW_CPJBXXZL::TXSYW_CPJBXXZL(QWidget* parent) : RecordDialog(parent) {
     require(Edit9, QStringLiteral("请输入产品上限"));
     require(Edit10, QStringLiteral("请输入产品下限"));
     require(Edit11, QStringLiteral("请输入质保时间"));
+    requireAmount(Edit5, QStringLiteral("进货价"));
+    requireAmount(Edit6, QStringLiteral("近进价"));
+    requireAmount(Edit7, QStringLiteral("批发价"));
+    requireAmount(Edit8, QStringLiteral("销售价"));
+    requireAmount(Edit9, QStringLiteral("上限"), money::Kind::Quantity);
+    requireAmount(Edit10, QStringLiteral("下限"), money::Kind::Quantity);
     setLogKey(Edit3);
     setAddFocus(Edit1);
     setModifyFocus(Edit3);

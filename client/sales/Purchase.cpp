@@ -6,7 +6,9 @@
 #include "client/sales/Stock.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QLineEdit>
 #include <QStringList>
 #include <QVector>
 
@@ -154,39 +156,23 @@ bool bookStockIn(const Header& h, const QString& remark, const QString& operator
 
 namespace sales::purchase {
 
-namespace {
-// A plain decimal text as digits and the count of decimals.
-bool decimal(const QString& text, QString* digits, int* scale) {
-    const QString t = text.trimmed();
-    const int point = t.indexOf(QLatin1Char('.'));
-    if (t.isEmpty() || t.count(QLatin1Char('.')) > 1) return false;
-    QString d = t;
-    d.remove(QLatin1Char('.'));
-    if (d.isEmpty() || d.size() > 12) return false;
-    for (QChar c : d)
-        if (!c.isDigit()) return false;
-    *digits = d;
-    *scale = point < 0 ? 0 : t.size() - point - 1;
-    return true;
-}
-}  // namespace
-
 QString lineAmount(const QString& quantity, const QString& price) {
     if (emptyOrZero(quantity) || emptyOrZero(price)) return money::format(0);
-    QString qd, pd;
-    int qs = 0, ps = 0;
-    if (!decimal(quantity, &qd, &qs) || !decimal(price, &pd, &ps)) return money::format(0);
-    // Both as integers of their decimals: the product has qs + ps decimals,
-    // brought to cents half up in 128 bits so no size overflows.
-    __int128 product = static_cast<__int128>(qd.toLongLong()) * pd.toLongLong();
-    int scale = qs + ps;
-    while (scale > 3) {
-        product /= 10;
-        --scale;
-    }
-    for (; scale < 3; ++scale) product *= 10;
-    const qint64 cents = static_cast<qint64>((product + 5) / 10);
-    return money::format(cents);
+    qint64 n = 0, cents = 0, total = 0;
+    if (!money::quantity(quantity, &n) || !money::parseUnsigned(price, &cents) || !money::lineTotal(cents, n, &total))
+        return money::format(0);
+    return money::format(total);
+}
+
+bool lineRead(QLineEdit* quantity, const QString& quantityName, QLineEdit* price, const QString& priceName) {
+    qint64 n = 0, cents = 0, total = 0;
+    if (!money::readBox(quantity, quantityName, money::Kind::Quantity, &n)
+        || !money::readBox(price, priceName, money::Kind::Amount, &cents))
+        return false;
+    if (money::lineTotal(cents, n, &total)) return true;
+    ui::error(money::outOfRange(QStringLiteral("合计金额")));
+    price->setFocus();
+    return false;
 }
 
 }  // namespace sales::purchase

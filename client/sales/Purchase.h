@@ -4,6 +4,8 @@
 // shared by the slips and the lists that commit and book.
 #include <QString>
 
+class QLineEdit;
+
 namespace sales::purchase {
 
 // A document's pair of tables: its headers and its lines.
@@ -49,9 +51,14 @@ bool bookStockIn(const Header& h, const QString& remark, const QString& operator
 
 namespace sales::purchase {
 
-// The amount of a line: quantity × unit price, exact, "%10.2f" trimmed
-// (half up); "0.00" when either box is empty, reads "0" or is no number.
+// The amount of a line: whole quantity × unit price, exact, "%10.2f"
+// trimmed; "0.00" when either box is empty, reads "0", is no quantity or
+// amount, or the product leaves the amounts.
 QString lineAmount(const QString& quantity, const QString& price);
+
+// Both boxes of a line dialog read (a whole quantity, an amount) and their
+// product an amount; otherwise the refusal naming the box is told.
+bool lineRead(QLineEdit* quantity, const QString& quantityName, QLineEdit* price, const QString& priceName);
 
 // A box empty or reading exactly "0", which the line dialogs refuse.
 inline bool emptyOrZero(const QString& text) { return text.isEmpty() || text == QLatin1String("0"); }

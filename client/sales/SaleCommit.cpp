@@ -27,9 +27,7 @@ bool isOrder(Kind k) { return k == Kind::CashOrder || k == Kind::TransferOrder; 
 
 bool lineAmount(const QString& price, const QString& quantity, qint64* cents) {
     qint64 p = 0, n = 0;
-    if (!money::parse(price, &p) || !sales::Stock::quantity(quantity, &n)) return false;
-    if (cents) *cents = p * n;
-    return true;
+    return money::parseUnsigned(price, &p) && sales::Stock::quantity(quantity, &n) && money::lineTotal(p, n, cents);
 }
 
 SaleCommit::SaleCommit() : m_q(new ClientDataSet(Tdata->DSProviderConnection1, QStringLiteral("GOSQL"))), m_own(true) {}
@@ -43,13 +41,18 @@ SaleCommit::~SaleCommit() {
 Result SaleCommit::commit(const Slip& s, const cashbook::Operator& op, const QString& czyId) {
     const bool cash = isCash(s.kind), order = isOrder(s.kind);
     qint64 paid = 0;
-    if (!money::parse(s.paid, &paid)) throw AppError(QStringLiteral("'") + s.paid.trimmed() + QStringLiteral("' 不是有效的金额"));
-    // Every quantity is a whole number before anything is written.
+    const QString paidRefused = money::refusal(QStringLiteral("实付金额"), s.paid, money::Kind::Amount, &paid);
+    if (!paidRefused.isEmpty()) throw AppError(paidRefused);
+    // Every line an amount of a whole quantity before anything is written.
     QVector<qint64> quantities;
+    qint64 sum = 0;
     for (const Line& l : s.lines) {
-        qint64 n = 0;
-        if (!sales::Stock::quantity(l.quantity, &n))
-            throw AppError(QStringLiteral("'") + l.quantity.trimmed() + QStringLiteral("' 不是有效的整数"));
+        qint64 n = 0, cents = 0;
+        for (const QString& refused : {money::refusal(QStringLiteral("数量"), l.quantity, money::Kind::Quantity, &n),
+                                       money::refusal(QStringLiteral("单价"), l.price, money::Kind::Amount, &cents)})
+            if (!refused.isEmpty()) throw AppError(refused);
+        if (!lineAmount(l.price, l.quantity, &cents) || (sum += cents) > money::kMaxCents)
+            throw AppError(money::outOfRange(QStringLiteral("合计金额")));
         quantities << n;
     }
     const QString paidText = money::format(paid);

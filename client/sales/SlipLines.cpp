@@ -62,10 +62,13 @@ qint64 SlipGrid::recompute(int* lineCount) {
     int last = 0;
     for (int r = 1; r <= kLines; ++r) {
         if (!complete(r)) continue;
-        qint64 price = 0, n = 0;
-        if (!money::parse(cell(r, Price), &price) || !Stock::quantity(cell(r, Quantity), &n)) price = n = 0;
-        setCell(r, Amount, money::format(price * n).rightJustified(10, QLatin1Char(' ')));
-        total += price * n;
+        qint64 price = 0, n = 0, amount = 0;
+        // A line beyond the amounts shows none and adds nothing; the sale
+        // refuses it before anything is written.
+        const bool read = money::parseUnsigned(cell(r, Price), &price) && Stock::quantity(cell(r, Quantity), &n)
+                          && money::lineTotal(price, n, &amount);
+        setCell(r, Amount, read ? money::format(amount).rightJustified(10, QLatin1Char(' ')) : QString());
+        if (read && total + amount <= money::kMaxCents) total += amount;
         last = r;
     }
     if (lineCount) *lineCount = last;

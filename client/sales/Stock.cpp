@@ -45,13 +45,7 @@ qint64 addToRow(ClientDataSet* q, const QString& warehouse, const QString& code,
 
 }  // namespace
 
-bool quantity(const QString& text, qint64* n) {
-    static const QRegularExpression whole(QStringLiteral("^\\d{1,12}$"));
-    const QString t = text.trimmed();
-    if (!whole.match(t).hasMatch()) return false;
-    *n = t.toLongLong();
-    return true;
-}
+bool quantity(const QString& text, qint64* n) { return money::quantity(text, n); }
 
 QString priceText(const QString& typed) {
     static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d{0,13})(?:\\.(\\d*))?$"));

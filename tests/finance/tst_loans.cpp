@@ -133,6 +133,8 @@ private slots:
     void repaymentsAddUp();
     void failureChangesNothing_data();
     void failureChangesNothing();
+    void noAmountBooksNothing_data();
+    void noAmountBooksNothing();
     void typedResultPerCallerCode_data();
     void typedResultPerCallerCode();
     void numbersStayUnique();
@@ -266,6 +268,37 @@ void TestLoans::failureChangesNothing() {
     QCOMPARE(fx->count(kHistory), history);
     if (dropped != kSettlements) QCOMPARE(fx->count(kSettlements), settlements);
     if (dropped != kLog) QCOMPARE(fx->count(kLog), logs);
+    if (!loan.isEmpty()) QCOMPARE(loanField(kCustomerLoans, loan, QStringLiteral("M_HRJE")), QStringLiteral("0"));
+}
+
+// An amount that is no amount is told in the shop's words, naming the box;
+// nothing is booked.
+void TestLoans::noAmountBooksNothing_data() {
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("lend malformed") << "lend" << "1.2.3" << "金额“1.2.3”不是有效的金额";
+    QTest::newRow("debt too precise") << "debt" << "1.005" << "金额“1.005”不是有效的金额：最多两位小数";
+    QTest::newRow("lend 14 digits") << "lend" << "12345678901234" << "金额“12345678901234”不是有效的金额：最多13位整数";
+    QTest::newRow("repay malformed") << "repay" << "1.2.3" << "还款金额“1.2.3”不是有效的金额";
+}
+
+void TestLoans::noAmountBooksNothing() {
+    QFETCH(QString, direction);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    const QString loan = direction == QLatin1String("repay") ? lendCustomer(QStringLiteral("100")) : QString();
+    const QString before = balance();
+    const int loans = fx->count(kCustomerLoans), history = fx->count(kHistory);
+    const int settlements = fx->count(kSettlements), logs = fx->count(kLog);
+    const LoanResult r = run({}, direction == QLatin1String("repay") ? repay(loan, amount) : book(direction, amount));
+    QVERIFY(!r.booked);
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    QCOMPARE(balance(), before);
+    QCOMPARE(fx->count(kCustomerLoans), loans);
+    QCOMPARE(fx->count(kHistory), history);
+    QCOMPARE(fx->count(kSettlements), settlements);
+    QCOMPARE(fx->count(kLog), logs);
     if (!loan.isEmpty()) QCOMPARE(loanField(kCustomerLoans, loan, QStringLiteral("M_HRJE")), QStringLiteral("0"));
 }
 

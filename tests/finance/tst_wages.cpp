@@ -137,6 +137,8 @@ private slots:
     void rewardRefusals_data();
     void rewardRefusals();
     void rewardStoredCountedAndKeepsTheEmployee();
+    void fineOfNegativeAmountRefused();
+    void preciseRateDoesNotStopTheRun();
 };
 
 void TestWages::wageSheetOfAMonth() {
@@ -409,7 +411,13 @@ void TestWages::rewardRefusals_data() {
     QTest::newRow("amount empty") << true << " " << "迟到" << "一次" << "奖罚金额不能为空或O，请输入奖罚金额";
     QTest::newRow("no reason") << true << "10" << " " << "一次" << "请输入奖罚事由";
     QTest::newRow("no summary") << true << "10" << "迟到" << "" << "请奖罚摘要";
-    QTest::newRow("amount no number") << true << "十元" << "迟到" << "一次" << "员工奖励失败";
+    QTest::newRow("amount no number") << true << "十元" << "迟到" << "一次" << "奖罚金额“十元”不是有效的金额";
+    QTest::newRow("amount malformed") << true << "1.2.3" << "迟到" << "一次" << "奖罚金额“1.2.3”不是有效的金额";
+    QTest::newRow("amount negative") << true << "-50" << "迟到" << "一次" << "奖罚金额“-50”不是有效的金额：不能带正负号";
+    QTest::newRow("amount too precise") << true << "1.005" << "迟到" << "一次"
+                                        << "奖罚金额“1.005”不是有效的金额：最多两位小数";
+    QTest::newRow("amount 14 digits") << true << "12345678901234" << "迟到" << "一次"
+                                      << "奖罚金额“12345678901234”不是有效的金额：最多13位整数";
 }
 
 void TestWages::rewardRefusals() {
@@ -436,6 +444,40 @@ void TestWages::rewardRefusals() {
     QVERIFY(d.isVisible());
     QCOMPARE(fx->count(kRewards), 0);
     QVERIFY(fx->logRows().isEmpty());
+}
+
+// A fine of "-50" would raise the wage: refused before the question.
+void TestWages::fineOfNegativeAmountRefused() {
+    const Employee a = employee(QStringLiteral("张三"));
+    TCWGL_YGJFGL d;
+    d.show();
+    chooseNext(a);
+    d.SpeedButton1->click();
+    d.RadioButton2->click();
+    QCOMPARE(d.SpeedButton2->text(), QStringLiteral("罚款"));
+    d.Edit3->setText(QStringLiteral("-50"));
+    d.ComboBox1->setCurrentText(QStringLiteral("迟到"));
+    d.Memo1->setPlainText(QStringLiteral("一次"));
+    fx->dialogs->clear();
+    d.SpeedButton2->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{"奖罚金额“-50”不是有效的金额：不能带正负号"});
+    QCOMPARE(fx->count(kRewards), 0);
+    QVERIFY(fx->logRows().isEmpty());
+}
+
+// A rate stored with more decimals than the run computes with (before the
+// entry bounded them) is rounded half up, never stopping the month's run.
+void TestWages::preciseRateDoesNotStopTheRun() {
+    const Employee a = employee(QStringLiteral("张三"));
+    item(a, QStringLiteral("工资类型(收入)"), QStringLiteral("3000"));
+    business(a, QStringLiteral("送修维修业务"), QStringLiteral("2024-05-02"), QStringLiteral("100"));
+    rule(a, QStringLiteral("送修维修业务"), QStringLiteral("百分比计算法"), QStringLiteral("0.123456789"));
+    auto w = open(QDate(2024, 5, 3));
+    generate(w.get());
+    QCOMPARE(fx->dialogs->texts(), QStringList{"是否生成当前月份工资单"});
+    const QString month = QStringLiteral("2024年05月");
+    QCOMPARE(line(a, month).value(12), QStringLiteral("12.345679"));
+    QCOMPARE(line(a, month).value(16), QStringLiteral("3012.345679"));
 }
 
 void TestWages::rewardStoredCountedAndKeepsTheEmployee() {

@@ -31,6 +31,10 @@ private slots:
 
     void parseAndFormat_data();
     void parseAndFormat();
+    void boxRule_data();
+    void boxRule();
+    void lineTotal_data();
+    void lineTotal();
     void balanceByOneStatement_data();
     void balanceByOneStatement();
 };
@@ -53,6 +57,12 @@ void TestMoney::parseAndFormat_data() {
     QTest::newRow("dot only") << "." << false << "";
     QTest::newRow("letters") << "12a" << false << "";
     QTest::newRow("too long") << "1234567890123456" << false << "";
+    QTest::newRow("13 whole digits") << "9999999999999.99" << true << "9999999999999.99";
+    QTest::newRow("14 whole digits") << "12345678901234" << false << "";
+    QTest::newRow("15 whole digits") << "999999999999999" << false << "";
+    QTest::newRow("leading zeros do not count") << "00000000000000012" << true << "12.00";
+    QTest::newRow("plus sign") << "+3" << true << "3.00";
+    QTest::newRow("blanks only") << "   " << false << "";
 }
 
 void TestMoney::parseAndFormat() {
@@ -62,6 +72,81 @@ void TestMoney::parseAndFormat() {
     qint64 c = -1;
     QCOMPARE(money::parse(text, &c), ok);
     if (ok) QCOMPARE(money::format(c), formatted);
+}
+
+// Every kind of box: the value read, or the refusal naming the box.
+void TestMoney::boxRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("refusal");  // "" when it reads
+    const int amount = int(money::Kind::Amount), sign = int(money::Kind::SignedAmount),
+              count = int(money::Kind::Quantity), rate = int(money::Kind::Rate);
+    QTest::newRow("amount") << " 12.5 " << amount << qint64(1250) << "";
+    QTest::newRow("amount zero") << "0" << amount << qint64(0) << "";
+    QTest::newRow("amount largest") << "9999999999999.99" << amount << money::kMaxCents << "";
+    QTest::newRow("amount malformed") << "1.2.3" << amount << qint64(0) << "金额“1.2.3”不是有效的金额";
+    QTest::newRow("amount letters") << "12元" << amount << qint64(0) << "金额“12元”不是有效的金额";
+    QTest::newRow("amount dot only") << "." << amount << qint64(0) << "金额“.”不是有效的金额";
+    QTest::newRow("amount 14 digits") << "12345678901234" << amount << qint64(0)
+                                      << "金额“12345678901234”不是有效的金额：最多13位整数";
+    QTest::newRow("amount 15 digits") << "999999999999999" << amount << qint64(0)
+                                      << "金额“999999999999999”不是有效的金额：最多13位整数";
+    QTest::newRow("amount too precise") << "1.005" << amount << qint64(0) << "金额“1.005”不是有效的金额：最多两位小数";
+    QTest::newRow("amount negative") << "-50" << amount << qint64(0) << "金额“-50”不是有效的金额：不能带正负号";
+    QTest::newRow("amount plus") << "+50" << amount << qint64(0) << "金额“+50”不是有效的金额：不能带正负号";
+    QTest::newRow("amount blank") << "  " << amount << qint64(0) << "金额不能为空";
+    QTest::newRow("correction negative") << "-50" << sign << qint64(-5000) << "";
+    QTest::newRow("correction too precise") << "-0.001" << sign << qint64(0) << "金额“-0.001”不是有效的金额：最多两位小数";
+    QTest::newRow("correction malformed") << "--5" << sign << qint64(0) << "金额“--5”不是有效的金额";
+    QTest::newRow("count") << "12" << count << qint64(12) << "";
+    QTest::newRow("count largest") << "999999999999" << count << money::kMaxQuantity << "";
+    QTest::newRow("count fraction") << "1.5" << count << qint64(0) << "金额“1.5”不是有效的数量：数量必须是整数";
+    QTest::newRow("count negative") << "-2" << count << qint64(0) << "金额“-2”不是有效的数量：数量不能带正负号";
+    QTest::newRow("count malformed") << "1.2.3" << count << qint64(0) << "金额“1.2.3”不是有效的数量";
+    QTest::newRow("count 13 digits") << "1234567890123" << count << qint64(0)
+                                     << "金额“1234567890123”不是有效的数量：最多12位数字";
+    QTest::newRow("count blank") << "" << count << qint64(0) << "金额不能为空";
+    QTest::newRow("rate") << "0.12345678" << rate << qint64(12345678) << "";
+    QTest::newRow("rate whole") << "5" << rate << qint64(500000000) << "";
+    QTest::newRow("rate too precise") << "0.123456789" << rate << qint64(0)
+                                      << "金额“0.123456789”不是有效的提成：最多8位小数";
+    QTest::newRow("rate negative") << "-1" << rate << qint64(0) << "金额“-1”不是有效的提成：不能带正负号";
+    QTest::newRow("rate 10 digits") << "1234567890" << rate << qint64(0) << "金额“1234567890”不是有效的提成：最多9位整数";
+}
+
+void TestMoney::boxRule() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(qint64, value);
+    QFETCH(QString, refusal);
+    qint64 v = -1;
+    QCOMPARE(money::refusal(QStringLiteral("金额"), text, money::Kind(kind), &v), refusal);
+    QCOMPARE(money::reads(text, money::Kind(kind), &v), refusal.isEmpty());
+    if (refusal.isEmpty()) QCOMPARE(v, value);
+}
+
+void TestMoney::lineTotal_data() {
+    QTest::addColumn<qint64>("price");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("plain") << qint64(1250) << qint64(3) << true << qint64(3750);
+    QTest::newRow("at the bound") << money::kMaxCents << qint64(1) << true << money::kMaxCents;
+    QTest::newRow("over the bound") << money::kMaxCents << qint64(2) << false << qint64(0);
+    QTest::newRow("wraps in 64 bits") << qint64(99999999999999900) << qint64(100) << false << qint64(0);
+    QTest::newRow("largest count") << qint64(1) << money::kMaxQuantity << true << money::kMaxQuantity;
+    QTest::newRow("negative out of range") << -money::kMaxCents << qint64(2) << false << qint64(0);
+}
+
+void TestMoney::lineTotal() {
+    QFETCH(qint64, price);
+    QFETCH(qint64, count);
+    QFETCH(bool, ok);
+    QFETCH(qint64, total);
+    qint64 t = -1;
+    QCOMPARE(money::lineTotal(price, count, &t), ok);
+    if (ok) QCOMPARE(t, total);
 }
 
 void TestMoney::balanceByOneStatement_data() {

@@ -562,17 +562,25 @@ void TestEmployeeList::commissionRules() {
 void TestEmployeeList::commissionRateIsANumber_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("whole") << QStringLiteral("5") << true;
-    QTest::newRow("decimal") << QStringLiteral(" 0.75 ") << true;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("two points") << QStringLiteral("1.2.3") << false;
-    QTest::newRow("point alone") << QStringLiteral(".") << false;
+    QTest::addColumn<QString>("message");  // when not taken
+    const QString noNumber = QStringLiteral("提成必须是数字，请重新输入");
+    QTest::newRow("whole") << QStringLiteral("5") << true << QString();
+    QTest::newRow("decimal") << QStringLiteral(" 0.75 ") << true << QString();
+    QTest::newRow("eight decimals") << QStringLiteral("0.12345678") << true << QString();
+    QTest::newRow("empty") << QString() << false << noNumber;
+    QTest::newRow("two points") << QStringLiteral("1.2.3") << false << noNumber;
+    QTest::newRow("point alone") << QStringLiteral(".") << false << noNumber;
+    QTest::newRow("nine decimals") << QStringLiteral("0.123456789") << false
+                                   << QStringLiteral("提成“0.123456789”不是有效的提成：最多8位小数");
+    QTest::newRow("ten whole digits") << QStringLiteral("1234567890") << false
+                                      << QStringLiteral("提成“1234567890”不是有效的提成：最多9位整数");
 }
 
 // The wage run multiplies by the rate: only a number is stored.
 void TestEmployeeList::commissionRateIsANumber() {
     QFETCH(QString, rate);
     QFETCH(bool, taken);
+    QFETCH(QString, message);
     addEmployee(QStringLiteral("E1"), QStringLiteral("张三"));
     TYGJBZL_GSYGGL* w = openList();
     moveTo(w, QStringLiteral("E1"));
@@ -590,7 +598,7 @@ void TestEmployeeList::commissionRateIsANumber() {
         QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前员工工资提成配置", "员工工资提成配置添加成功"}));
         QCOMPARE(fx->scalar(QStringLiteral("SELECT C_TC FROM ") + kCommission).toString(), rate.trimmed());
     } else {
-        QCOMPARE(fx->dialogs->texts(), QStringList{"提成必须是数字，请重新输入"});
+        QCOMPARE(fx->dialogs->texts(), QStringList{message});
         QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
         QCOMPARE(fx->count(kCommission), 0);
     }

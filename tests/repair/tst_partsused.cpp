@@ -103,6 +103,8 @@ private slots:
     void twoTakesWhileAsking();
     void twoTakesAtOnce();
     void removedAppliance();
+    void noAmount_data();
+    void noAmount();
     void voidGivesBack_data();
     void voidGivesBack();
     void voidedMeanwhile();
@@ -251,6 +253,51 @@ void TestPartsUsed::removedAppliance() {
     QCOMPARE(partRows(), QStringLiteral("KH1|无|电机|0.35|2|0.70|%1|拆机配件").arg(me));
     QCOMPARE(held(me), QStringLiteral("3"));
     QCOMPARE(form->Edit7->text(), QStringLiteral("0.70"));
+}
+
+// A count or price that is no amount is refused with the box named, before
+// the question: no part row, the stock as it was.
+void TestPartsUsed::noAmount_data() {
+    QTest::addColumn<bool>("removed");  // the removed appliance's tab
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("price malformed") << false << "1" << "1.2.3" << "单价“1.2.3”不是有效的金额";
+    QTest::newRow("price too precise") << false << "1" << "1.005" << "单价“1.005”不是有效的金额：最多两位小数";
+    QTest::newRow("count a fraction") << false << "1.5" << "12.5" << "数量“1.5”不是有效的数量：数量必须是整数";
+    QTest::newRow("line beyond the amounts") << false << "100" << "9999999999999" << "合计金额超出范围";
+    QTest::newRow("removed price malformed") << true << "2" << "1.2.3" << "单价“1.2.3”不是有效的金额";
+    QTest::newRow("removed count malformed") << true << "1.2.3" << "5" << "数量“1.2.3”不是有效的数量";
+    QTest::newRow("removed 14 digits") << true << "1" << "12345678901234" << "单价“12345678901234”不是有效的金额：最多13位整数";
+}
+
+void TestPartsUsed::noAmount() {
+    QFETCH(bool, removed);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    addStock(me, QStringLiteral("P1"), QStringLiteral("3"));
+    withDialog([&](TWXYW_SHPJGL* p) {
+        if (removed) {
+            p->Edit9->setText(QStringLiteral("电机"));
+            p->Edit11->setText(quantity);
+            p->Edit12->setText(price);
+            QCOMPARE(p->Label2->text(), QStringLiteral("0.00 元"));
+            p->Button3Click();
+        } else {
+            search(p, QStringLiteral("a型"));
+            p->Edit7->setText(quantity);
+            p->Edit8->setText(price);
+            QCOMPARE(p->Label1->text(), QStringLiteral("0.00 元"));
+            p->Button1Click();
+        }
+        QVERIFY(p->isVisible());
+        p->reject();
+    });
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(partRows(), QString());
+    QCOMPARE(held(me), QStringLiteral("3"));
 }
 
 void TestPartsUsed::voidGivesBack_data() {

@@ -106,6 +106,8 @@ private slots:
     void chargeItems();
     void employees();
     void emptiedFee();
+    void feeNoAmount_data();
+    void feeNoAmount();
 };
 
 void TestWorkForm::steps_data() {
@@ -402,6 +404,38 @@ void TestWorkForm::emptiedFee() {
     QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
     QCOMPARE(w->Edit9->text(), QStringLiteral("0"));
     QCOMPARE(w->Label1->text(), QStringLiteral("0.00元"));
+}
+
+// A fee that is no amount is refused before the question: nothing stored,
+// the order where it was.
+void TestWorkForm::feeNoAmount_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("malformed service") << kCarryIn << "1.2.3" << "5" << "服务金额“1.2.3”不是有效的金额";
+    QTest::newRow("too precise other") << kCarryIn << "50" << "1.005" << "其它费用“1.005”不是有效的金额：最多两位小数";
+    QTest::newRow("14 digits") << kRepair << "12345678901234" << "0" << "服务金额“12345678901234”不是有效的金额：最多13位整数";
+    QTest::newRow("a point alone") << kInstall << "." << "0" << "服务金额“.”不是有效的金额";
+}
+
+void TestWorkForm::feeNoAmount() {
+    QFETCH(QString, kind);
+    QFETCH(QString, service);
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    addOrder(kind);
+    w.reset(open(kind));
+    const QString before = stored(QStringLiteral("C_CLQK"));
+    choose(w->ComboBox1, w->ComboBox1->itemText(0));
+    w->Edit9->setText(service);
+    w->Edit10->setText(other);
+    w->Button1Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(stored(QStringLiteral("C_CLQK")), before);
+    QCOMPARE(stored(QStringLiteral("M_FWJE"), w->kind().detailTable), QString());
+    QVERIFY(fx->logRows().isEmpty());
 }
 
 QTEST_MAIN(TestWorkForm)

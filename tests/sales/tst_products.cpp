@@ -111,6 +111,8 @@ private slots:
     void categoryTree();
     void productAddedTwiceInARow();
     void productModifyKeepsCategory();
+    void pricesAndLimitsAreAmounts_data();
+    void pricesAndLimitsAreAmounts();
     void missingProductTurnsIntoAdd_data();
     void missingProductTurnsIntoAdd();
     void customEntriesOfASavedProduct();
@@ -274,6 +276,38 @@ void TestProducts::productAddedTwiceInARow() {
     QCOMPARE(d->focusWidget(), d->Edit1);
     QCOMPARE(fx->logRows(), (QStringList{"产品资料添加|admin添加产品资料格力1.5匹|添加成功",
                                          "产品资料添加|admin添加产品资料格力2匹|添加成功"}));
+}
+
+// Prices are amounts and the stock limits whole counts: a refusal names
+// the box and nothing is stored.
+void TestProducts::pricesAndLimitsAreAmounts_data() {
+    QTest::addColumn<int>("box");  // 5..8 prices, 9..10 limits
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sale price malformed") << 8 << "1.2.3" << "销售价“1.2.3”不是有效的金额";
+    QTest::newRow("wholesale too precise") << 7 << "1.005" << "批发价“1.005”不是有效的金额：最多两位小数";
+    QTest::newRow("purchase price 14 digits") << 5 << "12345678901234" << "进货价“12345678901234”不是有效的金额：最多13位整数";
+    QTest::newRow("upper limit a fraction") << 9 << "2.5" << "上限“2.5”不是有效的数量：数量必须是整数";
+}
+
+void TestProducts::pricesAndLimitsAreAmounts() {
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    const qint64 cat = addCategory(QStringLiteral("空调"), QStringLiteral("0000000001"), QStringLiteral("0000000001"));
+    auto* d = record(QStringLiteral("1"));
+    chooseCategory(d, cat);
+    d->Edit3->setText(QStringLiteral("格力"));
+    d->ComboBox1->setEditText(QStringLiteral("台"));
+    QLineEdit* boxes[] = {d->Edit5, d->Edit6, d->Edit7, d->Edit8, d->Edit9, d->Edit10};
+    boxes[box - 5]->setText(text);
+    fx->dialogs->clear();
+    d->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(d->focusWidget(), boxes[box - 5]);
+    QCOMPARE(fx->count(sales::kProducts), 0);
+    QVERIFY(fx->logRows().isEmpty());
 }
 
 void TestProducts::productModifyKeepsCategory() {

@@ -85,6 +85,8 @@ private slots:
     void lineAmount_data();
     void lineAmount();
     void slipDraftToOrder();
+    void chooserRefusesNoAmount_data();
+    void chooserRefusesNoAmount();
     void stockInBooksWhole();
     void stockInStoppedStoresNothing();
     void stockInCrossesASale_data();
@@ -105,10 +107,11 @@ void TestPurchase::lineAmount_data() {
     QTest::newRow("quantity empty") << "" << "12.5" << "0.00";
     QTest::newRow("price 0") << "3" << "0" << "0.00";
     QTest::newRow("exact where single precision is not") << "3" << "0.1" << "0.30";
-    QTest::newRow("half up") << "1" << "0.005" << "0.01";
-    QTest::newRow("fraction of a unit") << "0.5" << "100.25" << "50.13";
+    QTest::newRow("price beyond cents") << "1" << "0.005" << "0.00";
+    QTest::newRow("fraction of a unit") << "0.5" << "100.25" << "0.00";
     QTest::newRow("large") << "1000" << "99999.99" << "99999990.00";
     QTest::newRow("no number") << "1.2.3" << "5" << "0.00";
+    QTest::newRow("beyond the amounts") << "100" << "999999999999999" << "0.00";
 }
 
 void TestPurchase::lineAmount() {
@@ -186,6 +189,45 @@ void TestPurchase::slipDraftToOrder() {
     QCOMPARE(scalarText(QStringLiteral("SELECT M_HJJE FROM ") + sales::kPurchaseLines
                         + QStringLiteral(" WHERE I_CPBH = 'P2'")),
              QStringLiteral("200.50"));
+}
+
+// A fractional quantity or a price that is no amount is refused at entry,
+// naming the box: no line on the draft or the order.
+void TestPurchase::chooserRefusesNoAmount_data() {
+    QTest::addColumn<QString>("mode");  // "0" draft, "1" order
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("order, a fraction") << "1" << "1.5" << "12.5" << "数量“1.5”不是有效的数量：数量必须是整数";
+    QTest::newRow("draft, a fraction") << "0" << "0.5" << "12.5" << "数量“0.5”不是有效的数量：数量必须是整数";
+    QTest::newRow("price malformed") << "1" << "2" << "1.2.3" << "进价“1.2.3”不是有效的金额";
+    QTest::newRow("price too precise") << "0" << "2" << "0.005" << "进价“0.005”不是有效的金额：最多两位小数";
+    QTest::newRow("line beyond the amounts") << "1" << "1000" << "9999999999999" << "合计金额超出范围";
+}
+
+void TestPurchase::chooserRefusesNoAmount() {
+    QFETCH(QString, mode);
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("100.25"));
+    TXSLB_RKCPXZ c;
+    c.Var_GongNeng = mode;
+    c.C_CGDH = number;
+    c.show();
+    c.ComboBox1->setEditText(QStringLiteral("P1"));
+    c.SpeedButton1Click();
+    c.Edit8->setText(quantity);
+    c.Edit7->setText(price);
+    QCOMPARE(c.Label12->text(), QStringLiteral("0.00 元"));
+    fx->dialogs->clear();
+    c.SpeedButton2Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(fx->count(sales::kPurchaseLines), 0);
+    QCOMPARE(fx->count(sales::kPurchaseDraftLines), 0);
 }
 
 // 入库: stock rows added to and made, history header with the lines' sum,

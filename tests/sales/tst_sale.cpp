@@ -120,6 +120,8 @@ private slots:
     void lineDialogChecksTheStockRow();
     void lineDialogsAsShown_data();
     void lineDialogsAsShown();
+    void lineDialogRefusesNoAmount_data();
+    void lineDialogRefusesNoAmount();
     void twoSlipsOpenAtOnce();
     void twoWorkstationsSellTheLastUnits();
     void twoKindsProposeOneNumber_data();
@@ -287,7 +289,11 @@ void TestSale::checksBeforeACommit_data() {
     QTest::newRow("paid 0.00") << "paid0.00" << "实付金额不能为空或0";
     QTest::newRow("paid empty") << "paid" << "实付金额不能为空或0";
     QTest::newRow("on file, no customer") << "onfile" << "请选择客户";
-    QTest::newRow("quantity not whole") << "half" << "请输入产品数量或金额";
+    QTest::newRow("quantity not whole") << "half" << "数量“1.5”不是有效的数量：数量必须是整数";
+    QTest::newRow("paid malformed") << "paid1.2.3" << "实付金额“1.2.3”不是有效的金额";
+    QTest::newRow("paid negative") << "paid-5" << "实付金额“-5”不是有效的金额：不能带正负号";
+    QTest::newRow("paid too precise") << "paid1.005" << "实付金额“1.005”不是有效的金额：最多两位小数";
+    QTest::newRow("line beyond the amounts") << "wide" << "合计金额超出范围";
 }
 
 void TestSale::checksBeforeACommit() {
@@ -303,6 +309,12 @@ void TestSale::checksBeforeACommit() {
     if (case_.startsWith(QLatin1String("paid"))) slip->Edit1->setText(case_.mid(4));
     if (case_ == QLatin1String("onfile")) slip->CheckBox1->click();
     if (case_ == QLatin1String("half")) slip->StringGrid1->setCell(2, sales::SlipGrid::Quantity, QStringLiteral("1.5"));
+    if (case_ == QLatin1String("wide")) {
+        // 3 x 9999999999999: beyond the amounts, never wrapped round.
+        slip->StringGrid1->setCell(3, sales::SlipGrid::Price, QStringLiteral("9999999999999"));
+        slip->StringGrid1->recompute(nullptr);
+        QCOMPARE(slip->StringGrid1->cell(3, sales::SlipGrid::Amount), QString());
+    }
     fx->dialogs->clear();
     slip->Button1->click();
     QCOMPARE(fx->dialogs->texts().value(fx->dialogs->texts().size() - 1), message);
@@ -334,6 +346,45 @@ void TestSale::lineDialogChecksTheStockRow() {
     QCOMPARE(slip->StringGrid1->cell(1, sales::SlipGrid::Col8), QStringLiteral("一号仓"));
     QCOMPARE(slip->StringGrid1->cell(1, sales::SlipGrid::Col12), warehouse);
     QCOMPARE(slip->totalCents(), 5997);
+}
+
+// The line dialog reads its boxes by the one amount rule: a refusal names
+// the box, and no line reaches the slip.
+void TestSale::lineDialogRefusesNoAmount_data() {
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("quantity a fraction") << "1.5" << "10" << "数量“1.5”不是有效的数量：数量必须是整数";
+    QTest::newRow("price malformed") << "1" << "1.2.3" << "单价“1.2.3”不是有效的金额";
+    QTest::newRow("price too precise") << "1" << "1.005" << "单价“1.005”不是有效的金额：最多两位小数";
+    QTest::newRow("price 15 digits") << "1" << "999999999999999" << "单价“999999999999999”不是有效的金额：最多13位整数";
+    QTest::newRow("line beyond the amounts") << "100" << "9999999999999" << "合计金额超出范围";
+}
+
+void TestSale::lineDialogRefusesNoAmount() {
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("19.99"), QStringLiteral("300"));
+    auto slip = std::make_unique<TXSLB_CPXSGL>();
+    QString amount;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* l = qobject_cast<TXSLB_TXCPTJ*>(d);
+        l->Edit1->setText(QStringLiteral("电机"));
+        l->SpeedButton1->click();
+        l->Edit8->setText(quantity);
+        l->ComboBox1->setCurrentText(price);
+        amount = l->Label_JE->text();
+        l->Button1->click();
+        l->reject();
+        return l->result();
+    });
+    slip->SpeedButton3->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    QCOMPARE(amount, QStringLiteral("0.00 元"));
+    QCOMPARE(slip->StringGrid1->cell(1, sales::SlipGrid::Code), QString());
+    QCOMPARE(slip->totalCents(), 0);
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("300"));
 }
 
 void TestSale::twoSlipsOpenAtOnce() {
