@@ -184,7 +184,10 @@ void TCWGL_GSJZGL::preset(const LoanPreset& p) {
         RadioButton1->setChecked(true);
         RadioButton4->setEnabled(false);
         RadioButton5->setEnabled(false);
+        // What the order owes is the debt: shown, not typed.
         Edit1->setText(money::format(p.unpaidCents));
+        Edit1->setReadOnly(true);
+        m_bookedByOpener = p.bookedByOpener;
         const QString reason = p.code == QLatin1String("1")   ? QStringLiteral("送修") + p.business + QStringLiteral("维修金额")
                                : p.code == QLatin1String("2") ? QStringLiteral("预约") + p.business + QStringLiteral("维修金额")
                                                               : QStringLiteral("预约") + p.business + QStringLiteral("业务金额");
@@ -224,12 +227,18 @@ struct PartyKind {
     QString word, caption, table, keyColumn;
 };
 
-PartyKind kindOf(const TCWGL_GSJZGL& w) {
-    if (w.RadioButton2->isChecked())
+PartyKind kindOf(Party p) {
+    if (p == Party::Merchant)
         return {Party::Merchant, QStringLiteral("商家"), QStringLiteral("商家名称"), kMerchantLoans, QStringLiteral("I_ShangJiaID")};
-    if (w.RadioButton3->isChecked())
+    if (p == Party::Employee)
         return {Party::Employee, QStringLiteral("员工"), QStringLiteral("员工姓名"), kEmployeeLoans, QStringLiteral("I_YuanGongID")};
     return {Party::Customer, QStringLiteral("客户"), QStringLiteral("客户名称"), kCustomerLoans, QStringLiteral("I_KeHuID")};
+}
+
+PartyKind kindOf(const TCWGL_GSJZGL& w) {
+    return kindOf(w.RadioButton2->isChecked()   ? Party::Merchant
+                  : w.RadioButton3->isChecked() ? Party::Employee
+                                                : Party::Customer);
 }
 
 QString directionSuffix(int d) {
@@ -374,18 +383,17 @@ void TCWGL_GSJZGL::book() {
 
 namespace {
 
-// The loan row of a lend or a debt.
-void insertLoan(ClientDataSet* q, const PartyKind& k, const TCWGL_GSJZGL& w, const QString& number, bool lend) {
-    const QString amount = t(w.Edit1->text()), name = t(w.Edit2->text()), handler = t(w.ComboBox4->currentText());
-    const QString remark = lend ? QStringLiteral("操作员") + handler + QStringLiteral("借出现金") + amount
-                                      + QStringLiteral("元给") + w.LB + name
-                                : t(w.ComboBox1->currentText()) + QStringLiteral("欠款");
+// The loan row of a lend or a debt, its texts trimmed.
+struct LoanRow {
+    QString partyId, way, signature, reason, summary, amount, operatorName, remark;
+};
+
+void insertLoan(ClientDataSet* q, const PartyKind& k, const LoanRow& r, const QString& number) {
     q->exec(QStringLiteral("INSERT INTO %1 (%2, I_DH, C_JHFS, C_JHQM, C_SY, C_SM, M_JCJE, M_HRJE, T_FSSJ, C_CZYG, "
                            "D_CJRQ, C_BZ, CTQX) VALUES (?, ?, ?, ?, ?, ?, ?, '0', ?, ?, ?, ?, '0')")
                 .arg(k.table, k.keyColumn),
-            {t(w.JieZhiID), number, lend ? QStringLiteral("现金借款") : QStringLiteral("业务欠款"), t(w.Edit3->text()),
-             t(w.ComboBox1->currentText()), t(w.Memo1->toPlainText()), amount, nowText(), t(session::operatorName()),
-             todayText(), t(remark)});
+            {t(r.partyId), number, r.way, t(r.signature), t(r.reason), t(r.summary), t(r.amount), nowText(),
+             t(r.operatorName), todayText(), t(r.remark)});
 }
 
 // The money rows of a cash direction, in the company's history and in the
@@ -439,7 +447,14 @@ void TCWGL_GSJZGL::lend(const QString& amount, qint64 cents) {
             number = storeCashRows(cash, op, Label12->text(),
                                    {day, reason, summary, handler, remark, LB + QStringLiteral("现金借出"),
                                     QStringLiteral("0"), amount, amount},
-                                   [&](const QString& n) { insertLoan(cash.dataSet(), k, *this, n, true); });
+                                   [&](const QString& n) {
+                                       insertLoan(cash.dataSet(), k,
+                                                  {JieZhiID, QStringLiteral("现金借款"), Edit3->text(),
+                                                   ComboBox1->currentText(), Memo1->toPlainText(), amount, op.name,
+                                                   QStringLiteral("操作员") + handler + QStringLiteral("借出现金")
+                                                       + amount + QStringLiteral("元给") + LB + name},
+                                                  n);
+                                   });
             if (number.isEmpty()) throw BookingRefused{QStringLiteral("借出金额登记失败")};
             cash.writeLog(op, kCaption, QStringLiteral("借出现金金额 ") + amount + QStringLiteral(" 元"),
                           QStringLiteral("借出成功"));
@@ -499,25 +514,42 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
     accept();
 }
 
+QString bookDebtInside(cashbook::CashBook& book, const LoanDebt& d, const cashbook::Operator& op) {
+    const PartyKind k = kindOf(d.party);
+    const QString number = storeUnderTakenNumber(
+        book.dataSet(), d.number, kNumberPlaces, QStringLiteral("I_DH"), [&](const QString& n) {
+            insertLoan(book.dataSet(), k,
+                       {d.partyId, QStringLiteral("业务欠款"), d.signature, d.reason, d.summary, d.amount, op.name,
+                        t(d.reason) + QStringLiteral("欠款")},
+                       n);
+            return true;
+        });
+    if (number.isEmpty()) throw BookingRefused{QStringLiteral("欠款登记失败")};
+    book.writeLog(op, kCaption, QStringLiteral("业务欠款") + t(d.amount) + QStringLiteral(" 元"), QStringLiteral("登记成功"));
+    return number;
+}
+
 void TCWGL_GSJZGL::debt(const QString& amount) {
     if (!ui::ask(QStringLiteral("是否确定当前") + Label5->text() + QStringLiteral("欠款"))) return;
     const cashbook::Operator op = cashbook::Operator::current();
     cashbook::CashBook cash;
     if (!operatorThere(cash, op, QStringLiteral("您的账户不存在或已锁定，系统不能进行欠款管理"))) return;
-    const PartyKind k = kindOf(*this);
-    QString number;
-    if (!bookTogether([&] {
-            number = storeUnderTakenNumber(cash.dataSet(), Label12->text(), kNumberPlaces, QStringLiteral("I_DH"),
-                                           [&](const QString& n) {
-                                               insertLoan(cash.dataSet(), k, *this, n, false);
-                                               return true;
-                                           });
-            if (number.isEmpty()) throw BookingRefused{QStringLiteral("欠款登记失败")};
-            cash.writeLog(op, kCaption, QStringLiteral("业务欠款") + amount + QStringLiteral(" 元"), QStringLiteral("登记成功"));
-        }))
+    const LoanDebt d{kindOf(*this).party, t(JieZhiID), Label12->text(), t(Edit3->text()), t(ComboBox1->currentText()),
+                     t(Memo1->toPlainText()), amount, centsOf(amount)};
+    if (m_bookedByOpener) {
+        // Checked here, booked by the opener with its document.
+        m_result = LoanResult();
+        m_result.direction = QStringLiteral("欠款");
+        m_result.amount = amount;
+        m_result.cents = d.cents;
+        m_result.debt = d;
+        accept();
         return;
+    }
+    QString number;
+    if (!bookTogether([&] { number = bookDebtInside(cash, d, op); })) return;
     Label12->setText(number);
-    m_result = {true, QStringLiteral("欠款"), amount, centsOf(amount), number};
+    m_result = {true, QStringLiteral("欠款"), amount, d.cents, number};
     if (!Var_YinYong.isEmpty())
         JieGuoBiaoZhi = QStringLiteral("1");
     else if (ui::ask(QStringLiteral("现金欠款登记成功，是否打印当前欠条")))

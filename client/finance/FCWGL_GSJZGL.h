@@ -21,8 +21,12 @@
 // customer's unpaid amount as a debt: lend and repay are not offered);
 // "4" the loans tab of the employee money view (a repayment of the loan
 // number handed in).
+#include "client/finance/CashBook.h"
+
 #include <QDialog>
 #include <QString>
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -39,7 +43,30 @@ struct LoanPreset {
     qint64 unpaidCents = 0; // "1"-"3": the amount left unpaid
     QString business;       // "1"-"3": the caller's text in the reason
     QString loanNumber;     // "4": the loan to repay
+    // "1"-"3": the opener books the debt itself, with the document it
+    // belongs to and in that document's transaction (bookDebtInside): 确定
+    // checks it and hands it back; nothing is booked here.
+    bool bookedByOpener = false;
 };
+
+// A business debt as the dialog checked it, for its opener to book.
+struct LoanDebt {
+    cashbook::Party party = cashbook::Party::Customer;
+    QString partyId;    // the party's row ID
+    QString number;     // "JZ" + time as proposed; a number taken meanwhile moves on
+    QString signature;  // 电子签名
+    QString reason;     // 事由
+    QString summary;    // 摘要
+    QString amount;     // as shown
+    qint64 cents = 0;
+};
+
+// Books the debt as one part of the caller's session transaction on book's
+// connection: the party's loan row under d.number (or the next free one)
+// and its log row. Returns the number stored; throws BookingRefused when
+// no number could be had.
+QString bookDebtInside(cashbook::CashBook& book, const LoanDebt& d,
+                       const cashbook::Operator& op = cashbook::Operator::current());
 
 struct LoanResult {
     bool booked = false;
@@ -47,6 +74,8 @@ struct LoanResult {
     QString amount;     // the amount as stored
     qint64 cents = 0;
     QString number;     // the document number stored under
+    // bookedByOpener: the debt the person confirmed, for the opener to book.
+    std::optional<LoanDebt> debt;
 };
 
 class TCWGL_GSJZGL : public QDialog {
@@ -121,4 +150,5 @@ private:
     QString m_loanNumber;
     QString m_loanTable;
     LoanResult m_result;
+    bool m_bookedByOpener = false;
 };

@@ -2,6 +2,7 @@
 
 #include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
+#include "client/kit/Money.h"
 #include "client/kit/Session.h"
 #include "client/masterdata/FKHZL_KHZLXZ.h"
 #include "client/masterdata/FSJGL_SJZLXZ.h"
@@ -331,6 +332,12 @@ void TCWGL_ZJSZ::save() {
         ui::error(QStringLiteral("当前应该是支出类别,请修改收支类别"));
         return;
     }
+    qint64 cents = 0;
+    if (m_atMostCents >= 0 && money::parse(Edit1->text(), &cents) && cents > m_atMostCents) {
+        ui::error(QStringLiteral("收支金额不能大于") + money::format(m_atMostCents) + QStringLiteral("元"));
+        Edit1->setFocus();
+        return;
+    }
 
     const bool income = RadioButton1->isChecked();
     const bool audit = RadioButton8->isChecked();
@@ -473,6 +480,8 @@ PaymentResult TCWGL_ZJSZ::ShouZhi(QWidget* opener, const PaymentPreset& preset) 
     }
     if (preset.directOnly || preset.bookedByOpener) w->RadioButton8->setEnabled(false);
     w->m_bookedByOpener = preset.bookedByOpener;
+    w->Edit1->setReadOnly(preset.fixedAmount);
+    w->m_atMostCents = preset.atMostCents;
     // One booking per call, whatever the caller code.
     w->CheckBox1->setChecked(false);
     w->CheckBox1->setEnabled(false);

@@ -40,6 +40,11 @@ struct PaymentPreset {
     // and in that document's transaction (cashbook::CashBook::bookInside):
     // 确定 checks the entry and hands it back; nothing is booked here.
     bool bookedByOpener = false;
+    // The amount is what the opener's document owes: shown, not typed.
+    bool fixedAmount = false;
+    // The most the entry may be (a refund: what the document received);
+    // negative: no bound.
+    qint64 atMostCents = -1;
 };
 
 // What the opener gets back: what was booked in this opening, nothing else.
@@ -136,4 +141,5 @@ private:
     bool m_closed = false;
     // The opener books the entry (PaymentPreset::bookedByOpener).
     bool m_bookedByOpener = false;
+    qint64 m_atMostCents = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
+#include "client/kit/Money.h"
 #include "client/kit/RecordDialog.h"
 #include "client/repair/FWXYW_WXYWGL.h"
 #include "client/repair/OrderKinds.h"
@@ -137,7 +138,8 @@ bool TWXYW_QJDQXX::loadRow() {
     ComboBox6->setEditText(f("C_QJFS"));
     ComboBox7->setEditText(f("C_XJZT"));
     Memo1->setPlainText(f("C_QJSM"));
-    Edit2->setText(f("M_QJJE"));
+    m_paid = f("M_QJJE");
+    Edit2->setText(m_paid);
     return true;
 }
 
@@ -149,7 +151,8 @@ void TWXYW_QJDQXX::prepareNew() {
         b->setEditText(QString());
     }
     Memo1->clear();
-    Edit2->setText(QStringLiteral("0"));
+    m_paid = QStringLiteral("0");
+    Edit2->setText(m_paid);
 }
 
 void TWXYW_QJDQXX::FormShow() {
@@ -179,8 +182,10 @@ void TWXYW_QJDQXX::SpeedButton3Click() {
     p.partyName = ComboBox2->currentText();
     p.item = QStringLiteral("弃机电器支出");
     p.summary = Memo1->toPlainText();
-    p.amount = Edit2->text();
-    p.invoiceAmount = Edit2->text();
+    // This payment's amount: what was paid before stays paid.
+    const QString amount = m_payment ? m_payment->amount : QStringLiteral("0");
+    p.amount = amount;
+    p.invoiceAmount = amount;
     p.invoiceNumber = Edit1->text();
     p.fixedDirection = cashbook::Direction::Expense;
     p.directOnly = true;
@@ -189,7 +194,14 @@ void TWXYW_QJDQXX::SpeedButton3Click() {
     p.bookedByOpener = true;
     const PaymentResult r = TCWGL_ZJSZ::ShouZhi(this, p);
     m_payment = r.entry;
-    Edit2->setText(r.entry ? r.amount : QStringLiteral("0"));
+    // What is paid for the appliance: before, and with the save.
+    qint64 before = 0, now = 0;
+    if (!m_payment)
+        Edit2->setText(m_paid);
+    else if (money::parse(m_paid, &before) && before != 0 && money::parse(r.amount, &now))
+        Edit2->setText(money::format(before + now));
+    else
+        Edit2->setText(r.amount);
 }
 
 void TWXYW_QJDQXX::SpeedButton1Click() { save(); }
@@ -237,38 +249,55 @@ bool TWXYW_QJDQXX::store(bool adding) {
             return false;
         }
     }
-    QString amount = Edit2->text().trimmed();
+    QString amount = QStringLiteral("0");
     try {
         cashbook::CashBook book;
         const cashbook::Operator op = cashbook::Operator::current();
         book.run([&] {
             ClientDataSet* q = book.dataSet();
+            qint64 cents = 0;
             if (m_payment) {
                 cashbook::Entry e = *m_payment;
                 e.invoiceNumber = number;
                 e.logCategory = windowTitle();
-                amount = book.bookInside(e, op).amount;
+                const cashbook::Result booked = book.bookInside(e, op);
+                amount = booked.amount;
+                cents = booked.cents;
             }
             const QVariantList fill = {text(ComboBox1), text(ComboBox2), category, text(ComboBox4), text(ComboBox5),
-                                       text(ComboBox6), text(ComboBox7), Memo1->toPlainText().trimmed(), amount,
+                                       text(ComboBox6), text(ComboBox7), Memo1->toPlainText().trimmed(),
                                        nowText(), I_KHID.trimmed()};
             if (adding) {
                 QVariantList params = fill;
-                params << number << todayText();
+                params << amount << number << todayText();
                 q->exec(QStringLiteral("INSERT INTO ") + kTable
-                            + QStringLiteral(" (C_YWLB, C_DQBH, C_DQLB, C_DQPZ, C_DQXH, C_QJFS, C_XJZT, C_QJSM, M_QJJE, "
-                                             "T_FSSJ, I_KHID, I_YWBH, D_CJRQ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            + QStringLiteral(" (C_YWLB, C_DQBH, C_DQLB, C_DQPZ, C_DQXH, C_QJFS, C_XJZT, C_QJSM, "
+                                             "T_FSSJ, I_KHID, M_QJJE, I_YWBH, D_CJRQ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         params);
             } else {
+                // What was paid before is added to, never written over.
                 QVariantList params = fill;
+                QString paid;
+                if (m_payment) {
+                    const QString sum =
+                        QStringLiteral("(%1 + CAST(? AS BIGINT))").arg(money::centsSql(QStringLiteral("M_QJJE")));
+                    paid = QStringLiteral(", M_QJJE = ") + money::textSql(sum);
+                    params << cents << cents << cents << cents;
+                }
                 params << m_id;
                 q->exec(QStringLiteral("UPDATE ") + kTable
                             + QStringLiteral(" SET C_YWLB = ?, C_DQBH = ?, C_DQLB = ?, C_DQPZ = ?, C_DQXH = ?, C_QJFS = ?, "
-                                             "C_XJZT = ?, C_QJSM = ?, M_QJJE = ?, T_FSSJ = ?, I_KHID = ? WHERE ID = ?"),
+                                             "C_XJZT = ?, C_QJSM = ?, T_FSSJ = ?, I_KHID = ?")
+                            + paid + QStringLiteral(" WHERE ID = ?"),
                         params);
             }
             // A row deleted since it was shown is not modified.
             if (q->rowsAffected() != 1) throw Refused{failed};
+            if (!adding) {
+                q->query(QStringLiteral("SELECT M_QJJE FROM ") + kTable + QStringLiteral(" WHERE ID = ?"), {m_id});
+                amount = q->fieldByName(QStringLiteral("M_QJJE")).asString();
+                q->close();
+            }
             if (adding && Var_YinYong == QLatin1String("2")) {
                 // Only an order still open is given up.
                 q->exec(QStringLiteral("UPDATE ") + repair::kOrders
@@ -288,6 +317,7 @@ bool TWXYW_QJDQXX::store(bool adding) {
         return false;
     }
     m_payment.reset();
+    m_paid = amount;
     Edit2->setText(amount);
     m_saved = true;
     return true;
@@ -295,7 +325,7 @@ bool TWXYW_QJDQXX::store(bool adding) {
 
 void TWXYW_QJDQXX::SpeedButton2Click() {
     if (m_payment)
-        ui::info(QStringLiteral("当前弃机信息没有保存，支出金额") + Edit2->text() + QStringLiteral("元没有入账"));
+        ui::info(QStringLiteral("当前弃机信息没有保存，支出金额") + m_payment->amount + QStringLiteral("元没有入账"));
     m_payment.reset();
     done(QDialog::Rejected);
 }

@@ -69,6 +69,8 @@ private:
     qint64 m_id = 0;  // the row shown in modify mode
     // The expense confirmed in the payment dialog, booked with the save.
     std::optional<cashbook::Entry> m_payment;
+    // M_QJJE as stored: what was paid before.
+    QString m_paid = QStringLiteral("0");
     bool m_shown = false;
     bool m_saved = false;
 };

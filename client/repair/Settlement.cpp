@@ -50,8 +50,26 @@ Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operat
     const qint64 parts = centsOf(o.parts), items = centsOf(o.items), service = centsOf(o.service),
                  other = centsOf(o.other), collected = centsOf(o.collected);
     const qint64 total = parts + items + service + other;
-    cashbook::CashBook book(m_q);
+    const qint64 owed = collected - centsOf(o.prepayment);
     Result r;
+    // What is registered is what is owed: nothing, the cash taken or the
+    // debt recorded; a merchant job is the merchant's to settle.
+    qint64 registered = 0;
+    bool amountKnown = true;
+    if (m.way == Money::Way::Cash) {
+        amountKnown = m.cash && money::parse(m.cash->amount, &registered);
+    } else if (m.way == Money::Way::Debt) {
+        amountKnown = m.debt && money::parse(m.debt->amount, &registered);
+    }
+    if (m.way != Money::Way::Merchant && (!amountKnown || owed < 0 || registered != owed)) {
+        r.message = QStringLiteral("登记金额") + money::format(registered) + QStringLiteral("元与欠款金额")
+                    + money::format(owed) + QStringLiteral("元不符，不能进行")
+                    + (k.kind == repair::Kind::SongXiu ? QStringLiteral("取机") : QStringLiteral("回单"))
+                    + QStringLiteral("处理");
+        r.icon = ui::Icon::Warning;
+        return r;
+    }
+    cashbook::CashBook book(m_q);
     try {
         book.run([&] {
             const QString now = nowText(), today = todayText();
@@ -61,13 +79,14 @@ Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operat
                       {k.settledState, repair::kClosed, number, repair::kOpen});
             if (m_q->rowsAffected() != 1) throw BookingRefused{kGone};
 
+            // The money belongs to this order: booked with its close or not at all.
             if (m.way == Money::Way::Cash) {
-                if (!m.cash) throw AppError(QStringLiteral("业务金额登记失败"));
                 cashbook::Entry e = *m.cash;
-                // The income belongs to this order: booked with its close or not at all.
                 e.invoiceNumber = number;
                 e.logCategory = o.caption.trimmed();
                 r.cashNumber = book.bookInside(e, op).number;
+            } else if (m.way == Money::Way::Debt) {
+                r.debtNumber = bookDebtInside(book, *m.debt, op);
             }
 
             m_q->exec(QStringLiteral("UPDATE %1 SET T_WCSJ = ?, D_BXSJ = ?, C_BXSM = ? WHERE I_YWBH = ?").arg(k.detailTable),
@@ -119,23 +138,6 @@ Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operat
         r.icon = ui::Icon::Warning;
     }
     return r;
-}
-
-bool Settlement::withdrawDebt(const QString& debtNumber, const QString& logCategory, const cashbook::Operator& op) {
-    if (debtNumber.trimmed().isEmpty()) return true;
-    cashbook::CashBook book(m_q);
-    bool gone = false;
-    book.run([&] {
-        // Only a debt nothing was repaid on yet.
-        m_q->exec(QStringLiteral("DELETE FROM %1 WHERE I_DH = ? AND %2 = 0")
-                      .arg(kCustomerLoans, money::centsSql(QStringLiteral("M_HRJE"))),
-                  {debtNumber.trimmed()});
-        if (m_q->rowsAffected() != 1) return;
-        book.writeLog(op, logCategory.trimmed(), QStringLiteral("撤销业务欠款") + debtNumber.trimmed(),
-                      QStringLiteral("撤销成功"));
-        gone = true;
-    });
-    return gone;
 }
 
 }  // namespace settle

@@ -7,6 +7,7 @@
 // and a retry books its money once. The settlement forms call it; so may
 // anything else that settles orders (tests).
 #include "client/finance/CashBook.h"
+#include "client/finance/FCWGL_GSJZGL.h"
 #include "client/repair/OrderKinds.h"
 
 #include <QString>
@@ -32,17 +33,19 @@ QString paddedForm(qint64 cents);
 // is not an amount (an empty box counts 0).
 qint64 centsOf(const QString& text);
 
-// How the money of a settlement was registered, as the dialogs handed it back.
+// How the money of a settlement was registered, as the dialogs handed it
+// back. Cash and a debt are booked here, with the settlement, and only for
+// exactly what the order owes (the collected amount less the prepayment).
 struct Money {
     enum class Way {
-        None,      // nothing to register (nothing owed, or a refund the shop pays outside)
-        Cash,      // the payment dialog's entry, booked here with the settlement
-        Debt,      // the customer's debt, booked by the loans dialog under debtNumber
-        Merchant,  // a merchant job: the merchant chosen
+        None,      // nothing owed
+        Cash,      // the payment dialog's entry
+        Debt,      // the customer's debt as the loans dialog confirmed it
+        Merchant,  // a merchant job: the merchant chosen, whatever the amounts
     };
     Way way = Way::None;
     std::optional<cashbook::Entry> cash;
-    QString debtNumber;
+    std::optional<LoanDebt> debt;
     QString merchantId;  // the merchant's row ID
 };
 
@@ -56,6 +59,7 @@ struct Order {
     QString remark;                                  // Memo6
     QString parts, items, service, other;            // Edit11..Edit14
     QString collected;                               // Edit15
+    QString prepayment;                              // Edit9
     QString warrantyStart, warrantyEnd;              // date texts
     QString warrantyNote;                            // Memo3
     bool merchantStatement = false;                  // 商家保修 / 商家结算
@@ -67,6 +71,7 @@ struct Result {
     QString message;  // why not, to tell after the rollback
     ui::Icon icon = ui::Icon::None;
     QString cashNumber;  // the cash income's document number
+    QString debtNumber;  // the debt's document number
 };
 
 class Settlement {
@@ -79,15 +84,11 @@ public:
     Settlement(const Settlement&) = delete;
     Settlement& operator=(const Settlement&) = delete;
 
-    // Settles the order whole or not at all. An order no longer open and a
+    // Settles the order whole or not at all, its cash or debt included. An
+    // order no longer open, money that is not what the order owes and a
     // refusal of the cash book come back in the result after the rollback;
     // a server or database error is thrown after the rollback.
     Result commit(const Order& o, const Money& m, const cashbook::Operator& op = cashbook::Operator::current());
-
-    // Removes a debt the loans dialog booked for a settlement that was then
-    // not stored (with its log row); whether it is gone.
-    bool withdrawDebt(const QString& debtNumber, const QString& logCategory,
-                      const cashbook::Operator& op = cashbook::Operator::current());
 
 private:
     ClientDataSet* m_q;

@@ -740,6 +740,7 @@ settle::Order SettlementForm::order() const {
     o.service = Edit13->text();
     o.other = Edit14->text();
     o.collected = Edit15->text();
+    o.prepayment = Edit9->text();
     o.warrantyStart = dateText(DateTimePicker1->date());
     o.warrantyEnd = dateText(DateTimePicker2->date());
     o.warrantyNote = Memo3->toPlainText();
@@ -804,10 +805,12 @@ void SettlementForm::commit() {
             p.partyName = c.name;
             p.unpaidCents = owed;
             p.business = Edit2->text();
+            // Booked with the settlement, in its transaction.
+            p.bookedByOpener = true;
             const LoanResult r = TCWGL_GSJZGL::open(this, p);
-            if (r.booked) {
+            if (r.debt) {
                 m.way = settle::Money::Way::Debt;
-                m.debtNumber = r.number;
+                m.debt = r.debt;
                 registered = true;
             }
         } else if (owed > 0) {
@@ -831,6 +834,9 @@ void SettlementForm::commit() {
         p.invoiceAmount = money::format(owed);
         p.invoiceNumber = t(Edit1->text());
         p.directOnly = true;
+        // What is owed is taken: a different amount is the collected amount
+        // of this form (or the customer's debt), never typed there.
+        p.fixedAmount = true;
         // Booked with the settlement, in its transaction.
         p.bookedByOpener = true;
         const PaymentResult r = TCWGL_ZJSZ::ShouZhi(this, p);
@@ -851,19 +857,10 @@ void SettlementForm::commit() {
 
     settle::Settlement service;
     settle::Result r;
-    const auto withdraw = [&] {
-        // The debt was booked on its own: it goes with the settlement that failed.
-        if (m.way != settle::Money::Way::Debt) return;
-        if (service.withdrawDebt(m.debtNumber, windowTitle()))
-            ui::warn(QStringLiteral("客户欠款") + m.debtNumber + QStringLiteral("已撤销"));
-        else
-            ui::error(QStringLiteral("客户欠款") + m.debtNumber + QStringLiteral("撤销失败，请在借支管理中处理"));
-    };
     try {
         r = service.commit(order(), m);
     } catch (...) {
         YesNo.clear();
-        ui::guarded([&] { withdraw(); });
         throw;
     }
     if (!r.settled) {
@@ -872,7 +869,6 @@ void SettlementForm::commit() {
             ui::error(r.message);
         else
             ui::warn(r.message);
-        withdraw();
         return;
     }
     afterSettlement(kindLine);

@@ -173,21 +173,38 @@ void TXSLB_DDXSGL::CL_GongNeng(const QString& code) {
         deleteLine();
 }
 
+namespace {
+
+// What a cash order received: the income of its own ledger row.
+qint64 receivedBy(ClientDataSet* q, const QString& number) {
+    q->query(QStringLiteral("SELECT COALESCE(SUM(%1), 0) AS FEN FROM %2 WHERE C_DB = ?")
+                 .arg(money::centsSql(QStringLiteral("M_ShouRuJinE")), cashbook::kLedger),
+             {number});
+    const qint64 cents = q->fieldByName(QStringLiteral("FEN")).asInteger();
+    q->close();
+    return cents;
+}
+
+}  // namespace
+
 void TXSLB_DDXSGL::voidOrder() {
     if (!ui::ask(QStringLiteral("是否作废当前销售产品"))) return;
     const QString number = current(QStringLiteral("I_XSDH")).trimmed();
     CL_DaKaiSQL_a();
     // A cash order is refunded: the entry the person confirms is booked
-    // with the void, or the void goes on without one.
+    // with the void, or the void goes on without one. It gives back at most
+    // what the order received, which its own receipt holds.
     std::optional<cashbook::Entry> refund;
     if (current(QStringLiteral("C_ZFFS")).trimmed() == QStringLiteral("现金支付")) {
+        const qint64 received = receivedBy(Tdata->GOSQL, number);
         PaymentPreset p;
         p.direction = QStringLiteral("支出");
         p.fixedDirection = cashbook::Direction::Expense;
         p.party = cashbook::Party::Customer;
         p.item = QStringLiteral("客户现金订购退款");
         p.summary = QStringLiteral("客户现金订购产品，因其它需要退货。");
-        p.amount = p.invoiceAmount = money::format(m_total);
+        p.amount = p.invoiceAmount = money::format(received);
+        p.atMostCents = received;
         p.partyKey = current(QStringLiteral("I_KHID"));
         p.partyName = current(QStringLiteral("C_KHMC"));
         p.invoiceNumber = number;
@@ -218,6 +235,11 @@ void TXSLB_DDXSGL::voidOrder() {
             q->exec(QStringLiteral("DELETE FROM ") + sales::kOrderLines + QStringLiteral(" WHERE C_XSDH = ?"), {number});
             sales::Stock::giveBack(q, lines);
             if (refund) {
+                qint64 cents = 0;
+                const qint64 received = receivedBy(q, number);
+                if (money::parse(refund->amount, &cents) && cents > received)
+                    throw BookingRefused{QStringLiteral("退款金额") + money::format(cents) + QStringLiteral("元大于订单已收金额")
+                                         + money::format(received) + QStringLiteral("元")};
                 cashbook::CashBook book(q);
                 book.bookInside(*refund);
             }

@@ -1,6 +1,7 @@
 // Abandoned appliances through their windows against the real server core:
 // the editor from the list and from the order desk (the payment booked with
-// the save or not at all, the order closed only while open), the sale (the
+// the save or not at all, the order closed only while open, a payment added
+// to what was paid before), the sale (the
 // income, the entry's removal and the order's state together), the return,
 // the customer and the missing row.
 #include "client/finance/FCWGL_ZJSZ.h"
@@ -221,6 +222,38 @@ private slots:
     }
 
     // The sale: booked income, entry removed and order relabelled together.
+    // An entry paid 30.00 before, modified: a payment dialog closed leaves
+    // the 30.00 paid, and a further payment adds to it.
+    void modifyAddsToWhatWasPaid_data() {
+        QTest::addColumn<QString>("paid");    // in the payment dialog; empty: closed without
+        QTest::addColumn<QString>("shown");   // 支付金额 then
+        QTest::addColumn<QString>("stored");  // M_QJJE after the save
+        QTest::newRow("payment closed") << "" << "30.00" << "30.00";
+        QTest::newRow("20 more paid") << "20" << "50.00" << "50.00";
+    }
+    void modifyAddsToWhatWasPaid() {
+        QFETCH(QString, paid);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        addEntry(kOrderNo, QStringLiteral("KH1"));
+        fx->exec(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET M_QJJE = '30.00'"));
+        TWXYW_QJDQXX* w = openEditor(QStringLiteral("2"), QStringLiteral("1"), kOrderNo);
+        QCOMPARE(w->Edit2->text(), QStringLiteral("30.00"));
+        payment(paid, QStringLiteral("弃机支出"));
+        w->SpeedButton3Click();
+        QCOMPARE(w->Edit2->text(), shown);
+        w->Memo1->setPlainText(QStringLiteral("外壳破损"));
+        fx->dialogs->answerQuestions({true});
+        w->SpeedButton1Click();
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("修改弃机电器成功"));
+        QCOMPARE(entry(kOrderNo, QStringLiteral("M_QJJE")), stored);
+        QCOMPARE(entry(kOrderNo, QStringLiteral("C_QJSM")), QStringLiteral("外壳破损"));
+        QCOMPARE(fx->count(kLedger, QStringLiteral("C_FPHM = ? AND C_XMMC = '弃机电器支出' AND M_ZhiChuJinE = '20'"),
+                           {kOrderNo}),
+                 paid.isEmpty() ? 0 : 1);
+        QCOMPARE(cash(), paid.isEmpty() ? QStringLiteral("100.00") : QStringLiteral("80.00"));
+    }
+
     void sale_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("booked") << QStringLiteral("booked");

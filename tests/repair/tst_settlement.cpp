@@ -13,6 +13,7 @@
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "client/repair/FWXYW_AZCJHD.h"
 #include "client/repair/FWXYW_SXYWQJ.h"
+#include "client/repair/FWXYW_YYWXHD.h"
 #include "client/repair/OrderKinds.h"
 #include "client/repair/Settlement.h"
 #include "support/Between.h"
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -47,16 +49,17 @@ class TestSettlement : public QObject {
     std::unique_ptr<DeskFixture> fx;
     QString clerk, clerkId, merchantId;
 
-    // The carry-in order KH...: service 100, the prepayment given, one employee.
-    void addCarryIn(const QString& prepayment, bool customer) {
+    // The order KH... (a carry-in unless kind says otherwise): service 100,
+    // the prepayment given, one employee.
+    void addCarryIn(const QString& prepayment, bool customer, const QString& kind = QStringLiteral("送修维修业务")) {
         OrderRow o;
         o.number = kNumber;
-        o.kind = QStringLiteral("送修维修业务");
+        o.kind = kind;
         o.orderKind = QStringLiteral("新接工单");
-        o.state = QStringLiteral("维修完成");
+        o.state = repair::orderKind(kind)->doneState;
         addOrder(*fx, o);
-        fx->exec(QStringLiteral("UPDATE WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB SET M_FWJE = '100', M_QTFY = '0', M_YSK = ? "
-                                "WHERE I_YWBH = ?"),
+        fx->exec(QStringLiteral("UPDATE %1 SET M_FWJE = '100', M_QTFY = '0', M_YSK = ? WHERE I_YWBH = ?")
+                     .arg(repair::orderKind(kind)->detailTable),
                  {prepayment, kNumber});
         fx->exec(QStringLiteral("INSERT INTO WXYW_DianQiDangAnXiangXi_SJB (I_DQBH, C_DQLB, C_DQPZ, C_DQXH, C_JXBM) "
                                 "VALUES (?, '洗衣机', '滚筒', 'XQG70', 'JX1')"),
@@ -80,11 +83,23 @@ class TestSettlement : public QObject {
         w->show();
         return w;
     }
+    // The appointment repair receipt as the desk opens it.
+    TWXYW_YYWXHD* openReceipt() {
+        auto* w = new TWXYW_YYWXHD;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Var_YinYong = QStringLiteral("0");
+        w->Edit1->setText(kNumber);
+        w->setWindowTitle(w->windowTitle() + QStringLiteral("----新接工单"));
+        w->show();
+        return w;
+    }
     // How the person answers the dialogs the commit opens: "book" confirms
-    // them, anything else closes them without.
-    void drive(const QString& way, bool book) {
+    // them, anything else closes them without; first does what the person
+    // does in a dialog before.
+    void drive(const QString& way, bool book, std::function<void(QDialog*)> first = {}) {
         fx->dialogs->onQuestion([](const QString& text) { return !text.contains(QStringLiteral("是否打印")); });
-        fx->dialogs->onModal([this, way, book](QDialog* d) {
+        fx->dialogs->onModal([this, way, book, first](QDialog* d) {
+            if (first) first(d);
             if (auto* p = qobject_cast<TCWGL_ZJSZ*>(d)) {
                 if (!book) return int(QDialog::Rejected);
                 p->ComboBox2DropDown();
@@ -166,6 +181,12 @@ private slots:
     void failureHalfWay_data();
     void failureHalfWay();
     void closedMeanwhile();
+    void owedIsWhatIsBooked_data();
+    void owedIsWhatIsBooked();
+    void registeredMustBeOwed_data();
+    void registeredMustBeOwed();
+    void debtGoesWithTheSettlement_data();
+    void debtGoesWithTheSettlement();
     void moneyFormats_data();
     void moneyFormats();
 };
@@ -394,8 +415,8 @@ void TestSettlement::installationWithoutClass() {
 }
 
 // A statement failing half-way (the second employee's amount row refused):
-// nothing of the settlement stays, the debt booked for it is withdrawn, and
-// the retry settles once.
+// nothing of the settlement stays, its cash or debt included, and the retry
+// settles once.
 void TestSettlement::failureHalfWay_data() {
     QTest::addColumn<QString>("way");
     QTest::newRow("cash") << "cash";
@@ -424,7 +445,7 @@ void TestSettlement::failureHalfWay() {
                  .toString(),
              QStringLiteral("0"));
     QCOMPARE(fx->dialogs->shown.last().kind, ScriptedDialogs::Kind::ErrorBox);
-    if (debt) QVERIFY(messages().first().startsWith(QStringLiteral("客户欠款")));
+    QCOMPARE(messages().size(), 1);
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->YesNo, QString());
 
@@ -449,6 +470,7 @@ void TestSettlement::closedMeanwhile() {
     o.number = kNumber;
     o.service = QStringLiteral("100");
     o.collected = QStringLiteral("100");
+    o.prepayment = QStringLiteral("30");
     o.caption = QStringLiteral("送修业务取机");
     settle::Money m;
     m.way = settle::Money::Way::Cash;
@@ -467,6 +489,168 @@ void TestSettlement::closedMeanwhile() {
     QCOMPARE(state(), QStringLiteral("业务作废/0"));
     QCOMPARE(fx->count(kLedger), 0);
     QCOMPARE(fx->count(settle::kCustomerStatements), 0);
+}
+
+void TestSettlement::owedIsWhatIsBooked_data() {
+    QTest::addColumn<QString>("kind");  // C_YWLB
+    QTest::addColumn<QString>("way");   // cash or debt
+    QTest::newRow("carry-in, cash") << "送修维修业务" << "cash";
+    QTest::newRow("carry-in, debt") << "送修维修业务" << "debt";
+    QTest::newRow("appointment, cash") << "预约维修业务" << "cash";
+    QTest::newRow("appointment, debt") << "预约维修业务" << "debt";
+}
+
+// 100 due, 30 prepaid: the dialog opens with the 70.00 owed and the person
+// types 7 over it. What is owed is what is booked, and the statement's
+// total and collected amount tell the same.
+void TestSettlement::owedIsWhatIsBooked() {
+    QFETCH(QString, kind);
+    QFETCH(QString, way);
+    const bool debt = way == QLatin1String("debt");
+    const repair::OrderKind& k = *repair::orderKind(kind);
+    addCarryIn(QStringLiteral("30"), true, kind);
+    QPointer<SettlementForm> w = k.kind == repair::Kind::SongXiu ? static_cast<SettlementForm*>(open()) : openReceipt();
+    QCOMPARE(w->Edit15->text(), QStringLiteral("100.00"));
+    w->CheckBox1->setChecked(debt);
+    QString offered, left;
+    drive(way, true, [&](QDialog* d) {
+        auto* p = qobject_cast<TCWGL_ZJSZ*>(d);
+        auto* l = qobject_cast<TCWGL_GSJZGL*>(d);
+        QLineEdit* amount = p ? p->Edit1 : l ? l->Edit1 : nullptr;
+        if (!amount) return;
+        offered = amount->text();
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("7"));
+        left = amount->text();
+    });
+    fx->dialogs->clear();
+    w->SpeedButton1Click();
+
+    QCOMPARE(offered, QStringLiteral("70.00"));
+    QCOMPARE(left, QStringLiteral("70.00"));
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(state(), k.settledState + QStringLiteral("/0"));
+    if (debt) {
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT M_JCJE FROM ") + kLoans).toString(), QStringLiteral("70.00"));
+        QCOMPARE(fx->count(kLedger), 0);
+    } else {
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT M_ShouRuJinE FROM ") + kLedger + QStringLiteral(" WHERE C_FPHM = ?"), {kNumber})
+                     .toString(),
+                 QStringLiteral("70.00"));
+        QCOMPARE(fx->count(kLoans), 0);
+    }
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_HJJE || '|' || M_SSJE FROM ") + settle::kCustomerStatements).toString(),
+             QStringLiteral("100|100.00"));
+}
+
+void TestSettlement::registeredMustBeOwed_data() {
+    QTest::addColumn<QString>("way");     // none, cash, debt
+    QTest::addColumn<QString>("amount");  // the amount registered
+    QTest::addColumn<QString>("message"); // empty: settled
+    const QString off = QStringLiteral("登记金额%1元与欠款金额70.00元不符，不能进行取机处理");
+    QTest::newRow("cash short") << "cash" << "7" << off.arg("7.00");
+    QTest::newRow("cash over") << "cash" << "70.01" << off.arg("70.01");
+    QTest::newRow("debt short") << "debt" << "7.00" << off.arg("7.00");
+    QTest::newRow("nothing") << "none" << "" << off.arg("0.00");
+    QTest::newRow("cash owed") << "cash" << "70" << "";
+    QTest::newRow("debt owed") << "debt" << "70.00" << "";
+}
+
+// Whoever settles: cash or a debt other than what is owed (the collected
+// amount less the prepayment) closes nothing and books nothing.
+void TestSettlement::registeredMustBeOwed() {
+    QFETCH(QString, way);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    addCarryIn(QStringLiteral("30"), true);
+    settle::Order o;
+    o.kind = &repair::orderKind(repair::Kind::SongXiu);
+    o.number = kNumber;
+    o.service = QStringLiteral("100");
+    o.collected = QStringLiteral("100");
+    o.prepayment = QStringLiteral("30");
+    o.caption = QStringLiteral("送修业务取机");
+    settle::Money m;
+    if (way == QLatin1String("cash")) {
+        m.way = settle::Money::Way::Cash;
+        cashbook::Entry e;
+        e.number = QStringLiteral("ZJ20300101090000");
+        e.party = cashbook::Party::Other;
+        e.partyName = QStringLiteral("路人");
+        e.date = e.invoiceDate = QDate::currentDate();
+        e.item = QStringLiteral("维修金额");
+        e.category = QStringLiteral("维修收入");
+        e.amount = e.invoiceAmount = amount;
+        m.cash = e;
+    } else if (way == QLatin1String("debt")) {
+        m.way = settle::Money::Way::Debt;
+        LoanDebt d;
+        d.partyId = QStringLiteral("1");
+        d.number = QStringLiteral("JZ20300101090000");
+        d.signature = QStringLiteral("王");
+        d.reason = QStringLiteral("送修洗衣机维修金额");
+        d.amount = amount;
+        m.debt = d;
+    }
+    settle::Settlement s;
+    const settle::Result r = s.commit(o, m);
+    QCOMPARE(r.message, message);
+    QCOMPARE(r.settled, message.isEmpty());
+    QCOMPARE(state(), message.isEmpty() ? QStringLiteral("取机完成/0") : QStringLiteral("维修完成/1"));
+    QCOMPARE(fx->count(kLedger), message.isEmpty() && way == QLatin1String("cash") ? 1 : 0);
+    QCOMPARE(fx->count(kLoans), message.isEmpty() && way == QLatin1String("debt") ? 1 : 0);
+    QCOMPARE(fx->count(settle::kCustomerStatements), message.isEmpty() ? 1 : 0);
+    if (message.isEmpty() && way == QLatin1String("debt")) QCOMPARE(r.debtNumber, QStringLiteral("JZ20300101090000"));
+}
+
+void TestSettlement::debtGoesWithTheSettlement_data() {
+    QTest::addColumn<bool>("writes");  // the other workstation writes the row the settlement is about to write
+    QTest::newRow("looked at meanwhile") << false;
+    QTest::newRow("the bracket runs again") << true;
+}
+
+// The customer's debt is booked in the settlement's transaction: another
+// workstation sees no debt before the order is settled, and a settlement
+// run again (on PostgreSQL, the detail row written meanwhile) books one.
+void TestSettlement::debtGoesWithTheSettlement() {
+    QFETCH(bool, writes);
+    addCarryIn(QStringLiteral("30"), true);
+    QPointer<TWXYW_SXYWQJ> w = open();
+    w->CheckBox1->setChecked(true);
+    drive(QStringLiteral("debt"), true);
+    const quint16 port = fx->port();
+    const QString number = kNumber, loans = kLoans;
+    int seen = -1;
+    {
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB SET T_WCSJ"),
+                  [port, number, loans, writes, &seen] {
+                      Workstation ws(port);
+                      if (writes) {
+                          ws.q.exec(QStringLiteral("UPDATE WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB SET C_BZ = '已通知' "
+                                                   "WHERE I_YWBH = ?"),
+                                    {number});
+                      } else {
+                          ws.q.query(QStringLiteral("SELECT COUNT(*) AS N FROM ") + loans);
+                          seen = ws.q.fieldByName(QStringLiteral("N")).asInteger();
+                      }
+                  });
+        fx->dialogs->clear();
+        w->SpeedButton1Click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    }
+    if (!writes) QCOMPARE(seen, 0);
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(state(), QStringLiteral("取机完成/0"));
+    QCOMPARE(fx->count(kLoans, QStringLiteral("M_JCJE = '70.00' AND C_JHFS = '业务欠款' AND M_HRJE = '0'")), 1);
+    QCOMPARE(fx->count(kLoans), 1);
+    QCOMPARE(fx->logRows().filter(QStringLiteral("公司借支管理|李四业务欠款70.00 元|登记成功")).size(), 1);
+    QCOMPARE(fx->count(settle::kCustomerStatements), 1);
+    QCOMPARE(fx->count(settle::kStaffAmounts), 1);
+    if (writes)
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT C_BZ FROM WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB")).toString(),
+                 QStringLiteral("已通知"));
 }
 
 // The statement rows: four fees "%10.2f" untrimmed, the total in its

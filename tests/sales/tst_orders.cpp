@@ -1,10 +1,10 @@
 // The sales order list and the shortage notes driven as a person would,
 // against the real server core: an order's lines and sums, the void of a
 // transfer order and of a cash order (stock given back, order gone, the
-// refund dialog preset with the order total), a line added to a stored
-// order (stock taken with it) and a line deleted (stock left alone); the
-// void against a line added from another workstation; a shortage note
-// added, searched, viewed after it was deleted, and deleted.
+// refund preset with what the order received and never above it), a line
+// added to a stored order (stock taken with it) and a line deleted (stock
+// left alone); the void against a line added from another workstation; a
+// shortage note added, searched, viewed after it was deleted, and deleted.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/sales/FXSLB_CPDQGL.h"
 #include "client/sales/FXSLB_CPDQXX.h"
@@ -48,15 +48,17 @@ class TestOrders : public QObject {
                      .arg(sales::kStock),
                  {warehouse, code, name, held});
     }
-    // A stored order of P1 × 1 and P2 × 2 at 10.00.
-    QString order(sale::Kind kind) {
+    // A stored order of P1 × 1 and P2 × 2 at 10.00, paid in full unless
+    // paid says otherwise.
+    QString order(sale::Kind kind, const QString& paid = QStringLiteral("30.00")) {
         sale::Slip s;
         s.kind = kind;
         s.number = QStringLiteral("XS20260105093059");
         s.customerId = fx->scalar(QStringLiteral("SELECT ID FROM KHZL_KeHuZiLiaoXiangXi_SJB")).toString();
         s.customerName = QStringLiteral("甲");
         s.delivery = QStringLiteral("客户自取");
-        s.total = s.paid = QStringLiteral("30.00");
+        s.total = QStringLiteral("30.00");
+        s.paid = paid;
         for (int k = 1; k <= 2; ++k)
             s.lines.push_back({QStringLiteral("P%1").arg(k), QStringLiteral("产品%1").arg(k), QString(), QString(),
                                QStringLiteral("10"), QString::number(k), QString::number(10 * k) + ".00",
@@ -88,6 +90,7 @@ private slots:
     void linesAndSums();
     void voidOfATransferOrder();
     void voidOfACashOrderWithoutRefund();
+    void voidRefundsWhatWasReceived();
     void lineAddedAndDeleted();
     void voidCrossesALineAdded_data();
     void voidCrossesALineAdded();
@@ -147,6 +150,43 @@ void TestOrders::voidOfACashOrderWithoutRefund() {
     // The money booked with the order stays; no refund was booked.
     QCOMPARE(fx->count(cashbook::kLedger, QStringLiteral("C_DB = ?"), {number}), 1);
     QCOMPARE(fx->count(cashbook::kLedger), 1);
+}
+
+// A cash order of 30.00 paid 10.00: its refund is preset with the 10.00
+// its receipt holds, and can be lowered but not raised.
+void TestOrders::voidRefundsWhatWasReceived() {
+    const QString number = order(sale::Kind::CashOrder, QStringLiteral("10.00"));
+    fx->exec(QStringLiteral("INSERT INTO SJZD_ShouZhiLeiBie_SJB (C_ZhuID, C_ZiMingCheng, C_LeiBie) VALUES "
+                            "('0000000001', '销售退款', '支出')"));
+    auto w = openList();
+    QString offered;
+    QStringList refused;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* p = qobject_cast<TCWGL_ZJSZ*>(d);
+        if (!p) return int(QDialog::Rejected);
+        offered = p->Edit1->text();
+        p->ComboBox2DropDown();
+        p->ComboBox2->setCurrentIndex(p->ComboBox2->findText(QStringLiteral("销售退款")));
+        p->ComboBox2Change();
+        fx->dialogs->onQuestion([](const QString&) { return true; });
+        p->Edit1->selectAll();
+        QTest::keyClicks(p->Edit1, QStringLiteral("30"));
+        p->SpeedButton1Click();
+        refused << fx->dialogs->last().text;
+        p->Edit1->selectAll();
+        QTest::keyClicks(p->Edit1, QStringLiteral("8"));
+        p->SpeedButton1Click();
+        return p->result();
+    });
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->toolButton(QStringLiteral("2"))->click();
+    QCOMPARE(offered, QStringLiteral("10.00"));
+    QCOMPARE(refused, QStringList{"收支金额不能大于10.00元"});
+    QCOMPARE(fx->dialogs->last().text, QStringLiteral("订购销售产品作废成功"));
+    QCOMPARE(fx->count(sales::kOrders), 0);
+    QCOMPARE(fx->count(cashbook::kLedger, QStringLiteral("C_FPHM = ? AND M_ZhiChuJinE = '8'"), {number}), 1);
+    QCOMPARE(fx->count(cashbook::kLedger, QStringLiteral("M_ZhiChuJinE <> '0'")), 1);
 }
 
 void TestOrders::lineAddedAndDeleted() {
