@@ -239,16 +239,17 @@ void showText(QComboBox* box, const QString& text) {
         box->setCurrentIndex(box->findText(text));
 }
 
-// A pick list takes only its items (it keeps the text shown when that is
-// one of them); a typable box shows any stored text.
+// A pick list takes only its items: it keeps the text shown when that is
+// one of them, else shows its first item (also when it was a pick list
+// already, emptied for an employee without rules), so what is saved is
+// what is shown. A typable box shows any stored text.
 void setPickList(QComboBox* box, bool pick) {
-    if (box->isEditable() != pick) return;
     const QString text = box->currentText();
     if (pick) {
         box->setEditable(false);
         const int at = box->findText(text);
         box->setCurrentIndex(at >= 0 ? at : 0);
-    } else {
+    } else if (!box->isEditable()) {
         ui::makeTypable(box);
         box->setEditText(text);
     }

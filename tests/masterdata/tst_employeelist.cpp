@@ -140,6 +140,7 @@ private slots:
     void commissionRules();
     void commissionRateIsANumber_data();
     void commissionRateIsANumber();
+    void firstCommissionRuleAsShown();
 };
 
 // --- list -----------------------------------------------------------------------------
@@ -594,6 +595,26 @@ void TestEmployeeList::commissionRateIsANumber() {
         QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
         QCOMPARE(fx->count(kCommission), 0);
     }
+}
+
+// An employee's first rule: 添加 shows the first category and method, and
+// those are what is stored (the wage run finds the rule by them).
+void TestEmployeeList::firstCommissionRuleAsShown() {
+    addEmployee(QStringLiteral("E1"), QStringLiteral("张三"));
+    TYGJBZL_GSYGGL* w = openList();
+    moveTo(w, QStringLiteral("E1"));
+    QCOMPARE(w->SQL_f->recordCount(), 0);
+    w->ToolButton61Click();
+    QCOMPARE(w->ComboBox7->currentText(), QStringLiteral("送修维修业务提成"));
+    QCOMPARE(w->ComboBox8->currentText(), QStringLiteral("百分比计算法"));
+    w->Edit1->setText(QStringLiteral("5"));
+    fx->dialogs->answerQuestions({true});
+    w->SpeedButton2Click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前员工工资提成配置", "员工工资提成配置添加成功"}));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT C_LB || '|' || C_FS || '|' || C_TC FROM ") + kCommission +
+                        QStringLiteral(" WHERE C_YuanGongID = 'E1'")).toString(),
+             QStringLiteral("送修维修业务提成|百分比计算法|5"));
+    QCOMPARE(fx->count(kCommission), 1);
 }
 
 QTEST_MAIN(TestEmployeeList)
