@@ -605,6 +605,11 @@ void TYGJBZL_GSYGGL::SpeedButton2Click() {
         q->exec(QStringLiteral("UPDATE ") + kCommissionTable +
                     QStringLiteral(" SET C_FS = ?, C_TC = ?, C_BZ = ? WHERE C_YuanGongID = ? AND C_LB = ?"),
                 {method, rate, remark, number, category});
+        // Deleted meanwhile elsewhere: nothing was changed here.
+        if (q->rowsAffected() < 1) {
+            ui::warn(QStringLiteral("当前员工工资提成类别不存在，或已删除"));
+            return;
+        }
         ui::info(QStringLiteral("员工工资提成配置修改成功"));
     }
     CL_ChaXun_SQL_f();
