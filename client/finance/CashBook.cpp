@@ -441,6 +441,9 @@ Result CashBook::voidAudit(qint64 auditId, const QString& logCategory, const Ope
             m_q->query(QStringLiteral("SELECT C_DB FROM %1 WHERE ID = ?").arg(kAudit), {auditId});
             const QString number = m_q->recordCount() ? m_q->fieldByName(QStringLiteral("C_DB")).asString() : QString();
             m_q->exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(kAudit), {auditId});
+            // Approved or voided meanwhile elsewhere: nothing was voided here.
+            if (m_q->rowsAffected() < 1)
+                throw Refused{refusal(Outcome::NotPending, QStringLiteral("当前收支审核不存在或已审核"), ui::Icon::Warning)};
             m_q->query(QStringLiteral("SELECT ID FROM %1 WHERE ID = ?").arg(kAudit), {auditId});
             if (m_q->recordCount() > 0)
                 throw Refused{refusal(Outcome::NotPending, QStringLiteral("作废收支审核失败"), ui::Icon::Error)};

@@ -231,10 +231,15 @@ void TCWGL_KHDZJS::ToolButton9Click() {
         ui::Icon icon = ui::Icon::Warning;
         try {
             inTransaction([&] {
-                if (!deleteRowsChecked(kLines, QStringLiteral("C_XSDH = ?"), {number})) {
+                // A sale may have no lines; any left behind stops the delete.
+                ClientDataSet* q = Tdata->GOSQL;
+                q->exec(QStringLiteral("DELETE FROM ") + kLines + QStringLiteral(" WHERE C_XSDH = ?"), {number});
+                q->query(QStringLiteral("SELECT ID FROM ") + kLines + QStringLiteral(" WHERE C_XSDH = ?"), {number});
+                if (q->recordCount() > 0) {
                     icon = ui::Icon::Information;
                     throw BookingRefused{QStringLiteral("删除当前订购详细产品失败")};
                 }
+                // Settled or deleted meanwhile elsewhere: nothing deleted here.
                 if (!deleteRowsChecked(kSales, QStringLiteral("ID = ?"), {id}))
                     throw BookingRefused{QStringLiteral("订购产品删除失败")};
                 CL_CaoZuoJiLu(windowTitle(), QStringLiteral("删除订购产品") + number, QStringLiteral("删除成功"));

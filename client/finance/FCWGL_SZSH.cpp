@@ -142,7 +142,7 @@ void TCWGL_SZSH::voidCurrent() {
     cashbook::CashBook book;
     const cashbook::Result r = book.voidAudit(current(QStringLiteral("ID")).toLongLong(), windowTitle());
     if (!r.booked()) {
-        ui::error(r.message);
+        ui::dialogs().message(QStringLiteral("您好"), r.message, r.icon);
         return;
     }
     ui::info(QStringLiteral("作废收支审核成功"));

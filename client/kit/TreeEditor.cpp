@@ -462,9 +462,14 @@ void TreeEditor::SpeedButton3Click() {
             } else {
                 SQL->close();
                 SQL->exec(QStringLiteral("DELETE FROM ") + m_config.table + QStringLiteral(" WHERE ID = ?"), {id});
-                ui::info(t.deleted);
-                clearDetails();
-                clearSelection();
+                // Deleted meanwhile elsewhere: nothing was deleted here.
+                if (SQL->rowsAffected() < 1) {
+                    ui::warn(t.deleteGone);
+                } else {
+                    ui::info(t.deleted);
+                    clearDetails();
+                    clearSelection();
+                }
             }
         }
     }

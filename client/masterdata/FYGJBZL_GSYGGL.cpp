@@ -240,16 +240,17 @@ void showText(QComboBox* box, const QString& text) {
         box->setCurrentIndex(box->findText(text));
 }
 
-// A pick list takes only its items (it keeps the text shown when that is
-// one of them); a typable box shows any stored text.
+// A pick list takes only its items: it keeps the text shown when that is
+// one of them, else shows its first item (also when it was a pick list
+// already, emptied for an employee without rules), so what is saved is
+// what is shown. A typable box shows any stored text.
 void setPickList(QComboBox* box, bool pick) {
-    if (box->isEditable() != pick) return;
     const QString text = box->currentText();
     if (pick) {
         box->setEditable(false);
         const int at = box->findText(text);
         box->setCurrentIndex(at >= 0 ? at : 0);
-    } else {
+    } else if (!box->isEditable()) {
         ui::makeTypable(box);
         box->setEditText(text);
     }
@@ -608,6 +609,11 @@ void TYGJBZL_GSYGGL::SpeedButton2Click() {
         q->exec(QStringLiteral("UPDATE ") + kCommissionTable +
                     QStringLiteral(" SET C_FS = ?, C_TC = ?, C_BZ = ? WHERE C_YuanGongID = ? AND C_LB = ?"),
                 {method, rate, remark, number, category});
+        // Deleted meanwhile elsewhere: nothing was changed here.
+        if (q->rowsAffected() < 1) {
+            ui::warn(QStringLiteral("当前员工工资提成类别不存在，或已删除"));
+            return;
+        }
         ui::info(QStringLiteral("员工工资提成配置修改成功"));
     }
     CL_ChaXun_SQL_f();

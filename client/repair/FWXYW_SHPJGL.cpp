@@ -288,6 +288,10 @@ void TWXYW_SHPJGL::Button1Click() {
         ui::warn(QStringLiteral("当前产品不存在或已删除"));
         return;
     }
+    if (t.outcome == PartsStock::Taken::OrderClosed) {
+        ui::warn(PartsStock::kOrderClosed);
+        return;
+    }
     if (t.outcome == PartsStock::Taken::TooFew) {
         ui::info(QStringLiteral("当前员工仓库只有数量: ") + t.held + QStringLiteral(" ,请先到前台取件"));
         return;
@@ -307,7 +311,10 @@ void TWXYW_SHPJGL::Button3Click() {
     }
     if (!amountsGiven(Edit11, Edit12)) return;
     if (!ui::ask(QStringLiteral("是否添加当前产品"))) return;
-    PartsStock::addRemoved(Tdata->GOSQL, DH, Edit9->text(), Edit12->text(), Edit11->text(), ME, session::czyId());
+    if (!PartsStock::addRemoved(Tdata->GOSQL, DH, Edit9->text(), Edit12->text(), Edit11->text(), ME, session::czyId())) {
+        ui::warn(PartsStock::kOrderClosed);
+        return;
+    }
     ui::info(QStringLiteral("添加成功"));
     if (CheckBox2->isChecked()) {
         resetRemovedTab();

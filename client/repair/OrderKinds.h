@@ -19,6 +19,8 @@ inline const QString kStaff = QStringLiteral("WXYW_WeiXiuYuanGongXiangXi_SJB");
 // The appliance archive (keyed by I_DQBH) and its custom entries.
 inline const QString kArchive = QStringLiteral("WXYW_DianQiDangAnXiangXi_SJB");
 inline const QString kArchiveEntries = QStringLiteral("WXYW_DianQiDangZnZiDianXinXi_SJB");
+// Told when a charge item to delete was removed meanwhile elsewhere.
+inline const QString kItemGone = QStringLiteral("当前收费项目不存在或已被其它操作员处理");
 
 // Order numbers "KH" + time; archive numbers made by the archive editor "DA" + time.
 inline const QString kOrderPrefix = QStringLiteral("KH");

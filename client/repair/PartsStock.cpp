@@ -16,11 +16,16 @@ namespace {
 
 struct Refused {};
 
-// A part row: order, part number, name, price, quantity, total, holder, source.
-void insertPart(ClientDataSet* q, const QVariantList& values) {
+// A part row: order, part number, name, price, quantity, total, holder,
+// source; stored only while its order is open (an order settled meanwhile
+// elsewhere takes no part it would never charge). Whether it was stored.
+bool insertPart(ClientDataSet* q, const QVariantList& values) {
     q->exec(QStringLiteral("INSERT INTO ") + kParts +
-                QStringLiteral(" (I_YWBH, I_PJBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE, I_CKBH, C_PJLY) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            values);
+                QStringLiteral(" (I_YWBH, I_PJBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE, I_CKBH, C_PJLY) "
+                               "SELECT ?, ?, ?, ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM ") +
+                kOrders + QStringLiteral(" WHERE I_YWBH = ? AND CTQX = ?)"),
+            values + QVariantList{values.value(0), kOpen});
+    return q->rowsAffected() == 1;
 }
 
 QString text(ClientDataSet* q, const char* column) { return q->fieldByName(QLatin1String(column)).asString(); }
@@ -43,6 +48,10 @@ Taken take(ClientDataSet* q, const Part& p) {
             }
             const QVariant id = q->fieldByName(QStringLiteral("ID")).value();
             q->close();
+            if (!insertPart(q, {p.order, p.code, p.name, p.price, QString::number(p.quantity), p.total, p.holder, kFromStock})) {
+                r.outcome = Taken::OrderClosed;
+                throw Refused();
+            }
             q->exec(QStringLiteral("UPDATE ") + kPartsStock +
                         QStringLiteral(" SET I_SL = CAST(CAST(COALESCE(NULLIF(TRIM(I_SL),''),'0') AS BIGINT) - CAST(? AS BIGINT) AS TEXT) "
                                        "WHERE ID = ? AND CAST(COALESCE(NULLIF(TRIM(I_SL),''),'0') AS BIGINT) >= CAST(? AS BIGINT)"),
@@ -53,17 +62,16 @@ Taken take(ClientDataSet* q, const Part& p) {
                 r.held = q->recordCount() > 0 ? text(q, "I_SL").trimmed() : QStringLiteral("0");
                 throw Refused();
             }
-            insertPart(q, {p.order, p.code, p.name, p.price, QString::number(p.quantity), p.total, p.holder, kFromStock});
         });
     } catch (const Refused&) {
     }
     return r;
 }
 
-void addRemoved(ClientDataSet* q, const QString& order, const QString& name, const QString& price,
+bool addRemoved(ClientDataSet* q, const QString& order, const QString& name, const QString& price,
                 const QString& quantity, const QString& total, const QString& holder) {
     q->close();
-    insertPart(q, {order, QStringLiteral("无"), name, price, quantity, total, holder, kFromRemoved});
+    return insertPart(q, {order, QStringLiteral("无"), name, price, quantity, total, holder, kFromRemoved});
 }
 
 namespace {
@@ -123,9 +131,18 @@ Voided voidPart(const QVariant& id) {
             QString holder = text(q, "I_CKBH").trimmed();
             if (holder.isEmpty()) holder = session::czyId();
             q->close();
-            q->exec(QStringLiteral("DELETE FROM ") + kParts + QStringLiteral(" WHERE ID = ?"), {id});
-            // Voided meanwhile elsewhere: its quantity went back there.
-            if (q->rowsAffected() == 0) throw Refused();
+            // Only while its order is open: a part of an order settled
+            // meanwhile elsewhere has been charged and stays.
+            q->exec(QStringLiteral("DELETE FROM ") + kParts + QStringLiteral(" WHERE ID = ? AND EXISTS (SELECT 1 FROM ") + kOrders +
+                        QStringLiteral(" o WHERE o.I_YWBH = ") + kParts + QStringLiteral(".I_YWBH AND o.CTQX = ?)"),
+                    {id, kOpen});
+            if (q->rowsAffected() == 0) {
+                q->query(QStringLiteral("SELECT ID FROM ") + kParts + QStringLiteral(" WHERE ID = ?"), {id});
+                // Voided meanwhile elsewhere: its quantity went back there.
+                if (q->recordCount() == 0) throw Refused();
+                r.outcome = Voided::OrderClosed;
+                return;
+            }
             if (source == kFromRemoved) {
                 r.outcome = Voided::Deleted;
                 return;

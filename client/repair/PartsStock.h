@@ -33,17 +33,22 @@ struct Part {
     QString total;     // M_HJJE
 };
 
+// Told when a part is taken or voided on an order that is no longer open.
+inline const QString kOrderClosed = QStringLiteral("当前工单不存在或已处理完成");
+
 struct Taken {
-    enum Outcome { Done, Missing, TooFew } outcome = Done;
+    enum Outcome { Done, Missing, TooFew, OrderClosed } outcome = Done;
     QString held;  // the quantity held now (TooFew)
 };
 
 // Takes the part out of the holder's stock and adds its row to the order,
-// both or neither, through q (a workstation's dataset and its session).
+// both or neither, through q (a workstation's dataset and its session);
+// nothing while the order is not open.
 Taken take(ClientDataSet* q, const Part& p);
 
-// A part from a removed appliance: the order's row only, part number "无".
-void addRemoved(ClientDataSet* q, const QString& order, const QString& name, const QString& price,
+// A part from a removed appliance: the order's row only, part number "无";
+// false (nothing stored) when the order is not open.
+bool addRemoved(ClientDataSet* q, const QString& order, const QString& name, const QString& price,
                 const QString& quantity, const QString& total, const QString& holder);
 
 // What a row of the personal stock is made from when a quantity arrives for
@@ -61,7 +66,7 @@ struct Held {
 void give(ClientDataSet* q, const Held& h, qint64 n);
 
 struct Voided {
-    enum Outcome { Gone, ToStock, Deleted, Ignored } outcome = Gone;
+    enum Outcome { Gone, ToStock, Deleted, Ignored, OrderClosed } outcome = Gone;
     QString holder;      // who got the quantity back (ToStock)
     QString holderName;  // that employee's name, when found
 };
@@ -70,7 +75,8 @@ struct Voided {
 // back to the stock of the employee who supplied it (its I_CKBH), in the
 // same transaction as the delete; a removed appliance's part is deleted;
 // a part of any other source is left alone. A part voided meanwhile by
-// another workstation gives nothing back (Gone).
+// another workstation gives nothing back (Gone); a part of an order that is
+// no longer open stays where it is (OrderClosed).
 Voided voidPart(const QVariant& id);
 
 }  // namespace PartsStock

@@ -666,9 +666,11 @@ void SettlementForm::ToolButton7Click() {
         if (!ui::ask(QStringLiteral("是否作删除当前收费项目"))) return;
         const QModelIndex i = DBGrid3->currentIndex();
         if (i.isValid()) SQL_c->setRecNo(i.row());
-        Tdata->GOSQL->exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(repair::kItems),
-                           {SQL_c->fieldByName(QStringLiteral("ID")).value()});
-        ui::info(QStringLiteral("项目金额删除成功"));
+        // Removed meanwhile elsewhere: nothing was deleted here.
+        if (!deleteRowsChecked(repair::kItems, QStringLiteral("ID = ?"), {SQL_c->fieldByName(QStringLiteral("ID")).value()}))
+            ui::warn(repair::kItemGone);
+        else
+            ui::info(QStringLiteral("项目金额删除成功"));
         CL_TongJiSQL_c();
     });
 }

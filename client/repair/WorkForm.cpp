@@ -704,6 +704,8 @@ void WorkForm::ToolButton2Click() {
     const PartsStock::Voided v = PartsStock::voidPart(SQL_b->fieldByName(QStringLiteral("ID")).value());
     if (v.outcome == PartsStock::Voided::Gone)
         ui::warn(QStringLiteral("当前配件不存在或已作废"));
+    else if (v.outcome == PartsStock::Voided::OrderClosed)
+        ui::warn(PartsStock::kOrderClosed);
     else if (v.outcome == PartsStock::Voided::ToStock)
         ui::info(v.holder == session::czyId()
                      ? QStringLiteral("当前配件作废成功，配件已由系统退回到当前操作员工库存")
@@ -719,10 +721,12 @@ void WorkForm::ToolButton3Click() {
 void WorkForm::ToolButton4Click() {
     if (!hasRows(SQL_c)) return;
     if (!ui::ask(QStringLiteral("是否作删除当前收费项目"))) return;
-    ClientDataSet* q = Tdata->GOSQL;
-    q->close();
-    q->exec(QStringLiteral("DELETE FROM ") + kItems + QStringLiteral(" WHERE ID = ?"), {SQL_c->fieldByName(QStringLiteral("ID")).value()});
-    ui::info(QStringLiteral("项目金额删除成功"));
+    Tdata->GOSQL->close();
+    // Removed meanwhile elsewhere: nothing was deleted here.
+    if (!deleteRowsChecked(kItems, QStringLiteral("ID = ?"), {SQL_c->fieldByName(QStringLiteral("ID")).value()}))
+        ui::warn(kItemGone);
+    else
+        ui::info(QStringLiteral("项目金额删除成功"));
     CL_TongJiSQL_c();
 }
 

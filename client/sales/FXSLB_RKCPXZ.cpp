@@ -295,11 +295,20 @@ void TXSLB_RKCPXZ::SpeedButton2Click() {
     if (!ui::ask(QStringLiteral("是否确定添加当前") + noun + QStringLiteral("产品"))) return;
     amountChanged();
     const QString productId = SQL->recordCount() > 0 ? SQL->fieldByName(QStringLiteral("ID")).asString() : QString();
+    // Only onto a document still at this stage: a draft or order committed
+    // meanwhile on another workstation takes no line it would leave behind.
+    const QString headers = order ? sales::kPurchases : sales::kPurchaseDrafts;
     q->exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (I_CGDH, ") + QLatin1String(sales::purchase::kLineColumns)
-                + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                + QStringLiteral(") SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM ") + headers
+                + QStringLiteral(" WHERE TRIM(C_CGDH) = ?)"),
             {C_CGDH.trimmed(), productId.trimmed(), code, Edit2->text().trimmed(), Edit3->text().trimmed(),
              Edit4->text().trimmed(), Edit7->text().trimmed(), Edit8->text().trimmed(), JE.trimmed(),
-             session::operatorName().trimmed(), Memo1->toPlainText().trimmed()});
+             session::operatorName().trimmed(), Memo1->toPlainText().trimmed(), C_CGDH.trimmed()});
+    if (q->rowsAffected() != 1) {
+        ui::warn(QStringLiteral("当前") + (order ? QStringLiteral("入库单") : QStringLiteral("采购单"))
+                 + QStringLiteral("不存在或已被其它操作员处理"));
+        return;
+    }
     ui::info(windowTitle() + QStringLiteral("成功"));
     if (CheckBox1->isChecked())
         ComboBox1->setFocus();

@@ -1,11 +1,13 @@
 // The audit list and its approval dialog against the real server core: the
 // day's entries with their sums, the fixed category nodes, approving with a
 // changed amount, an entry approved meanwhile by someone else, the void and
-// the refusals.
+// the refusals; a void of an entry approved meanwhile elsewhere voids and
+// logs nothing.
 #include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_SHXX.h"
 #include "client/finance/FCWGL_SZSH.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -228,6 +230,31 @@ private slots:
         fx->grant(clerk, QStringLiteral("收支审核"), QStringLiteral("1101"));
         w->operationClick(QStringLiteral("3"));
         QCOMPARE(fx->dialogs->texts(), QStringList(3, QStringLiteral("您没有当前权限,请与超级管理员联系")));
+    }
+
+    // Another workstation approves the entry while this one asks whether
+    // to void it: the void finds no entry, says so and logs nothing.
+    void voidOfEntryApprovedMeanwhile() {
+        book(QStringLiteral("收入"), Party::Other, QStringLiteral("5"), QDate::currentDate());
+        open();
+        const qint64 id = w->SQL->fieldByName(QStringLiteral("ID")).asInteger();
+        const quint16 port = fx->port();
+        bool approved = false;
+        fx->dialogs->onQuestion([&](const QString&) {
+            Workstation ws(port);
+            CashBook other(&ws.q);
+            approved = other.approve({id, QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("收支审核管理")}).booked();
+            return true;
+        });
+        w->operationClick(QStringLiteral("3"));
+        fx->dialogs->onQuestion(nullptr);
+        QVERIFY(approved);
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作废当前收支审核", "当前收支审核不存在或已审核"}));
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+        QCOMPARE(fx->count(QStringLiteral("CWGL_GongSiShouZhiShenHeQingKuang_SJB")), 0);
+        QCOMPARE(fx->count(QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB")), 1);
+        for (const QString& row : fx->logRows()) QVERIFY2(!row.contains(QStringLiteral("作废")), qPrintable(row));
+        QCOMPARE(cash(), QStringLiteral("15.00"));
     }
 };
 

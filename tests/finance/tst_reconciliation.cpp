@@ -3,7 +3,8 @@
 // totals, the merchant settlement through the payment dialog (booked with the
 // removal of exactly the rows it settled, never twice), the customer views'
 // tabs with sums over all of the party's rows, the ordered sale settled once,
-// the range clear and the management refusals.
+// the range clear and the management refusals; a delete of a row another
+// workstation removed meanwhile is told as not done and logs nothing.
 #include "client/finance/FCWGL_KHDZJS.h"
 #include "client/finance/FCWGL_KHYWDZ.h"
 #include "client/finance/FCWGL_SJDZJS.h"
@@ -12,6 +13,7 @@
 #include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -151,6 +153,8 @@ private slots:
     void orderedSaleSettledOnce();
     void customerStatementClearOfTheRange();
     void managementRefusal();
+    void deleteOfRowGoneMeanwhile_data();
+    void deleteOfRowGoneMeanwhile();
 };
 
 void TestReconciliation::merchantTotalsOfTheRange() {
@@ -423,6 +427,63 @@ void TestReconciliation::managementRefusal() {
     khdzjs->TabSheet4->button(QStringLiteral("ToolButton25"))->click();
     QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("您没有当前管理权限，请与超级管理员联系")});
     QCOMPARE(fx->count(kLedger), 0);
+}
+
+void TestReconciliation::deleteOfRowGoneMeanwhile_data() {
+    QTest::addColumn<QString>("what");  // "sale", "sale without lines", "cash"
+    QTest::addColumn<bool>("meanwhile");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("sale") << "sale" << false << QStringList{"是否删除当前订购销售单", "订购产品删除成功"}
+                          << "客户对账结算|李四删除订购产品XS1|删除成功";
+    QTest::newRow("sale without lines") << "bare sale" << false << QStringList{"是否删除当前订购销售单", "订购产品删除成功"}
+                                        << "客户对账结算|李四删除订购产品XS1|删除成功";
+    QTest::newRow("sale gone meanwhile") << "sale" << true << QStringList{"是否删除当前订购销售单", "订购产品删除失败"}
+                                         << "";
+    QTest::newRow("cash row gone meanwhile") << "cash" << true << QStringList{"是否删除当前现金收支情况", "现金收支情况删除失败"}
+                                             << "";
+}
+
+// 删除 of the ordered sale and of a cash row: another workstation removes
+// the row while this one asks; nothing is told as deleted, nothing logged.
+void TestReconciliation::deleteOfRowGoneMeanwhile() {
+    QFETCH(QString, what);
+    QFETCH(bool, meanwhile);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, log);
+    const QString c1 = addCustomer(QStringLiteral("KH1"), QStringLiteral("张三"));
+    const bool cash = what == QLatin1String("cash");
+    const QString table = cash ? kCustomerCash : kSales;
+    if (cash) {
+        fx->exec(QStringLiteral("INSERT INTO ") + kCustomerCash +
+                     QStringLiteral(" (I_KeHuID, C_DH, T_FSRQ, M_SRJE, M_ZCJE) VALUES (?, 'ZJ1', ?, '10.00', '')"),
+                 {c1, todayText()});
+    } else {
+        fx->exec(QStringLiteral("INSERT INTO ") + kSales +
+                     QStringLiteral(" (I_XSDH, I_KHID, C_KHMC, M_HJJE, C_ZFFS, D_CJRQ) VALUES ('XS1', ?, '张三', '80.00', '转账支付', ?)"),
+                 {c1, todayText()});
+        if (what == QLatin1String("sale"))
+            fx->exec(QStringLiteral("INSERT INTO ") + kLines + QStringLiteral(" (C_XSDH, I_CPBH, M_HJJE) VALUES ('XS1', 'CP1', '80.00')"));
+    }
+    khdzjs = std::make_unique<TCWGL_KHDZJS>();
+    khdzjs->show();
+    PartyTab* tab = cash ? khdzjs->TabSheet2 : khdzjs->TabSheet4;
+    QCOMPARE(tab->rows->recordCount(), 1);
+    const quint16 port = fx->port();
+    fx->dialogs->onQuestion([=](const QString&) {
+        if (meanwhile) {
+            Workstation ws(port);
+            ws.q.exec(QStringLiteral("DELETE FROM ") + table);
+            if (!cash) ws.q.exec(QStringLiteral("DELETE FROM ") + kLines);
+        }
+        return true;
+    });
+    tab->button(cash ? QStringLiteral("ToolButton16") : QStringLiteral("ToolButton9"))->click();
+    fx->dialogs->onQuestion(nullptr);
+    QCOMPARE(fx->dialogs->texts(), texts);
+    QCOMPARE(fx->count(table), 0);
+    QCOMPARE(fx->count(kLines), 0);
+    QCOMPARE(fx->logRows(), log.isEmpty() ? QStringList() : QStringList{log});
 }
 
 QTEST_MAIN(TestReconciliation)

@@ -7,7 +7,9 @@
 #include "client/kit/Session.h"
 #include "client/masterdata/FKHZL_KHQYGL.h"
 #include "platform/data/ClientDataSet.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -184,6 +186,8 @@ private slots:
     void operationFlagsGuardEachChange_data();
     void operationFlagsGuardEachChange();
     void categoryKindFollowsTheRow();
+    void deleteOfNodeGoneMeanwhile_data() { windows(); }
+    void deleteOfNodeGoneMeanwhile();
     void regionRowsForTheCustomerWindows();
 };
 
@@ -665,6 +669,33 @@ void TestTreeEditor::regionRowsForTheCustomerWindows() {
     QCOMPARE(tree.topLevelItemCount(), 2);
     QCOMPARE(treeItemId(tree.topLevelItem(1)->child(0)), a1);
     QVERIFY(tree.topLevelItem(1)->isExpanded());
+}
+
+// Another workstation deletes the node between this one's look at it and
+// its delete: told as gone, not as deleted here.
+void TestTreeEditor::deleteOfNodeGoneMeanwhile() {
+    QFETCH(QString, which);
+    open(which);
+    const qint64 root = add(0, false, QStringLiteral("华东"));
+    fx->dialogs->clear();
+    select(root);
+    fx->dialogs->answerQuestions({true});
+    const quint16 port = fx->port();
+    const QString table = win.table;
+    {
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("DELETE FROM ") + table, [port, table, root] {
+            Workstation ws(port);
+            ws.q.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID = ?"), {root});
+        });
+        w->SpeedButton3Click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    }
+    const QString gone = which == QLatin1String("regions") ? QStringLiteral("当前区域不存在或已删除")
+                                                           : QStringLiteral("当前收支类别不存在或已删除");
+    QCOMPARE(fx->dialogs->texts(), (QStringList{win.askDelete, gone}));
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QCOMPARE(rows(), 0);
 }
 
 QTEST_MAIN(TestTreeEditor)

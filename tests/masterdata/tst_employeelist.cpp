@@ -13,7 +13,10 @@
 #include "client/masterdata/FYGJBZL_YGLXGL.h"
 #include "client/masterdata/FYGJBZL_YGXXXX.h"
 #include "platform/data/ClientDataSet.h"
+#include "client/kit/Data.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -140,6 +143,8 @@ private slots:
     void commissionRules();
     void commissionRateIsANumber_data();
     void commissionRateIsANumber();
+    void firstCommissionRuleAsShown();
+    void commissionModifyOfRuleGoneMeanwhile();
 };
 
 // --- list -----------------------------------------------------------------------------
@@ -602,6 +607,51 @@ void TestEmployeeList::commissionRateIsANumber() {
         QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
         QCOMPARE(fx->count(kCommission), 0);
     }
+}
+
+// An employee's first rule: 添加 shows the first category and method, and
+// those are what is stored (the wage run finds the rule by them).
+void TestEmployeeList::firstCommissionRuleAsShown() {
+    addEmployee(QStringLiteral("E1"), QStringLiteral("张三"));
+    TYGJBZL_GSYGGL* w = openList();
+    moveTo(w, QStringLiteral("E1"));
+    QCOMPARE(w->SQL_f->recordCount(), 0);
+    w->ToolButton61Click();
+    QCOMPARE(w->ComboBox7->currentText(), QStringLiteral("送修维修业务提成"));
+    QCOMPARE(w->ComboBox8->currentText(), QStringLiteral("百分比计算法"));
+    w->Edit1->setText(QStringLiteral("5"));
+    fx->dialogs->answerQuestions({true});
+    w->SpeedButton2Click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前员工工资提成配置", "员工工资提成配置添加成功"}));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT C_LB || '|' || C_FS || '|' || C_TC FROM ") + kCommission +
+                        QStringLiteral(" WHERE C_YuanGongID = 'E1'")).toString(),
+             QStringLiteral("送修维修业务提成|百分比计算法|5"));
+    QCOMPARE(fx->count(kCommission), 1);
+}
+
+// 修改 of a rule another workstation deletes just before the change: told
+// as gone, not as changed.
+void TestEmployeeList::commissionModifyOfRuleGoneMeanwhile() {
+    addEmployee(QStringLiteral("E1"), QStringLiteral("张三"));
+    addRule(QStringLiteral("E1"), QStringLiteral("预约维修业务提成"), QStringLiteral("8"));
+    TYGJBZL_GSYGGL* w = openList();
+    moveTo(w, QStringLiteral("E1"));
+    QCOMPARE(w->SQL_f->recordCount(), 1);
+    w->ToolButton62Click();
+    w->Edit1->setText(QStringLiteral("6"));
+    fx->dialogs->answerQuestions({true});
+    const quint16 port = fx->port();
+    {
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE ") + kCommission, [port] {
+            Workstation ws(port);
+            ws.q.exec(QStringLiteral("DELETE FROM ") + kCommission);
+        });
+        w->SpeedButton2Click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否修改当前员工工资提成配置", "当前员工工资提成类别不存在，或已删除"}));
+    QCOMPARE(fx->count(kCommission), 0);
 }
 
 QTEST_MAIN(TestEmployeeList)

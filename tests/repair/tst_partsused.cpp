@@ -1,13 +1,16 @@
 // The parts dialog and the personal parts stock against the real server
 // core: taking what is held, more than held, two takes of one stock row at
 // once (two sessions), a removed appliance's part, and the void in the work
-// form that gives the part back to the employee who supplied it.
+// form that gives the part back to the employee who supplied it; no part
+// taken or voided once another workstation has settled the order.
+#include "client/kit/Data.h"
 #include "client/kit/Session.h"
 #include "client/repair/FWXYW_SHPJGL.h"
 #include "client/repair/FWXYW_SXYWJX.h"
 #include "client/repair/OrderKinds.h"
 #include "client/repair/PartsStock.h"
 #include "platform/data/ClientDataSet.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
 #include "support/RepairOrders.h"
 #include "support/Workstation.h"
@@ -108,7 +111,21 @@ private slots:
     void voidGivesBack_data();
     void voidGivesBack();
     void voidedMeanwhile();
+    void takeOnOrderSettledMeanwhile_data();
+    void takeOnOrderSettledMeanwhile();
+    void voidOnOrderSettledMeanwhile();
 };
+
+namespace {
+
+// What another workstation's settlement does to the order.
+void settleElsewhere(quint16 port) {
+    Workstation ws(port);
+    ws.q.exec(QStringLiteral("UPDATE ") + repair::kOrders + QStringLiteral(" SET CTQX = ?, C_CLQK = ? WHERE I_YWBH = 'KH1'"),
+              {repair::kClosed, repair::state::QuJiWanCheng});
+}
+
+}  // namespace
 
 void TestPartsUsed::take_data() {
     QTest::addColumn<QString>("quantity");
@@ -358,6 +375,81 @@ void TestPartsUsed::voidedMeanwhile() {
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作废当前配件", "当前配件不存在或已作废"}));
     QCOMPARE(held(me), QStringLiteral("2"));
     QCOMPARE(form->SQL_b->recordCount(), 0);
+}
+
+void TestPartsUsed::takeOnOrderSettledMeanwhile_data() {
+    QTest::addColumn<bool>("fromStock");  // else a removed appliance's part
+    QTest::newRow("from the stock") << true;
+    QTest::newRow("removed appliance") << false;
+}
+
+// The dialog was left open while another workstation settled the order:
+// the part is neither taken from the stock nor added to the settled order.
+void TestPartsUsed::takeOnOrderSettledMeanwhile() {
+    QFETCH(bool, fromStock);
+    addStock(me, QStringLiteral("P1"), QStringLiteral("3"));
+    const quint16 port = fx->port();
+    QString second = QStringLiteral("not run");
+    withDialog([&](TWXYW_SHPJGL* p) {
+        if (fromStock) {
+            search(p, QStringLiteral("P1"));
+            p->Edit7->setText(QStringLiteral("2"));
+        } else {
+            p->Edit9->setText(QStringLiteral("电机"));
+            p->Edit11->setText(QStringLiteral("1"));
+            p->Edit12->setText(QStringLiteral("5"));
+        }
+        fx->dialogs->answerQuestions({true});
+        {
+            // Before the dialog's first look at the order (the stock) or
+            // before its one statement (the removed part).
+            Between b(*fx, Tdata->SQLConnection1,
+                      fromStock ? QStringLiteral("FROM ") + repair::kOrders + QStringLiteral(" WHERE I_YWBH")
+                                : QStringLiteral("INSERT INTO ") + repair::kParts,
+                      [port] { settleElsewhere(port); });
+            if (fromStock)
+                p->Button1Click();
+            else
+                p->Button3Click();
+            QVERIFY(b.started());
+            second = b.join();
+        }
+        QVERIFY(p->isVisible());
+        p->reject();
+    });
+    QCOMPARE(second, QString());
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前产品", "当前工单不存在或已处理完成"}));
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QCOMPARE(held(me), QStringLiteral("3"));
+    QCOMPARE(fx->count(repair::kParts), 0);
+}
+
+// The work form was left open while another workstation settled the order
+// (while this one asked): the charged part stays on the order and nothing
+// goes back to the stock.
+void TestPartsUsed::voidOnOrderSettledMeanwhile() {
+    addStock(me, QStringLiteral("P1"), QStringLiteral("3"));
+    fx->exec(QStringLiteral("INSERT INTO ") + repair::kParts +
+                 QStringLiteral(" (I_YWBH, I_PJBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE, I_CKBH, C_PJLY) VALUES "
+                                "('KH1', 'P1', '皮带', '12.5', '2', '25.00', ?, '员工库存'), "
+                                "('KH1', '无', '电机', '5', '1', '5.00', ?, '拆机配件')"),
+             {me, me});
+    form->CL_TongJiSQL_b();
+    const quint16 port = fx->port();
+    for (int row : {0, 1}) {
+        form->SQL_b->setRecNo(row);
+        fx->dialogs->onQuestion([port, row](const QString&) {
+            if (row == 0) settleElsewhere(port);
+            return true;
+        });
+        form->ToolButton2Click();
+        fx->dialogs->onQuestion(nullptr);
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作废当前配件", "当前工单不存在或已处理完成", "是否作废当前配件",
+                                                "当前工单不存在或已处理完成"}));
+    QCOMPARE(held(me), QStringLiteral("3"));
+    QCOMPARE(partRows(), QStringLiteral("KH1|P1|皮带|12.5|2|25.00|%1|员工库存\nKH1|无|电机|5|1|5.00|%1|拆机配件").arg(me));
+    QCOMPARE(form->SQL_b->recordCount(), 2);
 }
 
 QTEST_MAIN(TestPartsUsed)

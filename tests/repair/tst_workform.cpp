@@ -10,8 +10,11 @@
 #include "client/repair/FWXYW_YYWXYW.h"
 #include "client/repair/OrderKinds.h"
 #include "platform/data/ClientDataSet.h"
+#include "client/kit/Data.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
 #include "support/RepairOrders.h"
+#include "support/Workstation.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -362,6 +365,26 @@ void TestWorkForm::chargeItems() {
     QCOMPARE(fx->count(repair::kItems), 0);
     QCOMPARE(w->Edit8->text(), QStringLiteral("0"));
     QCOMPARE(w->Label1->text(), QStringLiteral("10.00元"));
+
+    // Removed by another workstation just before this delete: told as not
+    // done here.
+    fx->exec(QStringLiteral("INSERT INTO ") + repair::kItems + QStringLiteral(" (I_YWBH, C_XMMC, M_XMJE) VALUES ('KH2', '清洗', '25.5')"));
+    w->CL_TongJiSQL_c();
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    const quint16 port = fx->port();
+    {
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("DELETE FROM ") + repair::kItems, [port] {
+            Workstation ws(port);
+            ws.q.exec(QStringLiteral("DELETE FROM ") + repair::kItems + QStringLiteral(" WHERE I_YWBH = 'KH2'"));
+        });
+        w->ToolButton4Click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作删除当前收费项目", "当前收费项目不存在或已被其它操作员处理"}));
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QCOMPARE(w->SQL_c->recordCount(), 0);
 }
 
 // The employee chooser adds to the form's order and the form reloads; the

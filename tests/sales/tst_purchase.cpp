@@ -3,7 +3,8 @@
 // into stock by the stock-in slip with its history and total, the till
 // opened for the expense; a booking stopped part-way stores nothing; a
 // stock-in against a sale from another workstation; the purchase list
-// commits and deletes drafts.
+// commits and deletes drafts; the chooser adds no line to a draft or order
+// committed meanwhile elsewhere.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
 #include "client/kit/Session.h"
@@ -97,6 +98,8 @@ private slots:
     void orderBookedOnce();
     void takenNumberMovesOn();
     void lineOperationFlags();
+    void lineOntoDocumentGone_data();
+    void lineOntoDocumentGone();
 };
 
 void TestPurchase::lineAmount_data() {
@@ -477,6 +480,70 @@ void TestPurchase::lineOperationFlags() {
     list.lineModify->click();
     QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("您没有当前权限，请与超级管理员联系")});
     TXSLB_RKCPXZ::openProductDetail = nullptr;
+}
+
+void TestPurchase::lineOntoDocumentGone_data() {
+    QTest::addColumn<QString>("stage");  // "0" draft, "1" order
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("gone");
+    QTest::newRow("draft committed") << "0" << "采购产品添加" << "当前采购单不存在或已被其它操作员处理";
+    QTest::newRow("order booked") << "1" << "入库产品添加" << "当前入库单不存在或已被其它操作员处理";
+}
+
+// The chooser was open while another workstation moved its document on
+// (a draft committed into an order, an order booked into stock): the line
+// is told as not added and left nowhere, and the product stays free for
+// the next draft.
+void TestPurchase::lineOntoDocumentGone() {
+    QFETCH(QString, stage);
+    QFETCH(QString, caption);
+    QFETCH(QString, gone);
+    const bool order = stage == QLatin1String("1");
+    const QString number = QStringLiteral("CG20260102080000");
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("12.5"));
+    const QString headers = order ? sales::kPurchases : sales::kPurchaseDrafts;
+    const QString lines = order ? sales::kPurchaseLines : sales::kPurchaseDraftLines;
+    fx->exec(QStringLiteral("INSERT INTO ") + headers + QStringLiteral(" (C_CGDH, D_CJRQ) VALUES (?, '2026-01-02')"), {number});
+    const auto add = [&](const QString& to, const std::function<void()>& meanwhile) {
+        TXSLB_RKCPXZ c;
+        c.setWindowTitle(caption);
+        c.Var_GongNeng = stage;
+        c.C_CGDH = to;
+        c.show();
+        c.ComboBox1->setEditText(QStringLiteral("P1"));
+        c.SpeedButton1Click();
+        c.Edit8->setText(QStringLiteral("2"));
+        fx->dialogs->answerQuestions({true});
+        if (!meanwhile) {
+            c.SpeedButton2Click();
+            return;
+        }
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("INSERT INTO ") + lines, meanwhile);
+        c.SpeedButton2Click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    };
+    const quint16 port = fx->port();
+    add(number, [=] {
+        Workstation ws(port);
+        ws.q.exec(QStringLiteral("DELETE FROM ") + headers + QStringLiteral(" WHERE C_CGDH = ?"), {number});
+        if (!order)
+            ws.q.exec(QStringLiteral("INSERT INTO ") + sales::kPurchases + QStringLiteral(" (C_CGDH, D_CJRQ) VALUES (?, '2026-01-02')"),
+                      {number});
+    });
+    const QString noun = order ? QStringLiteral("入库") : QStringLiteral("采购");
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否确定添加当前") + noun + QStringLiteral("产品"), gone}));
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QCOMPARE(fx->count(sales::kPurchaseDraftLines), 0);
+    QCOMPARE(fx->count(sales::kPurchaseLines), 0);
+
+    // The next document of the stage takes the product.
+    const QString next = QStringLiteral("CG20260102080001");
+    fx->exec(QStringLiteral("INSERT INTO ") + headers + QStringLiteral(" (C_CGDH, D_CJRQ) VALUES (?, '2026-01-02')"), {next});
+    fx->dialogs->clear();
+    add(next, nullptr);
+    QCOMPARE(fx->dialogs->last().text, caption + QStringLiteral("成功"));
+    QCOMPARE(fx->count(lines, QStringLiteral("I_CGDH = ? AND I_CPBH = 'P1'"), {next}), 1);
 }
 
 QTEST_MAIN(TestPurchase)
