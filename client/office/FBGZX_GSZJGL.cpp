@@ -127,7 +127,13 @@ void TBGZX_GSZJGL::CL_HangGenSui() {
     qint64 perDay = 0;
     if (!money::parse(rent, &perDay)) throw AppError(QStringLiteral("“%1”不是有效的金额").arg(rent));
     const qint64 days = start.daysTo(QDate::currentDate());
+    // A large rent over many days leaves the 64 bits of the cents.
+    qint64 due = 0;
+    if (__builtin_mul_overflow(perDay, days, &due) || due == std::numeric_limits<qint64>::min())
+        throw AppError(QStringLiteral("每天租金“%1”乘以租用天数 %2 超出可计算的金额范围").arg(rent).arg(days));
     setStatus(QStringLiteral("系统提示：当前客户租借压金为：") + current(QStringLiteral("M_ZuJieDingJin"))
               + QStringLiteral(" 元,每天租金：") + rent + QStringLiteral(" 元，目前已租用 ") + QString::number(days)
-              + QStringLiteral(" 天，合计金额： ") + money::format(perDay * days) + QStringLiteral(" 元"));
+              + QStringLiteral(" 天，合计金额： ") + money::format(due) + QStringLiteral(" 元"));
 }
+
+#include <limits>
