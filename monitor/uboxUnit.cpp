@@ -341,6 +341,11 @@ void TfrmQVLINE::callBackClick()
         ui::error(QStringLiteral("当前没有来电，不能时行来电回拨"));
         return;
     }
+    if (Label12->text() == SharedFile::kUnknownCaller) {
+        // A withheld caller leaves nothing to dial.
+        ui::error(QStringLiteral("来电号码未知，不能进行来电回拨"));
+        return;
+    }
     ComboBox1->setCurrentText(Label12->text());
     SpeedButton14Click();
 }

@@ -179,6 +179,16 @@ private slots:
         QTRY_COMPARE(w->Edit1->text(), QStringLiteral("摘机，请输入您要拨出的号码"));
         w->btnCallBack->click();
         QCOMPARE(fx->box.dialled(), QByteArray("13800138000"));
+        // A withheld caller cannot be called back.
+        fx->box.replaceHandset();
+        fx->box.callerId("P");
+        QTRY_COMPARE(w->Label12->text(), QStringLiteral("未知号码"));
+        fx->box.liftHandset();
+        QTRY_COMPARE(w->Edit1->text(), QStringLiteral("摘机，请输入您要拨出的号码"));
+        w->btnCallBack->click();
+        QCOMPARE(fx->dialogs.last().text, QStringLiteral("来电号码未知，不能进行来电回拨"));
+        QCOMPARE(fx->dialogs.last().icon, ui::Icon::Error);
+        QVERIFY(fx->box.dialled().isEmpty());
     }
 
     void clearingTheDiaryKeepsTwoLines()
