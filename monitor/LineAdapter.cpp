@@ -105,7 +105,9 @@ void TfrmQVLINE::UboxEventProc(int handle, int eventCode, const UboxParam& p1, c
         if (eventCode == UBOX_EVENT_DEVICE_FOUND)
             UboxDeviceHandle = handle;
         if (eventCode == UBOX_EVENT_CALLER_ID) {
-            const QString number = QString::fromUtf8(p1.text);
+            // A withheld number or one with letters ("P", say) is still a
+            // call: it is kept and announced as the unknown caller.
+            const QString number = SharedFile::callerNumber(QString::fromUtf8(p1.text));
             // The monitor's own clock stamps the call, not the box's.
             const QDateTime now = QDateTime::currentDateTime();
             // A later id than any before, so that two calls in one second
@@ -119,14 +121,8 @@ void TfrmQVLINE::UboxEventProc(int handle, int eventCode, const UboxParam& p1, c
             Label13->setText(SharedFile::callTime(now));
             log(QStringLiteral("来电号码：") + number);
             log(QStringLiteral("来电时间：") + SharedFile::callTime(QDateTime::currentDateTime()));
-            if (sharedFile().exists()) {
-                if (!SharedFile::numberAllowed(number)) {
-                    log(QStringLiteral("来电号码不合规，未交给客户端（号码只能由数字、+和-组成，且不超过%1位）")
-                            .arg(SharedFile::kNumberMax));
-                } else if (!sharedFile().writeCall({Label11->text(), number, Label13->text()})) {
-                    log(QStringLiteral("来电未能交给客户端：") + sharedFile().errorString());
-                }
-            }
+            if (sharedFile().exists() && !sharedFile().writeCall({Label11->text(), number, Label13->text()}))
+                log(QStringLiteral("来电未能交给客户端：") + sharedFile().errorString());
             return;
         }
         if (eventCode == UBOX_EVENT_DTMF_KEY) {
@@ -167,7 +163,13 @@ void TfrmQVLINE::Edit1Change()
 
 void TfrmQVLINE::SpeedButton14Click()
 {
-    if (ComboBox1->currentText().isEmpty()) {
+    const QString number = ComboBox1->currentText();
+    if (!SharedFile::numberAllowed(number)) {
+        ui::warn(SharedFile::numberRule());
+        ComboBox1->setFocus();
+        return;
+    }
+    if (SharedFile::dialled(number).isEmpty()) {
         ui::error(QStringLiteral("请输入要拨出的号码"));
         ComboBox1->setFocus();
         return;
@@ -176,7 +178,8 @@ void TfrmQVLINE::SpeedButton14Click()
         ui::warn(QStringLiteral("请先摘机"));
         return;
     }
-    edtTelephone->setText(ComboBox1->currentText());
+    // Blanks, '-' and parentheses only group the digits: the box gets the rest.
+    edtTelephone->setText(SharedFile::dialled(number));
     btnCallphoneClick();
 }
 

@@ -11,6 +11,7 @@ const QString SharedFile::kFlag = QStringLiteral("KaiQi");
 const QString SharedFile::kStatus = QStringLiteral("YunXing");
 const QString SharedFile::kOpenBox = QStringLiteral("SheBei");
 const QString SharedFile::kFolder = QStringLiteral("WeiZhi");
+const QString SharedFile::kUnknownCaller = QStringLiteral("未知号码");
 
 namespace {
 
@@ -52,25 +53,72 @@ QString SharedFile::defaultPath()
 SharedFile::SharedFile(const QString& path)
     : m_ini(path)
 {
+    // Both programs write this file.
+    m_ini.setWriteLock(true);
 }
+
+namespace {
+
+bool dialledChar(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('*') || c == QLatin1Char('#')
+           || c == QLatin1Char('+');
+}
+
+bool separator(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('(') || c == QLatin1Char(')');
+}
+
+} // namespace
 
 bool SharedFile::numberAllowed(const QString& number)
 {
-    if (number.size() > kNumberMax)
+    if (number.size() > kNumberTextMax)
         return false;
+    int count = 0;
     for (const QChar c : number) {
-        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('+')
-            && c != QLatin1Char('-'))
+        if (dialledChar(c))
+            ++count;
+        else if (!separator(c))
             return false;
     }
-    return true;
+    return count <= kNumberMax;
+}
+
+QString SharedFile::dialled(const QString& number)
+{
+    QString out;
+    for (const QChar c : number) {
+        if (dialledChar(c))
+            out += c;
+    }
+    return out;
+}
+
+QString SharedFile::numberRule()
+{
+    return QStringLiteral("电话号码只能由数字、*、#、+组成（可用空格、-和括号分隔），且拨出的号码不超过%1位").arg(kNumberMax);
+}
+
+QString SharedFile::callerNumber(const QString& callerId)
+{
+    if (callerId.isEmpty() || !numberAllowed(callerId) || dialled(callerId).isEmpty())
+        return kUnknownCaller;
+    return callerId;
+}
+
+bool SharedFile::callerAllowed(const QString& number)
+{
+    return number == kUnknownCaller || numberAllowed(number);
 }
 
 bool SharedFile::refuseNumber(const QString& number)
 {
     if (numberAllowed(number))
         return false;
-    m_error = QStringLiteral("number refused: only digits, '+' and '-', at most %1").arg(kNumberMax);
+    m_error = QStringLiteral("number refused: only digits, '*', '#', '+' and separators, at most %1 dialled")
+                  .arg(kNumberMax);
     return true;
 }
 
@@ -114,7 +162,7 @@ QString SharedFile::callTime(const QDateTime& now)
 bool SharedFile::writeCall(const Call& call)
 {
     m_error.clear();
-    if (refuseNumber(call.number))
+    if (call.number != kUnknownCaller && refuseNumber(call.number))
         return false;
     return write(kCallSection, kNumber, call.number) && write(kCallSection, kTime, call.time)
            && write(kCallSection, kId, call.id);

@@ -5,10 +5,12 @@
 // own settings. Both programs use this class, so keys, the status map and
 // the order of writes and reads live in one place.
 //
-// Order is the whole protocol (there is no lock): a writer writes the data
-// keys first and the marker or flag last (HaoMa, ShiJian, then BianHao;
-// HaoMa, then KaiQi), and a reader reads the marker or flag first. Every
-// write reaches the disk before it returns (platform/ini).
+// A writer writes the data keys first and the marker or flag last (HaoMa,
+// ShiJian, then BianHao; HaoMa, then KaiQi), and a reader reads the marker
+// or flag first. Every write reaches the disk before it returns
+// (platform/ini) and holds the file's lock file (QVDESKID.ini.lock) from its
+// read to its replacement, so a key one program writes is never undone by
+// the other replacing the file with an older copy.
 //
 // Nothing here creates the file: it ships with the installation, and every
 // write is refused while it is missing.
@@ -43,10 +45,26 @@ public:
     QString errorString() const { return m_error; }
 
     // ---- numbers -----------------------------------------------------------
-    // The longest telephone number either program writes.
+    // The most characters a number dials.
     static constexpr int kNumberMax = 20;
-    // Digits, '+' and '-' only, at most kNumberMax characters; empty passes.
+    // The longest number text, separators included.
+    static constexpr int kNumberTextMax = 2 * kNumberMax;
+    // What a telephone takes: digits, '*', '#' and '+' are dialled, blanks,
+    // '-' and parentheses only group them; at most kNumberMax dialled
+    // characters (and kNumberTextMax in all). Empty passes.
     static bool numberAllowed(const QString& number);
+    // The characters of an allowed number that are dialled.
+    static QString dialled(const QString& number);
+    // Why a number is refused, for the person.
+    static QString numberRule();
+
+    // The caller of a call whose number was withheld or is not a telephone
+    // number (a letter, say).
+    static const QString kUnknownCaller;   // 未知号码
+    // The number a caller id is kept and announced as.
+    static QString callerNumber(const QString& callerId);
+    // What the newest call may carry: an allowed number or kUnknownCaller.
+    static bool callerAllowed(const QString& number);
 
     // ---- newest call (monitor to client) ------------------------------------
     struct Call
@@ -63,8 +81,8 @@ public:
     // The moment an id stands for; invalid when it is not an id.
     static QDateTime idStamp(const QString& id);
 
-    // HaoMa, ShiJian, then BianHao. Refuses a number that is not allowed and
-    // a missing file (false, nothing written).
+    // HaoMa, ShiJian, then BianHao. Refuses a number that is not a caller's
+    // (callerAllowed) and a missing file (false, nothing written).
     bool writeCall(const Call& call);
     // BianHao first, then the data; read again when a newer call came in
     // between, so the three always belong together.

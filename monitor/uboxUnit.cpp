@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
@@ -192,7 +193,16 @@ void TfrmQVLINE::buildWindow()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
     outer->addWidget(NavBar);
-    setFixedSize(340, 600);
+    // The window is fixed in size and as large as its panels need, whatever
+    // the font: the tool box would otherwise put the pad behind a scroll bar.
+    for (QWidget* page : {dialPanel, diaryPanel}) {
+        QWidget* viewport = page->parentWidget();
+        if (auto* area = qobject_cast<QScrollArea*>(viewport ? viewport->parentWidget() : nullptr)) {
+            const int frame = 2 * area->frameWidth();
+            area->setMinimumSize(page->sizeHint() + QSize(frame, frame));
+        }
+    }
+    setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 
     PopupMenu1 = new QMenu(this);
     actOpen = PopupMenu1->addAction(QStringLiteral("开启监视"));
@@ -329,6 +339,11 @@ void TfrmQVLINE::callBackClick()
 {
     if (Label12->text().isEmpty()) {
         ui::error(QStringLiteral("当前没有来电，不能时行来电回拨"));
+        return;
+    }
+    if (Label12->text() == SharedFile::kUnknownCaller) {
+        // A withheld caller leaves nothing to dial.
+        ui::error(QStringLiteral("来电号码未知，不能进行来电回拨"));
         return;
     }
     ComboBox1->setCurrentText(Label12->text());

@@ -81,7 +81,7 @@ void NewestCallPoll::Timer1Timer()
         m_seen = read.id;
         // Only the monitor writes here, and it checks the number; anything
         // else in the file is not a call.
-        if (!SharedFile::numberAllowed(read.number.trimmed())) {
+        if (!SharedFile::callerAllowed(read.number.trimmed())) {
             qWarning("QVDESKID.ini: call %s ignored: not a telephone number", qPrintable(read.id));
             return;
         }

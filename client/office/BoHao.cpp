@@ -13,7 +13,7 @@ bool dialNumberAllowed(const QString& number) { return SharedFile::numberAllowed
 bool CL_BoHao(const QString& HaoMa, const QString& missingText, ui::Icon missingIcon) {
     // The monitor dials what it reads; a stored number may hold anything.
     if (!dialNumberAllowed(HaoMa)) {
-        ui::warn(QStringLiteral("电话号码只能由数字、+和-组成，且不超过%1位").arg(kDialNumberMax));
+        ui::warn(SharedFile::numberRule());
         return false;
     }
     if (!ui::dialogs().question(QString(), QStringLiteral("您是否确定电话已摘机，如没有摘机将不能拨出电话"))) return false;

@@ -13,17 +13,19 @@
 // The longest number a dial request carries.
 constexpr int kDialNumberMax = SharedFile::kNumberMax;
 
-// Whether number may go to the monitor as a dial request: digits, '+' and
-// '-' only, at most kDialNumberMax characters (empty passes: the monitor
-// dials nothing).
+// Whether number may go to the monitor as a dial request: what a telephone
+// takes (SharedFile::numberAllowed: digits, '*', '#', '+', grouped by
+// blanks, '-' or parentheses, at most kDialNumberMax dialled); empty passes:
+// the monitor dials nothing.
 bool dialNumberAllowed(const QString& number);
 
-// A number that is not allowed is refused first ("电话号码只能由数字、+和-组成，
-// 且不超过20位", caption "您好", warning) and nothing is asked or written.
+// A number that is not allowed is refused first (SharedFile::numberRule(),
+// caption "您好", warning) and nothing is asked or written.
 // Asks whether the handset is off hook ("您是否确定电话已摘机，如没有摘机将不能拨出电话",
 // no caption); on Yes writes HaoMa = number, then KaiQi = "Yes", and shows
 // the dialling-status window modally. Without the settings file it tells
 // missingText (caption "您好", missingIcon) and writes nothing. Returns
-// whether the request was written. The number goes as given, also empty.
+// whether the request was written. The number goes as given, also empty;
+// the monitor dials its dialled characters.
 bool CL_BoHao(const QString& HaoMa, const QString& missingText = QStringLiteral("配置文件不存在"),
               ui::Icon missingIcon = ui::Icon::Warning);

@@ -32,6 +32,9 @@ ListConfig dxfsglConfig() {
     s.dayStatus = QStringLiteral("系统提示：{date}日共发送 {n} 条短信");
     s.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共发送 {n} 条公司短信。");
     s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条发送短信。");
+    // The range and text searches leave the buttons as they were; the day
+    // filter sets them again (rowsLoaded).
+    s.searchesKeepTools = true;
     s.operations = {
         ListOperation::tool(QStringLiteral("1"), QStringLiteral("短信"), false, QStringLiteral("ToolButton1")),
         ListOperation::tool(QStringLiteral("2"), QStringLiteral("清空"), true, QStringLiteral("ToolButton2")),
@@ -95,10 +98,11 @@ TBGZX_DXFSGL::~TBGZX_DXFSGL() {
     if (BGZX_DXFSGL == this) BGZX_DXFSGL = nullptr;
 }
 
-// The pane follows the default load, the day filter and the person's
-// moves in the grid; a range or text search leaves it as it was.
+// The pane and the buttons follow the default load, the day filter and the
+// person's moves in the grid; a range or text search leaves both as they were.
 void TBGZX_DXFSGL::rowsLoaded(Origin origin) {
     if (origin == Origin::Search || origin == Origin::Range) return;
+    if (origin == Origin::Day) updateRowButtons();
     showCurrent();
 }
 

@@ -127,9 +127,11 @@ void TBGZX_GSZJGL::CL_HangGenSui() {
     qint64 perDay = 0;
     if (!money::parse(rent, &perDay)) throw AppError(QStringLiteral("“%1”不是有效的金额").arg(rent));
     const qint64 days = start.daysTo(QDate::currentDate());
+    // A large rent over many days goes beyond what an amount can hold.
     qint64 due = 0;
-    const QString dueText = money::lineTotal(perDay, days, &due) ? money::format(due) : money::outOfRange(QStringLiteral("合计金额"));
+    if (!money::lineTotal(perDay, days, &due))
+        throw AppError(QStringLiteral("每天租金“%1”乘以租用天数 %2 超出可计算的金额范围").arg(rent).arg(days));
     setStatus(QStringLiteral("系统提示：当前客户租借压金为：") + current(QStringLiteral("M_ZuJieDingJin"))
               + QStringLiteral(" 元,每天租金：") + rent + QStringLiteral(" 元，目前已租用 ") + QString::number(days)
-              + QStringLiteral(" 天，合计金额： ") + dueText + QStringLiteral(" 元"));
+              + QStringLiteral(" 天，合计金额： ") + money::format(due) + QStringLiteral(" 元"));
 }

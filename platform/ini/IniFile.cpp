@@ -3,7 +3,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
+
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -12,6 +15,10 @@
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
+
+// How long a writer waits for another one's write to end: each holds the
+// lock for one read and one replacement of a small file.
+constexpr int kLockWaitMs = 5000;
 
 // The file split into lines, with what is needed to write it back the way
 // it came (byte-order mark, line-end style).
@@ -103,6 +110,12 @@ QString encodeValue(const QString& v)
 IniFile::IniFile(const QString& path)
     : m_path(path)
 {
+}
+
+IniFile::WriteHooks& IniFile::writeHooks()
+{
+    static WriteHooks hooks;
+    return hooks;
 }
 
 bool IniFile::exists() const
@@ -251,6 +264,21 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         return false;
     }
 
+    // Another program's write between our read and our replacement would be
+    // lost: shared files are read and replaced under their lock file.
+    std::unique_ptr<QLockFile> lock;
+    if (m_writeLock) {
+        lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
+        if (!lock->tryLock(0)) {
+            if (writeHooks().lockBusy)
+                writeHooks().lockBusy(m_path);
+            if (!lock->tryLock(kLockWaitMs)) {
+                m_error = QStringLiteral("%1 is being written by another program").arg(m_path);
+                return false;
+            }
+        }
+    }
+
     // Always start from what is on disk now, not from the cached parse, so a
     // change made by another program since our last read is kept.
     QByteArray raw;
@@ -264,6 +292,9 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         raw = in.readAll();
         in.close();
     }
+
+    if (writeHooks().afterRead)
+        writeHooks().afterRead(m_path);
 
     Lines doc = splitLines(raw);
     QStringList& lines = doc.lines;

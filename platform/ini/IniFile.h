@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A section/key/value text file with the profile-string rules the programs
 // were built around: names match without regard to case, values are trimmed
 // and lose one pair of surrounding double quotes, anything missing reads as
@@ -37,7 +39,24 @@ public:
     // holding credentials). Without it a rewritten file keeps its old mode.
     void setFileMode(QFileDevice::Permissions mode);
 
+    // For a file that several programs write: every write holds the lock
+    // file path() + ".lock" from its read of the file to the replacement, so
+    // no writer replaces the file with a copy read before another's write.
+    void setWriteLock(bool on) { m_writeLock = on; }
+    bool writeLock() const { return m_writeLock; }
+
     QString errorString() const { return m_error; }
+
+    // Points where a test puts another writer's work between two steps of
+    // a write, deterministically; empty in the programs.
+    struct WriteHooks
+    {
+        // The file has been read; it is about to be replaced.
+        std::function<void(const QString& path)> afterRead;
+        // The write lock is held by another writer; this one now waits.
+        std::function<void(const QString& path)> lockBusy;
+    };
+    static WriteHooks& writeHooks();
 
 private:
     struct Stamp
@@ -70,6 +89,7 @@ private:
     QString m_path;
     QString m_error;
     bool m_hasFileMode = false;
+    bool m_writeLock = false;
     QFileDevice::Permissions m_fileMode;
 
     mutable Stamp m_stamp;

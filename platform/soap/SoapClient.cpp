@@ -68,7 +68,11 @@ SoapClient::Reply SoapClient::readReply(const QByteArray& reply, const QString& 
     bool inBody = false, inResponse = false, inFault = false;
     QString faultText;
     while (!r.atEnd()) {
-        if (r.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto token = r.readNext();
+        // A document type may declare entities that expand a small reply
+        // into gigabytes: a service's answer never needs one.
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference) return Reply::Unreadable;
+        if (token != QXmlStreamReader::StartElement) continue;
         const auto name = r.name();
         if (!inBody) {
             inBody = name == QLatin1String("Body") && r.namespaceUri() == env;
@@ -140,9 +144,16 @@ QString SoapClient::call(const QString& operation, const Params& params) {
     const QByteArray data = reply->readAll();
     QString text;
     const Reply kind = data.isEmpty() ? Reply::Unreadable : readReply(data, operation, &text);
+    // A fault is the service's refusal whatever the status (SOAP 1.1 sends
+    // it with 500).
     if (kind == Reply::Fault) throw SoapError(QStringLiteral("服务返回错误：") + text);
-    if (reply->error() != QNetworkReply::NoError)
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() != QNetworkReply::NoError && !status.isValid())
         throw SoapError(QStringLiteral("服务连接失败：") + reply->errorString());
+    // Only a success carries the answer: a redirect's or an error page's
+    // body is not the service's result, whatever it holds.
+    const int code = status.toInt();
+    if (code < 200 || code > 299) throw SoapError(QStringLiteral("服务的回复状态异常：HTTP %1").arg(code));
     if (kind != Reply::Result) throw SoapError(QStringLiteral("服务的回复无法识别"));
     return text;
 }

@@ -33,14 +33,16 @@ public:
 
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
-    // Calls operation with params and returns its result text. Throws SoapError.
+    // Calls operation with params and returns its result text; only a 2xx
+    // reply carries one. Throws SoapError.
     QString call(const QString& operation, const Params& params);
 
     // The request's envelope, UTF-8. Throws SoapError for a value holding a
     // character XML cannot carry.
     static QByteArray envelope(const QString& ns, const QString& operation, const Params& params);
     // What a reply envelope holds: the result text of operation, or a
-    // fault with its faultstring in *text, or neither.
+    // fault with its faultstring in *text, or neither. A reply with a
+    // document type (which could declare entities) is unreadable.
     enum class Reply { Result, Fault, Unreadable };
     static Reply readReply(const QByteArray& reply, const QString& operation, QString* text);
 

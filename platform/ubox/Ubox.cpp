@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace ubox {
 
@@ -452,14 +453,25 @@ void Simulator::serveChannel()
     connect(server, &QLocalServer::newConnection, server, [this, server] {
         while (QLocalSocket* s = server->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, s, [this, s] {
-                while (s->canReadLine()) {
-                    const QByteArray line = s->readLine(kMaxCommand);
+            // A line longer than a command is refused whole: none of its
+            // pieces may run as a command of its own. Once refused, the
+            // rest of it up to its line end is dropped as it comes.
+            auto skipping = std::make_shared<bool>(false);
+            connect(s, &QLocalSocket::readyRead, s, [this, s, skipping] {
+                for (;;) {
+                    const QByteArray buffered = s->peek(kMaxCommand + 1);
+                    const qsizetype end = buffered.indexOf('\n');
+                    if (end < 0 && buffered.size() < kMaxCommand)
+                        break;  // the rest of the line is still on its way
+                    if (end < 0 || end >= kMaxCommand || *skipping) {
+                        s->skip(end < 0 ? buffered.size() : end + 1);
+                        if (!*skipping)
+                            s->write("error command too long\n");
+                        *skipping = end < 0;
+                        continue;
+                    }
+                    const QByteArray line = s->read(end + 1);
                     s->write(command(QString::fromUtf8(line).trimmed()).toUtf8() + '\n');
-                }
-                if (s->bytesAvailable() > kMaxCommand) {
-                    s->write("error command too long\n");
-                    s->disconnectFromServer();
                 }
             });
         }
@@ -652,8 +664,9 @@ int ubox_get_product_ID(int handle)
 int ubox_send_dtmf(int handle, const QByteArray& digits)
 {
     UBOX_DEVICE_CALL(handle)
-    // '-' groups the digits and is not sent.
-    const auto sendable = [](char c) { return ubox::dtmfDigit(c) || c == '-'; };
+    // '-' groups the digits and is not sent; '+' leads an international
+    // number, for the exchange's prefix.
+    const auto sendable = [](char c) { return ubox::dtmfDigit(c) || c == '-' || c == '+'; };
     if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), sendable))
         return UBOX_ERR_BAD_ARGUMENT;
     d->dialled += digits;

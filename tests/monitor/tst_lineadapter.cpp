@@ -92,6 +92,36 @@ private slots:
         QVERIFY(d.last().startsWith(QStringLiteral("来电时间：") + before.toString("yyyy-MM-dd")));
     }
 
+    // A withheld caller ("P"), one out of area or one whose id is no
+    // telephone number is a call all the same: shown, logged and handed on
+    // as the unknown caller, with an id of its own.
+    void unknownCallersAreHandedOn_data()
+    {
+        QTest::addColumn<QByteArray>("callerId");
+        QTest::newRow("withheld") << QByteArray("P");
+        QTest::newRow("out of area") << QByteArray("O");
+        QTest::newRow("markup") << QByteArray("12<b>3</b>");
+        QTest::newRow("too long") << QByteArray("123456789012345678901");
+    }
+
+    void unknownCallersAreHandedOn()
+    {
+        QFETCH(QByteArray, callerId);
+        QVERIFY(fx->openBox());
+        fx->box.callerId("13912345678");
+        QTRY_COMPARE(fx->key(kCall, "HaoMa"), QStringLiteral("13912345678"));
+        const QString before = fx->key(kCall, "BianHao");
+        fx->box.callerId(callerId);
+        QTRY_VERIFY(fx->key(kCall, "BianHao") != before);
+        QCOMPARE(fx->key(kCall, "HaoMa"), QStringLiteral("未知号码"));
+        QCOMPARE(fx->key(kCall, "BianHao"), fx->w->Label11->text());
+        QVERIFY(fx->key(kCall, "BianHao") > before);
+        QCOMPARE(fx->key(kCall, "ShiJian"), fx->w->Label13->text());
+        QCOMPARE(fx->w->Label12->text(), QStringLiteral("未知号码"));
+        const QStringList d = fx->diary();
+        QCOMPARE(d.at(d.size() - 2), QStringLiteral("来电号码：未知号码"));
+    }
+
     void callerIdsWithinOneSecondGetGrowingIds()
     {
         // No lost call: each caller id gets its own, later id, also when the
@@ -129,10 +159,11 @@ private slots:
         QTRY_COMPARE(fx->w->Edit1->text(), kOffHook);
         QCOMPARE(client.readStatus(), QStringLiteral("正在拨出中。。。。"));
         fx->pollDial();
-        QCOMPARE(fx->box.dialled(), QByteArray("010-10086"));
+        // The '-' only groups the digits: the box dials the rest.
+        QCOMPARE(fx->box.dialled(), QByteArray("01010086"));
         QCOMPARE(fx->w->ComboBox1->currentText(), QStringLiteral("010-10086"));
         QCOMPARE(fx->key(kDial, "KaiQi"), QStringLiteral("No"));
-        QVERIFY(fx->diary().contains(QStringLiteral("010-10086 返回值：0")));
+        QVERIFY(fx->diary().contains(QStringLiteral("01010086 返回值：0")));
         QTRY_COMPARE(fx->w->Edit1->text(), QStringLiteral("拨号完成"));
         QCOMPARE(client.readStatus(), QStringLiteral("拨号完成。。。。"));
         fx->box.busyTone();
@@ -155,6 +186,7 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "请输入要拨出的号码" << "";
         QTest::newRow("letters") << QByteArray("10086;rm") << "" << "拨号请求的号码不合规，未拨出";
         QTest::newRow("too long") << QByteArray("123456789012345678901") << "" << "拨号请求的号码不合规，未拨出";
+        QTest::newRow("separators only") << QByteArray("( - )") << "请输入要拨出的号码" << "";
     }
 
     void dialRequestRefusals()
@@ -175,9 +207,49 @@ private slots:
             QCOMPARE(fx->diary().last(), logged);
     }
 
+    // What a telephone takes is dialled from the dial box: the pad's own
+    // '*' and '#', an extension, blanks, '-' and parentheses grouping it.
+    void dialBoxDialsWhatATelephoneTakes_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QByteArray>("dialled");
+        QTest::newRow("pad keys") << "*#06#" << QByteArray("*#06#");
+        QTest::newRow("grouped") << "+86 (571) 8888-6666" << QByteArray("+8657188886666");
+        QTest::newRow("extension") << "0571-88886666#123" << QByteArray("057188886666#123");
+    }
+
+    void dialBoxDialsWhatATelephoneTakes()
+    {
+        QFETCH(QString, number);
+        QFETCH(QByteArray, dialled);
+        QVERIFY(fx->openBox());
+        fx->box.liftHandset();
+        QTRY_COMPARE(fx->w->Edit1->text(), kOffHook);
+        fx->w->ComboBox1->setCurrentText(number);
+        fx->w->SpeedButton14->click();
+        QCOMPARE(fx->box.dialled(), dialled);
+        QVERIFY(fx->dialogs.shown.isEmpty());
+        // The same number as the client's request.
+        fx->box.replaceHandset();
+        QTRY_COMPARE(fx->w->Edit1->text(), QStringLiteral("待机中......"));
+        QVERIFY(fx->file().writeDialRequest(number));
+        fx->box.liftHandset();
+        QTRY_COMPARE(fx->w->Edit1->text(), kOffHook);
+        fx->pollDial();
+        QCOMPARE(fx->box.dialled(), dialled);
+        QCOMPARE(fx->key(kDial, "KaiQi"), QStringLiteral("No"));
+    }
+
     void dialButtonRefusals()
     {
         TfrmQVLINE* w = fx->w;
+        // Not a telephone number: refused before anything else.
+        w->ComboBox1->setCurrentText(QStringLiteral("8888;1"));
+        w->SpeedButton14->click();
+        QCOMPARE(fx->dialogs.last().text,
+                 QStringLiteral("电话号码只能由数字、*、#、+组成（可用空格、-和括号分隔），且拨出的号码不超过20位"));
+        QCOMPARE(fx->dialogs.last().icon, ui::Icon::Warning);
+        w->ComboBox1->setCurrentText(QString());
         w->SpeedButton14->click();
         QCOMPARE(fx->dialogs.last().text, QStringLiteral("请输入要拨出的号码"));
         QCOMPARE(fx->dialogs.last().icon, ui::Icon::Error);
@@ -199,14 +271,6 @@ private slots:
     void boxErrorsAreWrittenToTheDiary()
     {
         QVERIFY(fx->openBox());
-        // A caller id whose number is not a telephone number: shown and
-        // logged, not handed on.
-        fx->box.callerId("12<b>3</b>");
-        fx->settle();
-        QCOMPARE(fx->w->Label12->text(), QStringLiteral("12<b>3</b>"));
-        QCOMPARE(fx->key(kCall, "BianHao"), QString());
-        QCOMPARE(fx->diary().last(),
-                 QStringLiteral("来电号码不合规，未交给客户端（号码只能由数字、+和-组成，且不超过20位）"));
         // The file cannot be written: the diary says so and why.
         QVERIFY(QFile::remove(fx->iniPath()));
         QVERIFY(QDir().mkdir(fx->iniPath()));

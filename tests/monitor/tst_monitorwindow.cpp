@@ -12,6 +12,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolBox>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -113,6 +117,55 @@ private slots:
         QCOMPARE(w->edtTelephone->text(), QStringLiteral("#"));
     }
 
+    // Every control of each panel and tab lies inside the window, with no
+    // scroll bar: 拨号 and the pad's last column included.
+    void everyControlFitsTheWindow()
+    {
+        TfrmQVLINE* w = fx->w;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (int page = 0; page < w->NavBar->count(); ++page) {
+            w->NavBar->setCurrentIndex(page);
+            QWidget* panel = w->NavBar->widget(page);
+            auto* area = qobject_cast<QScrollArea*>(panel->parentWidget()->parentWidget());
+            QVERIFY(area);
+            const int tabs = page == 0 ? w->PageControl1->count() : 1;
+            for (int tab = 0; tab < tabs; ++tab) {
+                if (page == 0)
+                    w->PageControl1->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                QVERIFY(!area->verticalScrollBar()->isVisible());
+                QVERIFY(!area->horizontalScrollBar()->isVisible());
+                const QRect shown = QRect(area->viewport()->mapTo(w, QPoint(0, 0)), area->viewport()->size())
+                                        .intersected(w->rect());
+                int checked = 0;
+                for (QWidget* c : panel->findChildren<QWidget*>()) {
+                    if (!c->isVisibleTo(panel))
+                        continue;
+                    const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+                    QVERIFY2(shown.contains(r), qPrintable(QStringLiteral("%1 \"%2\" at %3,%4 %5x%6 outside %7x%8")
+                                                               .arg(QLatin1String(c->metaObject()->className()))
+                                                               .arg(c->property("text").toString())
+                                                               .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                                                               .arg(shown.width()).arg(shown.height())));
+                    ++checked;
+                }
+                QVERIFY(checked > 0);
+            }
+        }
+        // The ones that were cut off, by name.
+        w->NavBar->setCurrentIndex(0);
+        w->PageControl1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        for (QWidget* c : {static_cast<QWidget*>(w->SpeedButton14), static_cast<QWidget*>(w->padKeys[2]),
+                           static_cast<QWidget*>(w->padKeys[5]), static_cast<QWidget*>(w->padKeys[8]),
+                           static_cast<QWidget*>(w->padKeys[11])}) {
+            QVERIFY(c->isVisible());
+            QVERIFY(w->rect().contains(QRect(c->mapTo(w, QPoint(0, 0)), c->size())));
+            QVERIFY(c->width() >= c->minimumSizeHint().width());
+        }
+    }
+
     void callBack()
     {
         TfrmQVLINE* w = fx->w;
@@ -126,6 +179,16 @@ private slots:
         QTRY_COMPARE(w->Edit1->text(), QStringLiteral("摘机，请输入您要拨出的号码"));
         w->btnCallBack->click();
         QCOMPARE(fx->box.dialled(), QByteArray("13800138000"));
+        // A withheld caller cannot be called back.
+        fx->box.replaceHandset();
+        fx->box.callerId("P");
+        QTRY_COMPARE(w->Label12->text(), QStringLiteral("未知号码"));
+        fx->box.liftHandset();
+        QTRY_COMPARE(w->Edit1->text(), QStringLiteral("摘机，请输入您要拨出的号码"));
+        w->btnCallBack->click();
+        QCOMPARE(fx->dialogs.last().text, QStringLiteral("来电号码未知，不能进行来电回拨"));
+        QCOMPARE(fx->dialogs.last().icon, ui::Icon::Error);
+        QVERIFY(fx->box.dialled().isEmpty());
     }
 
     void clearingTheDiaryKeepsTwoLines()

@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 class tst_SharedFile : public QObject
 {
     Q_OBJECT
@@ -98,8 +102,65 @@ private slots:
         QTest::newRow("line break") << "8888\r\nBianHao=LD1" << false;
         QTest::newRow("letters") << "8888abc" << false;
         QTest::newRow("markup") << "<b>8</b>" << false;
-        QTest::newRow("space") << "88 88" << false;
+        QTest::newRow("space") << "88 88" << true;
+        QTest::newRow("star and hash") << "*#06#" << true;
+        QTest::newRow("extension") << "0571-88886666#123" << true;
+        QTest::newRow("parentheses") << "+86 (571) 8888-6666" << true;
+        QTest::newRow("twenty dialled, grouped") << "(0571) 8888-6666-12345678" << true;
+        QTest::newRow("twenty-one dialled, grouped") << "(0571) 8888-6666-123456789" << false;
+        QTest::newRow("tab") << "8888\t1" << false;
+        QTest::newRow("comma pause") << "8888,1" << false;
+        QTest::newRow("forty-one characters") << QString(37, QLatin1Char(' ')) + "8888" << false;
         QTest::newRow("fullwidth digit") << "８８" << false;
+    }
+
+    // Blanks, '-' and parentheses only group: the rest is dialled.
+    void dialledCharacters_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("dialled");
+        QTest::newRow("grouped") << "+86 (571) 8888-6666" << "+8657188886666";
+        QTest::newRow("pad keys") << "*#06#" << "*#06#";
+        QTest::newRow("separators only") << " - " << "";
+    }
+
+    void dialledCharacters()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, dialled);
+        QCOMPARE(SharedFile::dialled(number), dialled);
+    }
+
+    // A withheld caller or one whose id is not a telephone number is still a
+    // call: it is kept as the unknown caller.
+    void callerNumbers_data()
+    {
+        QTest::addColumn<QString>("callerId");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("number") << "13912345678" << "13912345678";
+        QTest::newRow("grouped") << "0571-8888 6666" << "0571-8888 6666";
+        QTest::newRow("withheld") << "P" << "未知号码";
+        QTest::newRow("out of area") << "O" << "未知号码";
+        QTest::newRow("none") << "" << "未知号码";
+        QTest::newRow("letters in it") << "8888abc" << "未知号码";
+        QTest::newRow("separators only") << "--" << "未知号码";
+        QTest::newRow("too long") << "123456789012345678901" << "未知号码";
+        QTest::newRow("a line") << "8888\nBianHao=LD1" << "未知号码";
+    }
+
+    void callerNumbers()
+    {
+        QFETCH(QString, callerId);
+        QFETCH(QString, kept);
+        QCOMPARE(SharedFile::callerNumber(callerId), kept);
+        SharedFile f(m_path);
+        QVERIFY(f.writeCall({QStringLiteral("LD20240301120000"), SharedFile::callerNumber(callerId),
+                             QStringLiteral("2024-03-01 12:00:00")}));
+        QCOMPARE(SharedFile(m_path).readCall().number, kept);
+        QVERIFY(SharedFile::callerAllowed(kept));
+        // Only the monitor's own word for it: other text is still refused.
+        QVERIFY(!SharedFile::callerAllowed(QStringLiteral("未知")));
+        QVERIFY(!f.writeCall({QStringLiteral("LD20240301120001"), QStringLiteral("未知"), QString()}));
     }
 
     void numbersAreCheckedBeforeTheyAreWritten()
@@ -133,6 +194,75 @@ private slots:
         QVERIFY(!content(m_path).contains("KaiQi=Yes"));
         QVERIFY(!f.readDialRequest().waiting);
         Q_UNUSED(before)
+    }
+
+    // A writer that reads the file while another one writes keeps the
+    // other's keys: the second writer, running between the first one's read
+    // and its replacement of the file, waits for the first one's lock.
+    void aWriteBetweenReadAndReplaceIsKept_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::newRow("status mirrored") << "status";
+        QTest::newRow("request done") << "done";
+        QTest::newRow("call handed on") << "call";
+    }
+
+    void aWriteBetweenReadAndReplaceIsKept()
+    {
+        QFETCH(QString, first);
+        IniFile::WriteHooks& hooks = IniFile::writeHooks();
+        const std::thread::id firstThread = std::this_thread::get_id();
+        std::mutex m;
+        std::condition_variable cv;
+        bool secondDone = false, secondWaits = false, secondRan = false, secondWrote = false;
+        std::thread second;
+        hooks.lockBusy = [&](const QString&) {
+            if (std::this_thread::get_id() == firstThread)
+                return;
+            std::lock_guard<std::mutex> l(m);
+            secondWaits = true;
+            cv.notify_all();
+        };
+        hooks.afterRead = [&](const QString&) {
+            // Once, in the first writer: the client asks to dial meanwhile.
+            if (std::this_thread::get_id() != firstThread || secondRan)
+                return;
+            secondRan = true;
+            second = std::thread([&] {
+                const bool ok = SharedFile(m_path).writeDialRequest(QStringLiteral("(0571) 8888-6666"));
+                std::lock_guard<std::mutex> l(m);
+                secondWrote = ok;
+                secondDone = true;
+                cv.notify_all();
+            });
+            std::unique_lock<std::mutex> l(m);
+            cv.wait(l, [&] { return secondDone || secondWaits; });
+        };
+        SharedFile monitor(m_path);
+        bool ok = false;
+        if (first == QLatin1String("status"))
+            ok = monitor.mirrorStatus(QStringLiteral("拨号完成"));
+        else if (first == QLatin1String("done"))
+            ok = monitor.writeDialDone();
+        else
+            ok = monitor.writeCall({QStringLiteral("LD20240301120000"), QStringLiteral("8888"),
+                                    QStringLiteral("2024-03-01 12:00:00")});
+        second.join();
+        hooks = {};
+        QVERIFY(ok);
+        QVERIFY(secondRan);
+        QVERIFY(secondWrote);
+        // The request stands whole: its number and its flag.
+        const SharedFile::DialRequest r = SharedFile(m_path).readDialRequest();
+        QCOMPARE(r.number, QStringLiteral("(0571) 8888-6666"));
+        QVERIFY(r.waiting);
+        // And the first writer's key too.
+        if (first == QLatin1String("status"))
+            QCOMPARE(SharedFile(m_path).readStatus(), QStringLiteral("拨号完成。。。。"));
+        if (first == QLatin1String("call"))
+            QCOMPARE(SharedFile(m_path).readCall().number, QStringLiteral("8888"));
+        // No lock file is left behind.
+        QVERIFY(!QFile::exists(m_path + QStringLiteral(".lock")));
     }
 
     void dialRequestOrderAndExit()

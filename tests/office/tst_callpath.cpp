@@ -137,6 +137,31 @@ private slots:
         checkUnexpected(monitor.dialogs);
     }
 
+    // A withheld caller reaches the front desk as the unknown caller: the
+    // notice and one stored call, after a known one.
+    void withheldCallerIsAnnouncedAndStored() {
+        Line line;
+        MonitorFixture& monitor = line.monitor;
+        NewestCallPoll& poll = line.poll;
+        QSignalSpy announced(&poll, &NewestCallPoll::callAnnounced);
+        QVERIFY(line.open());
+        monitor.box.callerId("13900000001");
+        monitor.settle();
+        tick(poll);
+        monitor.box.ring();
+        monitor.box.callerId("P");
+        monitor.settle();
+        const SharedFile::Call written = monitor.file().readCall();
+        QCOMPARE(written.number, QStringLiteral("未知号码"));
+        tick(poll);
+        QCOMPARE(announced.count(), 2);
+        QCOMPARE(line.notice.text(), QStringLiteral("最新来电：未知号码\n来电时间：") + written.time);
+        const QStringList rows = callRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.last(), QStringLiteral("未知号码|等待处理|") + written.id);
+        checkUnexpected(monitor.dialogs);
+    }
+
     // The client asks, the monitor dials once the handset is off hook, and
     // the status window closes when the handset is back on hook.
     void dialRequestCarriedOut() {
@@ -155,7 +180,7 @@ private slots:
         QDir::setCurrent(was);
         QVERIFY(asked);
         QVERIFY(closedItself);
-        QCOMPARE(monitor.box.dialled(), QByteArray("0571-88886666"));
+        QCOMPARE(monitor.box.dialled(), QByteArray("057188886666"));
         QCOMPARE(monitor.key(QStringLiteral("BrivonJK"), QStringLiteral("KaiQi")), QStringLiteral("No"));
         QCOMPARE(shown.first(), QStringLiteral("正在拨出中。。。。"));
         QCOMPARE(shown.last(), QStringLiteral("待机中。。。。"));
@@ -174,7 +199,7 @@ private:
         *shown << w->Label3->text();
         monitor.pollDial();
         monitor.settle();
-        QCOMPARE(monitor.box.dialled(), QByteArray("0571-88886666"));
+        QCOMPARE(monitor.box.dialled(), QByteArray("057188886666"));
         QVERIFY(w->isVisible());
         monitor.box.replaceHandset();
         QTRY_VERIFY(!w->isVisible());

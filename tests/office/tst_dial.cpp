@@ -97,15 +97,40 @@ private slots:
         QCOMPARE(key(QStringLiteral("KaiQi")), QStringLiteral("Yes"));
     }
 
+    // What a telephone takes goes to the monitor as typed: the pad's '*' and
+    // '#', an extension, a stored number grouped by blanks, '-' or
+    // parentheses.
+    void telephoneNumbersGo_data() {
+        QTest::addColumn<QString>("number");
+        QTest::newRow("pad keys") << "*#06#";
+        QTest::newRow("extension") << "0571-88886666#123";
+        QTest::newRow("blanks") << "0571 8888 6666";
+        QTest::newRow("parentheses") << "+86 (571) 8888-6666";
+        QTest::newRow("twenty dialled, grouped") << "(0571) 8888-6666-12345678";
+    }
+    void telephoneNumbersGo() {
+        QFETCH(QString, number);
+        writeFile("[BrivonJK]\nKaiQi=No\n");
+        dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
+        dialogs->answerQuestions({true});
+        QVERIFY(CL_BoHao(number));
+        QCOMPARE(dialogs->texts(), QStringList{kAsk});
+        QCOMPARE(key(QStringLiteral("HaoMa")), number);
+        QCOMPARE(key(QStringLiteral("KaiQi")), QStringLiteral("Yes"));
+    }
+
     void nothingWritten_data() {
         QTest::addColumn<bool>("fileThere");
         QTest::addColumn<bool>("offHook");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QStringList>("texts");
-        const QString refused = QStringLiteral("电话号码只能由数字、+和-组成，且不超过20位");
+        const QString refused =
+            QStringLiteral("电话号码只能由数字、*、#、+组成（可用空格、-和括号分隔），且拨出的号码不超过20位");
         QTest::newRow("not off hook") << true << false << "110" << QStringList{kAsk};
         QTest::newRow("no settings file") << false << true << "110" << QStringList{kAsk, "配置文件不存在"};
-        QTest::newRow("space") << true << true << "0571 8888" << QStringList{refused};
+        QTest::newRow("tab") << true << true << "0571\t8888" << QStringList{refused};
+        QTest::newRow("twenty-one dialled, grouped") << true << true << "(0571) 8888-6666-123456789"
+                                                     << QStringList{refused};
         QTest::newRow("a second key") << true << true << "110\nKaiQi=Yes" << QStringList{refused};
         QTest::newRow("a section") << true << true << "110\r[DianHuaJianShi]" << QStringList{refused};
         QTest::newRow("letters") << true << true << "110;call" << QStringList{refused};

@@ -103,16 +103,22 @@ private slots:
             dialled << SharedFile().readDialRequest().number;
             return int(QDialog::Rejected);
         });
-        fx->dialogs->answerQuestions({true, true});
+        fx->dialogs->answerQuestions({true, true, true, true});
         press(QStringLiteral("8008"));
         pad->SpeedButton13->click();
         pad->Edit1->setText(QStringLiteral("0571-1234"));
         QApplication::setActiveWindow(pad.get());
         pad->Edit1->setFocus();
         QTest::keyClick(pad->Edit1, Qt::Key_Return);
+        // The pad's own '*' and '#' dial too, and a stored number's grouping.
+        QTest::mouseDClick(pad->Edit1, Qt::LeftButton);
+        press(QStringLiteral("*#06#"));
+        pad->SpeedButton13->click();
+        pad->Edit1->setText(QStringLiteral("(0571) 8888 6666#12"));
+        pad->SpeedButton13->click();
         QDir::setCurrent(was);
-        QCOMPARE(dialled, (QStringList{"8008", "0571-1234"}));
-        QCOMPARE(fx->dialogs->texts().size(), 2);
+        QCOMPARE(dialled, (QStringList{"8008", "0571-1234", "*#06#", "(0571) 8888 6666#12"}));
+        QCOMPARE(fx->dialogs->texts().size(), 4);
     }
 
     void handOff_data() { handoff::addRows(); }

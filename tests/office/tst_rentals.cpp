@@ -418,16 +418,25 @@ void TestRentals::rentDue_data() {
     QTest::addColumn<int>("startedDaysAgo");
     QTest::addColumn<QString>("rent");
     QTest::addColumn<QString>("status");
-    QTest::newRow("today") << 0 << "12.5" << "系统提示：当前客户租借压金为：50 元,每天租金：12.5 元，目前已租用 0 天，合计金额： 0.00 元";
-    QTest::newRow("three days") << 3 << "12.5" << "系统提示：当前客户租借压金为：50 元,每天租金：12.5 元，目前已租用 3 天，合计金额： 37.50 元";
-    QTest::newRow("future start") << -2 << "0.1" << "系统提示：当前客户租借压金为：50 元,每天租金：0.1 元，目前已租用 -2 天，合计金额： -0.20 元";
-    QTest::newRow("rent not a number") << 1 << "abc" << "";
+    QTest::addColumn<QString>("error");
+    QTest::newRow("today") << 0 << "12.5" << "系统提示：当前客户租借压金为：50 元,每天租金：12.5 元，目前已租用 0 天，合计金额： 0.00 元" << "";
+    QTest::newRow("three days") << 3 << "12.5" << "系统提示：当前客户租借压金为：50 元,每天租金：12.5 元，目前已租用 3 天，合计金额： 37.50 元" << "";
+    QTest::newRow("future start") << -2 << "0.1" << "系统提示：当前客户租借压金为：50 元,每天租金：0.1 元，目前已租用 -2 天，合计金额： -0.20 元" << "";
+    QTest::newRow("largest rent, one day")
+        << 1 << "9999999999999.99"
+        << "系统提示：当前客户租借压金为：50 元,每天租金：9999999999999.99 元，目前已租用 1 天，合计金额： 9999999999999.99 元"
+        << "";
+    QTest::newRow("rent not a number") << 1 << "abc" << "" << "“abc”不是有效的金额";
+    QTest::newRow("due beyond the cents")
+        << 1000 << "9999999999999" << ""
+        << "每天租金“9999999999999”乘以租用天数 1000 超出可计算的金额范围";
 }
 
 void TestRentals::rentDue() {
     QFETCH(int, startedDaysAgo);
     QFETCH(QString, rent);
     QFETCH(QString, status);
+    QFETCH(QString, error);
     addRental(dayText(-startedDaysAgo), rent);
     list = std::make_unique<TBGZX_GSZJGL>();
     list->show();
@@ -437,6 +446,7 @@ void TestRentals::rentDue() {
                       list->DBGrid1->visualRect(list->DBGrid1->model()->index(0, 0)).center());
     if (status.isEmpty()) {
         QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
+        QCOMPARE(fx->dialogs->last().text, error);
         QCOMPARE(list->status(), before);
         fx->dialogs->clear();
         return;

@@ -105,8 +105,8 @@ private slots:
         QCOMPARE(w->Memo2->toPlainText(), QStringLiteral("短信发送失败，原因：-1"));
     }
 
-    // A text or range search leaves the pane on the row it showed; the day
-    // filter moves it.
+    // A text or range search leaves the pane on the row it showed and the
+    // buttons as they were; the day filter moves both.
     void paneAndSearches() {
         addSent(yesterday(), QStringLiteral("昨天的"), QStringLiteral("111"), QStringLiteral("成功"));
         addSent(todayText(), QStringLiteral("今天甲"), QStringLiteral("222"), QStringLiteral("成功"));
@@ -114,6 +114,25 @@ private slots:
         openList();
         clickRow(1);
         QCOMPARE(w->Memo3->toPlainText(), QStringLiteral("今天乙"));
+        QVERIFY(rowButtonsEnabled());
+
+        ClientFixture::searchList(w.get(), QStringLiteral("fuzzy"), QStringLiteral("无此短信"));
+        QCOMPARE(w->SQL->recordCount(), 0);
+        QVERIFY(rowButtonsEnabled());
+        ClientFixture::searchList(w.get(), QStringLiteral("range"),
+                                  dateText(QDate::currentDate().addDays(-9)) + QLatin1Char('|') +
+                                      dateText(QDate::currentDate().addDays(-8)));
+        QCOMPARE(w->SQL->recordCount(), 0);
+        QVERIFY(rowButtonsEnabled());
+        QCOMPARE(w->Memo3->toPlainText(), QStringLiteral("今天乙"));
+        ClientFixture::searchList(w.get(), QStringLiteral("day"), dateText(QDate::currentDate().addDays(-9)));
+        QVERIFY(!rowButtonsEnabled());
+        ClientFixture::searchList(w.get(), QStringLiteral("exact"), QStringLiteral("222"));
+        QCOMPARE(w->SQL->recordCount(), 1);
+        QVERIFY(!rowButtonsEnabled());
+        w->ToolButton28Click();
+        clickRow(1);
+        QVERIFY(rowButtonsEnabled());
 
         ClientFixture::searchList(w.get(), QStringLiteral("fuzzy"), QStringLiteral("昨天"));
         QCOMPARE(w->status(), QStringLiteral("系统提示：系统共查询到 1 条发送短信。"));

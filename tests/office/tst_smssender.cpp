@@ -220,29 +220,43 @@ private slots:
         QVERIFY(sentRows().isEmpty());
     }
 
-    // A fault or an unreachable provider: the default error box, nothing stored.
+    // A fault, an unreachable provider, a reply of entity references or a
+    // redirect holding a result: the default error box, nothing stored.
     void serviceErrorStoresNothing_data() {
-        QTest::addColumn<bool>("fault");
-        QTest::newRow("fault") << true;
-        QTest::newRow("nobody listens") << false;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("fault") << "fault" << "服务返回错误：服务暂停";
+        QTest::newRow("nobody listens") << "nobody" << "服务连接失败：";
+        QTest::newRow("entity references") << "entities" << "服务的回复无法识别";
+        QTest::newRow("redirect holding a result") << "redirect" << "服务的回复状态异常：HTTP 307";
     }
     void serviceErrorStoresNothing() {
-        QFETCH(bool, fault);
+        QFETCH(QString, how);
+        QFETCH(QString, error);
         storeAccount(QStringLiteral("shop"), kPassword);
         open();
-        if (fault) {
+        const QByteArray env = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                               "<SendMessagesResponse xmlns=\"http://tempuri.org/\"><SendMessagesResult>";
+        const QByteArray end = "</SendMessagesResult></SendMessagesResponse></soap:Body></soap:Envelope>";
+        QTcpServer probe;
+        if (how == QLatin1String("fault")) {
             provider->faultText = QStringLiteral("服务暂停");
-        } else {
-            QTcpServer probe;
+        } else if (how == QLatin1String("nobody")) {
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             d->service_url->setText(QStringLiteral("http://127.0.0.1:%1/Service.asmx").arg(probe.serverPort()));
+            probe.close();
+        } else if (how == QLatin1String("entities")) {
+            provider->rawReply = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"" + QByteArray(4000, '1') + "\">]>" +
+                                 env + QByteArray("&a;").repeated(2000) + end;
+        } else {
+            provider->rawReply = env + "10657120" + end;
+            provider->rawStatus = 307;
         }
         fx->dialogs->answerQuestions({true});
         d->SpeedButton2Click();
         const auto last = fx->dialogs->last();
         QCOMPARE(last.kind, ScriptedDialogs::Kind::ErrorBox);
-        QVERIFY2(last.text.startsWith(fault ? QStringLiteral("服务返回错误：服务暂停") : QStringLiteral("服务连接失败：")),
-                 qPrintable(last.text));
+        QVERIFY2(last.text.startsWith(error), qPrintable(last.text));
         QVERIFY2(!last.text.contains(kPassword), qPrintable(last.text));
         QVERIFY(d->Memo2->toPlainText().isEmpty());
         QVERIFY(sentRows().isEmpty());

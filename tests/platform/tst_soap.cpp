@@ -122,6 +122,51 @@ private slots:
         QVERIFY(provider.requests.isEmpty());
     }
 
+    // A reply that declares entities is refused before any is expanded, and
+    // only a 2xx reply is an answer: a redirect's or an error page's body
+    // is not taken for the result, whatever it holds.
+    void hostileReplies_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        const QByteArray env = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                               "<GetUserInfoResponse xmlns=\"http://tempuri.org/\"><GetUserInfoResult>";
+        const QByteArray end = "</GetUserInfoResult></GetUserInfoResponse></soap:Body></soap:Envelope>";
+        const QByteArray decl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+        QTest::newRow("entity references")
+            << decl + "<!DOCTYPE soap:Envelope [<!ENTITY a \"" + QByteArray(4000, 'a') + "\">]>" + env +
+                   QByteArray("&a;").repeated(2000) + end
+            << 200 << QStringLiteral("服务的回复无法识别");
+        QTest::newRow("one entity") << decl + "<!DOCTYPE x [<!ENTITY who \"账户\">]>" + env + "&who;" + end << 200
+                                    << QStringLiteral("服务的回复无法识别");
+        QTest::newRow("external entity")
+            << decl + "<!DOCTYPE x [<!ENTITY f SYSTEM \"file:///etc/passwd\">]>" + env + "&f;" + end << 200
+            << QStringLiteral("服务的回复无法识别");
+        QTest::newRow("redirect holding a result") << env + "账户：shop，余额：9条" + end << 307
+                                                   << QStringLiteral("服务的回复状态异常：HTTP 307");
+        QTest::newRow("error page holding a result") << env + "账户：shop，余额：9条" + end << 500
+                                                     << QStringLiteral("服务的回复状态异常：HTTP 500");
+    }
+    void hostileReplies() {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        SmsStandIn provider;
+        provider.addAccount(QStringLiteral("shop"), QStringLiteral("pw"), 9);
+        provider.rawReply = reply;
+        provider.rawStatus = status;
+        SoapClient c(QUrl(provider.url()), SmsStandIn::kNamespace, QStringLiteral("t"));
+        QCOMPARE(callError(c, QStringLiteral("GetUserInfo"),
+                           {{QStringLiteral("uid"), QStringLiteral("shop")}, {QStringLiteral("pwd"), QStringLiteral("pw")}}),
+                 error);
+        QCOMPARE(provider.requests.size(), 1);
+        // The same reply with 200 and no document type is an answer.
+        if (status != 200) {
+            provider.rawStatus = 200;
+            QCOMPARE(c.call(QStringLiteral("GetUserInfo"), {}), QStringLiteral("账户：shop，余额：9条"));
+        }
+    }
+
     void readingReplies_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("kind");
@@ -142,6 +187,15 @@ private slots:
             << env + "<SendMessagesResponse><SendMessagesResult>1</SendMessagesResult></SendMessagesResponse>" + end
             << int(SoapClient::Reply::Unreadable) << QString();
         QTest::newRow("not XML") << QByteArray("<html>502 Bad Gateway") << int(SoapClient::Reply::Unreadable) << QString();
+        QTest::newRow("document type")
+            << "<!DOCTYPE soap:Envelope [<!ENTITY x \"y\">]><soap:Envelope "
+               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+               "<GetUserInfoResponse><GetUserInfoResult>&x;</GetUserInfoResult></GetUserInfoResponse>" + end
+            << int(SoapClient::Reply::Unreadable) << QString();
+        QTest::newRow("character references")
+            << env + "<GetUserInfoResponse><GetUserInfoResult>&#36134;&#x6237; &quot;&apos;</GetUserInfoResult>"
+                     "</GetUserInfoResponse>" + end
+            << int(SoapClient::Reply::Result) << QStringLiteral("账户 \"'");
     }
     void readingReplies() {
         QFETCH(QByteArray, reply);

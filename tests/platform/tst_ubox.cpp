@@ -304,6 +304,36 @@ private slots:
         QCOMPARE(channel(QStringLiteral("ring")), QStringLiteral("no connection"));
     }
 
+    // A line over the command limit is refused whole: no piece of it runs
+    // as a command of its own, and the channel goes on with the next line.
+    void overLongLineIsRefusedWhole()
+    {
+        QVERIFY(openBox() > 0);
+        QLocalSocket s;
+        s.connectToServer(sim.channelName());
+        QVERIFY(s.waitForConnected(2000));
+        // 511 bytes of a harmless command, then one that rings.
+        const QByteArray split = "event 24 " + QByteArray(511 - 9, 'x') + "ring\n";
+        s.write(split);
+        // A line that arrives in pieces, its end only after the limit.
+        s.write(QByteArray(1000, 'y'));
+        s.flush();
+        QVERIFY(QTest::qWaitFor([&] { return s.canReadLine(); }, 2000));
+        s.write(" ring\nbusy\n");
+        s.flush();
+        QStringList replies;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                while (s.canReadLine())
+                    replies << QString::fromUtf8(s.readLine()).trimmed();
+                return replies.size() >= 3;
+            },
+            2000));
+        QCOMPARE(replies, (QStringList{"error command too long", "error command too long", "ok"}));
+        // Events arrive in order: the busy tone is the only one.
+        QTRY_COMPARE(codes(), QList<int>{UBOX_EVENT_BUSY_TONE});
+    }
+
     void aBoxHeldByAnotherProgramIsInUse()
     {
         // Another program serving the channel holds the box.

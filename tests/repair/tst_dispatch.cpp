@@ -214,7 +214,8 @@ void TestDispatch::dialNumber_data() {
     QTest::newRow("international") << "+86-13800000000" << true;
     QTest::newRow("twenty characters") << "12345678901234567890" << true;
     QTest::newRow("twenty-one characters") << "123456789012345678901" << false;
-    QTest::newRow("space") << "0571 8888" << false;
+    QTest::newRow("space") << "0571 8888" << true;
+    QTest::newRow("tab") << "0571\t8888" << false;
     QTest::newRow("a second key") << "110\nKaiQi=Yes" << false;
     QTest::newRow("letters and signs") << "110;call" << false;
     QTest::newRow("full-width digits") << "１１０" << false;
@@ -249,7 +250,8 @@ void TestDispatch::dialNumber() {
         QCOMPARE(file.readString(QStringLiteral("BrivonJK"), QStringLiteral("KaiQi")), QStringLiteral("Yes"));
         QCOMPARE(status, QStringList{number});
     } else {
-        QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("电话号码只能由数字、+和-组成，且不超过20位")});
+        QCOMPARE(fx->dialogs->texts(),
+                 QStringList{QStringLiteral("电话号码只能由数字、*、#、+组成（可用空格、-和括号分隔），且拨出的号码不超过20位")});
         QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
         QCOMPARE(file.readString(QStringLiteral("BrivonJK"), QStringLiteral("HaoMa")), QString());
         QCOMPARE(file.readString(QStringLiteral("BrivonJK"), QStringLiteral("KaiQi")), QStringLiteral("No"));

@@ -94,9 +94,16 @@ void SmsStandIn::readFrom(QTcpSocket* s) {
     r.body = buf.mid(end + 4, length);
     buf.clear();
     int status = 200;
-    const QByteArray reply = answer(r, &status);
+    QByteArray reply = answer(r, &status);
+    if (!rawReply.isEmpty()) {
+        reply = rawReply;
+        status = rawStatus;
+    }
     requests << r;
-    s->write("HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Internal Server Error") +
+    const QByteArray reason = status == 200                    ? " OK"
+                              : status >= 300 && status < 400 ? " Temporary Redirect\r\nLocation: " + url().toLatin1()
+                                                               : " Internal Server Error";
+    s->write("HTTP/1.1 " + QByteArray::number(status) + reason +
              "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " + QByteArray::number(reply.size()) +
              "\r\nConnection: close\r\n\r\n" + reply);
     s->disconnectFromHost();

@@ -36,6 +36,10 @@ public:
     QString centreNumber = QStringLiteral("10657120");
     QString sendReply;   // when not empty, every SendMessages answers this
     QString faultText;   // when not empty, every request gets a fault with it
+    // When not empty, every request is answered with exactly these bytes and
+    // rawStatus (a hostile or broken provider); a 3xx points back here.
+    QByteArray rawReply;
+    int rawStatus = 200;
 
     struct Request {
         QString path;
