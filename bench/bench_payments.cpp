@@ -34,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace cashbook;
@@ -100,6 +101,8 @@ void prepare() {
 
 bool exact(const LoadTally& run) {
     const int booked = run.first + run.done;
+    std::fprintf(stderr, "  numbers given in a second already taken: %d of %d\n",
+                 g_fx->count(kLedger, QStringLiteral("LENGTH(C_DB) > 16")), booked);
     bool ok = g_fx->count(kLedger) == booked && g_fx->count(kHistory) == booked
               && g_fx->count(settlementTable(Party::Customer)) == booked;
     for (int k = 0; k < kOperators; ++k) {
