@@ -16,6 +16,10 @@
 // Each client books its first entry, which opens its session, before the
 // clock starts; those are timed apart (first_p50_ms, first_max_ms).
 //
+// Every entry proposes the number the booking dialog shows, "ZJ" and the
+// second of the clock, so that most seconds are proposed by many clients:
+// no booking may be refused for its number (errors 0).
+//
 // Counters: bookings per second, refused expenses, errors, the p50/p99 of a
 // booking in milliseconds (think times not counted), and whether every
 // balance ended exact (1): each operator's cash in hand equals what it
@@ -23,14 +27,14 @@
 // match the bookings one for one. Goal: no error, exact, p99 <= 50 ms.
 #include "Clients.h"
 #include "client/finance/CashBook.h"
+#include "client/kit/Data.h"
 #include "client/kit/Money.h"
 #include "support/DbFixture.h"
 #include "support/Workstation.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDateTime>
-
+#include <cstdio>
 #include <memory>
 
 using namespace cashbook;
@@ -47,13 +51,6 @@ DbFixture* g_fx = nullptr;
 double g_pacedRate = 50;  // bookings per second of all clients together
 
 QString operatorNo(int k) { return QStringLiteral("BENCH%1").arg(k); }
-
-// Numbers no clock makes, one per booking: the second-resolution numbers of
-// the dialog allow one booking a second in the whole shop.
-QString number(qint64 n) {
-    return QStringLiteral("ZJ")
-           + QDateTime(QDate(2031, 1, 1), QTime(0, 0)).addSecs(n).toString(QStringLiteral("yyyyMMddhhmmss"));
-}
 
 // All clients booking for `seconds`; with meanThink > 0 each waits an
 // exponential think time of that mean (seconds) before every booking.
@@ -79,11 +76,11 @@ LoadTally bookAtOnce(double seconds, double meanThink) {
             }
         };
         auto me = std::make_shared<Client>(c);
-        return [me, c](qint64 i, LoadTally& mine) {
+        return [me](qint64 i, LoadTally& mine) {
             Entry& e = me->e;
             e.direction = i % 2 ? Direction::Expense : Direction::Income;
             e.amount = e.invoiceAmount = i % 2 ? QStringLiteral("0.7") : QStringLiteral("0.5");
-            e.number = number(qint64(c) * 10000000 + i);
+            e.number = XinBianHao(QStringLiteral("ZJ"));
             const Result r = me->book.book(e, me->op);
             if (r.booked()) return Step::Done;
             if (r.outcome == Outcome::Overdraft) return Step::Refused;
@@ -104,6 +101,8 @@ void prepare() {
 
 bool exact(const LoadTally& run) {
     const int booked = run.first + run.done;
+    std::fprintf(stderr, "  numbers given in a second already taken: %d of %d\n",
+                 g_fx->count(kLedger, QStringLiteral("LENGTH(C_DB) > 16")), booked);
     bool ok = g_fx->count(kLedger) == booked && g_fx->count(kHistory) == booked
               && g_fx->count(settlementTable(Party::Customer)) == booked;
     for (int k = 0; k < kOperators; ++k) {

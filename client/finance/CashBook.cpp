@@ -6,6 +6,8 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/AppError.h"
 
+#include <QDate>
+
 namespace cashbook {
 
 const QString kLedger = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
@@ -392,7 +394,8 @@ Result CashBook::approve(const Approval& a, const Operator& approver) {
                 throw Refused{cashInHand(p.operatorNo.trimmed(), nullptr) ? overdraft : noOperator};
 
             const QString amount = a.amount.trimmed(), invoiceAmount = a.invoiceAmount.trimmed();
-            const QString today = todayText(), now = nowText(), way = QStringLiteral("审核结算");
+            const QDate day = QDate::currentDate();
+            const QString today = dateText(day), now = nowText(), way = QStringLiteral("审核结算");
             const QString inc = income ? amount : QStringLiteral("0"), exp = income ? QStringLiteral("0") : amount;
             Party party = Party::Other;
             if (partyFromWord(p.way, &party) && party != Party::Other) {
@@ -403,8 +406,14 @@ Result CashBook::approve(const Approval& a, const Operator& approver) {
                                         income ? join({word + way, amount, QStringLiteral("元到"), p.handler})
                                                : join({p.handler, way, amount, word})});
             }
+            // The approval's day in every date column of the ledger, as in
+            // the history and party rows: the day, month and year analyses
+            // all find the entry on the day its money moved.
             LedgerRow ledger = p;
             ledger.date = today;
+            ledger.year = day.toString(QStringLiteral("yyyy"));
+            ledger.month = day.toString(QStringLiteral("MM"));
+            ledger.day = day.toString(QStringLiteral("dd"));
             ledger.income = inc;
             ledger.expense = exp;
             ledger.written = now;

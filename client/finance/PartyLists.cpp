@@ -192,7 +192,7 @@ PartyTabConfig cashTab(const QString& table, const QString& ownerColumn, const Q
     s.statusName = QStringLiteral("StatusBar2");
     s.status = [table](const PartyTabLoad& l) {
         if (l.n == 0) return QStringLiteral("系统提示：当前没有收支记录。");
-        const QVector<qint64> s = sumCents(table, {QStringLiteral("M_SRJE"), QStringLiteral("M_ZCJE")}, l.ownerWhere, l.ownerParams);
+        const QVector<qint64> s = sumCents(table, {QStringLiteral("M_SRJE"), QStringLiteral("M_ZCJE")}, l.where, l.params);
         return QStringLiteral("系统提示：当前共有%1 条收支记录。其中收入：%2 元，支出：%3元。")
             .arg(QString::number(l.n), money::format(s[0]), money::format(s[1]));
     };
@@ -223,7 +223,7 @@ PartyTabConfig loanTab(const QString& table, const QString& ownerColumn, const Q
     s.statusName = rangeNames.isEmpty() ? QStringLiteral("StatusBar4") : QStringLiteral("StatusBar3");
     s.status = [table, noneStatus](const PartyTabLoad& l) {
         if (l.n == 0) return noneStatus;
-        const QVector<qint64> s = sumCents(table, {QStringLiteral("M_JCJE"), QStringLiteral("M_HRJE")}, l.ownerWhere, l.ownerParams);
+        const QVector<qint64> s = sumCents(table, {QStringLiteral("M_JCJE"), QStringLiteral("M_HRJE")}, l.where, l.params);
         return QStringLiteral("系统提示：当前共有%1 条借还记录。其中借款：%2 元，还款：%3元。还欠款：%4元。")
             .arg(QString::number(l.n), money::format(s[0]), money::format(s[1]), money::format(s[0] - s[1]));
     };

@@ -35,8 +35,8 @@ QVector<GridColumn> statementExportColumns();
 namespace party {
 
 // The cash settlements tab (现金收支情况) of a party: range on T_FSRQ with
-// DateTimePicker3/4 and the given 统计; the counts follow the rows shown,
-// the sums cover every row of the party.
+// DateTimePicker3/4 and the given 统计; the count and the sums are of the
+// rows shown.
 PartyTabConfig cashTab(const QString& table, const QString& ownerColumn, const QString& rangeButton,
                        const QString& searchHint);
 // The loans tab (现金借支情况): the range (D_CJRQ) only when rangeNames are given.

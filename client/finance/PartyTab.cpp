@@ -115,8 +115,6 @@ void PartyTab::load(const QString& where, const QVariantList& params, bool searc
     }
     m_last.where = where;
     m_last.params = params;
-    m_last.ownerWhere = m_cfg.ownerColumn + QStringLiteral(" = ?");
-    m_last.ownerParams = {ownerKey()};
     if (m_cfg.status) status->showMessage(m_cfg.status(m_last));
     emit loaded();
 }

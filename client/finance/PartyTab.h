@@ -35,8 +35,6 @@ struct PartyTabLoad {
     QString from, to;      // the range's date texts
     QString where;         // the condition of the rows listed, with ...
     QVariantList params;   // ... its parameters
-    QString ownerWhere;    // the condition of every row of the party, with ...
-    QVariantList ownerParams;
 };
 
 struct PartyTabConfig {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <exception>
 
 TTdata* Tdata = nullptr;
@@ -87,16 +88,54 @@ QString XinBianHao(const QString& prefix) {
     return prefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
+namespace {
+
+// A number given out again in a second already taken carries "-" and three
+// digits after its time: "ZJ20261215060000-001". Of one prefix, the numbers
+// still sort by their time, and within a second by their order.
+constexpr int kSuffixWidth = 3;
+constexpr int kLastSuffix = 999;
+
+bool isStamp(const QString& s) {
+    if (s.size() != 14) return false;
+    for (QChar c : s)
+        if (!c.isDigit()) return false;
+    return true;
+}
+
+// The suffix of number (0 when it has none); *stamped is the number without it.
+int splitSuffix(const QString& number, QString* stamped) {
+    const int n = number.size();
+    if (n >= 14 + 1 + kSuffixWidth && number.at(n - kSuffixWidth - 1) == QLatin1Char('-')
+        && isStamp(number.mid(n - kSuffixWidth - 15, 14))) {
+        bool ok = false;
+        const int suffix = number.right(kSuffixWidth).toInt(&ok);
+        if (ok && suffix > 0) {
+            *stamped = number.left(n - kSuffixWidth - 1);
+            return suffix;
+        }
+    }
+    *stamped = number;
+    return 0;
+}
+
+QString withSuffix(const QString& stamped, int suffix) {
+    return stamped + QLatin1Char('-') + QStringLiteral("%1").arg(suffix, kSuffixWidth, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
 QString nextBianHao(const QString& number) {
-    if (number.size() < 14) return QString();
-    const QString stamp = number.right(14);
-    for (QChar c : stamp)
-        if (!c.isDigit()) return QString();
+    QString stamped;
+    splitSuffix(number, &stamped);
+    if (stamped.size() < 14) return QString();
+    const QString stamp = stamped.right(14);
+    if (!isStamp(stamp)) return QString();
     // Counted in plain time: no daylight-saving gap or repeat in between.
     const QDateTime t(QDate::fromString(stamp.left(8), QStringLiteral("yyyyMMdd")),
                       QTime::fromString(stamp.mid(8), QStringLiteral("hhmmss")), Qt::UTC);
     if (!t.isValid()) return QString();
-    return number.left(number.size() - 14) + t.addSecs(1).toString(QStringLiteral("yyyyMMddhhmmss"));
+    return stamped.left(stamped.size() - 14) + t.addSecs(1).toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
 QString storeUnderNewNumber(const QString& first, const QString& table, const QString& column,
@@ -104,8 +143,11 @@ QString storeUnderNewNumber(const QString& first, const QString& table, const QS
     return storeUnderNewNumber(Tdata->GOSQL, first, {table}, column, insert);
 }
 
-QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
-                            const std::function<bool(const QString&)>& insert) {
+namespace {
+
+QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
+                   const std::function<bool(const QString&)>& insert,
+                   const std::function<QString(const QString&)>& nextOf) {
     constexpr int kTries = 10;
     SqlConnection* conn = q->remoteServer()->sqlConnection();
     QStringList lookups;
@@ -139,13 +181,22 @@ QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStrin
         QVariantList params;
         for (int i = 0; i < tables.size(); ++i) params << number;
         q->query(taken, params);
-        const QString next = nextBianHao(number);
-        if (q->recordCount() == 0 || next.isEmpty() || tried >= kTries) {
+        const bool taken = q->recordCount() > 0;
+        q->close();
+        const QString next = taken && tried < kTries ? nextOf(number) : QString();
+        if (next.isEmpty()) {
             if (error) std::rethrow_exception(error);
             return QString();
         }
         number = next;
     }
+}
+
+}  // namespace
+
+QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
+                            const std::function<bool(const QString&)>& insert) {
+    return storeUnder(q, first, tables, column, insert, nextBianHao);
 }
 
 const QString kDocumentNumbers = QStringLiteral("GGMK_DanJuBianHao_SJB");
@@ -161,12 +212,31 @@ QString storeUnderTakenNumber(ClientDataSet* q, const QString& first, const QStr
         free << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(t, column);
     const QString take = QStringLiteral("INSERT INTO %1 (C_DanHao, T_FaShengShiJian) SELECT ?, ? WHERE ")
                              .arg(kDocumentNumbers) + free.join(QStringLiteral(" AND "));
-    return storeUnderNewNumber(q, first, places, column, [&](const QString& number) {
+    // A second taken goes on in that second: past the highest suffix the
+    // number table holds for it (one indexed range), so that however many
+    // workstations book in one second, each takes a number at its first or
+    // second try. Only past the last suffix does the next second begin.
+    const QString highest = QStringLiteral("SELECT MAX(C_DanHao) AS M FROM %1 WHERE C_DanHao >= ? AND C_DanHao <= ? "
+                                           "AND LENGTH(C_DanHao) = ?")
+                                .arg(kDocumentNumbers);
+    const auto nextOf = [&](const QString& number) {
+        QString stamped;
+        const int suffix = splitSuffix(number, &stamped);
+        if (stamped.size() < 14 || !isStamp(stamped.right(14))) return QString();
+        q->query(highest, {withSuffix(stamped, 1), withSuffix(stamped, kLastSuffix),
+                           stamped.size() + 1 + kSuffixWidth});
+        QString ignored;
+        const int held = q->recordCount() > 0 ? splitSuffix(q->fieldByName(QStringLiteral("M")).asString(), &ignored) : 0;
+        q->close();
+        const int next = std::max(suffix, held) + 1;
+        return next > kLastSuffix ? nextBianHao(stamped) : withSuffix(stamped, next);
+    };
+    return storeUnder(q, first, places, column, [&](const QString& number) {
         QVariantList params{number, nowText()};
         for (int i = 0; i < places.size(); ++i) params << number;
         q->exec(take, params);
         return q->rowsAffected() == 1 && insert(number);
-    });
+    }, nextOf);
 }
 
 bool bookTogether(const std::function<void()>& work) {

@@ -89,8 +89,9 @@ QString nowText();
 // Prefix + the current time as yyyyMMddhhmmss.
 QString XinBianHao(const QString& prefix = QString());
 // The number after a generated one: the same prefix, the time one second
-// on ("KH20260105093059" -> "KH20260105093100"); empty for a number that
-// does not end in such a time.
+// on ("KH20260105093059" -> "KH20260105093100", and the same from
+// "KH20260105093059-002"); empty for a number that does not end in such a
+// time.
 QString nextBianHao(const QString& number);
 
 // Generated document numbers are unique in the database (a unique index on
@@ -118,6 +119,10 @@ QString storeUnderNewNumber(ClientDataSet* q, const QString& number, const QStri
 extern const QString kDocumentNumbers;
 // storeUnderNewNumber with the number taken there first: a number taken
 // there, or held by any of tables in column, moves on to the next. Call it
-// inside the document's session transaction.
+// inside the document's session transaction. The next number stays in the
+// proposed number's second, past the highest one taken in it, with "-" and
+// three digits ("ZJ20261215060000", then "ZJ20261215060000-001", "-002",
+// ...): however many bookings a second the shop makes, none is refused for
+// its number, and the numbers still sort in the order they were given.
 QString storeUnderTakenNumber(ClientDataSet* q, const QString& number, const QStringList& tables, const QString& column,
                               const std::function<bool(const QString& number)>& insert);

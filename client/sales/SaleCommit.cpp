@@ -136,11 +136,13 @@ Result SaleCommit::commit(const Slip& s, const cashbook::Operator& op, const QSt
                 b.handler = op.name.trimmed();
                 b.remark = remark;
                 book.writeHistory(b);
+                // The slip's date is the sale's one date in the ledger: the
+                // day, month and year analyses all find it on that day.
                 const QDate d = s.date.isValid() ? s.date : QDate::currentDate();
                 cashbook::LedgerRow c;
                 c.number = number;
                 c.operatorNo = czyId.trimmed();
-                c.date = today;
+                c.date = dateText(d);
                 c.item = kItem;
                 c.category = QStringLiteral("产品销售");
                 c.income = paidText;

@@ -11,6 +11,7 @@
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -288,7 +289,8 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, cashAfter);
         setCash(clerk, cashBefore);
-        // Booked on the last day of last month, approved today by someone else.
+        // Booked on the last day of last month, approved today by someone
+        // else: the approval's day in every date column of the ledger.
         Entry e = entry(dir, partyWord, QStringLiteral("100"));
         e.date = QDate::currentDate().addDays(-QDate::currentDate().day());
         CashBook book;
@@ -313,7 +315,7 @@ private slots:
         auto ledger = [&](const char* c) { return value(kLedger, QLatin1String(c), QStringLiteral("C_DB"), r.number); };
         QCOMPARE(ledger("I_CZYID"), clerk);  // the one who booked it, not the approver
         QCOMPARE(ledger("T_FaShengRiQi"), QDate::currentDate().toString(Qt::ISODate));
-        QCOMPARE(ledger("C_NianFen") + ledger("C_YueDu") + ledger("C_RiQi"), e.date.toString(QStringLiteral("yyyyMMdd")));
+        QCOMPARE(ledger("C_NianFen") + ledger("C_YueDu") + ledger("C_RiQi"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
         QCOMPARE(ledger("M_ShouRuJinE"), income ? approved : QStringLiteral("0"));
         QCOMPARE(ledger("M_ZhiChuJinE"), income ? QStringLiteral("0") : approved);
         QCOMPARE(ledger("M_KPJE"), QStringLiteral("66"));
@@ -365,8 +367,9 @@ private slots:
         QCOMPARE(cash(), QStringLiteral("60.00"));
     }
 
-    // The number moves on when taken, in the ledger or by an entry waiting
-    // for audit, so that the audit entry is still approved under its own.
+    // The number moves on within its second when taken, in the ledger or by
+    // an entry waiting for audit, so that the audit entry is still approved
+    // under its own.
     void numbersStayUnique() {
         setCash(clerk, QStringLiteral("0"));
         CashBook book;
@@ -375,8 +378,8 @@ private slots:
         const Result first = book.book(e, op);
         const Result second = book.book(e, op);
         QCOMPARE(audit.number, number(10));
-        QCOMPARE(first.number, number(11));
-        QCOMPARE(second.number, number(12));
+        QCOMPARE(first.number, number(10) + QStringLiteral("-001"));
+        QCOMPARE(second.number, number(10) + QStringLiteral("-002"));
         const qint64 id = fx->scalar(QStringLiteral("SELECT ID FROM %1").arg(kAudit)).toLongLong();
         QVERIFY(book.approve({id, QStringLiteral("1"), QStringLiteral("1"), QString()}, op).booked());
         QCOMPARE(fx->count(kLedger), 3);
@@ -406,15 +409,57 @@ private slots:
         QVERIFY(b.started());
         QVERIFY(audit.booked());
         QCOMPARE(audit.number, number(20));
-        QCOMPARE(direct, number(21));
+        QCOMPARE(direct, number(20) + QStringLiteral("-001"));
         const qint64 id = fx->scalar(QStringLiteral("SELECT ID FROM %1").arg(kAudit)).toLongLong();
         const Result approved = book.approve({id, QStringLiteral("1"), QStringLiteral("1"), QString()}, op);
         QVERIFY2(approved.booked(), qPrintable(approved.message));
         QCOMPARE(approved.number, number(20));
         QCOMPARE(fx->count(kLedger), 2);
         QCOMPARE(fx->count(kLedger, QStringLiteral("C_DB = ?"), {number(20)}), 1);
-        QCOMPARE(fx->count(kDocumentNumbers, QStringLiteral("C_DanHao IN (?, ?)"), {number(20), number(21)}), 2);
+        QCOMPARE(fx->count(kDocumentNumbers, QStringLiteral("C_DanHao IN (?, ?)"), {number(20), direct}), 2);
         QCOMPARE(cash(), QStringLiteral("2.00"));
+    }
+
+    // Many bookings proposing one second's number, one after another as
+    // the write turn has them: none refused, each under a number of its own
+    // in that second, sorted in the order booked; past the last one of a
+    // second the next second; a number held only by a ledger row is passed.
+    void manyInOneSecond_data() {
+        QTest::addColumn<QStringList>("numbersTaken");  // in the number table
+        QTest::addColumn<QString>("ledgerHeld");        // a ledger row without its number row
+        QTest::addColumn<int>("bookings");
+        QTest::addColumn<QString>("last");
+        const QString n = number(30);
+        QTest::newRow("sixty in one second") << QStringList() << QString() << 60 << n + QStringLiteral("-059");
+        QTest::newRow("after the last of the second") << QStringList{n, n + QStringLiteral("-999")} << QString() << 2
+                                                      << number(31) + QStringLiteral("-001");
+        QTest::newRow("past a ledger row") << QStringList{n} << n + QStringLiteral("-001") << 1 << n + QStringLiteral("-002");
+    }
+    void manyInOneSecond() {
+        QFETCH(QStringList, numbersTaken);
+        QFETCH(QString, ledgerHeld);
+        QFETCH(int, bookings);
+        QFETCH(QString, last);
+        for (const QString& t : numbersTaken)
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_DanHao) VALUES (?)").arg(kDocumentNumbers), {t});
+        if (!ledgerHeld.isEmpty())
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_DB, M_ShouRuJinE, M_ZhiChuJinE) VALUES (?, '0', '0')").arg(kLedger),
+                     {ledgerHeld});
+        setCash(clerk, QStringLiteral("0"));
+        CashBook book;
+        QStringList numbers;
+        for (int k = 0; k < bookings; ++k) {
+            const Result r = book.book(entry(QStringLiteral("收入"), QStringLiteral("其它"), QStringLiteral("0.01"), number(30)), op);
+            QVERIFY2(r.booked(), qPrintable(r.message));
+            numbers << r.number;
+        }
+        QCOMPARE(numbers.constLast(), last);
+        QStringList sorted = numbers;
+        sorted.sort();
+        QCOMPARE(sorted, numbers);
+        QCOMPARE(int(QSet<QString>(numbers.begin(), numbers.end()).size()), bookings);
+        QCOMPARE(fx->count(kHistory), bookings);
+        QCOMPARE(cash(), money::format(bookings));
     }
 
     // Approved once only: a retry and a second approver find it gone.

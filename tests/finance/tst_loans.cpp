@@ -420,19 +420,19 @@ void TestLoans::typedResultPerCallerCode() {
 }
 
 // Two dialogs opened in the same second propose the same number: the
-// second booking moves on to the next one, also when a repayment (found
-// only in the history) holds it.
+// second booking moves on to the next one of that second, also when a
+// repayment (found only in the history) holds it.
 void TestLoans::numbersStayUnique() {
     const QString taken = QStringLiteral("JZ20260105093059");
     fx->dialogs->onQuestion([](const QString& q) { return q.startsWith(QStringLiteral("是否确定")); });
     const LoanResult first = run({}, book(QStringLiteral("debt"), QStringLiteral("5"), taken));
     const LoanResult second = run({}, book(QStringLiteral("debt"), QStringLiteral("6"), taken));
     QCOMPARE(first.number, taken);
-    QCOMPARE(second.number, QStringLiteral("JZ20260105093100"));
+    QCOMPARE(second.number, QStringLiteral("JZ20260105093059-001"));
 
-    fx->exec(QStringLiteral("INSERT INTO ") + kHistory + QStringLiteral(" (C_DB) VALUES ('JZ20260105093101')"));
+    fx->exec(QStringLiteral("INSERT INTO ") + kHistory + QStringLiteral(" (C_DB) VALUES ('JZ20260105093059-002')"));
     const LoanResult third = run({}, book(QStringLiteral("lend"), QStringLiteral("7"), taken));
-    QCOMPARE(third.number, QStringLiteral("JZ20260105093102"));
+    QCOMPARE(third.number, QStringLiteral("JZ20260105093059-003"));
     QCOMPARE(fx->count(kSettlements, QStringLiteral("C_DH = ?"), {third.number}), 1);
 }
 
@@ -473,7 +473,7 @@ void TestLoans::debtsOfTwoKindsTakeTwoNumbers() {
     });
     QVERIFY(customer.booked && other.booked);
     QCOMPARE(customer.number, taken);
-    QCOMPARE(other.number, QStringLiteral("JZ20260105093100"));
+    QCOMPARE(other.number, QStringLiteral("JZ20260105093059-001"));
     QCOMPARE(loanField(kCustomerLoans, taken, QStringLiteral("M_JCJE")), QStringLiteral("5"));
     QCOMPARE(loanField(table, other.number, QStringLiteral("M_JCJE")), QStringLiteral("6"));
     QCOMPARE(fx->count(table, QStringLiteral("I_DH = ?"), {taken}), 0);

@@ -1,11 +1,16 @@
 // The payment dialog driven as a person would, against the real server
 // core: what each caller code hands its opener (booked, booked for audit,
 // cancelled, refused), the menu's 连续添加 with the chooser and the slip, the
-// checks of 确定 in their order and the category setting the direction.
+// checks of 确定 in their order, the category setting the direction and two
+// workstations booking in one second.
+#include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_ZJSZ.h"
+#include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
+#include "support/Between.h"
 #include "support/DeskFixture.h"
 #include "support/SlipText.h"
+#include "support/Workstation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +23,7 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 const QString kLedger = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
@@ -199,6 +205,60 @@ private slots:
         QCOMPARE(fx->count(kLedger), 2);
         QCOMPARE(cash(), QStringLiteral("29.50"));
         QCOMPARE(fx->count(QStringLiteral("CWGL_KeHuXianJinJieSuan_SJB")), 1);
+        w.close();
+    }
+
+    // Two workstations in one second, both dialogs showing one number: the
+    // other one books twice while this one is on its way; this one is booked
+    // under the next number of that second and told so, none refused.
+    void twoWorkstationsInOneSecond() {
+        TCWGL_ZJSZ w;
+        w.show();
+        w.RadioButton6->setChecked(true);
+        w.ComboBox3->setCurrentText(QStringLiteral("路人"));
+        w.Edit1->setText(QStringLiteral("5"));
+        w.ComboBox1->setCurrentText(QStringLiteral("配件"));
+        chooseCategory(&w, QStringLiteral("维修收入"));
+        const QString proposed = w.Label12->text();
+        QCOMPARE(proposed.size(), 16);
+        const quint16 port = fx->port();
+        const QString who = clerk;
+        QStringList theirs;
+        // Between this one's reading of the cash in hand and its booking.
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("AS FEN"), [port, proposed, who, &theirs] {
+            Workstation ws(port);
+            cashbook::CashBook own(&ws.q);
+            cashbook::Entry e;
+            e.direction = cashbook::Direction::Income;
+            e.party = cashbook::Party::Other;
+            e.partyName = QStringLiteral("过客");
+            e.date = e.invoiceDate = QDate::currentDate();
+            e.item = QStringLiteral("配件");
+            e.category = QStringLiteral("维修收入");
+            e.amount = e.invoiceAmount = QStringLiteral("1");
+            e.handler = QStringLiteral("王五");
+            e.logCategory = QStringLiteral("现金收支");
+            for (int k = 0; k < 2; ++k) {
+                e.number = proposed;
+                const cashbook::Result r = own.book(e, {who, QStringLiteral("王五")});
+                if (!r.booked()) throw std::runtime_error(r.message.toStdString());
+                theirs << r.number;
+            }
+        });
+        fx->dialogs->answerQuestions({true, false});
+        w.SpeedButton1Click();
+        QCOMPARE(b.join(), QString());
+        QVERIFY(b.started());
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否确定收入当前金额", "现金收入成功，是否打印当前现金收入情况"}));
+        QCOMPARE(theirs, (QStringList{proposed, proposed + QStringLiteral("-001")}));
+        const QString mine = proposed + QStringLiteral("-002");
+        QCOMPARE(w.JieGuo.number, mine);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT C_JSMC || '|' || M_ShouRuJinE FROM %1 WHERE C_DB = ?").arg(kLedger), {mine})
+                     .toString(),
+                 QStringLiteral("路人|5"));
+        QCOMPARE(fx->count(kHistory, QStringLiteral("C_DB = ?"), {mine}), 1);
+        QCOMPARE(fx->count(kLedger), 3);
+        QCOMPARE(cash(), QStringLiteral("17.00"));
         w.close();
     }
 

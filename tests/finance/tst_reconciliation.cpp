@@ -1,9 +1,9 @@
 // Merchant and customer reconciliation and settlement through their windows
 // against the real server core: the statement rows of a range with their
 // totals, the merchant settlement through the payment dialog (booked with the
-// removal of exactly the rows it settled, never twice), the customer views'
-// tabs with sums over all of the party's rows, the ordered sale settled once,
-// the range clear and the management refusals; a delete of a row another
+// removal of exactly the rows it settled, never twice), the settlement views'
+// tabs with their counts and sums of the rows shown, the ordered sale settled
+// once, the range clear and the management refusals; a delete of a row another
 // workstation removed meanwhile is told as not done and logs nothing.
 #include "client/finance/FCWGL_KHDZJS.h"
 #include "client/finance/FCWGL_KHYWDZ.h"
@@ -37,6 +37,7 @@ const QString kMerchantCash = QStringLiteral("CWGL_ShangJiaDuiZhangJieSuanXiangX
 const QString kMerchantLoans = QStringLiteral("CWGL_ShangJiaJinEJieHuanXiangXi_SJB");
 const QString kCustomerCash = QStringLiteral("CWGL_KeHuXianJinJieSuan_SJB");
 const QString kCustomerLoans = QStringLiteral("CWGL_KeHuXianJinJieZhi_SJB");
+const QString kTransfers = QStringLiteral("CWGL_YeWuZhangDuiZhangXiangXi_SJB");
 const QString kSales = QStringLiteral("CWGL_KeHuDingGouXiaoShouChanPinDan_SJB");
 const QString kLines = QStringLiteral("CWGL_KeHuDingGouXiaoShouChanPinXiangXi_SJB");
 
@@ -148,6 +149,7 @@ private slots:
     void merchantSettlement_data();
     void merchantSettlement();
     void merchantLoansClearKeepsOpenLoans();
+    void merchantTabsOfTheRowsShown();
     void customerSettlementTabs();
     void orderedSaleSettledOnce_data();
     void orderedSaleSettledOnce();
@@ -301,11 +303,53 @@ void TestReconciliation::merchantLoansClearKeepsOpenLoans() {
     QCOMPARE(fx->count(kMerchantLoans), 2);
 }
 
+// The merchant view's cash, transfer and loan tabs: the count and the sums
+// are of the rows listed, by the range and by the search.
+void TestReconciliation::merchantTabsOfTheRowsShown() {
+    const QString m1 = addMerchant(QStringLiteral("SJ1"), QStringLiteral("海尔售后"));
+    const QString today = todayText();
+    for (const auto& [no, date, in, out] : {std::tuple{"ZJ1", "", "10.01", "0"}, std::tuple{"ZJ2", "", "0", "2.5"},
+                                            std::tuple{"ZJ3", "2025-01-05", "100", "100"}})
+        fx->exec(QStringLiteral("INSERT INTO ") + kMerchantCash +
+                     QStringLiteral(" (I_ShangJiaID, C_DH, T_FSRQ, M_SRJE, M_ZCJE) VALUES (?, ?, ?, ?, ?)"),
+                 {m1, QString::fromUtf8(no), *date ? QString::fromUtf8(date) : today, QString::fromUtf8(in), QString::fromUtf8(out)});
+    for (const auto& [date, in, out] : {std::tuple{"", "30", "0"}, std::tuple{"2025-01-05", "0", "400"}})
+        fx->exec(QStringLiteral("INSERT INTO ") + kTransfers +
+                     QStringLiteral(" (I_ShangJiaID, C_ZHMC, M_LRJE, M_ZCJE, D_CJRQ) VALUES (?, '工行', ?, ?, ?)"),
+                 {m1, QString::fromUtf8(in), QString::fromUtf8(out), *date ? QString::fromUtf8(date) : today});
+    for (const auto& [no, kind, why, lent, repaid] :
+         {std::tuple{"JZ1", "借支借款", "备件", "100", "0"}, std::tuple{"JZ2", "借支还款", "备件", "0", "30"},
+          std::tuple{"JZ3", "借支借款", "运费", "50", "0"}})
+        fx->exec(QStringLiteral("INSERT INTO ") + kMerchantLoans +
+                     QStringLiteral(" (I_ShangJiaID, I_DH, C_JHFS, C_SY, M_JCJE, M_HRJE, D_CJRQ) VALUES (?, ?, ?, ?, ?, ?, '2025-02-01')"),
+                 {m1, QString::fromUtf8(no), QString::fromUtf8(kind), QString::fromUtf8(why), QString::fromUtf8(lent),
+                  QString::fromUtf8(repaid)});
+    sjdzjs = std::make_unique<TCWGL_SJDZJS>();
+    sjdzjs->show();
+    PartyTab* cash = sjdzjs->TabSheet2;
+    PartyTab* transfers = sjdzjs->TabSheet3;
+    PartyTab* loans = sjdzjs->TabSheet4;
+    QCOMPARE(statusOf(cash), QStringLiteral("系统提示：当前共有2 条收支记录。其中收入：10.01 元，支出：2.50元。"));
+    QCOMPARE(statusOf(transfers), QStringLiteral("系统提示：当前共有1 条转账记录。其中转入：30.00 元，转出：0.00元。"));
+    QCOMPARE(statusOf(loans), QStringLiteral("系统提示：当前共有3 条借还记录。其中借款：150.00 元，还款：30.00元。还欠款：120.00元。"));
+
+    setRange(cash, QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31"));
+    cash->rangeButton->click();
+    QCOMPARE(statusOf(cash), QStringLiteral("系统提示：当前共有1 条收支记录。其中收入：100.00 元，支出：100.00元。"));
+    setRange(transfers, QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31"));
+    transfers->rangeButton->click();
+    QCOMPARE(statusOf(transfers), QStringLiteral("系统提示：当前共有1 条转账记录。其中转入：0.00 元，转出：400.00元。"));
+    loans->searchBox->setEditText(QStringLiteral("运费"));
+    loans->searchButton->click();
+    QCOMPARE(loans->rows->recordCount(), 1);
+    QCOMPARE(statusOf(loans), QStringLiteral("系统提示：当前共有1 条借还记录。其中借款：50.00 元，还款：0.00元。还欠款：50.00元。"));
+}
+
 void TestReconciliation::customerSettlementTabs() {
     const QString c1 = addCustomer(QStringLiteral("KH1"), QStringLiteral("张三"));
     const QString today = todayText();
-    // Five cash rows, two of them today: the count follows the rows shown,
-    // the sums cover all five.
+    // Five cash rows, two of them today: the count and the sums are of the
+    // two shown.
     const char* dates[] = {"2025-01-01", "2025-02-01", "2025-03-01", nullptr, nullptr};
     for (int i = 0; i < 5; ++i)
         fx->exec(QStringLiteral("INSERT INTO ") + kCustomerCash +
@@ -320,8 +364,8 @@ void TestReconciliation::customerSettlementTabs() {
     khdzjs->show();
     QCOMPARE(khdzjs->status(), QStringLiteral("系统提示：共有客户 1 位，合计：1 页，每页20位。"));
     QCOMPARE(khdzjs->TabSheet2->rows->recordCount(), 2);
-    QCOMPARE(statusOf(khdzjs->TabSheet2), QStringLiteral("系统提示：当前共有2 条收支记录。其中收入：50.05 元，支出：5.00元。"));
-    QCOMPARE(statusOf(khdzjs->TabSheet3), QStringLiteral("系统提示：当前共有1 条借还记录。其中借款：150.00 元，还款：30.00元。还欠款：120.00元。"));
+    QCOMPARE(statusOf(khdzjs->TabSheet2), QStringLiteral("系统提示：当前共有2 条收支记录。其中收入：20.02 元，支出：0.00元。"));
+    QCOMPARE(statusOf(khdzjs->TabSheet3), QStringLiteral("系统提示：当前共有1 条借还记录。其中借款：100.00 元，还款：0.00元。还欠款：100.00元。"));
 
     // 清空 takes every cash row of the customer, whatever the range shows.
     fx->dialogs->answerQuestions({true});

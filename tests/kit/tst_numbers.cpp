@@ -48,6 +48,7 @@ void TestNumbers::nextNumber_data() {
     QTest::newRow("a second on") << "KH20260105093000" << "KH20260105093001";
     QTest::newRow("over the minute") << "KH20260105093059" << "KH20260105093100";
     QTest::newRow("over the year") << "XS20261231235959" << "XS20270101000000";
+    QTest::newRow("given again in its second") << "ZJ20260105093059-002" << "ZJ20260105093100";
     QTest::newRow("bare time stamp") << "20260105093000" << "20260105093001";
     QTest::newRow("typed number") << "KH001" << "";
     QTest::newRow("not a time") << "KH20261305093000" << "";

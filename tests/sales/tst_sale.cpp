@@ -3,7 +3,8 @@
 // at the third line storing nothing, the four commits on one table of cases,
 // the checks before a commit, the line dialog's stock check, two slips open
 // at once each with its own freight company and lines, and two workstations
-// selling the last units of one product at once.
+// selling the last units of one product at once; a back-dated cash sale on
+// its slip's date in every date column of the ledger.
 #include "client/finance/CashBook.h"
 #include "client/kit/Data.h"
 #include "client/masterdata/FWZYWPZ_FHFSGL.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +114,8 @@ private slots:
     }
 
     void cashSaleOfThreeLines();
+    void backDatedSaleHasOneDate_data();
+    void backDatedSaleHasOneDate();
     void failureAtTheThirdLineStoresNothing();
     void commits_data();
     void commits();
@@ -177,6 +181,41 @@ void TestSale::cashSaleOfThreeLines() {
     QCOMPARE(slip->Label_HeJi->text(), QStringLiteral("0.00 元"));
     QVERIFY(slip->DanHao != number);
     QVERIFY(slip->StringGrid1->cell(1, sales::SlipGrid::Code).isEmpty());
+}
+
+// A cash sale or order dated back on the slip (the last day of last month):
+// the ledger row's date, invoice date and year, month and day are all that
+// day, so the day, month and year analyses find it on the same day.
+void TestSale::backDatedSaleHasOneDate_data() {
+    QTest::addColumn<bool>("order");
+    QTest::newRow("cash sale") << false;
+    QTest::newRow("cash order") << true;
+}
+
+void TestSale::backDatedSaleHasOneDate() {
+    QFETCH(bool, order);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("19.99"), QStringLiteral("10"));
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES ('K1', '甲')"));
+    auto slip = std::make_unique<TXSLB_CPXSGL>();
+    const QString number = slip->DanHao;
+    const QDate day = QDate::currentDate().addDays(-QDate::currentDate().day());
+    slip->DateTimePicker1->setDate(day);
+    if (order) {
+        slip->CheckBox1->click();
+        fx->chooseNext(QStringLiteral("甲"), true);
+        slip->SpeedButton1->click();
+    }
+    addLine(slip.get(), QStringLiteral("电机"), QStringLiteral("2"));
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true, true});
+    (order ? slip->Button2 : slip->Button1)->click();
+    QCOMPARE(fx->dialogs->texts(), order ? (QStringList{"是否现金订购当前产品", "产品订购销售成功，是否新建销售单"})
+                                         : (QStringList{"是否现金销售当前产品", "产品销售成功，是否新建销售单"}));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT T_FaShengRiQi || '|' || T_KPRQ || '|' || C_NianFen || C_YueDu || C_RiQi || '|' "
+                                       "|| M_ShouRuJinE FROM %1 WHERE C_DB = ?").arg(cashbook::kLedger), {number})
+                 .toString(),
+             dateText(day) + QLatin1Char('|') + dateText(day) + QLatin1Char('|') + day.toString(QStringLiteral("yyyyMMdd"))
+                 + QStringLiteral("|39.98"));
 }
 
 void TestSale::failureAtTheThirdLineStoresNothing() {
@@ -261,7 +300,7 @@ void TestSale::commits() {
     const QStringList tables{sales::kSales, sales::kSaleLines, sales::kTransferSales, sales::kTransferSaleLines,
                              sales::kOrders, sales::kOrderLines, cashbook::kLedger};
     for (int i = 0; i < tables.size(); ++i)
-        QCOMPARE(fx->count(tables.at(i), QStringLiteral("%1 = 'XS20260105093100'")
+        QCOMPARE(fx->count(tables.at(i), QStringLiteral("%1 = 'XS20260105093059-001'")
                                              .arg(i % 2 == 0 && i < 6 ? QStringLiteral("I_XSDH")
                                                   : i == 6 ? QStringLiteral("C_DB") : QStringLiteral("C_XSDH"))),
                  counts.at(i).toInt());
@@ -270,7 +309,7 @@ void TestSale::commits() {
     QCOMPARE(r.stored, stored);
     for (int k = 1; k <= 3; ++k) QCOMPARE(held(QStringLiteral("P%1").arg(k)), QString::number(stored ? 5 - k : 5));
     if (stored) {
-        QCOMPARE(r.number, QStringLiteral("XS20260105093100"));
+        QCOMPARE(r.number, QStringLiteral("XS20260105093059-001"));
         QCOMPARE(fx->logRows(), QStringList{QStringLiteral("产品销售管理|店员") + log + r.number
                                             + (log.contains(QStringLiteral("订购")) ? "|订购成功" : "|销售成功")});
     } else {
@@ -473,7 +512,7 @@ void TestSale::twoKindsProposeOneNumber() {
     addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("10"), QStringLiteral("10"));
     fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES ('K1', '甲')"));
     const QString khid = fx->scalar(QStringLiteral("SELECT ID FROM KHZL_KeHuZiLiaoXiangXi_SJB")).toString();
-    const QString proposed = QStringLiteral("XS20260105093059"), next = QStringLiteral("XS20260105093100");
+    const QString proposed = QStringLiteral("XS20260105093059"), next = QStringLiteral("XS20260105093059-001");
     const auto slip = [&](sale::Kind k) {
         sale::Slip s;
         s.kind = k;
