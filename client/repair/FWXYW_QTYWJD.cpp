@@ -1,4 +1,5 @@
 #include "client/repair/FWXYW_QTYWJD.h"
+#include "client/kit/SearchText.h"
 
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/CaoZuoJiLu.h"
@@ -595,12 +596,8 @@ void TWXYW_QTYWJD::loadTodaysCalls() {
 // ---- customer ------------------------------------------------------------------
 
 void TWXYW_QTYWJD::SpeedButton3Click() {
-    const QString t = Edit3->text().trimmed();
-    if (Edit3->text().isEmpty()) {
-        ui::error(QStringLiteral("请输入要查询的客户信息"));
-        Edit3->setFocus();
-        return;
-    }
+    const QString t = searchTerm(Edit3, Edit3->text(), QStringLiteral("请输入要查询的客户信息"));
+    if (t.isEmpty()) return;
     SQL->query(QStringLiteral("SELECT * FROM ") + kCustomers
                    + QStringLiteral(" WHERE C_BianHaoID = ? OR I_DianHua = ? OR I_ShouJi = ? OR I_QQ = ? OR C_Email = ?"
                                     " ORDER BY ID"),
@@ -725,14 +722,11 @@ void TWXYW_QTYWJD::customerEntryAdd() {
 // ---- incoming calls ------------------------------------------------------------
 
 void TWXYW_QTYWJD::SpeedButton9Click() {
-    if (Edit12->text().isEmpty()) {
-        ui::error(QStringLiteral("请输入来电号码"));
-        Edit12->setFocus();
-        return;
-    }
+    const QString t = searchTerm(Edit12, Edit12->text(), QStringLiteral("请输入来电号码"));
+    if (t.isEmpty()) return;
     SQL_c->query(QStringLiteral("SELECT * FROM ") + kCalls + QStringLiteral(" WHERE ") + fuzzyWhere({"I_LaiDianHaoMa"})
                      + QStringLiteral(" ORDER BY ID"),
-                 {fuzzyPattern(Edit12->text())});
+                 {fuzzyPattern(t)});
     const bool any = SQL_c->recordCount() > 0;
     SpeedButton10->setEnabled(true);
     SpeedButton11->setEnabled(any);
@@ -753,12 +747,8 @@ void TWXYW_QTYWJD::SpeedButton11Click() {
 // ---- appliance -----------------------------------------------------------------
 
 void TWXYW_QTYWJD::SpeedButton12Click() {
-    if (Edit13->text().isEmpty()) {
-        ui::error(QStringLiteral("请输入电器相关信息"));
-        Edit13->setFocus();
-        return;
-    }
-    const QString t = Edit13->text().trimmed();
+    const QString t = searchTerm(Edit13, Edit13->text(), QStringLiteral("请输入电器相关信息"));
+    if (t.isEmpty()) return;
     ClientDataSet* q = Tdata->GOSQL;
     q->query(QStringLiteral("SELECT * FROM ") + kArchive + QStringLiteral(" WHERE I_DQBH = ? OR C_JXBM = ? ORDER BY ID"),
              {t, t});
@@ -845,12 +835,8 @@ void TWXYW_QTYWJD::PageControl2Change() {
 }
 
 void TWXYW_QTYWJD::SpeedButton19Click() {
-    if (Edit16->text().isEmpty()) {
-        ui::error(QStringLiteral("请输入查询信息"));
-        Edit16->setFocus();
-        return;
-    }
-    const QString t = Edit16->text().trimmed();
+    const QString t = searchTerm(Edit16, Edit16->text(), QStringLiteral("请输入查询信息"));
+    if (t.isEmpty()) return;
     listHistory(QStringLiteral("I_YWBH = ? OR I_KHBH = ? OR C_KHXM = ? OR I_KHDH = ? OR I_KHSJ = ? OR I_DQBH = ? "
                                "OR C_JXBM = ?"),
                 {t, t, t, t, t, t, t});
