@@ -464,6 +464,7 @@ void TestIntake::numberTakenMeanwhile() {
     intake::Order o;
     o.kind = repair::orderKind(repair::Kind::SongXiu).name;
     o.number = o.customer.number = o.appliance.number = proposed;
+    o.customer.proposed = o.appliance.proposed = true;
     o.customer.name = QStringLiteral("赵");
     o.appliance.category = QStringLiteral("冰箱");
     intake::OrderIntake service;
