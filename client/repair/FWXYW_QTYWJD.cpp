@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -553,10 +554,17 @@ void TWXYW_QTYWJD::closeEvent(QCloseEvent* e) {
         QPointer<TWXYW_WXYWGL> desk = WXYW_WXYWGL;
         ui::guarded([&] { desk->CL_DaKaiSQL(); });
     }
+    const QScopedValueRollback<bool> closing(m_closing, true);
     QDialog::closeEvent(e);
 }
 
-void TWXYW_QTYWJD::reject() { close(); }
+// QDialog's own closeEvent rejects: that one only hides.
+void TWXYW_QTYWJD::reject() {
+    if (m_closing)
+        QDialog::reject();
+    else
+        close();
+}
 
 bool TWXYW_QTYWJD::customerProposed() const {
     return KeHuID.isEmpty() && !m_proposedCustomer.isEmpty() && Edit1->text() == m_proposedCustomer;

@@ -245,6 +245,7 @@ private:
     // A prepayment confirmed in the payment dialog, booked with the order.
     std::optional<cashbook::Entry> m_prepayment;
     bool m_saved = false;
+    bool m_closing = false;  // inside closeEvent
 };
 
 extern TWXYW_QTYWJD* WXYW_QTYWJD;

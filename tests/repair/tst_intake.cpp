@@ -661,6 +661,7 @@ void TestIntake::everyWayOutAsks() {
     desk->show();
     QCOMPARE(desk->SQL->recordCount(), 0);
     TWXYW_QTYWJD* w = open();
+    QPointer<TWXYW_QTYWJD> alive = w;
     w->Var_YinYong = QStringLiteral("1");
     fill(w);
     confirmPayment(QStringLiteral("30"));
@@ -689,7 +690,7 @@ void TestIntake::everyWayOutAsks() {
     leave();
     QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否放弃当前工单"),
                                                 QStringLiteral("当前工单没有保存，预收款30元没有入账")}));
-    QVERIFY(!w->isVisible());
+    QVERIFY(!alive || !alive->isVisible());
     QCOMPARE(desk->SQL->recordCount(), 1);
     QCOMPARE(fx->count(kLedger), 0);
     QCOMPARE(orders(), 1);
