@@ -258,9 +258,12 @@ void TestEmployeeSubRecords::modifyTypedOverAnotherRow() {
     const QString table = residence ? kHomes : kContacts;
     const QString key = residence ? QStringLiteral("I_LianXiDianHua") : QStringLiteral("I_LianXiHaoMa");
     const QString remark = QStringLiteral("C_BeiZhu");
-    for (const char* number : {"111", "222"})
+    for (const char* number : {"111", "222"}) {
         fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, %2, C_BeiZhu) VALUES ('E1', ?, ?)").arg(table, key),
                  {QLatin1String(number), QLatin1String(number) + QStringLiteral("备注")});
+        if (residence)
+            fx->exec(QStringLiteral("UPDATE %1 SET D_JuZhuQiRi = '2024-01-01', D_JuZhuZhiRi = '2024-12-31'").arg(table));
+    }
     const auto row = [&](const char* number) {
         return value(table, remark, QStringLiteral("C_YuanGongID = 'E1' AND ") + key + QStringLiteral(" = ?"),
                      {QLatin1String(number)});

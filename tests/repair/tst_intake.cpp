@@ -593,6 +593,7 @@ void TestIntake::foundCustomerKeepsHisNumber() {
     QCOMPARE(w->ComboBox2->currentText(), QStringLiteral("张"));
     w->Edit8->setText(QStringLiteral("新地址"));
     w->PageControl4->setCurrentIndex(1);
+    w->RadioButton3->click();
     w->ComboBox28->setEditText(QStringLiteral("不制冷"));
     fx->dialogs->clear();
     fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
@@ -704,6 +705,7 @@ void TestIntake::appointmentLeavesThePrepayment() {
     confirmPayment(QStringLiteral("30"));
     w->SpeedButton27Click();
     w->PageControl4->setCurrentIndex(1);
+    w->RadioButton3->click();
     w->ComboBox28->setEditText(QStringLiteral("不制冷"));
     fx->dialogs->clear();
     fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
