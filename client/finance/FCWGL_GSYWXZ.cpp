@@ -1,4 +1,5 @@
 #include "client/finance/FCWGL_GSYWXZ.h"
+#include "client/kit/SearchText.h"
 
 #include "client/finance/FCWGL_GSYWZZ.h"
 #include "client/finance/FCWGL_GSZHXX.h"
@@ -83,11 +84,9 @@ void TCWGL_GSYWXZ::updateState() {
 void TCWGL_GSYWXZ::rowsLoaded() { updateState(); }
 
 void TCWGL_GSYWXZ::search() {
-    const QString text = searchText();
+    const QString text = searchTerm(ComboBox1, searchText(), QStringLiteral("请输入要查询的信息"));
     if (text.isEmpty()) {
         // The rows stay; the state follows them all the same.
-        ui::error(QStringLiteral("请输入要查询的信息"));
-        ComboBox1->setFocus();
         updateState();
         return;
     }

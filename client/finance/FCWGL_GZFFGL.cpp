@@ -1,4 +1,5 @@
 #include "client/finance/FCWGL_GZFFGL.h"
+#include "client/kit/SearchText.h"
 
 #include "client/finance/CashBook.h"
 #include "client/kit/CaoZuoJiLu.h"
@@ -396,12 +397,8 @@ void TCWGL_GZFFGL::payOut() {
 
 void TCWGL_GZFFGL::ToolButton4Click() {
     if (!subAllowed(QStringLiteral("5"))) return;
-    const QString text = ComboBox1->currentText().trimmed();
-    if (text.isEmpty()) {
-        ui::error(QStringLiteral("请输入相关信息"));
-        ComboBox1->setFocus();
-        return;
-    }
+    const QString text = searchTerm(ComboBox1, ComboBox1->currentText(), QStringLiteral("请输入相关信息"));
+    if (text.isEmpty()) return;
     loadLines(QStringLiteral("D_GZYF = ? AND ") + fuzzyWhere({QStringLiteral("I_BH"), QStringLiteral("C_XM")}),
               {SQL->recordCount() > 0 ? current(QStringLiteral("C_SCYF")).trimmed() : QString(), fuzzyPattern(text)});
 }

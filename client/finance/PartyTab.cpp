@@ -1,4 +1,5 @@
 #include "client/finance/PartyTab.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
@@ -141,12 +142,8 @@ void PartyTab::rangeClick() {
 void PartyTab::searchClick() {
     if (!allowed()) return;
     ui::guarded([this] {
-        const QString text = searchBox->currentText().trimmed();
-        if (text.isEmpty()) {
-            ui::error(m_cfg.emptySearch);
-            searchBox->setFocus();
-            return;
-        }
+        const QString text = searchTerm(searchBox, searchBox->currentText(), m_cfg.emptySearch);
+        if (text.isEmpty()) return;
         load(m_cfg.ownerColumn + QStringLiteral(" = ? AND ") + fuzzyWhere(m_cfg.searchColumns),
              {ownerKey(), fuzzyPattern(text)}, true);
     });

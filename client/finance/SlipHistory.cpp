@@ -1,4 +1,5 @@
 #include "client/finance/SlipHistory.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
@@ -73,8 +74,6 @@ SlipHistory::Member salesMember() {
     s.noun = QStringLiteral("销售单");
     s.searchTab = QStringLiteral("销售查询");
     s.fuzzyColumns = names({"I_XSDH", "C_KHMC", "C_FHFS", "C_ZFFS", "C_ZY", "M_FSSJ", "C_BZ"});
-    s.fuzzyTrimmed = true;
-    s.exactAsTyped = true;
     s.dateColumn = QStringLiteral("D_CJRQ");
     statuses(s, QStringLiteral("销售单"), QStringLiteral("有"), false);
     s.operations = {op("1", "删除", "ToolButton9"), op("2", "导出", "ToolButton7"),
@@ -116,8 +115,6 @@ SlipHistory::Member returns() {
     s.noun = QStringLiteral("退货单");
     s.searchTab = QStringLiteral("退货查询");
     s.fuzzyColumns = names({"C_THDH", "C_KHMC", "C_CKMC", "C_ZFFS", "C_ZY", "M_FSSJ", "C_BZ"});
-    s.fuzzyTrimmed = true;
-    s.exactAsTyped = true;
     s.dateColumn = QStringLiteral("D_CJRQ");
     statuses(s, QStringLiteral("退货单"), QStringLiteral("有"), false);
     s.operations = {op("1", "删除", "ToolButton9"), op("2", "导出", "ToolButton7"), paneOp("4"), paneOp("5")};
@@ -214,8 +211,6 @@ SlipHistory::Member stockIns() {
     s.exactCaption = QStringLiteral("入库产品精确方式查询");
     s.fuzzyColumns = names({"I_CPBH", "C_CPMC", "C_CPGG", "C_CPDW", "C_CZYZ", "C_BZ"});
     s.exactColumns = names({"I_CGDH", "I_CPBH", "C_CPMC", "C_CPGG", "C_CPDW", "C_CZYZ", "C_BZ"});
-    s.fuzzyTrimmed = true;
-    s.exactAsTyped = true;
     s.dateColumn = QStringLiteral("D_CJRQ");
     statuses(s, QStringLiteral("入库单"), QStringLiteral("有"), true);
     s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条入库产品。");
@@ -445,12 +440,11 @@ void SlipHistory::deleteLine() {
 }
 
 void SlipHistory::searchLines() {
-    const QString text = ComboBox1->currentText().trimmed();
-    if (text.isEmpty() && !m_member.lineSearchEmpty.isEmpty()) {
-        ui::error(m_member.lineSearchEmpty);
-        ComboBox1->setFocus();
-        return;
-    }
+    // Without a refusal of its own an empty search lists every line.
+    const QString text = m_member.lineSearchEmpty.isEmpty()
+                             ? ComboBox1->currentText().trimmed()
+                             : searchTerm(ComboBox1, ComboBox1->currentText(), m_member.lineSearchEmpty);
+    if (text.isEmpty() && !m_member.lineSearchEmpty.isEmpty()) return;
     const int n = loadLines(m_member.lineLink + QStringLiteral(" = ? AND ") + fuzzyWhere(m_member.lineSearchColumns),
                             {slipNo(), fuzzyPattern(text)});
     if (n == 0 && !m_member.lineNotFound.isEmpty()) ui::warn(m_member.lineNotFound);

@@ -1,4 +1,5 @@
 #include "client/kit/Chooser.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/Data.h"
 #include "client/kit/ListWindow.h"
@@ -168,12 +169,8 @@ void Chooser::ToolButton2Click() {
 
 void Chooser::CL_ChaXun() {
     if (m_config.fuzzyColumns.isEmpty()) return;
-    const QString text = searchText();
-    if (text.isEmpty()) {
-        ui::error(QStringLiteral("请输入要查询的信息"));
-        ComboBox1->setFocus();
-        return;
-    }
+    const QString text = searchTerm(ComboBox1, searchText(), QStringLiteral("请输入要查询的信息"));
+    if (text.isEmpty()) return;
     const int n = loadRows(fuzzyWhere(m_config.fuzzyColumns), {fuzzyPattern(text)});
     setStatus(statusText(m_config.searchStatus, {{"n", n}}));
 }

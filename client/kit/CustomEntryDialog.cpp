@@ -1,4 +1,5 @@
 #include "client/kit/CustomEntryDialog.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
@@ -206,18 +207,14 @@ void CustomEntryPage::CL_ChaXun_SQL_a() {
 }
 
 void CustomEntryPage::ToolButton1Click() {
-    if (SearchBox->text().isEmpty()) {
-        ui::error(QStringLiteral("请输入自定方式"));
-        SearchBox->setFocus();
-        return;
-    }
+    const QString typed = searchTerm(SearchBox, SearchBox->text(), QStringLiteral("请输入自定方式"));
+    if (typed.isEmpty()) return;
     const QString column = m_owner.wayColumn.isEmpty() ? m_owner.nameColumn : m_owner.wayColumn;
-    const QString typed = SearchBox->text();
     SQL_a->query(QStringLiteral("select * from ") + m_owner.entryTable + QStringLiteral(" where ")
                      + m_owner.entryKeyColumn + QStringLiteral(" = ? and ")
                      + (m_owner.searchContains ? fuzzyWhere({column}) : column + QStringLiteral(" = ?"))
                      + QStringLiteral(" ORDER BY ID"),
-                 {number(), m_owner.searchContains ? fuzzyPattern(typed) : typed.trimmed()});
+                 {number(), m_owner.searchContains ? fuzzyPattern(typed) : typed});
     followRows();
     if (SQL_a->recordCount() == 0) ui::warn(QStringLiteral("没有查询到您要查询的信息"));
 }

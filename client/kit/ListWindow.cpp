@@ -1,4 +1,5 @@
 #include "client/kit/ListWindow.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
@@ -490,17 +491,14 @@ void ListWindow::SpeedButton16Click() {
 
 void ListWindow::SpeedButton7Click() {
     ui::guarded([this] {
-        const QString text = Edit2->text();
-        if (text.isEmpty() || text == kSearchHint) {
-            ui::error(QStringLiteral("请输入要查询的信息"));
-            Edit2->setFocus();
-            return;
-        }
+        const QString text = searchTerm(Edit2, Edit2->text(), QStringLiteral("请输入要查询的信息"), ui::Icon::Error,
+                                        kSearchHint);
+        if (text.isEmpty()) return;
         int n = 0;
         if (RadioButton1->isChecked()) {
-            n = searchRows(fuzzyWhere(m_cfg.fuzzyColumns), {fuzzyPattern(m_cfg.fuzzyTrimmed ? text.trimmed() : text)});
+            n = searchRows(fuzzyWhere(m_cfg.fuzzyColumns), {fuzzyPattern(text)});
         } else {
-            const QString exact = m_cfg.exactAsTyped ? text : text.trimmed();
+            const QString& exact = text;
             QStringList parts;
             QVariantList params;
             for (const QString& c : m_cfg.exactColumns) {

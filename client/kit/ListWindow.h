@@ -198,10 +198,6 @@ struct ListConfig {
     QString dateColumn;        // compared as "yyyy-MM-dd" text by the day and range filters
     bool clearOnDoubleClick = true;  // a double click empties the search box
     QStringList searchTexts;         // ready-made texts the search box offers (its arrow lists them)
-    // The text as the searches use it: the fuzzy search as typed and the
-    // exact one trimmed, unless these say otherwise.
-    bool fuzzyTrimmed = false;
-    bool exactAsTyped = false;
     // The calendar, range and text searches leave the toolbar's enabled
     // state as it was (the tree and the full loads still set it).
     bool searchesKeepTools = false;

@@ -241,7 +241,7 @@ bool RecordDialog::loadRecord() {
     QVariantList params{keyValue()};
     if (!m_config.subKeyColumn.isEmpty()) {
         sql += QStringLiteral(" and ") + m_config.subKeyColumn + QStringLiteral(" = ?");
-        params << (m_subKey ? textOf(m_subKey).trimmed() : QString());
+        params << subKeyText();
     }
     if (m_config.byId) {
         bool ok = false;
@@ -270,6 +270,7 @@ void RecordDialog::prepareAdd() {
 }
 
 void RecordDialog::showAsFound() {
+    rememberShown();
     if (m_config.proposesNumber && m_number) m_number->setEnabled(false);
     // From empty boxes, so a value that cannot be read leaves nothing of
     // the row shown before in its control.
@@ -370,6 +371,10 @@ void RecordDialog::save() {
         }
     }
 
+    if (Var_GongNeng == QLatin1String("2")) {
+        saveModified();
+        return;
+    }
     bool found = loadRecord();
     if (found && Var_GongNeng == QLatin1String("1") && m_config.proposesNumber && m_number && !m_proposed.isEmpty()
         && numberText() == m_proposed.trimmed()) {
@@ -393,30 +398,69 @@ void RecordDialog::save() {
         if (!ui::ask(m_config.addQuestion)) return;
         if (!checkBeforeWrite(true)) return;
         addRow(m_config.closeAfterAdd);
-    } else if (Var_GongNeng == QLatin1String("2")) {
-        if (!found) {
-            if (!m_config.modifyMissingAddQuestion.isEmpty()) {
-                if (!ui::ask(m_config.modifyMissingAddQuestion)) return;
-                if (!checkBeforeWrite(true)) return;
-                addRow(true);
-            } else if (!m_config.modifyMissingText.isEmpty()) {
-                ui::warn(m_config.modifyMissingText);
-            }
+    }
+}
+
+// A modify writes the row the dialog showed, found again by its ID; a key
+// typed over it only ever adds a new row or renames this one, never
+// overwrites the row that already has that key.
+void RecordDialog::saveModified() {
+    if (keyValue() != m_loadedKey || subKeyText() != m_loadedSubKey) {
+        if (loadRecord() && SQL->fieldByName(QStringLiteral("ID")).asString() != m_loadedId) {
+            ui::warn(m_config.duplicateText.isEmpty() ? m_config.modifyFailed : m_config.duplicateText);
+            if (QWidget* w = m_subKey ? m_subKey : m_number) w->setFocus();
             return;
         }
-        if (!ui::ask(m_config.modifyQuestion)) return;
-        if (!checkBeforeWrite(false)) return;
-        SQL->edit();
-        if (!applyChange(m_config.modifyFailed, m_config.modifyAction, QStringLiteral("修改成功"), m_config.modified))
+        if (!m_config.modifyMissingAddQuestion.isEmpty()) {
+            if (!ui::ask(m_config.modifyMissingAddQuestion)) return;
+            if (!checkBeforeWrite(true)) return;
+            addRow(true);
             return;
-        afterSaved(false);
-        if (m_config.continuousAfterModify && CheckBox1->isChecked()) {
-            proposeNew();
-            if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
-        } else if (m_config.closeAfterModify) {
-            done(QDialog::Accepted);
         }
     }
+    if (!loadShown()) {
+        if (!m_config.modifyMissingAddQuestion.isEmpty()) {
+            if (!ui::ask(m_config.modifyMissingAddQuestion)) return;
+            if (!checkBeforeWrite(true)) return;
+            addRow(true);
+        } else if (!m_config.modifyMissingText.isEmpty()) {
+            ui::warn(m_config.modifyMissingText);
+        }
+        return;
+    }
+    if (!ui::ask(m_config.modifyQuestion)) return;
+    if (!checkBeforeWrite(false)) return;
+    SQL->edit();
+    if (!applyChange(m_config.modifyFailed, m_config.modifyAction, QStringLiteral("修改成功"), m_config.modified))
+        return;
+    rememberShown();
+    afterSaved(false);
+    if (m_config.continuousAfterModify && CheckBox1->isChecked()) {
+        proposeNew();
+        if (QWidget* w = m_addFocus ? m_addFocus : m_number) w->setFocus();
+    } else if (m_config.closeAfterModify) {
+        done(QDialog::Accepted);
+    }
+}
+
+QString RecordDialog::subKeyText() const {
+    return m_config.subKeyColumn.isEmpty() || !m_subKey ? QString() : textOf(m_subKey).trimmed();
+}
+
+void RecordDialog::rememberShown() {
+    m_loadedId = SQL->fieldByName(QStringLiteral("ID")).asString();
+    m_loadedKey = keyValue();
+    m_loadedSubKey = subKeyText();
+}
+
+bool RecordDialog::loadShown() {
+    bool ok = false;
+    const qint64 id = m_loadedId.trimmed().toLongLong(&ok);
+    SQL->query(QStringLiteral("select * from ") + m_config.table + QStringLiteral(" where ID = ?"),
+               {ok ? id : qint64(-1)});
+    if (SQL->recordCount() == 0) return false;
+    SQL->first();
+    return true;
 }
 
 void RecordDialog::addRow(bool closeAfter) {

@@ -327,6 +327,13 @@ private:
     // next one is stored and shown.
     bool storeChange(QString& number);
     void refreshOpener();
+    // 确定 of a modify.
+    void saveModified();
+    // The second key box trimmed (empty without one).
+    QString subKeyText() const;
+    // The ID and keys of the row shown, and that row loaded again by its ID.
+    void rememberShown();
+    bool loadShown();
 
     Config m_config;
     QLineEdit* m_number = nullptr;
@@ -349,6 +356,8 @@ private:
     // what it showed before: it would overwrite the stored value with it.
     // Setting the control anew takes it off the list.
     QVector<QPair<QWidget*, QString>> m_unreadable;
+    // The row shown for a modify: its ID and the keys it was found by.
+    QString m_loadedId, m_loadedKey, m_loadedSubKey;
     // The number proposeNew() put in the number box.
     QString m_proposed;
     bool m_filling = false;

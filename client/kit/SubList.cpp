@@ -1,4 +1,5 @@
 #include "client/kit/SubList.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
@@ -182,12 +183,8 @@ void SubList::searchClick() {
     build();
     if (!allowed()) return;
     ui::guarded([this] {
-        const QString text = searchBox->currentText().trimmed();
-        if (text.isEmpty()) {
-            ui::error(m_cfg.emptySearch);
-            searchBox->setFocus();
-            return;
-        }
+        const QString text = searchTerm(searchBox, searchBox->currentText(), m_cfg.emptySearch);
+        if (text.isEmpty()) return;
         rows->query(QStringLiteral("SELECT * FROM ") + m_cfg.table + QStringLiteral(" WHERE ") + m_cfg.ownerColumn +
                         QStringLiteral(" = ? AND ") + fuzzyWhere(m_cfg.searchColumns) + QStringLiteral(" ORDER BY ID"),
                     {ownerNumber(), fuzzyPattern(text)});

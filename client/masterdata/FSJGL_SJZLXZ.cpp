@@ -1,4 +1,5 @@
 #include "client/masterdata/FSJGL_SJZLXZ.h"
+#include "client/kit/SearchText.h"
 
 #include "client/finance/FCWGL_GSJZGL.h"
 #include "client/finance/FCWGL_GSYWZZ.h"
@@ -91,11 +92,9 @@ void TSJGL_SJZLXZ::updateStatus() {
 void TSJGL_SJZLXZ::rowsLoaded() { updateStatus(); }
 
 void TSJGL_SJZLXZ::search() {
-    const QString text = searchText();
+    const QString text = searchTerm(ComboBox1, searchText(), QStringLiteral("请输入要查询的信息"));
     if (text.isEmpty()) {
         // The rows stay; buttons and status follow them all the same.
-        ui::error(QStringLiteral("请输入要查询的信息"));
-        ComboBox1->setFocus();
         updateRowButtons();
         updateStatus();
         return;

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -178,8 +179,7 @@ void TYGJBZL_YGXXXX::prepareAdd() {
 
 void TYGJBZL_YGXXXX::afterClear() {
     Edit4->clear();
-    ComboBox6->setEditText(QString());
-    m_departmentId.clear();
+    showDepartment(QString(), QString());
     m_photo.clear();
     Image1->clear();
     CheckBox2->setChecked(false);
@@ -208,7 +208,7 @@ void TYGJBZL_YGXXXX::fillFrom(ClientDataSet& row) {
             path = q->fieldByName(QStringLiteral("C_ZiMingCheng")).asString().trimmed();
         }
     }
-    ComboBox6->setEditText(path);
+    showDepartment(departmentId.trimmed(), path);
 
     // Bytes that are no picture stay as stored (a save writes them back
     // unchanged); the box stays empty and the showing ends with the error.
@@ -237,9 +237,24 @@ bool TYGJBZL_YGXXXX::checkBeforeSave() {
         Edit4->setFocus();
         return false;
     }
+    // The department goes by its ID: the one shown with the row, or the
+    // one picked from the list; only a typed name is looked up (several
+    // departments may share a name).
+    const QString name = ComboBox6->currentText().trimmed();
+    const int picked = ComboBox6->currentIndex();
+    QString id;
+    if (picked >= 0 && ComboBox6->itemText(picked).trimmed() == name && ComboBox6->itemData(picked).isValid())
+        id = ComboBox6->itemData(picked).toString();
+    else if (name == m_departmentShown && !m_departmentId.isEmpty())
+        id = m_departmentId;
     ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("select ID from ") + kDepartments + QStringLiteral(" where C_ZiMingCheng = ? ORDER BY ID"),
-             {ComboBox6->currentText().trimmed()});
+    bool ok = false;
+    const qint64 number = id.toLongLong(&ok);
+    if (ok)
+        q->query(QStringLiteral("select ID from ") + kDepartments + QStringLiteral(" where ID = ?"), {number});
+    else
+        q->query(QStringLiteral("select ID from ") + kDepartments + QStringLiteral(" where C_ZiMingCheng = ? ORDER BY ID"),
+                 {name});
     if (q->recordCount() == 0) {
         ui::warn(QStringLiteral("当前部门不存在或已删除，请从新选择"));
         ComboBox6->setFocus();
@@ -248,6 +263,14 @@ bool TYGJBZL_YGXXXX::checkBeforeSave() {
     q->first();
     m_departmentId = q->fieldByName(QStringLiteral("ID")).asString().trimmed();
     return true;
+}
+
+void TYGJBZL_YGXXXX::showDepartment(const QString& id, const QString& path) {
+    m_departmentId = id;
+    m_departmentShown = path;
+    const QSignalBlocker quiet(ComboBox6);
+    ComboBox6->setCurrentIndex(-1);
+    ComboBox6->setEditText(path);
 }
 
 void TYGJBZL_YGXXXX::writeTo(ClientDataSet& row) {
@@ -266,7 +289,19 @@ void TYGJBZL_YGXXXX::writeTo(ClientDataSet& row) {
         row.fieldByName(QStringLiteral("V_XiangPian")).setValue(m_photo);
 }
 
-void TYGJBZL_YGXXXX::ComboBox6DropDown() { ComboBox6->listColumn(kDepartments, QStringLiteral("C_ZiMingCheng")); }
+void TYGJBZL_YGXXXX::ComboBox6DropDown() {
+    // Each name with its row's ID: names repeat across branches.
+    const QString shown = ComboBox6->currentText();
+    ClientDataSet* q = Tdata->GOSQL;
+    q->query(QStringLiteral("select ID, C_ZiMingCheng from ") + kDepartments + QStringLiteral(" ORDER BY ID"));
+    const QSignalBlocker quiet(ComboBox6);
+    ComboBox6->clear();
+    for (q->first(); !q->eof(); q->next())
+        ComboBox6->addItem(q->fieldByName(QStringLiteral("C_ZiMingCheng")).asString().trimmed(),
+                           q->fieldByName(QStringLiteral("ID")).asString());
+    ComboBox6->setCurrentIndex(-1);
+    ComboBox6->setEditText(shown);
+}
 
 void TYGJBZL_YGXXXX::SpeedButton1Click() {
     ui::guarded([this] { importPhoto(); });

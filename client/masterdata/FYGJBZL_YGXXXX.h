@@ -100,7 +100,10 @@ private:
     bool passwordTyped() const;
 
     QString m_role;
+    // The department shown: its ID and name path.
+    void showDepartment(const QString& id, const QString& path);
     QString m_departmentId;
+    QString m_departmentShown;  // the name shown with m_departmentId
     QByteArray m_photo;
     QString m_photoError;  // told when the showing ends
 };

@@ -1,4 +1,5 @@
 #include "client/office/FBGZX_KHLDXX.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
@@ -284,12 +285,8 @@ void TBGZX_KHLDXX::showSummary() {
 }
 
 void TBGZX_KHLDXX::SpeedButton2Click() {
-    const QString text = ComboBox4->currentText();
-    if (text.isEmpty()) {
-        ui::error(QStringLiteral("请输入来电号码"));
-        ComboBox4->setFocus();
-        return;
-    }
+    const QString text = searchTerm(ComboBox4, ComboBox4->currentText(), QStringLiteral("请输入来电号码"));
+    if (text.isEmpty()) return;
     SQL->query(QStringLiteral("SELECT * FROM ") + kTable + QStringLiteral(" WHERE ") + fuzzyWhere({kNumberColumn}) +
                    QStringLiteral(" ORDER BY ID"),
                {fuzzyPattern(text)});

@@ -1,4 +1,5 @@
 #include "client/repair/FWXYW_DQDAGL.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
@@ -228,12 +229,8 @@ void TWXYW_DQDAGL::DBGrid2MouseUp() { CL_XiangXi(); }
 
 // The detail pages keep the order shown before until a row is clicked.
 void TWXYW_DQDAGL::SpeedButton8Click() {
-    const QString text = ComboBox1->currentText().trimmed();
-    if (text.isEmpty()) {
-        ui::error(QStringLiteral("请输入维修历史信息"));
-        ComboBox1->setFocus();
-        return;
-    }
+    const QString text = searchTerm(ComboBox1, ComboBox1->currentText(), QStringLiteral("请输入维修历史信息"));
+    if (text.isEmpty()) return;
     SQL_b->query(QStringLiteral("select * from ") + repair::kOrders + QStringLiteral(" where I_DQBH = ? and ")
                      + fuzzyWhere({QStringLiteral("I_YWBH"), QStringLiteral("I_KHBH"), QStringLiteral("C_KHXM"),
                                    QStringLiteral("I_KHDH"), QStringLiteral("I_KHSJ")})

@@ -1,4 +1,5 @@
 #include "client/repair/FWXYW_DQWXDA.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/Data.h"
 #include "client/repair/FWXYW_DQDAXX.h"
@@ -96,12 +97,8 @@ TWXYW_DQWXDA::TWXYW_DQWXDA(QWidget* parent) : QDialog(parent) {
 }
 
 void TWXYW_DQWXDA::SpeedButton1Click() {
-    if (Edit1->text().isEmpty()) {
-        ui::error(QStringLiteral("请输入查询信息"));
-        Edit1->setFocus();
-        return;
-    }
-    const QString text = Edit1->text().trimmed();
+    const QString text = searchTerm(Edit1, Edit1->text(), QStringLiteral("请输入查询信息"));
+    if (text.isEmpty()) return;
     QStringList any;
     QVariantList params;
     for (const QString& c : kSearched) {

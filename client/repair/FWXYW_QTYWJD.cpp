@@ -1,4 +1,5 @@
 #include "client/repair/FWXYW_QTYWJD.h"
+#include "client/kit/SearchText.h"
 
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/CaoZuoJiLu.h"
@@ -40,6 +41,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -535,11 +538,41 @@ void TWXYW_QTYWJD::showEvent(QShowEvent* e) {
     if (m_number.isEmpty()) ui::guarded([this] { CL_XinDanHao(); });
 }
 
+// Every way out (直接关闭, the close box, Esc) asks before an unsaved order
+// is given up, tells of a prepayment that stays unbooked, and refreshes the
+// desk that opened the window.
 void TWXYW_QTYWJD::closeEvent(QCloseEvent* e) {
-    // The desk that opened the window lists the order it took.
-    if (Var_YinYong == QLatin1String("1") && WXYW_WXYWGL)
-        QMetaObject::invokeMethod(WXYW_WXYWGL, "CL_DaKaiSQL");
+    if (!m_saved && !ui::ask(QStringLiteral("是否放弃当前工单"))) {
+        e->ignore();
+        return;
+    }
+    if (m_prepayment)
+        ui::info(QStringLiteral("当前工单没有保存，预收款") + Edit9->text() + QStringLiteral("元没有入账"));
+    m_prepayment.reset();
+    // The desk that opened the window lists the order it took; a failure
+    // there is told, the window closes all the same.
+    if (Var_YinYong == QLatin1String("1") && WXYW_WXYWGL) {
+        QPointer<TWXYW_WXYWGL> desk = WXYW_WXYWGL;
+        ui::guarded([&] { desk->CL_DaKaiSQL(); });
+    }
+    const QScopedValueRollback<bool> closing(m_closing, true);
     QDialog::closeEvent(e);
+}
+
+// QDialog's own closeEvent rejects: that one only hides.
+void TWXYW_QTYWJD::reject() {
+    if (m_closing)
+        QDialog::reject();
+    else
+        close();
+}
+
+bool TWXYW_QTYWJD::customerProposed() const {
+    return KeHuID.isEmpty() && !m_proposedCustomer.isEmpty() && Edit1->text() == m_proposedCustomer;
+}
+
+bool TWXYW_QTYWJD::applianceProposed() const {
+    return m_archiveId.isEmpty() && !m_proposedAppliance.isEmpty() && Edit5->text() == m_proposedAppliance;
 }
 
 void TWXYW_QTYWJD::setNumber(const QString& number) {
@@ -557,8 +590,12 @@ void TWXYW_QTYWJD::CL_XinDanHao() {
     setNumber(XinBianHao(QStringLiteral("KH")));
     loadTodaysCalls();
 
+    m_proposedCustomer = m_proposedAppliance = m_number;
     Edit1->setText(m_number);
     Edit5->setText(m_number);
+    m_customerNumber.clear();
+    m_archiveId.clear();
+    m_archiveNumber.clear();
     for (QLineEdit* e : {Edit2, Edit4, Edit6, Edit7, Edit8, Edit10, Edit13, Edit17, Edit19, Edit21, Edit22})
         e->clear();
     for (QComboBox* b : {ComboBox1, ComboBox2, ComboBox17, ComboBox18, ComboBox19, ComboBox20, ComboBox22, ComboBox28,
@@ -595,12 +632,8 @@ void TWXYW_QTYWJD::loadTodaysCalls() {
 // ---- customer ------------------------------------------------------------------
 
 void TWXYW_QTYWJD::SpeedButton3Click() {
-    const QString t = Edit3->text().trimmed();
-    if (Edit3->text().isEmpty()) {
-        ui::error(QStringLiteral("请输入要查询的客户信息"));
-        Edit3->setFocus();
-        return;
-    }
+    const QString t = searchTerm(Edit3, Edit3->text(), QStringLiteral("请输入要查询的客户信息"));
+    if (t.isEmpty()) return;
     SQL->query(QStringLiteral("SELECT * FROM ") + kCustomers
                    + QStringLiteral(" WHERE C_BianHaoID = ? OR I_DianHua = ? OR I_ShouJi = ? OR I_QQ = ? OR C_Email = ?"
                                     " ORDER BY ID"),
@@ -667,6 +700,7 @@ void TWXYW_QTYWJD::fillCustomer(ClientDataSet& r) {
     Edit8->setText(f("C_XiangXiDiZhi"));
     Edit21->setText(f("C_XiangXiDiZhi"));
     Edit10->setText(f("C_BeiZhu"));
+    m_customerNumber = f("C_BianHaoID").trimmed();
     const QDate created = QDate::fromString(f("D_ChuangJianRiQi").trimmed(), QStringLiteral("yyyy-MM-dd"));
     if (created.isValid()) DateTimePicker1->setDate(created);
     KeHuID = f("ID");
@@ -725,14 +759,11 @@ void TWXYW_QTYWJD::customerEntryAdd() {
 // ---- incoming calls ------------------------------------------------------------
 
 void TWXYW_QTYWJD::SpeedButton9Click() {
-    if (Edit12->text().isEmpty()) {
-        ui::error(QStringLiteral("请输入来电号码"));
-        Edit12->setFocus();
-        return;
-    }
+    const QString t = searchTerm(Edit12, Edit12->text(), QStringLiteral("请输入来电号码"));
+    if (t.isEmpty()) return;
     SQL_c->query(QStringLiteral("SELECT * FROM ") + kCalls + QStringLiteral(" WHERE ") + fuzzyWhere({"I_LaiDianHaoMa"})
                      + QStringLiteral(" ORDER BY ID"),
-                 {fuzzyPattern(Edit12->text())});
+                 {fuzzyPattern(t)});
     const bool any = SQL_c->recordCount() > 0;
     SpeedButton10->setEnabled(true);
     SpeedButton11->setEnabled(any);
@@ -753,12 +784,8 @@ void TWXYW_QTYWJD::SpeedButton11Click() {
 // ---- appliance -----------------------------------------------------------------
 
 void TWXYW_QTYWJD::SpeedButton12Click() {
-    if (Edit13->text().isEmpty()) {
-        ui::error(QStringLiteral("请输入电器相关信息"));
-        Edit13->setFocus();
-        return;
-    }
-    const QString t = Edit13->text().trimmed();
+    const QString t = searchTerm(Edit13, Edit13->text(), QStringLiteral("请输入电器相关信息"));
+    if (t.isEmpty()) return;
     ClientDataSet* q = Tdata->GOSQL;
     q->query(QStringLiteral("SELECT * FROM ") + kArchive + QStringLiteral(" WHERE I_DQBH = ? OR C_JXBM = ? ORDER BY ID"),
              {t, t});
@@ -766,11 +793,15 @@ void TWXYW_QTYWJD::SpeedButton12Click() {
         q->first();
         auto f = [q](const char* c) { return q->fieldByName(QLatin1String(c)).asString(); };
         Edit5->setText(f("I_DQBH"));
+        m_archiveId = f("ID");
+        m_archiveNumber = f("I_DQBH").trimmed();
         ComboBox17->setEditText(f("C_DQLB"));
         ComboBox18->setEditText(f("C_DQPZ"));
         ComboBox19->setEditText(f("C_DQXH"));
         ComboBox20->setEditText(f("C_JXBM"));
     } else {
+        m_archiveId.clear();
+        m_proposedAppliance = m_number;
         Edit5->setText(m_number);
         for (QComboBox* b : {ComboBox17, ComboBox18, ComboBox19, ComboBox20}) b->setEditText(QString());
     }
@@ -845,12 +876,8 @@ void TWXYW_QTYWJD::PageControl2Change() {
 }
 
 void TWXYW_QTYWJD::SpeedButton19Click() {
-    if (Edit16->text().isEmpty()) {
-        ui::error(QStringLiteral("请输入查询信息"));
-        Edit16->setFocus();
-        return;
-    }
-    const QString t = Edit16->text().trimmed();
+    const QString t = searchTerm(Edit16, Edit16->text(), QStringLiteral("请输入查询信息"));
+    if (t.isEmpty()) return;
     listHistory(QStringLiteral("I_YWBH = ? OR I_KHBH = ? OR C_KHXM = ? OR I_KHDH = ? OR I_KHSJ = ? OR I_DQBH = ? "
                                "OR C_JXBM = ?"),
                 {t, t, t, t, t, t, t});
@@ -930,13 +957,7 @@ void TWXYW_QTYWJD::ComboBox29Change() {
 
 // ---- closing -------------------------------------------------------------------
 
-void TWXYW_QTYWJD::ToolButton15Click() {
-    if (!ui::ask(QStringLiteral("是否放弃当前工单"))) return;
-    if (m_prepayment)
-        ui::info(QStringLiteral("当前工单没有保存，预收款") + Edit9->text() + QStringLiteral("元没有入账"));
-    m_prepayment.reset();
-    close();
-}
+void TWXYW_QTYWJD::ToolButton15Click() { close(); }
 
 // ---- the saves -----------------------------------------------------------------
 
@@ -958,12 +979,17 @@ intake::Order TWXYW_QTYWJD::order(const QString& kind) const {
     c.remark = Edit10->text();
     c.created = dateText(DateTimePicker1->date());
     c.autoAdd = CheckBox1->isChecked();
+    // Only the row found is changed, and only while its number is shown.
+    if (!KeHuID.isEmpty() && c.number.trimmed() == m_customerNumber) c.id = KeHuID;
+    c.proposed = customerProposed();
     intake::AppliancePane& a = o.appliance;
     a.number = Edit5->text();
     a.category = text(ComboBox17);
     a.kind = text(ComboBox18);
     a.model = text(ComboBox19);
     a.machineCode = text(ComboBox20);
+    if (!m_archiveId.isEmpty() && a.number.trimmed() == m_archiveNumber) a.id = m_archiveId;
+    a.proposed = applianceProposed();
     intake::CarryInPane& p = o.carryIn;
     p.fault = text(ComboBox22);
     p.accessories = Edit17->text();
@@ -1002,9 +1028,16 @@ void TWXYW_QTYWJD::save(const QString& kindName) {
     const repair::OrderKind& k = *repair::orderKind(kindName);
     const QString renumbered = QStringLiteral("当前工单编号已存在，系统将会自动生成另一编号");
     const auto moveTo = [this](const QString& number) {
-        // The customer and appliance numbers that stood for the order follow it.
-        if (Edit1->text() == m_number) Edit1->setText(number);
-        if (Edit5->text() == m_number) Edit5->setText(number);
+        // The window's own proposals follow the order; a customer or
+        // appliance found or typed keeps its number.
+        if (customerProposed() && Edit1->text() == m_number) {
+            Edit1->setText(number);
+            m_proposedCustomer = number;
+        }
+        if (applianceProposed() && Edit5->text() == m_number) {
+            Edit5->setText(number);
+            m_proposedAppliance = number;
+        }
         setNumber(number);
     };
     intake::OrderIntake service;
@@ -1041,15 +1074,22 @@ void TWXYW_QTYWJD::save(const QString& kindName) {
         ui::warn(renumbered);
         moveTo(s.number);
     }
-    m_prepayment.reset();
-    if (!k.appointment) Edit9->setText(s.prepayment);
+    // A carry-in prepayment is booked with a carry-in only: an appointment
+    // leaves it confirmed and unbooked.
+    if (!k.appointment) {
+        m_prepayment.reset();
+        Edit9->setText(s.prepayment);
+    }
     m_saved = true;
 
     if (ui::ask(k.printQuestion)) printSlip(o, s);
-    if ((k.appointment ? CheckBox3 : CheckBox2)->isChecked())
+    if ((k.appointment ? CheckBox3 : CheckBox2)->isChecked()) {
+        if (m_prepayment)
+            ui::info(QStringLiteral("当前工单没有保存，预收款") + Edit9->text() + QStringLiteral("元没有入账"));
         CL_XinDanHao();
-    else
+    } else {
         close();
+    }
 }
 
 void TWXYW_QTYWJD::printSlip(const intake::Order& o, const intake::Saved& s) {
@@ -1109,6 +1149,7 @@ void TWXYW_QTYWJD::SpeedButton16Click() {
         auto* editor = qobject_cast<TWXYW_DQDAXX*>(&d);
         if (!editor) return;
         const TWXYW_DQDAXX::Appliance a = editor->appliance();
+        m_archiveId.clear();
         Edit5->setText(a.number);
         ComboBox17->setEditText(a.category);
         ComboBox18->setEditText(a.kind);

@@ -213,6 +213,9 @@ public slots:
     void PageControl1Change();
     void PageControl2Change();
 
+    // Esc leaves as the close box and 直接关闭 do.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -231,9 +234,18 @@ private:
     QString appointmentKind() const;
 
     QString m_number;
+    // The numbers this window proposed for a new customer and a new
+    // appliance (they follow the order number while unchanged), and the
+    // numbers of the customer and archive rows found (KeHuID, m_archiveId).
+    QString m_proposedCustomer, m_proposedAppliance;
+    QString m_customerNumber;
+    QString m_archiveId, m_archiveNumber;
+    bool customerProposed() const;
+    bool applianceProposed() const;
     // A prepayment confirmed in the payment dialog, booked with the order.
     std::optional<cashbook::Entry> m_prepayment;
     bool m_saved = false;
+    bool m_closing = false;  // inside closeEvent
 };
 
 extern TWXYW_QTYWJD* WXYW_QTYWJD;

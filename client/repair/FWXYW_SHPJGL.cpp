@@ -1,4 +1,5 @@
 #include "client/repair/FWXYW_SHPJGL.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
@@ -230,12 +231,8 @@ bool TWXYW_SHPJGL::amountsGiven(QLineEdit* count, QLineEdit* price) {
 }
 
 void TWXYW_SHPJGL::SpeedButton1Click() {
-    const QString text = Edit1->text();
-    if (text.isEmpty()) {
-        ui::error(QStringLiteral("请输入要查询的信息"));
-        Edit1->setFocus();
-        return;
-    }
+    const QString text = searchTerm(Edit1, Edit1->text(), QStringLiteral("请输入要查询的信息"));
+    if (text.isEmpty()) return;
     SQL->query(QStringLiteral("SELECT * FROM ") + kPartsStock + QStringLiteral(" WHERE C_CKID = ? AND ") +
                    fuzzyWhere({QStringLiteral("C_BH"), QStringLiteral("C_MC"), QStringLiteral("C_GG"), QStringLiteral("C_DW"),
                                QStringLiteral("C_BZ")}) +

@@ -568,15 +568,7 @@ void TWXYW_WXYWGL::CL_TongJi() {
     const QString state = current(QStringLiteral("C_CLQK"));
     if (const KindPage* p = pageOf(current(QStringLiteral("C_YWLB")))) {
         const repair::OrderKind& k = *p->kind;
-        const bool done = state == k.doneState;
-        QString first, second;
-        if (!k.appointment) {
-            first = done ? QStringLiteral("客户取机") : k.workCaption;
-            second = done ? QStringLiteral("客户弃机") : QStringLiteral("客户退机");
-        } else {
-            first = state == kWaiting ? k.dispatchCaption : done ? QStringLiteral("员工回单") : k.workCaption;
-            second = QStringLiteral("业务作废");
-        }
+        const auto [first, second] = actionCaptions(k, state);
         p->first->setText(first);
         p->second->setText(second);
         N3->setText(first);
@@ -588,6 +580,14 @@ void TWXYW_WXYWGL::CL_TongJi() {
     }
     fillKindPages(current(QStringLiteral("I_YWBH")).trimmed());
     CL_ChaXun_GOSQL_d();
+}
+
+QPair<QString, QString> TWXYW_WXYWGL::actionCaptions(const repair::OrderKind& k, const QString& state) {
+    const bool done = state.trimmed() == k.doneState;
+    if (!k.appointment)
+        return {done ? QStringLiteral("客户取机") : k.workCaption, done ? QStringLiteral("客户弃机") : QStringLiteral("客户退机")};
+    return {state.trimmed() == kWaiting ? k.dispatchCaption : done ? QStringLiteral("员工回单") : k.workCaption,
+            QStringLiteral("业务作废")};
 }
 
 void TWXYW_WXYWGL::fillKindPages(const QString& order) {
@@ -722,9 +722,18 @@ void TWXYW_WXYWGL::actionClick(QToolButton* button) {
     ui::guarded([this, button] {
         if (!SQL->active() || SQL->recordCount() == 0) return;
         if (!CL_ChuLiQuanXian()) return;
-        disablePage(button);
-        const QString caption = button->text();
+        // What the button does follows the order selected now, whatever
+        // the panel showed when it was last filled (today's list may have
+        // been reloaded under it).
+        bool first = false;
+        for (const KindPage& page : m_pages)
+            if (page.first == button) first = true;
         const QString kind = current(QStringLiteral("C_YWLB")).trimmed();
+        const KindPage* shown = pageOf(kind);
+        if (!shown) return;
+        const auto captions = actionCaptions(*shown->kind, current(QStringLiteral("C_CLQK")));
+        const QString caption = first ? captions.first : captions.second;
+        disablePage(button);
         if (caption == QStringLiteral("客户退机") || caption == QStringLiteral("业务作废")) {
             cancelOrder(kind, current(QStringLiteral("C_CLQK")));
             return;
@@ -819,6 +828,9 @@ void TWXYW_WXYWGL::cancelOrder(const QString& kind, const QString& state) {
     if (!p) return;
     const repair::OrderKind& k = *p->kind;
     if (!ui::ask(state == k.doneState ? k.cancelDoneQuestion : k.cancelQuestion)) return;
+    // A carry-in repaired waits for its pickup or abandonment, never a
+    // cancellation; an appointment may be cancelled in any open state.
+    const QString never = k.appointment ? repair::state::YeWuZuoFei : k.doneState;
 
     const QVariant id = SQL->fieldByName(QStringLiteral("ID")).value();
     enum class Outcome { Done, Gone, Changed } outcome = Outcome::Done;
@@ -830,8 +842,8 @@ void TWXYW_WXYWGL::cancelOrder(const QString& kind, const QString& state) {
             // Only from the state the desk showed: a settlement or another
             // step taken meanwhile is never turned into 业务作废.
             q->exec(QStringLiteral("UPDATE ") + kOrders +
-                        QStringLiteral(" SET C_CLQK = ?, CTQX = ? WHERE ID = ? AND CTQX = ? AND C_CLQK = ?"),
-                    {repair::state::YeWuZuoFei, repair::kClosed, id, repair::kOpen, state});
+                        QStringLiteral(" SET C_CLQK = ?, CTQX = ? WHERE ID = ? AND CTQX = ? AND C_CLQK = ? AND C_CLQK <> ?"),
+                    {repair::state::YeWuZuoFei, repair::kClosed, id, repair::kOpen, state, never});
             if (q->rowsAffected() == 0) {
                 q->close();
                 q->query(QStringLiteral("SELECT ID FROM ") + kOrders + QStringLiteral(" WHERE ID = ? AND CTQX = ?"),

@@ -8,6 +8,8 @@
 // cancels, and only from the state it showed.
 #include "client/kit/ListWindow.h"
 
+#include <QPair>
+
 #include <vector>
 
 class QAction;
@@ -111,6 +113,8 @@ private:
     void openAbandoned();
     void printOrder();
     void cancelOrder(const QString& kind, const QString& state);
+    // The captions of the two buttons of an order of kind k in state.
+    static QPair<QString, QString> actionCaptions(const repair::OrderKind& k, const QString& state);
 };
 
 extern TWXYW_WXYWGL* WXYW_WXYWGL;

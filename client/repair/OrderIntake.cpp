@@ -107,9 +107,9 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
             // everything else.
             const QString number = storeUnderNewNumber(
                 m_q, o.number, {repair::kOrders}, QStringLiteral("I_YWBH"), [&](const QString& n) {
-                    // Numbers that only stood for the order's own follow it.
-                    const QString customerNo = c.number == o.number ? n : c.number;
-                    const QString applianceNo = a.number == o.number ? n : a.number;
+                    // Proposed numbers that stood for the order's own follow it.
+                    const QString customerNo = c.proposed && c.number == o.number ? n : c.number;
+                    const QString applianceNo = a.proposed && a.number == o.number ? n : a.number;
                     m_q->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, C_YWLB, C_GDLB, C_CLQK, C_CLSM, I_KHBH, C_KHXM, "
                                              "C_KHLB, I_KHDH, I_KHSJ, C_KHDZ, I_DQBH, C_DQLB, C_DQPZ, C_DQXH, C_JXBM, "
                                              "I_YGID, C_CZYG, T_FSSJ, T_DJSJ, D_CJRQ, CTQX) VALUES (?, ?, ?, ?, ?, ?, "
@@ -123,8 +123,8 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
                     return m_q->rowsAffected() == 1;
                 });
             if (number.isEmpty()) throw AppError(k.addFailure);
-            if (o.customer.number == o.number) o.customer.number = number;
-            if (o.appliance.number == o.number) o.appliance.number = number;
+            if (o.customer.proposed && o.customer.number == o.number) o.customer.number = number;
+            if (o.appliance.proposed && o.appliance.number == o.number) o.appliance.number = number;
             o.number = number;
             const QString category = captionFor(number);
 
@@ -156,8 +156,17 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
             }
             if (m_q->rowsAffected() != 1) throw AppError(k.addFailure);
 
-            if (k.alwaysKeepsCustomer || o.customer.autoAdd) storeCustomer(o, op, category);
-            storeArchive(o, op, category);
+            // The order follows a proposal that moved on.
+            const auto follow = [&](const char* column, QString& held, const QString& stored) {
+                if (stored == held.trimmed()) return;
+                held = stored;
+                m_q->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE I_YWBH = ?").arg(repair::kOrders, QLatin1String(column)),
+                          {stored, number});
+                if (m_q->rowsAffected() != 1) throw AppError(k.addFailure);
+            };
+            if (k.alwaysKeepsCustomer || o.customer.autoAdd)
+                follow("I_KHBH", o.customer.number, storeCustomer(o, op, category));
+            follow("I_DQBH", o.appliance.number, storeArchive(o, op, category));
             book.writeLog(op, category, k.addLogAction + o.appliance.category, QStringLiteral("添加成功"));
 
             saved.saved = true;
@@ -174,46 +183,89 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
     return saved;
 }
 
-void OrderIntake::storeCustomer(const Order& o, const cashbook::Operator& op, const QString& category) {
+QString OrderIntake::storeCustomer(const Order& o, const cashbook::Operator& op, const QString& category) {
     const CustomerPane& c = o.customer;
     cashbook::CashBook book(m_q);
     const QString region = regionId(m_q, c.region);
-    m_q->query(QStringLiteral("SELECT ID FROM ") + kCustomers + QStringLiteral(" WHERE C_BianHaoID = ? ORDER BY ID LIMIT 1"),
-               {c.number.trimmed()});
-    if (m_q->recordCount() > 0) {
+    const QString number = c.number.trimmed();
+    bool ok = false;
+    const qint64 id = c.id.trimmed().toLongLong(&ok);
+    if (ok) {
+        // The customer the window shows, by its row: never another one that
+        // happens to hold the number.
         QVariantList values = customerValues(c, region);
-        values << m_q->fieldByName(QStringLiteral("ID")).value();
+        values << id;
         m_q->exec(QStringLiteral("UPDATE %1 SET C_ZhulianXiRen = ?, C_KeHuLeiBie = ?, I_DianHua = ?, I_ShouJi = ?, "
                                  "I_QQ = ?, C_Email = ?, C_QuYuID = ?, C_XiangXiDiZhi = ?, C_BeiZhu = ? WHERE ID = ?")
                       .arg(kCustomers),
                   values);
-        book.writeLog(op, category, QStringLiteral("前台接单自动修改客户资料") + c.number.trimmed(),
-                 QStringLiteral("修改成功"));
-        return;
+        if (m_q->rowsAffected() == 1) {
+            book.writeLog(op, category, QStringLiteral("前台接单自动修改客户资料") + number, QStringLiteral("修改成功"));
+            return number;
+        }
     }
-    insertCustomer(m_q, c, region, todayText());
-    book.writeLog(op, category, QStringLiteral("前台接单自动添加客户资料") + c.number.trimmed(), QStringLiteral("添加成功"));
+    if (!c.proposed || ok) {
+        // A number the person typed (or of a customer gone meanwhile) that
+        // another customer holds stays that customer's, unchanged.
+        m_q->query(QStringLiteral("SELECT ID FROM ") + kCustomers + QStringLiteral(" WHERE C_BianHaoID = ?"), {number});
+        if (m_q->recordCount() > 0) return number;
+        CustomerPane added = c;
+        insertCustomer(m_q, added, region, todayText());
+        book.writeLog(op, category, QStringLiteral("前台接单自动添加客户资料") + number, QStringLiteral("添加成功"));
+        return number;
+    }
+    // The window's proposal: a new customer, under the next free number
+    // when another customer has it (the customer editor's proposal of the
+    // same second).
+    const QString stored = storeUnderNewNumber(m_q, number, {kCustomers}, QStringLiteral("C_BianHaoID"),
+                                               [&](const QString& n) {
+                                                   CustomerPane added = c;
+                                                   added.number = n;
+                                                   insertCustomer(m_q, added, region, todayText());
+                                                   return m_q->rowsAffected() == 1;
+                                               });
+    if (stored.isEmpty()) throw AppError(QStringLiteral("客户资料添加失败"));
+    book.writeLog(op, category, QStringLiteral("前台接单自动添加客户资料") + stored, QStringLiteral("添加成功"));
+    return stored;
 }
 
-void OrderIntake::storeArchive(const Order& o, const cashbook::Operator& op, const QString& category) {
+QString OrderIntake::storeArchive(const Order& o, const cashbook::Operator& op, const QString& category) {
     const AppliancePane& a = o.appliance;
     cashbook::CashBook book(m_q);
     const QString number = a.number.trimmed();
-    // An archive keeps its machine code and owner; its catalog identity
-    // follows the intake.
-    m_q->exec(QStringLiteral("UPDATE %1 SET C_DQLB = ?, C_DQPZ = ?, C_DQXH = ? WHERE I_DQBH = ?").arg(repair::kArchive),
-              {a.category.trimmed(), a.kind.trimmed(), a.model.trimmed(), number});
-    if (m_q->rowsAffected() > 0) {
-        book.writeLog(op, category, QStringLiteral("前台接单自动修改电器档案属性") + number, QStringLiteral("修改成功"));
-        return;
+    bool ok = false;
+    const qint64 id = a.id.trimmed().toLongLong(&ok);
+    if (ok) {
+        // The archive found keeps its machine code and owner; its catalog
+        // identity follows the intake.
+        m_q->exec(QStringLiteral("UPDATE %1 SET C_DQLB = ?, C_DQPZ = ?, C_DQXH = ? WHERE ID = ?").arg(repair::kArchive),
+                  {a.category.trimmed(), a.kind.trimmed(), a.model.trimmed(), id});
+        if (m_q->rowsAffected() == 1) {
+            book.writeLog(op, category, QStringLiteral("前台接单自动修改电器档案属性") + number, QStringLiteral("修改成功"));
+            return number;
+        }
     }
     const QString today = todayText();
-    m_q->exec(QStringLiteral("INSERT INTO %1 (I_DQBH, I_KHID, C_DQLB, C_DQPZ, C_DQXH, D_GMRQ, D_BXRQ, D_CJRQ, C_BZ) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(repair::kArchive),
-              {number, o.customer.number.trimmed(), a.category.trimmed(), a.kind.trimmed(), a.model.trimmed(), today,
-               today, today, kArchiveNote});
-    book.writeLog(op, category, QStringLiteral("前台接单自动添加电器档案属性") + number, QStringLiteral("添加成功"));
+    const auto insert = [&](const QString& n) {
+        m_q->exec(QStringLiteral("INSERT INTO %1 (I_DQBH, I_KHID, C_DQLB, C_DQPZ, C_DQXH, D_GMRQ, D_BXRQ, D_CJRQ, C_BZ) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(repair::kArchive),
+                  {n, o.customer.number.trimmed(), a.category.trimmed(), a.kind.trimmed(), a.model.trimmed(), today,
+                   today, today, kArchiveNote});
+        return m_q->rowsAffected() == 1;
+    };
+    QString stored = number;
+    if (!a.proposed || ok) {
+        // A typed number another archive holds stays that archive's.
+        m_q->query(QStringLiteral("SELECT ID FROM ") + repair::kArchive + QStringLiteral(" WHERE I_DQBH = ?"), {number});
+        if (m_q->recordCount() > 0) return number;
+        insert(number);
+    } else {
+        stored = storeUnderNewNumber(m_q, number, {repair::kArchive}, QStringLiteral("I_DQBH"), insert);
+        if (stored.isEmpty()) throw AppError(QStringLiteral("电器档案添加失败"));
+    }
+    book.writeLog(op, category, QStringLiteral("前台接单自动添加电器档案属性") + stored, QStringLiteral("添加成功"));
+    return stored;
 }
 
 }  // namespace intake

@@ -34,11 +34,20 @@ struct CustomerPane {
     QString remark;    // 备注
     QString created;   // 创建日期 as date text
     bool autoAdd = true;  // 自动添加客户
+    // The ID of the customer row the window found and shows (empty: none);
+    // only that row is ever changed.
+    QString id;
+    // The number is the window's proposal for a new customer: it follows
+    // the order number and moves on when another customer has it.
+    bool proposed = false;
 };
 
 struct AppliancePane {
     QString number;  // 电器编号
     QString category, kind, model, machineCode;
+    // As the customer's: the archive row found, and a proposed number.
+    QString id;
+    bool proposed = false;
 };
 
 struct CarryInPane {
@@ -67,8 +76,9 @@ struct Order {
 struct Saved {
     bool saved = false;
     QString number;      // the number stored under
-    // The customer and appliance numbers stored: a number that stood for
-    // the proposed order number follows the number stored.
+    // The customer and appliance numbers stored: a proposed number that
+    // stood for the proposed order number follows the number stored, and
+    // moves on when another customer or archive has it.
     QString customerNumber, applianceNumber;
     QString prepayment;  // the prepayment booked ("0" when none)
     // A refusal of the cash book (the prepayment could not be booked).
@@ -104,8 +114,10 @@ public:
                const QString& czyId = QString());
 
 private:
-    void storeCustomer(const Order& o, const cashbook::Operator& op, const QString& category);
-    void storeArchive(const Order& o, const cashbook::Operator& op, const QString& category);
+    // Each returns the number stored under (a proposal taken by another
+    // row moves on).
+    QString storeCustomer(const Order& o, const cashbook::Operator& op, const QString& category);
+    QString storeArchive(const Order& o, const cashbook::Operator& op, const QString& category);
 
     ClientDataSet* m_q;
     bool m_own = false;

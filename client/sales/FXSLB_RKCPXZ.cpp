@@ -1,4 +1,5 @@
 #include "client/sales/FXSLB_RKCPXZ.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/Data.h"
 #include "client/kit/Session.h"
@@ -207,11 +208,9 @@ void TXSLB_RKCPXZ::TreeView1Change() {
 }
 
 void TXSLB_RKCPXZ::SpeedButton1Click() {
-    const QString text = ComboBox1->currentText();
-    if (text.isEmpty()) {
-        ui::info(QStringLiteral("请输入要查询的信息"));
-        return;
-    }
+    const QString text =
+        searchTerm(ComboBox1, ComboBox1->currentText(), QStringLiteral("请输入要查询的信息"), ui::Icon::Information);
+    if (text.isEmpty()) return;
     listProducts(fuzzyWhere(kSearchColumns), {fuzzyPattern(text)});
 }
 

@@ -1,4 +1,5 @@
 #include "client/sales/FXSLB_TXCPTJ.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
@@ -198,12 +199,8 @@ void TXSLB_TXCPTJ::categoryChosen() {
 }
 
 void TXSLB_TXCPTJ::search() {
-    const QString text = Edit1->text();
-    if (text.isEmpty()) {
-        ui::info(QStringLiteral("请输入要查询的信息"));
-        Edit1->setFocus();
-        return;
-    }
+    const QString text = searchTerm(Edit1, Edit1->text(), QStringLiteral("请输入要查询的信息"), ui::Icon::Information);
+    if (text.isEmpty()) return;
     SQL->query(QStringLiteral("SELECT * FROM ") + sales::kProducts + QStringLiteral(" WHERE ") + fuzzyWhere(kSearchColumns)
                    + QStringLiteral(" ORDER BY ID"),
                {fuzzyPattern(text)});

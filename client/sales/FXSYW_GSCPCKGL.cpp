@@ -1,4 +1,5 @@
 #include "client/sales/FXSYW_GSCPCKGL.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/FGGMK_ExceDC.h"
@@ -198,11 +199,9 @@ void TXSYW_GSCPCKGL::ToolButton12Click() {
 
 void TXSYW_GSCPCKGL::ToolButton13Click() {
     ui::guarded([this] {
-        const QString text = ComboBox1->currentText().trimmed();
-        if (text.isEmpty()) {
-            ui::info(QStringLiteral("请输入相关信息"));
-            return;
-        }
+        const QString text =
+            searchTerm(ComboBox1, ComboBox1->currentText(), QStringLiteral("请输入相关信息"), ui::Icon::Information);
+        if (text.isEmpty()) return;
         // Every date: the search ignores the range.
         SQL_a->query(QStringLiteral("select * from ") + sales::kStock + QStringLiteral(" where C_CangKuID = ? and ") +
                          fuzzyWhere({QStringLiteral("C_BianHao"), QStringLiteral("C_MingCheng")}) +

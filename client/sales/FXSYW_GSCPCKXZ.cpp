@@ -1,4 +1,5 @@
 #include "client/sales/FXSYW_GSCPCKXZ.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/Data.h"
 #include "client/sales/FXSLB_KHTHGL.h"
@@ -68,10 +69,8 @@ void TXSYW_GSCPCKXZ::updateStatus() {
 void TXSYW_GSCPCKXZ::rowsLoaded() { updateStatus(); }
 
 void TXSYW_GSCPCKXZ::search() {
-    const QString text = searchText();
+    const QString text = searchTerm(ComboBox1, searchText(), QStringLiteral("请输入要查询的信息"));
     if (text.isEmpty()) {
-        ui::error(QStringLiteral("请输入要查询的信息"));
-        ComboBox1->setFocus();
         updateStatus();
         return;
     }

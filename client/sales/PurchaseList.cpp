@@ -1,4 +1,5 @@
 #include "client/sales/PurchaseList.h"
+#include "client/kit/SearchText.h"
 
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/FGGMK_ExceDC.h"
@@ -152,14 +153,10 @@ QString PurchaseList::lineStatus() const {
 }
 
 void PurchaseList::searchAllLines() {
-    const QString text = Edit2->text();
-    if (text.isEmpty()) {
-        ui::info(QStringLiteral("请输入要查询的信息"));
-        Edit2->setFocus();
-        return;
-    }
+    const QString text = searchTerm(Edit2, Edit2->text(), QStringLiteral("请输入要查询的信息"), ui::Icon::Information);
+    if (text.isEmpty()) return;
     if (RadioButton1->isChecked()) {
-        showLines(fuzzyWhere(kLineSearch), {fuzzyPattern(text.trimmed())});
+        showLines(fuzzyWhere(kLineSearch), {fuzzyPattern(text)});
     } else {
         QStringList parts;
         QVariantList params;

@@ -77,7 +77,7 @@ void TestCashLedger::loads_data() {
                                      << "" << "您输入的开始日期大于结束日期";
     QTest::newRow("fuzzy over joined texts") << "fuzzy" << "张三" << QStringList{"ZJ20260301090000", "ZJ20260303090000"}
                                      << "系统提示：系统共查询到 2 条收记录。" << "";
-    QTest::newRow("fuzzy keeps blanks") << "fuzzy" << " 空调" << QStringList{"ZJ20260301090000"}
+    QTest::newRow("fuzzy ignores blanks around") << "fuzzy" << " 空调" << QStringList{"ZJ20260301090000"}
                                      << "系统提示：系统共查询到 1 条收记录。" << "";
     QTest::newRow("fuzzy with an empty party key") << "fuzzy" << "冰箱" << QStringList{"ZJ20260302090000"}
                                      << "系统提示：系统共查询到 1 条收记录。" << "";

@@ -148,11 +148,11 @@ void TestHistories::incomeHistoryOpensOnToday() {
     QCOMPARE(w.status(), QStringLiteral("系统提示：") + todayText() + QStringLiteral("日共登记 1 条收支记录"));
     for (const char* c : {"1", "2", "3", "4"}) QVERIFY(w.toolButton(QLatin1String(c))->isEnabled());
 
-    // The fuzzy search keeps the trailing blank, the exact one trims it.
+    // Both searches take the text without the blanks around it.
     ClientFixture::searchList(&w, QStringLiteral("fuzzy"), QStringLiteral("配件 "));
     QCOMPARE(column(w.SQL, "C_DB"), QStringList{"ZJ2"});
-    ClientFixture::searchList(&w, QStringLiteral("fuzzy"), QStringLiteral("维修 "));
-    QCOMPARE(w.SQL->recordCount(), 0);
+    ClientFixture::searchList(&w, QStringLiteral("fuzzy"), QStringLiteral(" 维修 "));
+    QCOMPARE(column(w.SQL, "C_DB"), QStringList{"ZJ1"});
     ClientFixture::searchList(&w, QStringLiteral("exact"), QStringLiteral(" ZJ2 "));
     QCOMPARE(column(w.SQL, "C_DB"), QStringList{"ZJ2"});
     QCOMPARE(w.status(), QStringLiteral("系统提示：系统共查询到 1 条收支记录。"));

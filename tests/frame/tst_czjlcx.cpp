@@ -158,8 +158,9 @@ void TestCzjlcx::searches_data() {
     QTest::newRow("fuzzy in either case")       << "fuzzy" << "e2" << QStringList{"删除成功", "添加成功"} << "系统提示：系统共查询到 2 条操作记录。";
     QTest::newRow("fuzzy over the employee no") << "fuzzy" << "E2" << QStringList{"删除成功", "添加成功"} << "系统提示：系统共查询到 2 条操作记录。";
     QTest::newRow("fuzzy: NULL column hides no row") << "fuzzy" << "E2李四添加" << QStringList{"添加成功"} << "系统提示：系统共查询到 1 条操作记录。";
-    QTest::newRow("fuzzy keeps leading blanks") << "fuzzy" << " 登陆成功" << QStringList{} << "系统提示：系统共查询到 0 条操作记录。";
-    QTest::newRow("fuzzy keeps a trailing blank") << "fuzzy" << "登陆成功 " << QStringList{"登陆成功"} << "系统提示：系统共查询到 1 条操作记录。";
+    QTest::newRow("fuzzy ignores leading blanks") << "fuzzy" << " 登陆成功" << QStringList{"登陆成功", "登陆成功"} << "系统提示：系统共查询到 2 条操作记录。";
+    QTest::newRow("fuzzy ignores a trailing blank") << "fuzzy" << "登陆成功 " << QStringList{"登陆成功", "登陆成功"} << "系统提示：系统共查询到 2 条操作记录。";
+    QTest::newRow("blanks only")                << "fuzzy" << "   " << QStringList{"-"} << err + "请输入要查询的信息";
     QTest::newRow("exact: a whole column")      << "exact" << "系统登陆" << QStringList{"登陆成功", "登陆成功"} << "系统提示：系统共查询到 2 条操作记录。";
     QTest::newRow("exact trims the text")       << "exact" << "  登陆成功  " << QStringList{"登陆成功"} << "系统提示：系统共查询到 1 条操作记录。";
     QTest::newRow("exact: never a part")        << "exact" << "登陆" << QStringList{} << "系统提示：系统共查询到 0 条操作记录。";

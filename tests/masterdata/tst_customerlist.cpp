@@ -251,7 +251,8 @@ void TestCustomerList::searches_data() {
     QTest::newRow("fuzzy: part of a number")    << "fuzzy" << "0302" << QStringList{"KH20250302"} << searched.arg(1);
     QTest::newRow("fuzzy: over a NULL column")  << "fuzzy" << "西湖"  << QStringList{"KH20250302"} << searched.arg(1);
     QTest::newRow("fuzzy: across two columns")  << "fuzzy" << "88886666" << QStringList{"KH20250301", "KH20250302"} << searched.arg(2);
-    QTest::newRow("fuzzy: text as typed")       << "fuzzy" << " 乙" << QStringList{} << searched.arg(0);
+    QTest::newRow("fuzzy: blanks around ignored") << "fuzzy" << " 乙 " << QStringList{"KH20250302"} << searched.arg(1);
+    QTest::newRow("blanks only")                << "fuzzy" << "   " << QStringList{"KH20250301"} << "请输入要查询的信息";
     QTest::newRow("exact: a whole column")      << "exact" << " 乙 " << QStringList{"KH20250302"} << searched.arg(1);
     QTest::newRow("exact: part of a column")    << "exact" << "0302" << QStringList{} << searched.arg(0);
     QTest::newRow("empty search text")          << "fuzzy" << "" << QStringList{"KH20250301"} << "请输入要查询的信息";

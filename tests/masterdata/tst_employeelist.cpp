@@ -178,7 +178,7 @@ void TestEmployeeList::searches_data() {
     QTest::addColumn<QStringList>("found");
     // 张三 + short code zs: the end of the name and the start of the code.
     QTest::newRow("fuzzy across columns") << false << QStringLiteral("三zs") << QStringList{"E1"};
-    QTest::newRow("fuzzy keeps blanks") << false << QStringLiteral(" 三") << QStringList{};
+    QTest::newRow("fuzzy ignores blanks around") << false << QStringLiteral(" 三 ") << QStringList{"E1"};
     QTest::newRow("exact identity card") << true << QStringLiteral(" 330100199001011234 ") << QStringList{"E2"};
     QTest::newRow("exact short code") << true << QStringLiteral("zs") << QStringList{"E1"};
     QTest::newRow("exact is whole") << true << QStringLiteral("张") << QStringList{};

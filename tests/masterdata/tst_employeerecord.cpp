@@ -140,6 +140,7 @@ private slots:
     void saveChecksInOrder();
     void photoImportedAndStored();
     void failedApplyKeepsWindow();
+    void keepsHisDepartmentOfASharedName();
 };
 
 // Added with a password, logged in with it, modified without touching the
@@ -436,6 +437,36 @@ void TestEmployeeRecord::failedApplyKeepsWindow() {
     QCOMPARE(d->Edit2->text(), QStringLiteral("甲"));
     QCOMPARE(fx->count(kTable), 2);
     QVERIFY(fx->logRows().isEmpty());
+}
+
+// Two departments of one name: a save keeps the employee in his own, and a
+// pick from the list takes the row picked, not the first of that name.
+void TestEmployeeRecord::keepsHisDepartmentOfASharedName() {
+    const QString first = addDepartment(QStringLiteral("0000000007"), QStringLiteral("总部"));
+    const QString second = addDepartment(QStringLiteral("0000000008"), QStringLiteral("总部"));
+    // The fixture's 总部 comes first of all three.
+    department = second;
+    addEmployee(QStringLiteral("E5"), QStringLiteral("戊"), QStringLiteral("p"));
+    auto* d = open(QStringLiteral("2"), QStringLiteral("E5"));
+    QCOMPARE(d->ComboBox6->currentText(), QStringLiteral("总部"));
+    d->Edit3->setText(QStringLiteral("WU"));
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton3Click();
+    QCOMPARE(fx->dialogs->last().text, QStringLiteral("公司员工信息修改成功"));
+    QCOMPARE(employee(QStringLiteral("C_JianMa"), QStringLiteral("E5")), QStringLiteral("WU"));
+    QCOMPARE(employee(QStringLiteral("C_BuMenID"), QStringLiteral("E5")), second);
+
+    d = open(QStringLiteral("2"), QStringLiteral("E5"));
+    d->ComboBox6DropDown();
+    const int picked = d->ComboBox6->findData(first);
+    QVERIFY(picked >= 0);
+    d->ComboBox6->setCurrentIndex(picked);
+    QCOMPARE(d->ComboBox6->currentText(), QStringLiteral("总部"));
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton3Click();
+    QCOMPARE(fx->dialogs->last().text, QStringLiteral("公司员工信息修改成功"));
+    QCOMPARE(employee(QStringLiteral("C_BuMenID"), QStringLiteral("E5")), first);
+    d->hide();
 }
 
 QTEST_MAIN(TestEmployeeRecord)

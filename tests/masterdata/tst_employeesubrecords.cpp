@@ -90,6 +90,8 @@ private slots:
     void reloadOnClose_data();
     void reloadOnClose();
     void contactReusedForAnotherEmployee();
+    void modifyTypedOverAnotherRow_data();
+    void modifyTypedOverAnotherRow();
     void residenceKeysAndFilters();
     void educationAndWorkByTheirId();
     void wageItemOncePerEmployee();
@@ -238,6 +240,55 @@ void TestEmployeeSubRecords::contactReusedForAnotherEmployee() {
     QCOMPARE(w->C_YuanGongID, QStringLiteral("E2"));
     QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("岗位津贴"));
     QCOMPARE(w->Edit1->text(), QStringLiteral("30"));
+}
+
+// A modify with its number typed over to one the employee has already: the
+// other row is not overwritten, the row shown stays as it was; the person
+// is told the number is taken.
+void TestEmployeeSubRecords::modifyTypedOverAnotherRow_data() {
+    QTest::addColumn<bool>("residence");
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("contact") << false << "当前联系电话已存在";
+    QTest::newRow("residence") << true << "当前联系电话已存在，请更改其它联系电话";
+}
+
+void TestEmployeeSubRecords::modifyTypedOverAnotherRow() {
+    QFETCH(bool, residence);
+    QFETCH(QString, taken);
+    const QString table = residence ? kHomes : kContacts;
+    const QString key = residence ? QStringLiteral("I_LianXiDianHua") : QStringLiteral("I_LianXiHaoMa");
+    const QString remark = QStringLiteral("C_BeiZhu");
+    for (const char* number : {"111", "222"}) {
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, %2, C_BeiZhu) VALUES ('E1', ?, ?)").arg(table, key),
+                 {QLatin1String(number), QLatin1String(number) + QStringLiteral("备注")});
+        if (residence)
+            fx->exec(QStringLiteral("UPDATE %1 SET D_JuZhuQiRi = '2024-01-01', D_JuZhuZhiRi = '2024-12-31'").arg(table));
+    }
+    const auto row = [&](const char* number) {
+        return value(table, remark, QStringLiteral("C_YuanGongID = 'E1' AND ") + key + QStringLiteral(" = ?"),
+                     {QLatin1String(number)});
+    };
+    RecordDialog* d = nullptr;
+    if (residence) {
+        auto* r = TYGJBZL_YGJZDZGL::open(&opener, QStringLiteral("2"), QStringLiteral("E1"), QStringLiteral("111"), reload());
+        r->ComboBox2->setEditText(QStringLiteral("222"));
+        r->Memo1->setPlainText(QStringLiteral("typed over"));
+        d = r;
+    } else {
+        auto* c = TYGJBZL_YGLXFSGL::open(&opener, QStringLiteral("2"), QStringLiteral("E1"), QStringLiteral("111"), reload());
+        c->Edit2->setText(QStringLiteral("222"));
+        c->Memo1->setPlainText(QStringLiteral("typed over"));
+        d = c;
+    }
+    fx->dialogs->onQuestion([](const QString&) { return true; });
+    d->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{taken});
+    QVERIFY(d->isVisible());
+    QCOMPARE(row("111"), QStringLiteral("111备注"));
+    QCOMPARE(row("222"), QStringLiteral("222备注"));
+    QCOMPARE(fx->count(table), 2);
+    QCOMPARE(fx->logRows(), QStringList{});
+    d->hide();
 }
 
 // Residences are found by their telephone, which takes digits and '-' only;

@@ -386,7 +386,8 @@ void TestMerchants::searches_data() {
     const QString searched = QStringLiteral("系统提示：系统共查询到 %1 条商家信息。");
     // clang-format off
     QTest::newRow("fuzzy: across name and telephone") << "fuzzy" << "商行0571" << QStringList{"SJ2"} << searched.arg(1);
-    QTest::newRow("fuzzy: text as typed")            << "fuzzy" << " 商行" << QStringList{} << searched.arg(0);
+    QTest::newRow("fuzzy: blanks around ignored")    << "fuzzy" << " 商行 " << QStringList{"SJ2", "SJ3"} << searched.arg(2);
+    QTest::newRow("blanks only")                     << "fuzzy" << "   " << QStringList{"SJ1", "SJ2", "SJ3"} << "请输入要查询的信息";
     QTest::newRow("exact: the postal code")          << "exact" << " 200000 " << QStringList{"SJ3"} << searched.arg(1);
     QTest::newRow("exact: part of a column")         << "exact" << "2000" << QStringList{} << searched.arg(0);
     QTest::newRow("empty search text")               << "fuzzy" << "" << QStringList{"SJ1", "SJ2", "SJ3"} << "请输入要查询的信息";

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
@@ -149,6 +150,7 @@ private slots:
     void cancelRacing_data();
     void cancelRacing();
     void cancelStoresBothOrNothing();
+    void actionsFollowTheCurrentRow();
     void hiddenButtons_data();
     void hiddenButtons();
     void customer();
@@ -416,6 +418,45 @@ void TestDeskOps::cancelStoresBothOrNothing() {
     QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
     QVERIFY(!fx->dialogs->contains(QStringLiteral("预约维修业务作废提交成功")));
     QCOMPARE(stored(), QStringLiteral("等待派工|1"));
+}
+
+// Today's list reloaded under the panel (as an intake closing does) moves
+// the selected order: the buttons and pop-up items act for the order
+// selected when they run, so a repaired carry-in is offered its
+// abandonment, never cancelled from the caption of the order shown before.
+void TestDeskOps::actionsFollowTheCurrentRow() {
+    OrderRow done;
+    done.number = QStringLiteral("KH1");
+    done.kind = kCarryIn;
+    done.orderKind = QStringLiteral("新接工单");
+    done.state = QStringLiteral("维修完成");
+    addOrder(*fx, done);
+    OrderRow waiting = done;
+    waiting.number = QStringLiteral("KH2");
+    waiting.state = QStringLiteral("等待检修");
+    addOrder(*fx, waiting);
+    open();
+    QCOMPARE(w->SpeedButton9->text(), QStringLiteral("客户弃机"));
+    const QRect second = w->DBGrid1->visualRect(w->DBGrid1->model()->index(1, 0));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(w->SQL->fieldByName(QStringLiteral("I_YWBH")).asString().trimmed(), QStringLiteral("KH2"));
+    QCOMPARE(w->N4->text(), QStringLiteral("客户退机"));
+
+    w->CL_DaKaiSQL();
+    QCOMPARE(w->SQL->fieldByName(QStringLiteral("I_YWBH")).asString().trimmed(), QStringLiteral("KH1"));
+    QString opened;
+    fx->dialogs->onModal([&](QDialog* d) {
+        if (qobject_cast<TWXYW_QJDQXX*>(d)) opened = d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    w->N4->trigger();
+    QCOMPARE(opened, QStringLiteral("客户弃机电器详细"));
+    QVERIFY(fx->dialogs->shown.isEmpty());
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT C_CLQK || '|' || CTQX FROM ") + repair::kOrders +
+                            QStringLiteral(" WHERE I_YWBH = 'KH1'"))
+                 .toString(),
+             QStringLiteral("维修完成|1"));
+    QVERIFY(fx->logRows().isEmpty());
 }
 
 void TestDeskOps::hiddenButtons_data() {

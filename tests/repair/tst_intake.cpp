@@ -11,6 +11,7 @@
 #include "client/repair/FWXYW_DQDAXX.h"
 #include "client/repair/FWXYW_DQWXDA.h"
 #include "client/repair/FWXYW_QTYWJD.h"
+#include "client/repair/FWXYW_WXYWGL.h"
 #include "client/repair/OrderIntake.h"
 #include "client/repair/OrderKinds.h"
 #include "support/DeskFixture.h"
@@ -134,6 +135,14 @@ private slots:
     void applianceAndHistory();
     void longValuesPrintCleanly_data();
     void longValuesPrintCleanly();
+    void proposedCustomerTakenInTheSameSecond();
+    void foundCustomerKeepsHisNumber();
+    void blankSearchLoadsNothing_data();
+    void blankSearchLoadsNothing();
+    void everyWayOutAsks_data();
+    void everyWayOutAsks();
+    void appointmentLeavesThePrepayment();
+    void failedDeskRefreshIsTold();
 };
 
 // Each kind through its pane: the rows stored, the log rows and the slip.
@@ -468,6 +477,7 @@ void TestIntake::numberTakenMeanwhile() {
     intake::Order o;
     o.kind = repair::orderKind(repair::Kind::SongXiu).name;
     o.number = o.customer.number = o.appliance.number = proposed;
+    o.customer.proposed = o.appliance.proposed = true;
     o.customer.name = QStringLiteral("赵");
     o.appliance.category = QStringLiteral("冰箱");
     intake::OrderIntake service;
@@ -581,6 +591,202 @@ void TestIntake::longValuesPrintCleanly() {
     const QString pdf = pdfText(fx->dialogs->lastPreviewPdf(), true);
     for (const QString& piece : {fault, remark}) QVERIFY2(pdf.contains(piece), qPrintable(pdf));
     QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());
+}
+
+// The customer editor stored 张三 under the number the intake proposes (the
+// same second): the intake's new customer moves on to the next number, the
+// order follows it, and 张三's row is left as it was.
+void TestIntake::proposedCustomerTakenInTheSameSecond() {
+    TWXYW_QTYWJD* w = open();
+    const QString number = w->DanHao();
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng, C_ZhulianXiRen, I_DianHua, "
+                            "C_XiangXiDiZhi) VALUES (?, '张三', '张三', '0571-1111', '张家')"),
+             {number});
+    fill(w);
+    w->ComboBox2->setEditText(QStringLiteral("李四"));
+    fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
+    w->ToolButton14Click();
+    QCOMPARE(orders(), 1);
+    const QString next = nextBianHao(number);
+    const auto customer = [&](const QString& no, const char* c) {
+        return fx->field(kCustomers, QLatin1String(c), QStringLiteral("C_BianHaoID"), no);
+    };
+    QCOMPARE(customer(number, "C_ZhulianXiRen"), QStringLiteral("张三"));
+    QCOMPARE(customer(number, "I_DianHua"), QStringLiteral("0571-1111"));
+    QCOMPARE(customer(number, "C_XiangXiDiZhi"), QStringLiteral("张家"));
+    QCOMPARE(customer(next, "C_ZhulianXiRen"), QStringLiteral("李四先生"));
+    QCOMPARE(customer(next, "I_DianHua"), QStringLiteral("0571-8888"));
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("I_KHBH"), QStringLiteral("I_YWBH"), number), next);
+    QCOMPARE(fx->field(repair::kArchive, QStringLiteral("I_KHID"), QStringLiteral("I_DQBH"), number), next);
+    const QString category = QStringLiteral("前台接单管理----") + number;
+    QVERIFY(fx->logRows().contains(category + "|李四前台接单自动添加客户资料" + next + "|添加成功"));
+    QCOMPARE(fx->count(kLog, QStringLiteral("C_CaoZuoQingKuang LIKE ?"), {QStringLiteral("%修改客户资料%")}), 0);
+}
+
+// Two intakes proposing one number: the other stored a carry-in for a new
+// 张先生 under it; this one finds him by his mobile and saves an
+// appointment, which moves on to the next order number. 张先生 keeps his
+// number, the appointment points to it, and there is one 张先生.
+void TestIntake::foundCustomerKeepsHisNumber() {
+    TWXYW_QTYWJD* w = open();
+    const QString number = w->DanHao();
+    intake::Order other;
+    other.kind = repair::orderKind(repair::Kind::SongXiu).name;
+    other.number = other.customer.number = other.appliance.number = number;
+    other.customer.proposed = other.appliance.proposed = true;
+    other.customer.name = QStringLiteral("张");
+    other.customer.address = QStringLiteral("先生");
+    other.customer.mobile = QStringLiteral("13800002222");
+    other.appliance.category = QStringLiteral("冰箱");
+    QVERIFY(intake::OrderIntake().save(other, cashbook::Operator::current(), clerkId).saved);
+    fx->exec(QStringLiteral("DELETE FROM ") + kLog);
+
+    w->Edit3->setText(QStringLiteral("13800002222"));
+    w->SpeedButton3Click();
+    QCOMPARE(w->Edit1->text(), number);
+    QCOMPARE(w->ComboBox2->currentText(), QStringLiteral("张"));
+    w->Edit8->setText(QStringLiteral("新地址"));
+    w->PageControl4->setCurrentIndex(1);
+    w->RadioButton3->click();
+    w->ComboBox28->setEditText(QStringLiteral("不制冷"));
+    fx->dialogs->clear();
+    fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
+    w->ToolButton6Click();
+    QVERIFY(fx->dialogs->contains(QStringLiteral("当前工单编号已存在，系统将会自动生成另一编号")));
+    QCOMPARE(orders(), 2);
+    const QString appointment = fx->field(repair::kOrders, QStringLiteral("I_YWBH"), QStringLiteral("C_YWLB"),
+                                          QStringLiteral("预约维修业务"));
+    QVERIFY(appointment != number);
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("I_KHBH"), QStringLiteral("I_YWBH"), appointment), number);
+    QCOMPARE(fx->count(kCustomers), 1);
+    QCOMPARE(fx->field(kCustomers, QStringLiteral("C_XiangXiDiZhi"), QStringLiteral("C_BianHaoID"), number),
+             QStringLiteral("新地址"));
+    QVERIFY(fx->logRows().contains(QStringLiteral("前台接单管理----") + appointment + "|李四前台接单自动修改客户资料" + number +
+                                   "|修改成功"));
+}
+
+// A search of blanks is no search: told, and nothing is loaded (a customer
+// or archive with an empty column would have matched).
+void TestIntake::blankSearchLoadsNothing_data() {
+    QTest::addColumn<bool>("appliance");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("customer") << false << "请输入要查询的客户信息";
+    QTest::newRow("appliance") << true << "请输入电器相关信息";
+}
+
+void TestIntake::blankSearchLoadsNothing() {
+    QFETCH(bool, appliance);
+    QFETCH(QString, refusal);
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_ZhulianXiRen, I_DianHua, I_ShouJi, I_QQ, "
+                            "C_Email) VALUES ('K1', '甲', '', '', '', '')"));
+    fx->exec(QStringLiteral("INSERT INTO %1 (I_DQBH, I_KHID, C_DQLB, C_JXBM) VALUES ('DA1', 'K1', '空调', '')")
+                 .arg(repair::kArchive));
+    TWXYW_QTYWJD* w = open();
+    const QString number = w->DanHao();
+    fx->dialogs->clear();
+    if (appliance) {
+        w->Edit13->setText(QStringLiteral("  "));
+        w->SpeedButton12->click();
+    } else {
+        w->Edit3->setText(QStringLiteral("  "));
+        w->SpeedButton3->click();
+    }
+    QCOMPARE(fx->dialogs->texts(), QStringList{refusal});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(w->Edit1->text(), number);
+    QCOMPARE(w->Edit5->text(), number);
+    QVERIFY(w->KeHuID.isEmpty());
+    QCOMPARE(w->ComboBox2->currentText(), QString());
+    QCOMPARE(w->ComboBox17->currentText(), QString());
+}
+
+// Esc, the close box and 直接关闭 leave one way: the question (No keeps the
+// order), the notice of a prepayment left unbooked, the desk refreshed.
+void TestIntake::everyWayOutAsks_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("直接关闭") << "button";
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("close box") << "box";
+}
+
+void TestIntake::everyWayOutAsks() {
+    QFETCH(QString, how);
+    auto desk = std::make_unique<TWXYW_WXYWGL>();
+    WXYW_WXYWGL = desk.get();
+    desk->show();
+    QCOMPARE(desk->SQL->recordCount(), 0);
+    TWXYW_QTYWJD* w = open();
+    QPointer<TWXYW_QTYWJD> alive = w;
+    w->Var_YinYong = QStringLiteral("1");
+    fill(w);
+    confirmPayment(QStringLiteral("30"));
+    w->SpeedButton27Click();
+    // Another order meanwhile, for the desk's refresh to show.
+    fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, C_YWLB, D_CJRQ, CTQX) VALUES ('KH1', '送修维修业务', ?, '1')")
+                 .arg(repair::kOrders),
+             {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+    const auto leave = [&] {
+        if (how == QLatin1String("button"))
+            w->ToolButton15->click();
+        else if (how == QLatin1String("esc"))
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            w->close();
+    };
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({false});
+    leave();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("是否放弃当前工单")});
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->Edit9->text(), QStringLiteral("30"));
+
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    leave();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否放弃当前工单"),
+                                                QStringLiteral("当前工单没有保存，预收款30元没有入账")}));
+    QVERIFY(!alive || !alive->isVisible());
+    QCOMPARE(desk->SQL->recordCount(), 1);
+    QCOMPARE(fx->count(kLedger), 0);
+    QCOMPARE(orders(), 1);
+}
+
+// A carry-in prepayment confirmed before an appointment is saved from the
+// same window is not booked with the appointment, and leaving tells so.
+void TestIntake::appointmentLeavesThePrepayment() {
+    TWXYW_QTYWJD* w = open();
+    fill(w);
+    confirmPayment(QStringLiteral("30"));
+    w->SpeedButton27Click();
+    w->PageControl4->setCurrentIndex(1);
+    w->RadioButton3->click();
+    w->ComboBox28->setEditText(QStringLiteral("不制冷"));
+    fx->dialogs->clear();
+    fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
+    w->ToolButton6Click();
+    QCOMPARE(orders(), 1);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(fx->dialogs->last().text, QStringLiteral("当前工单没有保存，预收款30元没有入账"));
+    QCOMPARE(fx->count(kLedger), 0);
+    QCOMPARE(cash(), QStringLiteral("10.00"));
+}
+
+// The desk's refresh fails as the intake closes: the error is told and the
+// program goes on; the window is closed.
+void TestIntake::failedDeskRefreshIsTold() {
+    auto desk = std::make_unique<TWXYW_WXYWGL>();
+    WXYW_WXYWGL = desk.get();
+    desk->show();
+    TWXYW_QTYWJD* w = open();
+    w->Var_YinYong = QStringLiteral("1");
+    QPointer<TWXYW_QTYWJD> alive = w;
+    fx->exec(QStringLiteral("DROP TABLE ") + repair::kOrders);
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->close();
+    QCOMPARE(fx->dialogs->shown.size(), 2);
+    QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
+    QVERIFY(!alive || !alive->isVisible());
 }
 
 QTEST_MAIN(TestIntake)

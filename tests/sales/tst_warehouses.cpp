@@ -288,7 +288,11 @@ void TestWarehouses::pickerWritesIntoItsOpener() {
         c->ComboBox1->setCurrentText(QString());
         c->ToolButton2Click();
         QCOMPARE(c->SQL->recordCount(), 2);
-        c->ComboBox1->setCurrentText(QStringLiteral("0571-1"));
+        // Blanks are no search; blanks around a text do not count.
+        c->ComboBox1->setCurrentText(QStringLiteral("   "));
+        c->ToolButton2Click();
+        QCOMPARE(c->SQL->recordCount(), 2);
+        c->ComboBox1->setCurrentText(QStringLiteral(" 0571-1 "));
         c->ToolButton2Click();
         QCOMPARE(c->SQL->recordCount(), 1);
         fx->dialogs->answerQuestions({false, true});
@@ -296,7 +300,8 @@ void TestWarehouses::pickerWritesIntoItsOpener() {
         QVERIFY(c->isVisible());
         c->DBGrid1DblClick();
     });
-    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否选择仓库总库", "请输入要查询的信息", "是否选择仓库总库", "是否选择仓库总库"}));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否选择仓库总库", "请输入要查询的信息", "请输入要查询的信息", "是否选择仓库总库",
+                                                "是否选择仓库总库"}));
     QCOMPARE(slipA.text(), last + QStringLiteral("|0571-3"));
     QCOMPARE(slipB.text(), first + QStringLiteral("|0571-1"));
 }
