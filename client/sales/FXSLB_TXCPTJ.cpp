@@ -30,7 +30,7 @@
 TXSLB_TXCPTJ* XSLB_TXCPTJ = nullptr;
 
 namespace {
-const QStringList kSearchColumns{QStringLiteral("C_BianHao"), QStringLiteral("C_MingCheng"), QStringLiteral("C_GuiGe"),
+const QStringList kProductTextColumns{QStringLiteral("C_BianHao"), QStringLiteral("C_MingCheng"), QStringLiteral("C_GuiGe"),
                                  QStringLiteral("C_DanWei"), QStringLiteral("T_ZhiBaoShiJian"),
                                  QStringLiteral("C_ChanPinShuoMing")};
 QString col(ClientDataSet* ds, const char* name) { return ds->fieldByName(QLatin1String(name)).asString(); }
@@ -188,7 +188,7 @@ void TXSLB_TXCPTJ::search() {
         Edit1->setFocus();
         return;
     }
-    SQL->query(QStringLiteral("SELECT * FROM ") + sales::kProducts + QStringLiteral(" WHERE ") + fuzzyWhere(kSearchColumns)
+    SQL->query(QStringLiteral("SELECT * FROM ") + sales::kProducts + QStringLiteral(" WHERE ") + fuzzyWhere(kProductTextColumns)
                    + QStringLiteral(" ORDER BY ID"),
                {fuzzyPattern(text)});
     productRefresh();
