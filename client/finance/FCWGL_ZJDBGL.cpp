@@ -215,7 +215,7 @@ bool TCWGL_ZJDBGL::readHolder(ClientDataSet* ds, bool account, const QString& id
     const qint64 key = id.trimmed().toLongLong(&ok);
     if (!ok) return false;
     ds->close();
-    ds->query(QStringLiteral("SELECT *, ") + money::centsSql(balanceOf(account)) + QStringLiteral(" AS FEN FROM ") +
+    ds->query(QStringLiteral("SELECT ID, ") + money::centsSql(balanceOf(account)) + QStringLiteral(" AS FEN FROM ") +
                   tableOf(account) + QStringLiteral(" WHERE ID = ?"),
               {key});
     if (ds->recordCount() == 0) return false;
@@ -266,7 +266,7 @@ void TCWGL_ZJDBGL::allocate() {
     }
 
     SQL->close();
-    SQL->query(QStringLiteral("SELECT * FROM ") + kEmployees + QStringLiteral(" WHERE C_YuanGongID = ?"),
+    SQL->query(QStringLiteral("SELECT ID FROM ") + kEmployees + QStringLiteral(" WHERE C_YuanGongID = ?"),
                {session::employeeNo()});
     if (SQL->recordCount() == 0) {
         ui::warn(QStringLiteral("当前操作员锁定或已删除，不能进行调拨管理"));

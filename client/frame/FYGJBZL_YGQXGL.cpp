@@ -160,6 +160,10 @@ void TYGJBZL_YGQXGL::showEvent(QShowEvent* e) {
 
 void TYGJBZL_YGQXGL::FormShow() {
     TreeView1->expandAll();
+    // Each employee starts with no mark: none of the employee shown before
+    // is granted to this one by a save.
+    for (QCheckBox* box : CheckBoxes) box->setChecked(false);
+    Label2->clear();
     reset();
 }
 

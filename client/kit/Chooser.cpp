@@ -3,6 +3,7 @@
 
 #include "client/kit/Data.h"
 #include "client/kit/ListWindow.h"
+#include "client/kit/ListedColumns.h"
 #include "client/kit/TreeEditor.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
@@ -142,7 +143,7 @@ void Chooser::updateRowButtons() {
 void Chooser::setLowerPane(QWidget* pane) { static_cast<QSplitter*>(m_right)->addWidget(pane); }
 
 int Chooser::loadRows(const QString& where, const QVariantList& params) {
-    QString sql = QStringLiteral("SELECT * FROM ") + m_config.table;
+    QString sql = QStringLiteral("SELECT ") + listedColumns(m_rows, m_config.table) + QStringLiteral(" FROM ") + m_config.table;
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     m_rows->query(sql + QStringLiteral(" ORDER BY ID"), params);
     updateRowButtons();

@@ -4,6 +4,7 @@
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/FGGMK_ExceDC.h"
+#include "client/kit/ListedColumns.h"
 #include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
@@ -300,7 +301,8 @@ QString ListWindow::conditionOf(const QString& where) const {
 }
 
 QString ListWindow::selectFrom(const QString& where) const {
-    return QStringLiteral("SELECT * FROM ") + m_cfg.table + conditionOf(where) + QStringLiteral(" ORDER BY ID");
+    return QStringLiteral("SELECT ") + listedColumns(SQL, m_cfg.table) + QStringLiteral(" FROM ") + m_cfg.table
+           + conditionOf(where) + QStringLiteral(" ORDER BY ID");
 }
 
 // The sums over exactly the rows listed, counted in cents by the database.

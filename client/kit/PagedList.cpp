@@ -2,6 +2,7 @@
 
 #include "client/kit/Data.h"
 #include "client/kit/ListWindow.h"
+#include "client/kit/ListedColumns.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -59,6 +60,10 @@ void PagedList::setFilter(const QString& where, const QVariantList& params) {
 
 void PagedList::setStatusFormat(const QString& format) { m_statusFormat = format; }
 
+QString PagedList::selectFromTable() const {
+    return QStringLiteral("SELECT ") + listedColumns(m_ds, m_table) + QStringLiteral(" FROM ") + m_table;
+}
+
 QString PagedList::where() const {
     return m_filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_filter;
 }
@@ -84,7 +89,7 @@ void PagedList::loadPage() {
     // statement with a negative count is sent.
     QVariantList params = m_filterParams;
     params << m_pageSize << std::max(0, PageCount);
-    m_ds->query(QStringLiteral("SELECT * FROM ") + m_table + where() + QStringLiteral(" ORDER BY ID LIMIT ? OFFSET ?"),
+    m_ds->query(selectFromTable() + where() + QStringLiteral(" ORDER BY ID LIMIT ? OFFSET ?"),
                 params);
     keepEdges();
     emit pageLoaded();
@@ -101,14 +106,14 @@ void PagedList::reloadPage() {
         const QString filter = m_filter.isEmpty() ? QString() : QLatin1Char('(') + m_filter + QStringLiteral(") AND ");
         QVariantList params = m_filterParams;
         params << m_firstId << m_pageSize;
-        m_ds->query(QStringLiteral("SELECT * FROM ") + m_table + QStringLiteral(" WHERE ") + filter
+        m_ds->query(selectFromTable() + QStringLiteral(" WHERE ") + filter
                         + QStringLiteral("ID >= ? ORDER BY ID LIMIT ?"),
                     params);
     } else {
         // Rows went away behind the page: the last page there is now.
         QVariantList params = m_filterParams;
         params << m_pageSize << page * m_pageSize;
-        m_ds->query(QStringLiteral("SELECT * FROM ") + m_table + where() + QStringLiteral(" ORDER BY ID LIMIT ? OFFSET ?"),
+        m_ds->query(selectFromTable() + where() + QStringLiteral(" ORDER BY ID LIMIT ? OFFSET ?"),
                     params);
     }
     keepEdges();
@@ -122,7 +127,7 @@ void PagedList::reloadPage() {
 }
 
 void PagedList::loadByKey(Move move) {
-    const QString from = QStringLiteral("SELECT * FROM ") + m_table;
+    const QString from = selectFromTable();
     const QString filter = m_filter.isEmpty() ? QString() : QLatin1Char('(') + m_filter + QStringLiteral(") AND ");
     QVariantList params = m_filterParams;
     QString sql;

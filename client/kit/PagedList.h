@@ -89,6 +89,8 @@ private:
     enum class Move { Skip, Next, Prior, Last };
 
     QString where() const;
+    // "SELECT <the listed columns> FROM <table>".
+    QString selectFromTable() const;
     // Makes page index `page` current and loads it; the fields change only
     // when the load succeeded.
     void goTo(int page, Move move = Move::Skip);

@@ -482,6 +482,7 @@ void RecordDialog::addRow(bool closeAfter) {
 
 bool RecordDialog::applyChange(const QString& failed, const QString& action, const QString& result,
                                const QString& succeeded) {
+    const bool adding = SQL->state() == ClientDataSet::State::Insert;
     writeTo(*SQL);
     SQL->post();
     // The row and its log row are stored together or not at all; the person
@@ -491,13 +492,22 @@ bool RecordDialog::applyChange(const QString& failed, const QString& action, con
     const QString number = numberText();
     QString stored;
     bool ok = false;
-    inTransactionApplying(SQL, [&] {
-        stored = number;
-        ok = storeChange(stored);
-        // The number box is set after the commit; its log key is the stored number.
-        if (ok)
-            CL_CaoZuoJiLu(windowTitle(), action + (m_logKey && m_logKey == m_number ? stored : logKey()), result);
-    });
+    // Leaving the bracket by this undoes the row without an error box.
+    struct Undone {};
+    try {
+        inTransactionApplying(SQL, [&] {
+            stored = number;
+            ok = storeChange(stored);
+            if (ok && !storeWithRow(adding)) {
+                ok = false;
+                throw Undone();
+            }
+            // The number box is set after the commit; its log key is the stored number.
+            if (ok)
+                CL_CaoZuoJiLu(windowTitle(), action + (m_logKey && m_logKey == m_number ? stored : logKey()), result);
+        });
+    } catch (const Undone&) {
+    }
     if (!ok) {
         ui::warn(failed);
         return false;

@@ -290,6 +290,14 @@ protected:
     // At the end of FormShow, in whatever mode it ended.
     virtual void afterShow() {}
     virtual void afterSaved(bool added) { Q_UNUSED(added); }
+    // Statements of the dialog's own that belong to the row (columns kept
+    // out of the dataset and written under a condition), run in the row's
+    // transaction once the row is stored; false undoes the row as well and
+    // the save is told as failed.
+    virtual bool storeWithRow(bool adding) {
+        Q_UNUSED(adding);
+        return true;
+    }
     // The key that follows the log action (default: the log-key control trimmed).
     virtual QString logKey() const;
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
@@ -35,6 +36,29 @@ namespace {
 const QString kAdministrator = QStringLiteral("管理员");
 constexpr int kNarrow = 537;
 constexpr int kWide = 848;
+const QString kNotJpeg = QStringLiteral("员工相片不是有效的JPEG图片");
+// A stored photo is at most this large; a larger picture is shrunk to
+// kPhotoEdge pixels on its longer side. Files beyond kFileLimit are not read.
+constexpr qint64 kPhotoLimit = 200 * 1024;
+constexpr int kPhotoEdge = 600;
+constexpr qint64 kFileLimit = 20 * 1024 * 1024;
+
+// jpeg as a JPEG picture of at most kPhotoLimit bytes.
+QByteArray withinPhotoLimit(const QByteArray& jpeg) {
+    if (jpeg.size() <= kPhotoLimit) return jpeg;
+    QImage image;
+    if (!image.loadFromData(jpeg, "JPG")) throw AppError(kNotJpeg);
+    if (image.width() > kPhotoEdge || image.height() > kPhotoEdge)
+        image = image.scaled(kPhotoEdge, kPhotoEdge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    for (const int quality : {85, 70, 50}) {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", quality);
+        if (out.size() <= kPhotoLimit) return out;
+    }
+    throw AppError(QStringLiteral("相片缩小后仍超过200KB，不能导入"));
+}
 }  // namespace
 
 QString TYGJBZL_YGXXXX::captionFor(const QString& GongNeng) {
@@ -217,23 +241,32 @@ void TYGJBZL_YGXXXX::fillFrom(ClientDataSet& row) {
         if (image.loadFromData(m_photo, "JPG"))
             Image1->setPixmap(QPixmap::fromImage(image));
         else
-            m_photoError = QStringLiteral("员工相片不是有效的JPEG图片");
+            m_photoError = kNotJpeg;
     }
 }
 
 void TYGJBZL_YGXXXX::setPhoto(const QByteArray& jpeg) {
     QImage image;
-    if (!image.loadFromData(jpeg, "JPG")) throw AppError(QStringLiteral("员工相片不是有效的JPEG图片"));
+    if (!image.loadFromData(jpeg, "JPG")) throw AppError(kNotJpeg);
     m_photo = jpeg;
     Image1->setPixmap(QPixmap::fromImage(image));
 }
 
 bool TYGJBZL_YGXXXX::passwordTyped() const { return Var_GongNeng != QLatin1String("2") || Edit4->isModified(); }
 
+bool TYGJBZL_YGXXXX::rightsOfRow() const {
+    return m_role != kSuperAdminRole || session::isSuperAdmin();
+}
+
 bool TYGJBZL_YGXXXX::checkBeforeSave() {
     // A modify that left the box alone keeps the stored password.
     if (passwordTyped() && Edit4->text().isEmpty()) {
         ui::error(QStringLiteral("请输入管理密码"));
+        Edit4->setFocus();
+        return false;
+    }
+    if (Var_GongNeng == QLatin1String("2") && passwordTyped() && !rightsOfRow()) {
+        ui::warn(QStringLiteral("超级管理员的密码只能由超级管理员修改"));
         Edit4->setFocus();
         return false;
     }
@@ -273,20 +306,51 @@ void TYGJBZL_YGXXXX::showDepartment(const QString& id, const QString& path) {
     ComboBox6->setEditText(path);
 }
 
+QString TYGJBZL_YGXXXX::typedRole() const { return CheckBox2->isChecked() ? kAdministrator : QString(); }
+
 void TYGJBZL_YGXXXX::writeTo(ClientDataSet& row) {
     RecordDialog::writeTo(row);
     const bool adding = row.state() == ClientDataSet::State::Insert;
-    if (adding) row.fieldByName(QStringLiteral("M_YeWuJinE")).setAsString(QStringLiteral("0"));
-    // As typed, untrimmed, as the login compares it.
-    if (passwordTyped()) row.fieldByName(QStringLiteral("C_MiMa")).setAsString(hashPassword(Edit4->text()));
+    if (adding) {
+        row.fieldByName(QStringLiteral("M_YeWuJinE")).setAsString(QStringLiteral("0"));
+        // As typed, untrimmed, as the login compares it.
+        row.fieldByName(QStringLiteral("C_MiMa")).setAsString(hashPassword(Edit4->text()));
+        row.fieldByName(QStringLiteral("CTQX")).setAsString(typedRole());
+    }
+    // A modify writes the password and the role in storeWithRow().
     row.fieldByName(QStringLiteral("C_BuMenID")).setAsString(m_departmentId);
-    // This window never makes or unmakes a super administrator.
-    if (!(Var_GongNeng == QLatin1String("2") && m_role == kSuperAdminRole))
-        row.fieldByName(QStringLiteral("CTQX")).setAsString(CheckBox2->isChecked() ? kAdministrator : QString());
     if (m_photo.isEmpty())
         row.fieldByName(QStringLiteral("V_XiangPian")).clear();
     else
         row.fieldByName(QStringLiteral("V_XiangPian")).setValue(m_photo);
+}
+
+// The password and the role of a modified row, by the row's ID and held by
+// the statement itself: a super administrator's password is set by a super
+// administrator alone, and this window never makes or unmakes one.
+bool TYGJBZL_YGXXXX::storeWithRow(bool adding) {
+    if (adding) return true;
+    QStringList sets;
+    QVariantList values;
+    if (passwordTyped()) {
+        sets << QStringLiteral("C_MiMa = ?");
+        values << hashPassword(Edit4->text());
+    }
+    if (m_role != kSuperAdminRole) {
+        sets << QStringLiteral("CTQX = ?");
+        values << typedRole();
+    }
+    if (sets.isEmpty()) return true;
+    QString sql = QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                  + QStringLiteral(" WHERE ID = ?");
+    values << SQL->fieldByName(QStringLiteral("ID")).value();
+    if (!(m_role == kSuperAdminRole && session::isSuperAdmin())) {
+        sql += QStringLiteral(" AND COALESCE(CTQX, '') <> ?");
+        values << kSuperAdminRole;
+    }
+    ClientDataSet* q = Tdata->GOSQL;
+    q->exec(sql, values);
+    return q->rowsAffected() == 1;
 }
 
 void TYGJBZL_YGXXXX::ComboBox6DropDown() {
@@ -312,6 +376,7 @@ void TYGJBZL_YGXXXX::importPhoto() {
     if (file.isEmpty()) return;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("不能打开文件“%1”").arg(file));
+    if (f.size() > kFileLimit) throw AppError(QStringLiteral("图片文件超过20MB，不能导入"));
     // Nothing is stored before 保存.
-    setPhoto(f.readAll());
+    setPhoto(withinPhotoLimit(f.readAll()));
 }

@@ -12,7 +12,12 @@
 //
 // The password box never shows what is stored: an add needs a password, a
 // modify that leaves the box untouched keeps the stored one, and a typed one
-// is stored as the salted hash the login checks.
+// is stored as the salted hash the login checks. A super administrator's
+// password is set by a super administrator only.
+//
+// A photo is stored at most 200 KB: an imported picture beyond that is
+// shrunk (600 pixels on its longer side, lower JPEG quality), and refused
+// when it still does not fit or its file is over 20 MB.
 #include "client/kit/RecordDialog.h"
 
 #include <QByteArray>
@@ -91,6 +96,7 @@ protected:
     void writeTo(ClientDataSet& row) override;
     void afterClear() override;
     bool checkBeforeSave() override;
+    bool storeWithRow(bool adding) override;
 
 private:
     // Shows jpeg in Image1 and keeps it for the save; bytes that are no JPEG
@@ -98,6 +104,11 @@ private:
     void setPhoto(const QByteArray& jpeg);
     void importPhoto();
     bool passwordTyped() const;
+    // Whether the operator may set the password of the row loaded: any row
+    // but a super administrator's, which only a super administrator sets.
+    bool rightsOfRow() const;
+    // CTQX as the 管理员 box says.
+    QString typedRole() const;
 
     QString m_role;
     // The department shown: its ID and name path.

@@ -208,8 +208,10 @@ void TYGJBZL_YGZLXZ::DBGrid2DblClick() {
 
 void TYGJBZL_YGZLXZ::openRecord(const QString& code, const QString& GongNeng, const QString& number,
                                 const QString& caption) {
-    PermissionGate(QStringLiteral("公司基本信息"))
+    // The employee list's module grants them: 添加 1, 修改 2, 详细 4.
+    PermissionGate(QStringLiteral("公司员工管理"))
         .operations(QStringList{code})
+        .position(QStringLiteral("3"), 4)
         .refusal(PermissionGate::Refusal::Ascii)
         .CL_QuanXian(code, [&](const QString&) {
             TYGJBZL_YGXXXX::open(this, GongNeng, number, caption, QStringLiteral("1"));

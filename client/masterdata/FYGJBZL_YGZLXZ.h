@@ -55,7 +55,7 @@ private:
     // current below; false (told) when the order has the employee already.
     bool assign(ClientDataSet& row, const QString& note);
     // The record window for the current employee, after the permission
-    // check of operation code of 公司基本信息.
+    // check of operation code of 公司员工管理 (详细 is its fourth flag).
     void openRecord(const QString& code, const QString& GongNeng, const QString& number, const QString& caption);
 };
 

@@ -33,7 +33,7 @@
 TXSLB_TXCPTJ* XSLB_TXCPTJ = nullptr;
 
 namespace {
-const QStringList kSearchColumns{QStringLiteral("C_BianHao"), QStringLiteral("C_MingCheng"), QStringLiteral("C_GuiGe"),
+const QStringList kProductTextColumns{QStringLiteral("C_BianHao"), QStringLiteral("C_MingCheng"), QStringLiteral("C_GuiGe"),
                                  QStringLiteral("C_DanWei"), QStringLiteral("T_ZhiBaoShiJian"),
                                  QStringLiteral("C_ChanPinShuoMing")};
 QString col(ClientDataSet* ds, const char* name) { return ds->fieldByName(QLatin1String(name)).asString(); }
@@ -201,7 +201,7 @@ void TXSLB_TXCPTJ::categoryChosen() {
 void TXSLB_TXCPTJ::search() {
     const QString text = searchTerm(Edit1, Edit1->text(), QStringLiteral("请输入要查询的信息"), ui::Icon::Information);
     if (text.isEmpty()) return;
-    SQL->query(QStringLiteral("SELECT * FROM ") + sales::kProducts + QStringLiteral(" WHERE ") + fuzzyWhere(kSearchColumns)
+    SQL->query(QStringLiteral("SELECT * FROM ") + sales::kProducts + QStringLiteral(" WHERE ") + fuzzyWhere(kProductTextColumns)
                    + QStringLiteral(" ORDER BY ID"),
                {fuzzyPattern(text)});
     productRefresh();

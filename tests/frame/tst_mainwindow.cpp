@@ -7,6 +7,7 @@
 #include "client/frame/CallPoll.h"
 #include "client/kit/Data.h"
 #include "client/frame/ModuleTable.h"
+#include "client/kit/ListWindow.h"
 #include "client/frame/QvdeskMain.h"
 #include "client/frame/TQVDESK.h"
 #include "client/frame/XTDL.h"
@@ -148,6 +149,7 @@ private slots:
     }
 
     void moduleTableMatchesMenu();
+    void everyListFlagCanBeGranted();
     void superAdminOpensEveryStyle_data();
     void superAdminOpensEveryStyle();
     void modalPresets();
@@ -192,6 +194,42 @@ void TestMainWindow::moduleTableMatchesMenu()
             modules << item;
     QCOMPARE(modules, names);
     QVERIFY(!QV->menuItem(QStringLiteral("维修手记查询"))->isVisible());
+}
+
+// Every flag a list window reads is a box of its module in the permission
+// editor, so some employee can be given it.
+void TestMainWindow::everyListFlagCanBeGranted()
+{
+    newMainWindow();
+    createLongLivedWindows(QV);
+    fx->dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
+    QStringList faults;
+    int lists = 0;
+    for (const ModuleEntry& entry : moduleTable()) {
+        if (entry.style != OpenStyle::Mdi)
+            continue;
+        QV->openModule(entry.module);
+        for (QMdiSubWindow* sub : QV->MDIArea->subWindowList()) {
+            auto* list = qobject_cast<ListWindow*>(sub->widget());
+            if (!list)
+                continue;
+            ++lists;
+            const ModuleEntry* grantable = findGrantableModule(list->gate.module());
+            for (const ListOperation& op : list->config().operations) {
+                if (op.unchecked)
+                    continue;
+                const int p = list->gate.positionOf(op.code);
+                if (!grantable || p > grantable->operations.size())
+                    faults << list->gate.module() + QStringLiteral(" code ") + op.code + QStringLiteral(" flag ")
+                                  + QString::number(p);
+            }
+        }
+        QV->MDIArea->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY(lists > 20);
+    QCOMPARE(faults, QStringList());
+    fx->dialogs->clear();
 }
 
 void TestMainWindow::superAdminOpensEveryStyle_data()

@@ -331,6 +331,35 @@ private slots:
         QCOMPARE(fx->dialogs->texts(), QStringList{"您没有当前《客户类别管理》权限，请与超级管理员联系"});
     }
 
+    void marksDoNotPassToTheNextEmployee_data() {
+        QTest::addColumn<bool>("closedBetween");
+        QTest::newRow("asked while shown") << false;
+        QTest::newRow("closed and shown again") << true;
+    }
+    // Boxes checked for one employee are gone for the next: 添加权限 grants
+    // him nothing he was not given.
+    void marksDoNotPassToTheNextEmployee() {
+        QFETCH(bool, closedBetween);
+        const QString other = fx->addEmployee(QStringLiteral("王五"), QStringLiteral("店员"));
+        choose(QStringLiteral("公司员工管理"));
+        for (int i : {1, 2, 5}) e->CheckBox(i)->click();
+        QCOMPARE(e->Label2->text(), QStringLiteral("<添加><修改><权限>"));
+        if (closedBetween) e->close();
+        e->showFor(other, QStringLiteral("王五"));
+        choose(QStringLiteral("公司员工管理"));
+        QCOMPARE(e->SpeedButton1->text(), QStringLiteral("添加权限"));
+        for (QCheckBox* b : e->CheckBoxes) QVERIFY(!b->isChecked());
+        QVERIFY(e->Label2->text().isEmpty());
+        fx->dialogs->answerQuestions({true});
+        e->SpeedButton1Click();
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前员工权限", "员工权限添加成功"}));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT C_QuanXianID FROM ") + kTable + QStringLiteral(" WHERE C_YuanGongID = ?"),
+                            {other})
+                     .toString(),
+                 QStringLiteral("000000000000000000"));
+        QCOMPARE(fx->count(kTable, QStringLiteral("C_YuanGongID = ?"), {no}), 0);
+    }
+
     // Asked for another employee while shown, the editor starts afresh:
     // nothing of the employee shown before can be changed.
     void anotherEmployeeStartsAfresh() {

@@ -110,6 +110,7 @@ private slots:
     }
 
     void departmentsAndTheirEmployees();
+    void photosAndPasswordsStayOnTheServer();
     void writesIntoItsOpener_data();
     void writesIntoItsOpener();
     void twoOpenersEachGetTheirChoice();
@@ -144,6 +145,19 @@ void TestEmployeeChooser::departmentsAndTheirEmployees() {
     c->DBGrid1DblClick();
     QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("没有员工资料选择")});
     QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+}
+
+// The chooser reads what it shows and writes, never a photo or a password hash.
+void TestEmployeeChooser::photosAndPasswordsStayOnTheServer() {
+    fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET V_XiangPian = ?, C_MiMa = 'hash'"),
+             {QByteArray(1024 * 1024, 'p')});
+    choose(nullptr, QStringLiteral("2"));
+    select(repair);
+    QCOMPARE(c->SQL_a->recordCount(), 2);
+    QCOMPARE(c->SQL_a->fieldIndex(QStringLiteral("V_XiangPian")), -1);
+    QCOMPARE(c->SQL_a->fieldIndex(QStringLiteral("C_MiMa")), -1);
+    QCOMPARE(c->SQL_a->fieldByName(QStringLiteral("C_HuKouSuoZaiDi")).asString(), QStringLiteral("甲户"));
+    QVERIFY(fx->dialogs->texts().isEmpty());
 }
 
 void TestEmployeeChooser::writesIntoItsOpener_data() {
@@ -293,18 +307,19 @@ void TestEmployeeChooser::detailNeedsItsFlag_data() {
     QTest::addColumn<bool>("opens");
     QTest::newRow("super administrator") << "admin" << true;
     QTest::newRow("no row") << "" << false;
-    QTest::newRow("flag 3 cleared") << "110" << false;
-    QTest::newRow("flag 3 set") << "001" << true;
+    QTest::newRow("flag 4 cleared") << "1110" << false;
+    QTest::newRow("flag 4 set") << "0001" << true;
 }
 
-// 详细 takes the third flag of 公司基本信息 and shows the employee record
+// 详细 takes the flag the permission editor shows as 详细 of 公司员工管理
+// (the fourth) and shows the employee record
 // (the long-lived window) with the current employee.
 void TestEmployeeChooser::detailNeedsItsFlag() {
     QFETCH(QString, flags);
     QFETCH(bool, opens);
     if (flags != QLatin1String("admin")) {
         const QString no = fx->addEmployee(QStringLiteral("操作员"));
-        if (!flags.isEmpty()) fx->grant(no, QStringLiteral("公司基本信息"), flags);
+        if (!flags.isEmpty()) fx->grant(no, QStringLiteral("公司员工管理"), flags);
         fx->loginAs(QString(), QStringLiteral("操作员"), no);
     }
     choose(nullptr, QStringLiteral("0"));

@@ -128,6 +128,7 @@ private slots:
     }
 
     void buttonsFollowRows();
+    void photosAndPasswordsStayOnTheServer();
     void searches_data();
     void searches();
     void departmentTree();
@@ -170,6 +171,31 @@ void TestEmployeeList::buttonsFollowRows() {
     for (int i = 0; i < 5; ++i) QVERIFY(w->page(i)->addButton->isEnabled());
     QVERIFY(w->ToolButton61->isEnabled());
     QVERIFY(fx->dialogs->texts().isEmpty());
+}
+
+// Seventeen employees with 4 MB photos: the list reads the columns it
+// shows, never a photo or a password hash, and lists them all.
+void TestEmployeeList::photosAndPasswordsStayOnTheServer() {
+    fx->exec(QStringLiteral("INSERT INTO YGJBZL_GongSiBuMenXiangXi_SJB (C_ZhuID, C_ZiID, C_ZhuMingCheng) "
+                            "VALUES ('0000000001', '0000000001', '维修部')"));
+    const QString department = fx->scalar(QStringLiteral("SELECT ID FROM YGJBZL_GongSiBuMenXiangXi_SJB")).toString();
+    const QByteArray photo(4 * 1024 * 1024, 'p');
+    for (int i = 1; i <= 17; ++i) {
+        const QString no = QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
+        addEmployee(no, QStringLiteral("员工") + no, QStringLiteral("2025-03-01"), department);
+        fx->exec(QStringLiteral("UPDATE ") + kEmployees + QStringLiteral(" SET V_XiangPian = ?, C_MiMa = 'hash' WHERE C_YuanGongID = ?"),
+                 {photo, no});
+    }
+    TYGJBZL_GSYGGL* w = openList();
+    QCOMPARE(fx->dialogs->texts(), QStringList());
+    QCOMPARE(w->SQL->recordCount(), 18);
+    QCOMPARE(w->SQL->fieldIndex(QStringLiteral("V_XiangPian")), -1);
+    QCOMPARE(w->SQL->fieldIndex(QStringLiteral("C_MiMa")), -1);
+    QVERIFY(w->SQL->fieldIndex(QStringLiteral("C_ShenFenZhengHao")) >= 0);
+    w->TreeView1->setCurrentItem(w->TreeView1->topLevelItem(0));
+    QCOMPARE(w->SQL->recordCount(), 17);
+    QCOMPARE(w->SQL->fieldIndex(QStringLiteral("V_XiangPian")), -1);
+    QCOMPARE(fx->dialogs->texts(), QStringList());
 }
 
 void TestEmployeeList::searches_data() {

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -136,9 +137,12 @@ private slots:
     void deletedEmployeeTurnsIntoAdd();
     void reusedWindowSavesTheRequestedEmployee();
     void superAdministratorKeepsRole();
+    void superAdministratorsPasswordIsHis_data();
+    void superAdministratorsPasswordIsHis();
     void saveChecksInOrder_data();
     void saveChecksInOrder();
     void photoImportedAndStored();
+    void largePhotoShrunkOrRefused();
     void failedApplyKeepsWindow();
     void keepsHisDepartmentOfASharedName();
 };
@@ -347,6 +351,74 @@ void TestEmployeeRecord::superAdministratorKeepsRole() {
     QVERIFY(!d->CheckBox2->isHidden());
 }
 
+void TestEmployeeRecord::superAdministratorsPasswordIsHis_data() {
+    QTest::addColumn<QString>("role");
+    QTest::newRow("clerk") << QString();
+    QTest::newRow("administrator") << QStringLiteral("管理员");
+}
+
+// A clerk with 修改 on 公司员工管理 cannot set the super administrator's
+// password: refused before anything is written, and the login keeps its
+// password. His other columns he may change; the super administrator sets
+// his own password.
+void TestEmployeeRecord::superAdministratorsPasswordIsHis() {
+    QFETCH(QString, role);
+    const QString no = fx->scalar(QStringLiteral("SELECT C_YuanGongID FROM ") + kTable + QStringLiteral(" WHERE CTQX = ?"),
+                                  {kSuperAdminRole})
+                           .toString();
+    const QString hash = employee(QStringLiteral("C_MiMa"), no);
+    addEmployee(QStringLiteral("E7"), QStringLiteral("店员"), QStringLiteral("pa"), QVariant(), role);
+    fx->loginAs(role, QStringLiteral("店员"), QStringLiteral("E7"));
+
+    auto* d = open(QStringLiteral("2"), no);
+    d->ComboBox6->setEditText(QStringLiteral("总部"));
+    typePassword(d, QStringLiteral("taken-over"));
+    d->SpeedButton3Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("超级管理员的密码只能由超级管理员修改")});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QVERIFY(d->isVisible());
+    QCOMPARE(employee(QStringLiteral("C_MiMa"), no), hash);
+    QCOMPARE(employee(QStringLiteral("CTQX"), no), kSuperAdminRole);
+    QVERIFY(fx->logRows().isEmpty());
+
+    // Without a password the rest of the row is saved; the password stays.
+    d = open(QStringLiteral("2"), no);
+    d->ComboBox6->setEditText(QStringLiteral("总部"));
+    d->Edit3->setText(QStringLiteral("gly"));
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton3Click();
+    QCOMPARE(fx->dialogs->last().text, QStringLiteral("公司员工信息修改成功"));
+    QCOMPARE(employee(QStringLiteral("C_JianMa"), no), QStringLiteral("gly"));
+    QCOMPARE(employee(QStringLiteral("C_MiMa"), no), hash);
+    QVERIFY(logsIn(QString::fromLatin1(DbFixture::kAdminName), QString::fromLatin1(DbFixture::kAdminPassword)));
+    QVERIFY(!logsIn(QString::fromLatin1(DbFixture::kAdminName), QStringLiteral("taken-over")));
+
+    // The clerk sets his own password.
+    fx->loginAs(role, QStringLiteral("店员"), QStringLiteral("E7"));
+    d = open(QStringLiteral("2"), QStringLiteral("E7"));
+    d->ComboBox6->setEditText(QStringLiteral("总部"));
+    typePassword(d, QStringLiteral("mine"));
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton3Click();
+    QCOMPARE(fx->dialogs->last().text, QStringLiteral("公司员工信息修改成功"));
+    QVERIFY(verifyPassword(QStringLiteral("mine"), employee(QStringLiteral("C_MiMa"), QStringLiteral("E7"))));
+    QCOMPARE(employee(QStringLiteral("CTQX"), QStringLiteral("E7")), role);
+
+    // The super administrator sets his own.
+    fx->loginAsSuperAdmin();
+    d = open(QStringLiteral("2"), no);
+    d->ComboBox6->setEditText(QStringLiteral("总部"));
+    typePassword(d, QStringLiteral("admin-new"));
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton3Click();
+    QCOMPARE(fx->dialogs->last().text, QStringLiteral("公司员工信息修改成功"));
+    QVERIFY(verifyPassword(QStringLiteral("admin-new"), employee(QStringLiteral("C_MiMa"), no)));
+    QCOMPARE(employee(QStringLiteral("CTQX"), no), kSuperAdminRole);
+}
+
 void TestEmployeeRecord::saveChecksInOrder_data() {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("name");
@@ -418,6 +490,52 @@ void TestEmployeeRecord::photoImportedAndStored() {
     QCOMPARE(fx->dialogs->last().text, QStringLiteral("公司员工信息修改成功"));
     QCOMPARE(fx->scalar(QStringLiteral("SELECT V_XiangPian FROM ") + kTable + QStringLiteral(" WHERE C_YuanGongID = 'E1'")).toByteArray(),
              blue);
+}
+
+// A picture over 200 KB is shrunk to 600 pixels on its longer side and
+// stored within the limit; a file over 20 MB is refused unread and leaves
+// the picture shown before.
+void TestEmployeeRecord::largePhotoShrunkOrRefused() {
+    addEmployee(QStringLiteral("E1"), QStringLiteral("甲"), QStringLiteral("pa"), jpeg(Qt::red));
+    QTemporaryDir dir;
+    const QString large = dir.filePath(QStringLiteral("large.jpg")), huge = dir.filePath(QStringLiteral("huge.jpg"));
+    // A fine pattern over a gradient: megabytes as a file, a plain picture
+    // once shrunk.
+    QImage picture(1800, 2400, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int v = (x + y) % 2 ? 255 : 0;
+            line[x] = qRgb(v, (v + y / 10) % 256, (v + x / 8) % 256);
+        }
+    }
+    QVERIFY(picture.save(large, "JPG", 95));
+    QVERIFY(QFileInfo(large).size() > 1024 * 1024);
+    QFile h(huge);
+    QVERIFY(h.open(QIODevice::WriteOnly));
+    h.write(QByteArray(21 * 1024 * 1024, 'x'));
+    h.close();
+
+    auto* d = open(QStringLiteral("2"), QStringLiteral("E1"));
+    const QByteArray before = d->photo();
+    fx->dialogs->answerFiles({huge, large});
+    d->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("图片文件超过20MB，不能导入")});
+    QCOMPARE(d->photo(), before);
+    d->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->shown.size(), 1);
+    const QByteArray shrunk = d->photo();
+    QVERIFY(shrunk.size() <= 200 * 1024);
+    QImage image;
+    QVERIFY(image.loadFromData(shrunk, "JPG"));
+    QCOMPARE(image.size(), QSize(450, 600));
+
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton3Click();
+    QCOMPARE(fx->dialogs->last().text, QStringLiteral("公司员工信息修改成功"));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT V_XiangPian FROM ") + kTable + QStringLiteral(" WHERE C_YuanGongID = 'E1'")).toByteArray(),
+             shrunk);
 }
 
 // The server refuses the row: the failure, the window stays as typed, no log row.
