@@ -34,7 +34,7 @@ QString val(ClientDataSet& row, const char* field) { return row.fieldByName(QLat
 
 // GSYWXZ_YinYongMa: the transfer takes name, number, holder; the allocation
 // number, name, holder.
-void registerOpeners(Chooser& c) {
+void registerBusinessOpeners(Chooser& c) {
     c.writesInto<TCWGL_GSYWZZ>(QStringLiteral("0"), [](TCWGL_GSYWZZ& w, ClientDataSet& row) {
         w.GongSiID = val(row, "ID");
         w.Edit1->setText(val(row, "C_ZhangHuMingCheng"));
@@ -67,7 +67,7 @@ TCWGL_GSYWXZ::TCWGL_GSYWXZ(QWidget* parent)
     ToolButton16 = addRecordButton(QStringLiteral("删除"), QStringLiteral("ToolButton16"));
     addRowWidget(ToolButton16);
     connect(ToolButton16, &QToolButton::clicked, this, &TCWGL_GSYWXZ::ToolButton16Click);
-    registerOpeners(*this);
+    registerBusinessOpeners(*this);
 }
 
 int TCWGL_GSYWXZ::open(QObject* opener, const QString& code, const QString& caption) {

@@ -50,7 +50,7 @@ QString col(ClientDataSet& row, const char* field) { return row.fieldByName(QLat
 // KHZLXZ_YinYongMa: what each opener receives. "ID" is the row key, the
 // number C_BianHaoID; the name boxes of codes 2, 3 and 4 take the main
 // contact person.
-void registerOpeners(Chooser& c) {
+void registerCustomerOpeners(Chooser& c) {
     c.writesInto<TCWGL_ZJSZ>(QStringLiteral("0"), [](TCWGL_ZJSZ& w, ClientDataSet& row) {
         w.KeHuID = col(row, "ID");
         w.ComboBox3->setCurrentText(col(row, "C_KeHuMingCheng"));
@@ -101,7 +101,7 @@ void registerOpeners(Chooser& c) {
 TKHZL_KHZLXZ::TKHZL_KHZLXZ(QWidget* parent) : Chooser(khzlxzConfig(), parent) {
     SQL_a = rows();
     addRecordButtons(QStringLiteral("C_BianHaoID"));
-    registerOpeners(*this);
+    registerCustomerOpeners(*this);
 }
 
 int TKHZL_KHZLXZ::open(QObject* opener, const QString& code, const QString& search) {

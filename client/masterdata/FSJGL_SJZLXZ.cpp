@@ -41,7 +41,7 @@ QString val(ClientDataSet& row, const char* field) { return row.fieldByName(QLat
 
 // SJZLXZ_YinYongMa: what each opener receives; the merchant goes by its row
 // ID, never by its number.
-void registerOpeners(Chooser& c) {
+void registerMerchantOpeners(Chooser& c) {
     c.writesInto<TCWGL_ZJSZ>(QStringLiteral("0"), [](TCWGL_ZJSZ& w, ClientDataSet& row) {
         w.KeHuID = val(row, "ID");
         w.ComboBox3->setCurrentText(val(row, "C_ShangJiaMingCheng"));
@@ -76,7 +76,7 @@ void registerOpeners(Chooser& c) {
 TSJGL_SJZLXZ::TSJGL_SJZLXZ(QWidget* parent) : Chooser(sjzlxzConfig(), parent) {
     SQL = rows();
     addRecordButtons(QStringLiteral("C_BuMenID"), true);
-    registerOpeners(*this);
+    registerMerchantOpeners(*this);
 }
 
 int TSJGL_SJZLXZ::open(QObject* opener, const QString& code) {
