@@ -4,6 +4,7 @@
 #include "client/kit/Session.h"
 #include "platform/report/PageView.h"
 #include "support/DeskFixture.h"
+#include "support/SlipText.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -51,30 +52,11 @@ struct PdfPage {
 
 // Words of a one-page PDF with their places, as poppler reads them back.
 PdfPage readPdf(const QString& path) {
+    const PdfWords read = pdfWords(path);
     PdfPage page;
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return page;
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression pageRe(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
-    static const QRegularExpression wordRe(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>"));
-    const auto pm = pageRe.match(html);
-    if (pm.hasMatch()) {
-        page.width = pm.captured(1).toDouble();
-        page.height = pm.captured(2).toDouble();
-    }
-    for (auto it = wordRe.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        QString text = m.captured(3);
-        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        // The CJK face gives some ideographs the glyph of their Kangxi
-        // radical, and the PDF's text map names the radical: read it back as
-        // the ideograph.
-        for (QChar& c : text)
-            if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF) c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-        page.words << Word{text, m.captured(1).toDouble(), m.captured(2).toDouble()};
-    }
+    page.width = read.width;
+    page.height = read.height;
+    for (const PdfWord& w : read.words) page.words << Word{w.text, w.x0, w.y0};
     return page;
 }
 

@@ -6,6 +6,18 @@
 
 #include <algorithm>
 
+namespace {
+// Some ideographs come back as their Kangxi radicals,
+// and the face's variants of 户 and 门.
+void readBack(QString& t) {
+    for (QChar& c : t) {
+        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF) c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
+        if (c.unicode() == 0x6236) c = QChar(0x6237);
+        if (c.unicode() == 0x2ED4) c = QChar(0x95E8);
+    }
+}
+}  // namespace
+
 QString pdfText(const QString& path, bool raw) {
     QProcess p;
     QStringList args{path, QStringLiteral("-")};
@@ -13,13 +25,7 @@ QString pdfText(const QString& path, bool raw) {
     p.start(QStringLiteral("pdftotext"), args);
     if (!p.waitForFinished(30000)) return QString();
     QString t = QString::fromUtf8(p.readAllStandardOutput());
-    // Some ideographs come back as their Kangxi radicals,
-    // and the face's variants of 户 and 门.
-    for (QChar& c : t) {
-        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF) c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-        if (c.unicode() == 0x6236) c = QChar(0x6237);
-        if (c.unicode() == 0x2ED4) c = QChar(0x95E8);
-    }
+    readBack(t);
     return t.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
@@ -50,8 +56,11 @@ PdfWords pdfWords(const QString& path) {
     }
     for (auto it = wordRe.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        page.words << PdfWord{m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                              m.captured(3).toDouble(), m.captured(4).toDouble()};
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        readBack(text);
+        page.words << PdfWord{text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                              m.captured(4).toDouble()};
     }
     return page;
 }
