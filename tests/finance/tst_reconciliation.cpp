@@ -4,7 +4,8 @@
 // removal of exactly the rows it settled, never twice), the settlement views'
 // tabs with their counts and sums of the rows shown, the ordered sale settled
 // once, the range clear and the management refusals; a delete of a row another
-// workstation removed meanwhile is told as not done and logs nothing.
+// workstation removed meanwhile is told as not done and logs nothing; loans
+// cleared, and asked about as repaid, only when repaid in full.
 #include "client/finance/FCWGL_KHDZJS.h"
 #include "client/finance/FCWGL_KHYWDZ.h"
 #include "client/finance/FCWGL_SJDZJS.h"
