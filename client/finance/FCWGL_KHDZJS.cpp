@@ -6,6 +6,7 @@
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/FGGMK_ExceDC.h"
+#include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -166,6 +167,9 @@ void TCWGL_KHDZJS::loadLines() {
 // The income, the removal of the sale with its lines and the log row are
 // one transaction; the sale is taken by its ID with a check of the rows
 // changed, so a sale settled or deleted meanwhile elsewhere books nothing.
+// The sale is settled whole: the dialog's amount is the sale's stored
+// total, shown, not typed, and the booking is checked against the total
+// read again in the transaction.
 void TCWGL_KHDZJS::ToolButton25Click() {
     if (!TabSheet4->allowed()) return;
     ui::guarded([this] {
@@ -173,6 +177,34 @@ void TCWGL_KHDZJS::ToolButton25Click() {
         ClientDataSet* sale = TabSheet4->rows;
         const QVariant id = sale->fieldByName(QStringLiteral("ID")).value();
         const QString number = sale->fieldByName(QStringLiteral("I_XSDH")).asString().trimmed();
+        const auto refusal = [](const QString& text) {
+            cashbook::Refusal r;
+            r.result.message = text;
+            r.result.icon = ui::Icon::Warning;
+            return r;
+        };
+        // The sale's total as stored; none when it is gone.
+        QString shown;
+        const auto storedTotal = [&](ClientDataSet* q) -> qint64 {
+            q->close();
+            q->query(QStringLiteral("SELECT M_HJJE FROM ") + kSales + QStringLiteral(" WHERE ID = ? AND I_XSDH = ?"),
+                     {id, number});
+            if (q->recordCount() == 0) throw refusal(kNotBooked);
+            const QString text = q->fieldByName(QStringLiteral("M_HJJE")).asString().trimmed();
+            q->close();
+            shown = text;
+            qint64 cents = 0;
+            const QString refused = money::refusal(QStringLiteral("合计金额"), text, money::Kind::Amount, &cents);
+            if (!refused.isEmpty()) throw refusal(refused);
+            return cents;
+        };
+        try {
+            storedTotal(Tdata->GOSQL);
+        } catch (const cashbook::Refusal& refused) {
+            ui::dialogs().message(QStringLiteral("您好"), refused.result.message, refused.result.icon);
+            TabSheet4->reload();
+            return;
+        }
         PaymentPreset p;
         p.callerCode = QStringLiteral("10");
         p.direction = QStringLiteral("收入");
@@ -182,8 +214,9 @@ void TCWGL_KHDZJS::ToolButton25Click() {
         p.partyName = sale->fieldByName(QStringLiteral("C_KHMC")).asString();
         p.item = QStringLiteral("对账结算金额");
         p.summary = QStringLiteral("销售订购当前金额，单号：") + sale->fieldByName(QStringLiteral("I_XSDH")).asString();
-        p.amount = sale->fieldByName(QStringLiteral("M_HJJE")).asString().trimmed();
+        p.amount = shown;
         p.invoiceAmount = p.amount;
+        p.fixedAmount = true;
         p.bookedByOpener = true;
         YesNo.clear();
         const PaymentResult r = TCWGL_ZJSZ::ShouZhi(this, p);
@@ -195,13 +228,13 @@ void TCWGL_KHDZJS::ToolButton25Click() {
             cashbook::CashBook book;
             book.run([&] {
                 ClientDataSet* q = book.dataSet();
+                const qint64 owed = storedTotal(q);
+                qint64 paid = 0;
+                if (!money::parse(r.entry->amount, &paid) || paid != owed)
+                    throw refusal(QStringLiteral("登记金额") + money::format(paid) + QStringLiteral("元与订购金额") +
+                                  money::format(owed) + QStringLiteral("元不符，不能进行结算"));
                 q->exec(QStringLiteral("DELETE FROM ") + kSales + QStringLiteral(" WHERE ID = ? AND I_XSDH = ?"), {id, number});
-                if (q->rowsAffected() != 1) {
-                    cashbook::Refusal gone;
-                    gone.result.message = kNotBooked;
-                    gone.result.icon = ui::Icon::Warning;
-                    throw gone;
-                }
+                if (q->rowsAffected() != 1) throw refusal(kNotBooked);
                 q->exec(QStringLiteral("DELETE FROM ") + kLines + QStringLiteral(" WHERE C_XSDH = ?"), {number});
                 cashbook::Entry e = *r.entry;
                 e.logCategory = windowTitle();

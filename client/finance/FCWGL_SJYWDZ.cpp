@@ -60,6 +60,9 @@ void TCWGL_SJYWDZ::CL_HangGenSui() { TabSheet2->reload(); }
 // their IDs: a row recorded meanwhile stays for the next settlement. The
 // income, the removal of exactly those rows and the log row are one
 // transaction, so a range settled meanwhile elsewhere is never settled twice.
+// The rows are settled whole: the dialog's amount is their received total,
+// shown, not typed, and the booking is checked against the total summed
+// again in the transaction.
 void TCWGL_SJYWDZ::ToolButton30Click() {
     if (!TabSheet2->allowed()) return;
     ui::guarded([this] {
@@ -100,6 +103,7 @@ void TCWGL_SJYWDZ::ToolButton30Click() {
         p.summary = QStringLiteral("商家维修管理业务对账") + Edit2->text();
         p.amount = money::format(received);
         p.invoiceAmount = p.amount;
+        p.fixedAmount = true;
         p.bookedByOpener = true;
         const PaymentResult r = TCWGL_ZJSZ::ShouZhi(this, p);
         if (!r.entry) {
@@ -114,15 +118,31 @@ void TCWGL_SJYWDZ::ToolButton30Click() {
             cashbook::CashBook book;
             book.run([&] {
                 ClientDataSet* q = book.dataSet();
+                const auto refusal = [](const QString& text) {
+                    cashbook::Refusal r;
+                    r.result.message = text;
+                    r.result.icon = ui::Icon::Error;
+                    return r;
+                };
+                // Exactly the rows listed, still the merchant's, and their
+                // received total as stored now.
+                q->close();
+                q->query(QStringLiteral("SELECT COUNT(*) AS N, CAST(COALESCE(SUM(") + money::centsSql(QStringLiteral("M_SSJE")) +
+                             QStringLiteral("), 0) AS BIGINT) AS FEN FROM ") + party::kMerchantStatements +
+                             QStringLiteral(" WHERE ") + idWhere + QStringLiteral(" AND I_ShangJiaID = ?"),
+                         params);
+                const qint64 found = q->fieldByName(QStringLiteral("N")).asInteger();
+                const qint64 owed = q->fieldByName(QStringLiteral("FEN")).asInteger();
+                q->close();
+                if (found != ids.size()) throw refusal(kNotSettled);
+                qint64 paid = 0;
+                if (!money::parse(r.entry->amount, &paid) || paid != owed)
+                    throw refusal(QStringLiteral("登记金额") + money::format(paid) + QStringLiteral("元与实收金额") +
+                                  money::format(owed) + QStringLiteral("元不符，不能进行结算"));
                 q->exec(QStringLiteral("DELETE FROM ") + party::kMerchantStatements + QStringLiteral(" WHERE ") + idWhere +
                             QStringLiteral(" AND I_ShangJiaID = ?"),
                         params);
-                if (q->rowsAffected() != ids.size()) {
-                    cashbook::Refusal gone;
-                    gone.result.message = kNotSettled;
-                    gone.result.icon = ui::Icon::Error;
-                    throw gone;
-                }
+                if (q->rowsAffected() != ids.size()) throw refusal(kNotSettled);
                 cashbook::Entry e = *r.entry;
                 e.logCategory = windowTitle();
                 book.bookInside(e);

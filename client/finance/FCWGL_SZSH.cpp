@@ -143,6 +143,8 @@ void TCWGL_SZSH::voidCurrent() {
     const cashbook::Result r = book.voidAudit(current(QStringLiteral("ID")).toLongLong(), windowTitle());
     if (!r.booked()) {
         ui::dialogs().message(QStringLiteral("您好"), r.message, r.icon);
+        // Approved or voided meanwhile elsewhere: the list shows it gone.
+        CL_DaKaiSQL();
         return;
     }
     ui::info(QStringLiteral("作废收支审核成功"));

@@ -302,7 +302,9 @@ void TCWGL_ZJDBGL::allocate() {
     const QString fromName = Edit2->text().trimmed(), toName = Edit5->text().trimmed();
     const QString summary = ComboBox1->currentText().trimmed(), description = Memo1->toPlainText().trimmed();
     const qint64 fromKey = a_ID.trimmed().toLongLong(), toKey = b_ID.trimmed().toLongLong();
-    // Both balances, the flows, the number and the log row, or nothing.
+    // Both balances, the flows, the number and the log row, or nothing. The
+    // number stored is shown once it is committed: the bracket may run again.
+    QString stored;
     const bool booked = bookTogether([&] {
         const QString number = storeUnderNewNumber(Label12->text().trimmed(), kNumbers, QStringLiteral("C_DanHao"),
                                                    [this](const QString& n) {
@@ -313,7 +315,6 @@ void TCWGL_ZJDBGL::allocate() {
                                                        return true;
                                                    });
         if (number.isEmpty()) throw BookingRefused{QStringLiteral("调拨单号已被占用，请重新调拨")};
-        Label12->setText(number);
         // The two holders in one order on every workstation (table, then
         // key), so two opposite allocations wait for each other in turn,
         // never crosswise.
@@ -352,8 +353,10 @@ void TCWGL_ZJDBGL::allocate() {
                       fromWord + Edit1->text().trimmed() + QStringLiteral("转入金额") + amount + QStringLiteral("元到") +
                           toWord + Edit4->text().trimmed(),
                       QStringLiteral("转入成功"));
+        stored = number;
     });
     if (!booked) return;
+    Label12->setText(stored);
 
     const QString kindName = fromWord + QStringLiteral("转") + toWord;
     if (ui::ask((fromAccount ? QStringLiteral("公司") : QStringLiteral("员工")) +

@@ -167,6 +167,14 @@ namespace party {
 
 namespace {
 const QString kRepaid = QStringLiteral("借支还款");
+
+// A loan repaid in full: flagged repaid (the flag comes with any
+// repayment, a part of it too) and its repaid amount at least its lent
+// one, compared in cents by the statement itself.
+QString repaidInFull() {
+    return QStringLiteral("C_JHFS = ? AND ") + money::centsSql(QStringLiteral("M_HRJE")) + QStringLiteral(" >= ") +
+           money::centsSql(QStringLiteral("M_JCJE"));
+}
 }  // namespace
 
 PartyTabConfig cashTab(const QString& table, const QString& ownerColumn, const QString& rangeButton,
@@ -257,18 +265,31 @@ void clearCash(PartyTab* tab, const QString& logAction) {
 }
 
 void deleteLoan(PartyTab* tab) {
-    const bool repaid = tab->hasRows() && tab->rows->fieldByName(QStringLiteral("C_JHFS")).asString() == kRepaid;
+    bool repaid = false;
+    if (!ui::guarded([&] {
+            if (!tab->hasRows()) return;
+            // Asked of the loan as it is stored now.
+            ClientDataSet* q = Tdata->GOSQL;
+            q->close();
+            q->query(QStringLiteral("SELECT ID FROM ") + tab->config().table + QStringLiteral(" WHERE ID = ? AND ") +
+                         repaidInFull(),
+                     {tab->rows->fieldByName(QStringLiteral("ID")).value(), kRepaid});
+            repaid = q->recordCount() > 0;
+            q->close();
+        }))
+        return;
     tab->deleteClick({repaid ? QStringLiteral("是否确定删除当前业务借款")
                              : QStringLiteral("当前借款还没有还款，是否确定删除当前业务借款"),
                       QStringLiteral("业务借款删除失败"), QStringLiteral("业务借款删除成功"), QStringLiteral("删除业务借款"),
                       QStringLiteral("I_DH")});
 }
 
-// Repaid loans only, of every date; open loans stay.
+// Loans repaid in full only, of every date; loans still owed, partly
+// repaid ones too, stay.
 void clearLoans(PartyTab* tab, const QString& logAction) {
     tab->clearClick({QStringLiteral("当前只清空借支还款单号，是否确定清空"), QStringLiteral("借款清空失败"),
                      QStringLiteral("借款清空成功"), logAction, QString()},
-                    QStringLiteral("C_JHFS = ?"), {kRepaid});
+                    repaidInFull(), {kRepaid});
 }
 
 void deleteStatement(PartyTab* tab) {

@@ -7,6 +7,7 @@
 #include "client/repair/FWXYW_SXYWQJ.h"
 #include "client/repair/FWXYW_YYWXHD.h"
 #include "client/repair/FWXYW_YYWXYW.h"
+#include "client/repair/OrderKinds.h"
 #include "platform/data/ClientDataSet.h"
 
 using K = FlatField::Kind;
@@ -70,20 +71,24 @@ TWZYWPZ_XMJEGL::TWZYWPZ_XMJEGL(QWidget* parent) : FlatList(chargeItemListConfig(
 }
 
 // A copy of the price-list row as it is now: later price changes do not
-// reach orders already charged. Choosing an item twice adds it twice.
+// reach orders already charged. Choosing an item twice adds it twice. Only
+// an open order takes it, checked by the insert itself: an order settled
+// or cancelled meanwhile elsewhere is charged nothing.
 bool TWZYWPZ_XMJEGL::addOrderItem(ClientDataSet& row) {
     const QString order = DH.trimmed();
     ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("select I_YWBH from ") + kOrders + QStringLiteral(" where I_YWBH = ?"), {order});
-    if (q->recordCount() == 0) {
-        ui::warn(QStringLiteral("当前业务单号不存在或已删除"));
-        return false;
-    }
-    q->exec(QStringLiteral("insert into ") + kOrderItems + QStringLiteral(" (I_YWBH, C_XMMC, M_XMJE, C_XGSM) values (?, ?, ?, ?)"),
-            {order, row.fieldByName(QStringLiteral("C_MC")).asString().trimmed(),
+    q->exec(QStringLiteral("insert into ") + kOrderItems +
+                QStringLiteral(" (I_YWBH, C_XMMC, M_XMJE, C_XGSM) select I_YWBH, ?, ?, ? from ") + kOrders +
+                QStringLiteral(" where I_YWBH = ? and CTQX = ?"),
+            {row.fieldByName(QStringLiteral("C_MC")).asString().trimmed(),
              row.fieldByName(QStringLiteral("M_JE")).asString().trimmed(),
-             row.fieldByName(QStringLiteral("C_SM")).asString().trimmed()});
-    return true;
+             row.fieldByName(QStringLiteral("C_SM")).asString().trimmed(), order, repair::kOpen});
+    if (q->rowsAffected() == 1) return true;
+    q->query(QStringLiteral("select I_YWBH from ") + kOrders + QStringLiteral(" where I_YWBH = ?"), {order});
+    const bool there = q->recordCount() > 0;
+    q->close();
+    ui::warn(there ? QStringLiteral("当前工单不存在或已处理完成") : QStringLiteral("当前业务单号不存在或已删除"));
+    return false;
 }
 
 // However the dialog closes, the opener of an order code reloads its items.

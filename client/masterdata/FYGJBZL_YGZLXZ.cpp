@@ -19,6 +19,7 @@
 #include "client/repair/FWXYW_YGQJGL.h"
 #include "client/repair/FWXYW_YYWXHD.h"
 #include "client/repair/FWXYW_YYWXYW.h"
+#include "client/repair/OrderKinds.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
@@ -183,18 +184,33 @@ bool TYGJBZL_YGZLXZ::assign(ClientDataSet& row, const QString& note) {
     const QString order = ID.trimmed();
     const QString number = col(row, "C_YuanGongID").trimmed();
     ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("select ID from ") + kOrderStaff + QStringLiteral(" where I_YWBH = ? and C_YGBH = ?"),
-             {order, number});
-    if (q->recordCount() > 0) {
-        ui::warn(QStringLiteral("当前员工已存在，请选择其它员工"));
+    const auto onOrder = [&] {
+        q->query(QStringLiteral("select ID from ") + kOrderStaff + QStringLiteral(" where I_YWBH = ? and C_YGBH = ?"),
+                 {order, number});
+        const bool there = q->recordCount() > 0;
+        q->close();
+        return there;
+    };
+    const QString twice = QStringLiteral("当前员工已存在，请选择其它员工");
+    if (onOrder()) {
+        ui::warn(twice);
         return false;
     }
+    // Only an open order takes an employee, and each employee once: both
+    // held by the insert itself (another workstation may have settled the
+    // order or added the employee meanwhile).
     const QString contact = SQL_b->recordCount() > 0 ? col(*SQL_b, "I_LianXiHaoMa").trimmed() : QString();
-    q->exec(QStringLiteral("insert into ") + kOrderStaff
-                + QStringLiteral(" (I_YWBH, C_YGBH, C_YGXM, C_LXFS, M_YWZK, M_YWJE, C_JSFS, C_XGSM) "
-                                 "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {order, number, col(row, "C_XingMing").trimmed(), contact, QString(), QStringLiteral("0"), QString(), note});
-    return true;
+    q->exec(QStringLiteral("insert into ") + kOrderStaff +
+                QStringLiteral(" (I_YWBH, C_YGBH, C_YGXM, C_LXFS, M_YWZK, M_YWJE, C_JSFS, C_XGSM) "
+                               "select I_YWBH, ?, ?, ?, ?, ?, ?, ? from ") +
+                repair::kOrders +
+                QStringLiteral(" where I_YWBH = ? and CTQX = ? and not exists (select ID from ") + kOrderStaff +
+                QStringLiteral(" where I_YWBH = ? and C_YGBH = ?)"),
+            {number, col(row, "C_XingMing").trimmed(), contact, QString(), QStringLiteral("0"), QString(), note, order,
+             repair::kOpen, order, number});
+    if (q->rowsAffected() == 1) return true;
+    ui::warn(onOrder() ? twice : QStringLiteral("当前工单不存在或已处理完成"));
+    return false;
 }
 
 void TYGJBZL_YGZLXZ::CL_LianXi() {

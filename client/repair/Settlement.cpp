@@ -43,6 +43,20 @@ Settlement::~Settlement() {
     if (m_own) delete m_q;
 }
 
+qint64 storedPrepayment(ClientDataSet* q, const repair::OrderKind& k, const QString& number, QString* text) {
+    q->close();
+    q->query(QStringLiteral("SELECT M_YSK FROM %1 WHERE I_YWBH = ? ORDER BY ID LIMIT 1").arg(k.detailTable),
+             {number.trimmed()});
+    const QString stored = q->recordCount() > 0 ? q->fieldByName(QStringLiteral("M_YSK")).asString().trimmed() : QString();
+    q->close();
+    if (text) *text = stored.isEmpty() ? QStringLiteral("0") : stored;
+    if (stored.isEmpty()) return 0;
+    qint64 cents = 0;
+    const QString refused = money::refusal(QStringLiteral("预收款"), stored, money::Kind::Amount, &cents);
+    if (!refused.isEmpty()) throw BookingRefused{refused};
+    return cents;
+}
+
 Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operator& op) {
     if (!o.kind) throw AppError(QStringLiteral("业务类别不正确"));
     const repair::OrderKind& k = *o.kind;
@@ -50,7 +64,6 @@ Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operat
     const qint64 parts = centsOf(o.parts), items = centsOf(o.items), service = centsOf(o.service),
                  other = centsOf(o.other), collected = centsOf(o.collected);
     const qint64 total = parts + items + service + other;
-    const qint64 owed = collected - centsOf(o.prepayment);
     Result r;
     // What is registered is what is owed: nothing, the cash taken or the
     // debt recorded; a merchant job is the merchant's to settle.
@@ -61,14 +74,6 @@ Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operat
     } else if (m.way == Money::Way::Debt) {
         amountKnown = m.debt && money::parse(m.debt->amount, &registered);
     }
-    if (m.way != Money::Way::Merchant && (!amountKnown || owed < 0 || registered != owed)) {
-        r.message = QStringLiteral("登记金额") + money::format(registered) + QStringLiteral("元与欠款金额")
-                    + money::format(owed) + QStringLiteral("元不符，不能进行")
-                    + (k.kind == repair::Kind::SongXiu ? QStringLiteral("取机") : QStringLiteral("回单"))
-                    + QStringLiteral("处理");
-        r.icon = ui::Icon::Warning;
-        return r;
-    }
     cashbook::CashBook book(m_q);
     try {
         book.run([&] {
@@ -78,6 +83,15 @@ Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operat
             m_q->exec(QStringLiteral("UPDATE %1 SET C_CLQK = ?, CTQX = ? WHERE I_YWBH = ? AND CTQX = ?").arg(repair::kOrders),
                       {k.settledState, repair::kClosed, number, repair::kOpen});
             if (m_q->rowsAffected() != 1) throw BookingRefused{kGone};
+
+            // What is owed is the collected amount less the prepayment the
+            // order holds now, never a figure the form was given.
+            const qint64 owed = collected - storedPrepayment(m_q, k, number);
+            if (m.way != Money::Way::Merchant && (!amountKnown || owed < 0 || registered != owed))
+                throw BookingRefused{QStringLiteral("登记金额") + money::format(registered) + QStringLiteral("元与欠款金额")
+                                     + money::format(owed) + QStringLiteral("元不符，不能进行")
+                                     + (k.kind == repair::Kind::SongXiu ? QStringLiteral("取机") : QStringLiteral("回单"))
+                                     + QStringLiteral("处理")};
 
             // The money belongs to this order: booked with its close or not at all.
             if (m.way == Money::Way::Cash) {

@@ -33,9 +33,15 @@ QString paddedForm(qint64 cents);
 // is not an amount (an empty box counts 0).
 qint64 centsOf(const QString& text);
 
+// The prepayment stored with the order (its detail row's M_YSK; none, or an
+// empty one, counts 0), through q: its text in *text, its cents returned.
+// Throws the refusal naming 预收款 when the stored text is no amount.
+qint64 storedPrepayment(ClientDataSet* q, const repair::OrderKind& k, const QString& number, QString* text = nullptr);
+
 // How the money of a settlement was registered, as the dialogs handed it
 // back. Cash and a debt are booked here, with the settlement, and only for
-// exactly what the order owes (the collected amount less the prepayment).
+// exactly what the order owes: the collected amount less the prepayment
+// stored with the order, read in the settlement's transaction.
 struct Money {
     enum class Way {
         None,      // nothing owed
@@ -49,7 +55,8 @@ struct Money {
     QString merchantId;  // the merchant's row ID
 };
 
-// What the form holds at the commit (texts as shown, trimmed here).
+// What the form holds at the commit (texts as shown, trimmed here). The
+// prepayment is not among them: it is read from the order's detail row.
 struct Order {
     const repair::OrderKind* kind = nullptr;
     QString number;                                  // Edit1
@@ -59,7 +66,6 @@ struct Order {
     QString remark;                                  // Memo6
     QString parts, items, service, other;            // Edit11..Edit14
     QString collected;                               // Edit15
-    QString prepayment;                              // Edit9
     QString warrantyStart, warrantyEnd;              // date texts
     QString warrantyNote;                            // Memo3
     bool merchantStatement = false;                  // 商家保修 / 商家结算

@@ -170,7 +170,8 @@ SettlementForm::SettlementForm(Kind base, QWidget* parent) : QDialog(parent), m_
     Edit10 = box(this, "Edit10", false);
     const bool carryIn = base == Kind::SongXiu;
     Edit8 = box(this, "Edit8", carryIn);
-    Edit9 = box(this, "Edit9", carryIn);
+    // The prepayment is the one stored with the order: shown, never typed.
+    Edit9 = box(this, "Edit9", false);
     Edit11 = box(this, "Edit11", false);
     Edit12 = box(this, "Edit12", false);
     Edit13 = box(this, "Edit13", true);
@@ -420,7 +421,6 @@ void SettlementForm::load() {
         Edit7->setText(f(x.columns[1]));
         Edit10->setText(f(x.columns[2]));
         Edit8->setText(f(QStringLiteral("M_YBJ")));
-        Edit9->setText(f(QStringLiteral("M_YSK")));
         Edit13->setText(f(QStringLiteral("M_FWJE")));
         Edit14->setText(f(QStringLiteral("M_QTFY")));
         Memo2->setPlainText(f(k.jobColumn));
@@ -433,8 +433,9 @@ void SettlementForm::load() {
         if (k.kind == Kind::YuYueWeiXiu) Edit7->setText(QStringLiteral("0"));
     }
     // Boxes a detail row left empty count 0.
-    for (QLineEdit* e : {Edit9, Edit13, Edit14})
+    for (QLineEdit* e : {Edit13, Edit14})
         if (t(e->text()).isEmpty()) e->setText(QStringLiteral("0"));
+    readPrepayment();
 
     SQL_a->query(QStringLiteral("SELECT * FROM %1 WHERE I_DQBH = ? ORDER BY ID").arg(repair::kArchiveEntries), {m_applianceNumber});
     CL_ChaXun_GOSQL_d();
@@ -451,11 +452,32 @@ void SettlementForm::load() {
     } else {
         Memo3->setPlainText(q->fieldByName(QStringLiteral("C_BaoXiuShuoMing")).asString());
         const QString days = t(q->fieldByName(QStringLiteral("T_BaoXiuShiJian")).asString());
-        DateTimePicker2->setDate(QDate::currentDate().addDays(days.isEmpty() ? 0 : days.toLongLong()));
+        qint64 n = 0;
+        const QDate end = days.isEmpty() ? QDate::currentDate()
+                          : money::quantity(days, &n) ? QDate::currentDate().addDays(n)
+                                                      : QDate();
+        DateTimePicker2->setDate(end.isValid() ? end : QDate::currentDate());
+        // A period that is no whole number of days gives no warranty end:
+        // told, the end left for the clerk to set.
+        if (!end.isValid()) ui::error(QStringLiteral("保修时间“%1”不是有效的天数").arg(days));
     }
     m_loading = false;
     CL_TongJi_HJJE();
     CL_TongJi_FHJE();
+}
+
+bool SettlementForm::readPrepayment() {
+    QString text;
+    try {
+        m_prepaid = settle::storedPrepayment(Tdata->GOSQL, kind(), t(Edit1->text()), &text);
+    } catch (const BookingRefused& refused) {
+        m_prepaid = 0;
+        Edit9->setText(text);
+        ui::error(refused.text);
+        return false;
+    }
+    Edit9->setText(text);
+    return true;
 }
 
 void SettlementForm::CL_ChaXun_GOSQL_d() {
@@ -516,7 +538,7 @@ void SettlementForm::CL_TongJiSQL_e() {
 void SettlementForm::CL_TongJi_HJJE() {
     if (m_loading) return;
     m_total = m_parts + m_items + lenient(Edit13) + lenient(Edit14);
-    const qint64 due = m_total - lenient(Edit9);
+    const qint64 due = m_total - m_prepaid;
     Label23->setText(money::format(m_total) + QStringLiteral("元"));
     Label21->setText(money::format(due) + QStringLiteral("元"));
     Edit15->setText(money::format(m_total));
@@ -742,7 +764,6 @@ settle::Order SettlementForm::order() const {
     o.service = Edit13->text();
     o.other = Edit14->text();
     o.collected = Edit15->text();
-    o.prepayment = Edit9->text();
     o.warrantyStart = dateText(DateTimePicker1->date());
     o.warrantyEnd = dateText(DateTimePicker2->date());
     o.warrantyNote = Memo3->toPlainText();
@@ -762,7 +783,10 @@ void SettlementForm::commit() {
     // or a chooser closed without a choice left behind counts for nothing.
     YesNo.clear();
     I_SJID.clear();
-    const qint64 owed = settle::centsOf(Edit15->text()) - settle::centsOf(Edit9->text());
+    // What is owed against the prepayment stored now (the settlement reads
+    // it again when it books).
+    if (!readPrepayment()) return;
+    const qint64 owed = settle::centsOf(Edit15->text()) - m_prepaid;
     const QString kindLine = kindText();
     QString question;
     if (owed == 0) {

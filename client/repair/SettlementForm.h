@@ -141,6 +141,9 @@ private:
     void load();
     void applyKind();
     void CL_TongJi_FHJE();
+    // Edit9 and the prepayment counted from the order's stored one; false
+    // (and told) when the stored text is no amount.
+    bool readPrepayment();
     void amountChanged(QLineEdit* box, bool totals);
     void shareToCurrent();
     Customer customer();
@@ -160,5 +163,5 @@ private:
     bool m_shown = false;
     bool m_loading = false;
     QString m_customerNumber, m_applianceNumber;
-    qint64 m_parts = 0, m_items = 0, m_total = 0;
+    qint64 m_parts = 0, m_items = 0, m_total = 0, m_prepaid = 0;
 };

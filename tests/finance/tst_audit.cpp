@@ -2,7 +2,7 @@
 // day's entries with their sums, the fixed category nodes, approving with a
 // changed amount, an entry approved meanwhile by someone else, the void and
 // the refusals; a void of an entry approved meanwhile elsewhere voids and
-// logs nothing.
+// logs nothing, and the list is loaded again.
 #include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_SHXX.h"
 #include "client/finance/FCWGL_SZSH.h"
@@ -255,6 +255,8 @@ private slots:
         QCOMPARE(fx->count(QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB")), 1);
         for (const QString& row : fx->logRows()) QVERIFY2(!row.contains(QStringLiteral("作废")), qPrintable(row));
         QCOMPARE(cash(), QStringLiteral("15.00"));
+        // The list shows it gone: no stale row to void again.
+        QCOMPARE(w->SQL->recordCount(), 0);
     }
 };
 

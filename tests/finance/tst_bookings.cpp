@@ -160,6 +160,7 @@ private slots:
     void oppositeAllocationsCross_data();
     void oppositeAllocationsCross();
     void takenNumberMovesOn();
+    void numberShownOnlyOnceStored();
     void transferBothWays_data();
     void transferBothWays();
     void transferRefusedOrFailed_data();
@@ -421,6 +422,27 @@ void TestBookings::takenNumberMovesOn() {
     QCOMPARE(fx->count(kNumbers), 2);
     QCOMPARE(fx->count(kFlows, QStringLiteral("I_ZhiLiuBianHao = ?"), {nextBianHao(shown)}), 2);
     QCOMPARE(balances(), (QStringList{"990.00", "60.00", "300.00", "20.00"}));
+}
+
+// The number moved on for a taken one, then the allocation refused (the
+// source drained meanwhile): the number shown is still the one proposed,
+// never one that was not stored.
+void TestBookings::numberShownOnlyOnceStored() {
+    auto d = allocation(4, QStringLiteral("甲"), QStringLiteral("A1"), QStringLiteral("300"));
+    const QString shown = d->Label12->text();
+    fx->exec(QStringLiteral("INSERT INTO ") + kNumbers + QStringLiteral(" (C_DanHao) VALUES (?)"), {shown});
+    fx->dialogs->onInput([this](const QString&) {
+        fx->exec(QStringLiteral("UPDATE ") + kEmployees + QStringLiteral(" SET M_YeWuJinE = '299.99' WHERE ID = ?"),
+                 {ids.value(QStringLiteral("甲")).toLongLong()});
+        return ScriptedDialogs::Input{kEmployeePassword, true};
+    });
+    d->SpeedButton3->click();
+
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("调出员工账户金额不足，系统不能进行调拨管理")});
+    QCOMPARE(d->Label12->text(), shown);
+    QCOMPARE(fx->count(kNumbers), 1);
+    QCOMPARE(fx->count(kFlows), 0);
+    QVERIFY(d->isVisible());
 }
 
 void TestBookings::transferBothWays_data() {

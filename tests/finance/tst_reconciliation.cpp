@@ -4,7 +4,8 @@
 // removal of exactly the rows it settled, never twice), the settlement views'
 // tabs with their counts and sums of the rows shown, the ordered sale settled
 // once, the range clear and the management refusals; a delete of a row another
-// workstation removed meanwhile is told as not done and logs nothing.
+// workstation removed meanwhile is told as not done and logs nothing; loans
+// cleared, and asked about as repaid, only when repaid in full.
 #include "client/finance/FCWGL_KHDZJS.h"
 #include "client/finance/FCWGL_KHYWDZ.h"
 #include "client/finance/FCWGL_SJDZJS.h"
@@ -151,6 +152,8 @@ private slots:
     void merchantLoansClearKeepsOpenLoans();
     void merchantTabsOfTheRowsShown();
     void customerSettlementTabs();
+    void loansRepaidInFull_data();
+    void loansRepaidInFull();
     void orderedSaleSettledOnce_data();
     void orderedSaleSettledOnce();
     void customerStatementClearOfTheRange();
@@ -373,6 +376,55 @@ void TestReconciliation::customerSettlementTabs() {
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否清空当前现金收支情况", "现金收支情况清空成功"}));
     QCOMPARE(fx->count(kCustomerCash), 0);
     QCOMPARE(statusOf(khdzjs->TabSheet2), QStringLiteral("系统提示：当前没有收支记录。"));
+}
+
+void TestReconciliation::loansRepaidInFull_data() {
+    QTest::addColumn<QString>("flag");    // C_JHFS
+    QTest::addColumn<QString>("lent");    // M_JCJE
+    QTest::addColumn<QString>("repaid");  // M_HRJE
+    QTest::addColumn<bool>("inFull");
+    // clang-format off
+    QTest::newRow("partly repaid")             << "借支还款" << "100"    << "60.00"  << false;
+    QTest::newRow("a cent short")              << "借支还款" << "100.01" << "100"    << false;
+    QTest::newRow("not repaid")                << "借支借款" << "50"     << "0"      << false;
+    QTest::newRow("repaid in full")            << "借支还款" << "100"    << "100.00" << true;
+    QTest::newRow("repaid in full, no cents")  << "借支还款" << "0.5"    << "0.50"   << true;
+    // clang-format on
+}
+
+// 清空 of the customer's loans and the question of 删除 take a loan as
+// repaid only when it is repaid in full (a repayment flags it whatever its
+// amount); a loan repaid in full beside it is always cleared.
+void TestReconciliation::loansRepaidInFull() {
+    QFETCH(QString, flag);
+    QFETCH(QString, lent);
+    QFETCH(QString, repaid);
+    QFETCH(bool, inFull);
+    const QString c1 = addCustomer(QStringLiteral("KH1"), QStringLiteral("张三"));
+    fx->exec(QStringLiteral("INSERT INTO ") + kCustomerLoans +
+                 QStringLiteral(" (I_KeHuID, I_DH, C_JHFS, M_JCJE, M_HRJE, D_CJRQ) VALUES (?, 'JZ1', ?, ?, ?, ?), "
+                                "(?, 'JZ2', '借支还款', '30', '30', ?)"),
+             {c1, flag, lent, repaid, todayText(), c1, todayText()});
+    khdzjs = std::make_unique<TCWGL_KHDZJS>();
+    khdzjs->show();
+    PartyTab* loans = khdzjs->TabSheet3;
+    QCOMPARE(loans->rows->recordCount(), 2);
+    QCOMPARE(loans->rows->fieldByName(QStringLiteral("I_DH")).asString(), QStringLiteral("JZ1"));
+
+    fx->dialogs->answerQuestions({false});
+    loans->button(QStringLiteral("ToolButton22"))->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{inFull ? QStringLiteral("是否确定删除当前业务借款")
+                                                      : QStringLiteral("当前借款还没有还款，是否确定删除当前业务借款")});
+    QCOMPARE(fx->count(kCustomerLoans), 2);
+
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    loans->button(QStringLiteral("ToolButton21"))->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"当前只清空借支还款单号，是否确定清空", "借款清空成功"}));
+    QCOMPARE(fx->count(kCustomerLoans, QStringLiteral("I_DH = 'JZ1'")), inFull ? 0 : 1);
+    QCOMPARE(fx->count(kCustomerLoans, QStringLiteral("I_DH = 'JZ2'")), 0);
+    QCOMPARE(fx->logRows(), QStringList{QStringLiteral("客户对账结算|李四清空客户借款信息|清空成功")});
+    QCOMPARE(loans->rows->recordCount(), inFull ? 0 : 1);
 }
 
 void TestReconciliation::orderedSaleSettledOnce_data() {

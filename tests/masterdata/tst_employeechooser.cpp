@@ -252,6 +252,9 @@ void TestEmployeeChooser::twoOpenersEachGetTheirChoice() {
 // An order gets each employee once, with the contact number current in the
 // lower grid; the chooser stays for another choice after a duplicate.
 void TestEmployeeChooser::assignmentToAnOrder() {
+    for (const char* order : {"KH1", "KH2", "KH3"})
+        fx->exec(QStringLiteral("INSERT INTO WXYW_WeiXiuanZhungYeWuXiangXi_SJB (I_YWBH, CTQX) VALUES (?, '1')"),
+                 {QLatin1String(order)});
     WorkForm work;
     choose(&work, QStringLiteral("6"), QStringLiteral(" KH1 "));
     select(repair, 0);
@@ -300,6 +303,21 @@ void TestEmployeeChooser::assignmentToAnOrder() {
     delete gone;
     QVERIFY(pick());
     QCOMPARE(fx->count(kStaff, QStringLiteral("I_YWBH = 'KH3'")), 1);
+
+    // Only an open order takes an employee: one settled meanwhile, or none
+    // at all, is told and gets none; the chooser stays.
+    fx->exec(QStringLiteral("UPDATE WXYW_WeiXiuanZhungYeWuXiangXi_SJB SET CTQX = '0' WHERE I_YWBH = 'KH1'"));
+    for (const QString& order : {QStringLiteral("KH1"), QStringLiteral("KH9")}) {
+        fx->dialogs->clear();
+        choose(&work, QStringLiteral("6"), order);
+        select(top, 0);
+        QVERIFY(!pick());
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否选择当前员工"), QStringLiteral("当前工单不存在或已处理完成")}));
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+        QVERIFY(c->isVisible());
+    }
+    QCOMPARE(fx->count(kStaff, QStringLiteral("I_YWBH IN ('KH1', 'KH9')")), 2);
+    QCOMPARE(work.reloads, 2);
 }
 
 void TestEmployeeChooser::detailNeedsItsFlag_data() {

@@ -611,13 +611,24 @@ void TestFlatLists::chargeItemPicker() {
     d->ToolButton1Click();
     QCOMPARE(work.refreshed, 1);
 
+    // A closed order (settled or cancelled, here or elsewhere) takes no item.
+    fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kOrders + " (I_YWBH, CTQX) VALUES ('YW2', '0')");
+    fx->dialogs->clear();
+    d = pick(QStringLiteral("YW2"));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否选择换'压缩机项目", "当前工单不存在或已处理完成"}));
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QVERIFY(d->isVisible());
+    QCOMPARE(fx->count(items), 0);
+    d->ToolButton1Click();
+    QCOMPARE(work.refreshed, 2);
+
     // Chosen twice: two rows, copies of the price-list row.
-    fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kOrders + " (I_YWBH) VALUES ('YW1')");
+    fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kOrders + " (I_YWBH, CTQX) VALUES ('YW1', '1')");
     d = pick(QStringLiteral(" YW1 "));
     QVERIFY(!d->isVisible());
-    QCOMPARE(work.refreshed, 2);
-    d = pick(QStringLiteral("YW1"));
     QCOMPARE(work.refreshed, 3);
+    d = pick(QStringLiteral("YW1"));
+    QCOMPARE(work.refreshed, 4);
     QCOMPARE(fx->count(items, "I_YWBH = ? AND C_XMMC = ? AND M_XMJE = ? AND C_XGSM = ?",
                        {QStringLiteral("YW1"), QStringLiteral("换'压缩机"), QStringLiteral("300"), QStringLiteral("含工时")}),
              2);
@@ -635,7 +646,7 @@ void TestFlatLists::chargeItemPicker() {
     QCOMPARE(plain.PageControl1->currentWidget(), plain.TabSheet2);
     QVERIFY(!plain.TabSheet2->isEnabled());
     plain.ToolButton1Click();
-    QCOMPARE(work.refreshed, 3);
+    QCOMPARE(work.refreshed, 4);
     QCOMPARE(fx->count(items), 2);
 }
 
@@ -645,7 +656,7 @@ void TestFlatLists::chargeItemPicker() {
 void TestFlatLists::chargeItemAddedWhenOpenerClosed() {
     fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kTable + " (C_MC, M_JE, C_SM) VALUES (?, ?, ?)",
              {QStringLiteral("清洗"), QStringLiteral("50"), QStringLiteral("外机")});
-    fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kOrders + " (I_YWBH) VALUES ('YW7')");
+    fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kOrders + " (I_YWBH, CTQX) VALUES ('YW7', '1')");
     auto* work = new RefreshSpy<TWXYW_AZCJYW>;
     TWZYWPZ_XMJEGL d;
     d.setOpener(work, QStringLiteral("3"));

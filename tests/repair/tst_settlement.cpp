@@ -5,8 +5,12 @@
 // left over from an earlier attempt; a failure half-way storing nothing and
 // the retry booking once; an order closed meanwhile; an employee's share
 // checked again with one stored meanwhile; the money formats of the
-// statement rows.
+// statement rows; what is owed read from the stored rows whatever a box
+// says (the prepayment, an ordered sale's and merchant statements' totals);
+// a warranty period that is no number of days.
 #include "client/finance/FCWGL_GSJZGL.h"
+#include "client/finance/FCWGL_KHDZJS.h"
+#include "client/finance/FCWGL_SJYWDZ.h"
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Chooser.h"
 #include "client/kit/Data.h"
@@ -189,6 +193,10 @@ private slots:
     void debtGoesWithTheSettlement();
     void moneyFormats_data();
     void moneyFormats();
+    void owedFromTheStoredRows_data();
+    void owedFromTheStoredRows();
+    void warrantyPeriodNotDays_data();
+    void warrantyPeriodNotDays();
 };
 
 // The form before the commit: the warranty of the category, the totals
@@ -470,7 +478,6 @@ void TestSettlement::closedMeanwhile() {
     o.number = kNumber;
     o.service = QStringLiteral("100");
     o.collected = QStringLiteral("100");
-    o.prepayment = QStringLiteral("30");
     o.caption = QStringLiteral("送修业务取机");
     settle::Money m;
     m.way = settle::Money::Way::Cash;
@@ -569,7 +576,6 @@ void TestSettlement::registeredMustBeOwed() {
     o.number = kNumber;
     o.service = QStringLiteral("100");
     o.collected = QStringLiteral("100");
-    o.prepayment = QStringLiteral("30");
     o.caption = QStringLiteral("送修业务取机");
     settle::Money m;
     if (way == QLatin1String("cash")) {
@@ -701,6 +707,175 @@ void TestSettlement::moneyFormats() {
     QCOMPARE(fx->scalar(QStringLiteral("SELECT M_FHJE FROM ") + settle::kStaffAmounts + QStringLiteral(" WHERE I_YuanGongID = 'YG2'"))
                  .toString(),
              QStringLiteral("5.5"));
+}
+
+// A box typed over (or its text changed however) settles nothing but what
+// the stored rows owe: the prepayment of the three settlement forms is the
+// one stored with the order (30 of 100, so 70 owed; read again when the
+// settlement books, a prepayment stored meanwhile refuses it); an ordered
+// sale of 80.00 and merchant statements of 123.45 are settled whole.
+void TestSettlement::owedFromTheStoredRows_data() {
+    QTest::addColumn<QString>("window");   // carry-in, appointment, installation, sale, statements
+    QTest::addColumn<QString>("how");      // typed (keys), forced (the text set anyway), meanwhile (stored elsewhere)
+    QTest::addColumn<QString>("text");     // typed over the prepayment or the payment dialog's amount
+    QTest::addColumn<QString>("message");  // the last message; the forms' settlements show none
+    QTest::addColumn<QString>("booked");   // the income booked; empty: none
+    const QString fine;
+    // clang-format off
+    QTest::newRow("carry-in, prepayment typed above")      << "carry-in" << "typed" << "100" << fine << "70.00";
+    QTest::newRow("carry-in, prepayment typed below")      << "carry-in" << "typed" << "0" << fine << "70.00";
+    QTest::newRow("carry-in, prepayment forced above")     << "carry-in" << "forced" << "100" << fine << "70.00";
+    QTest::newRow("appointment, prepayment forced below")  << "appointment" << "forced" << "0" << fine << "70.00";
+    QTest::newRow("installation, prepayment forced above") << "installation" << "forced" << "100" << fine << "70.00";
+    QTest::newRow("carry-in, prepayment stored meanwhile") << "carry-in" << "meanwhile" << "50" << "登记金额70.00元与欠款金额50.00元不符，不能进行取机处理" << "";
+    QTest::newRow("ordered sale typed lower")              << "sale" << "typed" << "8" << "订购产品结算成功" << "80.00";
+    QTest::newRow("ordered sale forced lower")             << "sale" << "forced" << "8" << "登记金额8.00元与订购金额80.00元不符，不能进行结算" << "";
+    QTest::newRow("merchant statements typed lower")       << "statements" << "typed" << "1" << "结算维修安装业务成功" << "123.45";
+    QTest::newRow("merchant statements forced lower")      << "statements" << "forced" << "1" << "登记金额1.00元与实收金额123.45元不符，不能进行结算" << "";
+    // clang-format on
+}
+
+void TestSettlement::owedFromTheStoredRows() {
+    QFETCH(QString, window);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, booked);
+    const bool sale = window == QLatin1String("sale"), statements = window == QLatin1String("statements");
+    const auto typeOver = [&](QLineEdit* box) {
+        if (how == QLatin1String("forced")) {
+            box->setText(text);
+            return;
+        }
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    };
+    QString offered;
+    const auto inDialog = [&](QDialog* d) {
+        auto* p = qobject_cast<TCWGL_ZJSZ*>(d);
+        if (!p) return;
+        offered = p->Edit1->text();
+        if (how == QLatin1String("meanwhile"))
+            fx->exec(QStringLiteral("UPDATE WXYW_SongXiuWeiXiuYeWuXiangxXi_SJB SET M_YSK = ? WHERE I_YWBH = ?"), {text, kNumber});
+        else if (sale || statements)
+            typeOver(p->Edit1);
+    };
+
+    if (sale || statements) {
+        fx->grant(clerk, sale ? QStringLiteral("客户对账结算") : QStringLiteral("商家业务对账"));
+        std::unique_ptr<QWidget> w;
+        QToolButton* settleButton = nullptr;
+        if (sale) {
+            fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng, C_ZhulianXiRen, "
+                                    "D_ChuangJianRiQi) VALUES ('KH1', '张三', '张三', '2025-01-01')"));
+            const QString customer = fx->scalar(QStringLiteral("SELECT ID FROM KHZL_KeHuZiLiaoXiangXi_SJB")).toString();
+            fx->exec(QStringLiteral("INSERT INTO CWGL_KeHuDingGouXiaoShouChanPinDan_SJB (I_XSDH, I_KHID, C_KHMC, M_HJJE, "
+                                    "D_CJRQ) VALUES ('XS1', ?, '张三', '80.00', ?)"),
+                     {customer, todayText()});
+            fx->exec(QStringLiteral("INSERT INTO CWGL_KeHuDingGouXiaoShouChanPinXiangXi_SJB (C_XSDH, I_CPBH, M_HJJE) "
+                                    "VALUES ('XS1', 'CP1', '30.00'), ('XS1', 'CP2', '50.00')"));
+            auto* k = new TCWGL_KHDZJS;
+            w.reset(k);
+            k->show();
+            settleButton = k->TabSheet4->button(QStringLiteral("ToolButton25"));
+        } else {
+            for (const auto& [no, received] : {std::pair{"YW1", "120.00"}, std::pair{"YW2", "3.45"}})
+                fx->exec(QStringLiteral("INSERT INTO ") + settle::kMerchantStatements +
+                             QStringLiteral(" (I_ShangJiaID, C_YWBH, M_HJJE, M_SSJE, D_CJRQ) VALUES (?, ?, ?, ?, ?)"),
+                         {merchantId, QString::fromUtf8(no), QString::fromUtf8(received), QString::fromUtf8(received),
+                          todayText()});
+            auto* m = new TCWGL_SJYWDZ;
+            w.reset(m);
+            m->show();
+            settleButton = m->TabSheet2->button(QStringLiteral("ToolButton30"));
+        }
+        drive(QStringLiteral("cash"), true, inDialog);
+        fx->dialogs->clear();
+        settleButton->click();
+
+        QCOMPARE(offered, sale ? QStringLiteral("80.00") : QStringLiteral("123.45"));
+        QCOMPARE(fx->dialogs->last().text, message);
+        QCOMPARE(fx->count(kLedger), booked.isEmpty() ? 0 : 1);
+        if (!booked.isEmpty())
+            QCOMPARE(fx->scalar(QStringLiteral("SELECT M_ShouRuJinE FROM ") + kLedger).toString(), booked);
+        // Nothing is removed unless it was settled whole.
+        if (sale) {
+            QCOMPARE(fx->count(QStringLiteral("CWGL_KeHuDingGouXiaoShouChanPinDan_SJB")), booked.isEmpty() ? 1 : 0);
+            QCOMPARE(fx->count(QStringLiteral("CWGL_KeHuDingGouXiaoShouChanPinXiangXi_SJB")), booked.isEmpty() ? 2 : 0);
+        } else {
+            QCOMPARE(fx->count(settle::kMerchantStatements), booked.isEmpty() ? 2 : 0);
+        }
+        return;
+    }
+
+    const QString kind = window == QLatin1String("carry-in")      ? QStringLiteral("送修维修业务")
+                         : window == QLatin1String("appointment") ? QStringLiteral("预约维修业务")
+                                                                  : QStringLiteral("预约安装业务");
+    const repair::OrderKind& k = *repair::orderKind(kind);
+    addCarryIn(QStringLiteral("30"), true, kind);
+    QPointer<SettlementForm> w;
+    if (k.kind == repair::Kind::SongXiu) {
+        w = open();
+    } else if (k.kind == repair::Kind::YuYueWeiXiu) {
+        w = openReceipt();
+    } else {
+        auto* f = new TWXYW_AZCJHD;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->Var_YinYong = QStringLiteral("0");
+        f->Edit1->setText(kNumber);
+        f->setWindowTitle(f->windowTitle() + QStringLiteral("----新接工单"));
+        f->show();
+        w = f;
+    }
+    QCOMPARE(w->Edit9->text(), QStringLiteral("30"));
+    QVERIFY(w->Edit9->isReadOnly());
+    if (how != QLatin1String("meanwhile")) typeOver(w->Edit9);
+    QCOMPARE(w->Edit15->text(), QStringLiteral("100.00"));
+    drive(QStringLiteral("cash"), true, inDialog);
+    fx->dialogs->clear();
+    w->SpeedButton1Click();
+
+    // The question and the dialog tell the owed amount of the prepayment stored.
+    QVERIFY2(fx->dialogs->texts().constFirst().contains(QStringLiteral("预交金额：30元")),
+             qPrintable(fx->dialogs->texts().constFirst()));
+    QCOMPARE(offered, QStringLiteral("70.00"));
+    QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(state(), booked.isEmpty() ? k.doneState + QStringLiteral("/1") : k.settledState + QStringLiteral("/0"));
+    QCOMPARE(fx->count(kLedger, QStringLiteral("C_FPHM = ?"), {kNumber}), booked.isEmpty() ? 0 : 1);
+    if (!booked.isEmpty())
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT M_ShouRuJinE FROM ") + kLedger).toString(), booked);
+    QCOMPARE(fx->count(settle::kCustomerStatements), booked.isEmpty() ? 0 : 1);
+}
+
+// The category's warranty period is a whole number of days; anything else
+// is told, naming the box it comes from, and gives no warranty end of its
+// own (the end stays at the start for the clerk to set).
+void TestSettlement::warrantyPeriodNotDays_data() {
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("message");  // empty: none
+    QTest::addColumn<int>("days");         // the warranty end, days from today
+    QTest::newRow("whole days") << "90" << "" << 90;
+    QTest::newRow("none") << "" << "" << 0;
+    QTest::newRow("no number") << "一年" << "保修时间“一年”不是有效的天数" << 0;
+    QTest::newRow("a fraction") << "12.5" << "保修时间“12.5”不是有效的天数" << 0;
+    QTest::newRow("negative") << "-3" << "保修时间“-3”不是有效的天数" << 0;
+    QTest::newRow("beyond any date") << "999999999999" << "保修时间“999999999999”不是有效的天数" << 0;
+}
+
+void TestSettlement::warrantyPeriodNotDays() {
+    QFETCH(QString, period);
+    QFETCH(QString, message);
+    QFETCH(int, days);
+    addCarryIn(QStringLiteral("30"), true);
+    fx->exec(QStringLiteral("INSERT INTO WXYWPZ_DianQiLeiBieGuanLiXiangXi_SJB (C_LeiBieMingCheng, T_BaoXiuShiJian, "
+                            "C_BaoXiuShuoMing) VALUES ('洗衣机', ?, '整机')"),
+             {period});
+    fx->dialogs->clear();
+    QPointer<TWXYW_SXYWQJ> w = open();
+    QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty()) QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(w->DateTimePicker2->date(), QDate::currentDate().addDays(days));
 }
 
 QTEST_MAIN(TestSettlement)
