@@ -113,6 +113,12 @@ bool SharedFile::callerAllowed(const QString& number)
     return number == kUnknownCaller || numberAllowed(number);
 }
 
+bool SharedFile::knownNumber(const QString& number)
+{
+    const QString n = number.trimmed();
+    return !n.isEmpty() && n != kUnknownCaller;
+}
+
 bool SharedFile::refuseNumber(const QString& number)
 {
     if (numberAllowed(number))

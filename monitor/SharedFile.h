@@ -65,6 +65,9 @@ public:
     static QString callerNumber(const QString& callerId);
     // What the newest call may carry: an allowed number or kUnknownCaller.
     static bool callerAllowed(const QString& number);
+    // Whether a caller's number is a number at all, to dial, message or
+    // look up: neither empty nor kUnknownCaller (a withheld caller).
+    static bool knownNumber(const QString& number);
 
     // ---- newest call (monitor to client) ------------------------------------
     struct Call

@@ -90,6 +90,7 @@ TCWGL_GSZHXX::TCWGL_GSZHXX(QWidget* parent) : RecordDialog(parent) {
     s.closeAfterModify = true;
     // "0" the account list, "1" the account chooser; every close.
     s.refreshCodes = {QStringLiteral("0"), QStringLiteral("1")};
+    readAlso({kBalance});  // shown, set by an add
     setupRecord(s, Edit1, GroupBox1);
 
     ui::setEnterHandler(DateTimePicker1, [this] { save(); });

@@ -167,6 +167,21 @@ QDate RecordDialog::readDate(const QString& text) {
     return d;
 }
 
+void RecordDialog::readAlso(const QStringList& columns) { m_alsoRead << columns; }
+
+QString RecordDialog::selectList() const {
+    QStringList columns{QStringLiteral("ID"), m_config.keyColumn};
+    columns << m_config.subKeyColumn << m_config.insertDateColumn;
+    for (const Binding& b : m_bindings) columns << b.column;
+    columns << m_alsoRead;
+    QStringList out;
+    for (const QString& c : columns) {
+        if (c.isEmpty()) continue;
+        if (!out.contains(c, Qt::CaseInsensitive)) out << c;
+    }
+    return out.join(QStringLiteral(", "));
+}
+
 void RecordDialog::bind(QWidget* control, const QString& column, bool keepOnClear) {
     m_bindings.append({control, column, keepOnClear});
     if (auto* d = qobject_cast<QDateTimeEdit*>(control))
@@ -236,7 +251,7 @@ void RecordDialog::proposeNew() {
 }
 
 bool RecordDialog::loadRecord() {
-    QString sql = QStringLiteral("select * from ") + m_config.table + QStringLiteral(" where ") + m_config.keyColumn
+    QString sql = QStringLiteral("select ") + selectList() + QStringLiteral(" from ") + m_config.table + QStringLiteral(" where ") + m_config.keyColumn
                   + QStringLiteral(" = ?");
     QVariantList params{keyValue()};
     if (!m_config.subKeyColumn.isEmpty()) {
@@ -456,7 +471,7 @@ void RecordDialog::rememberShown() {
 bool RecordDialog::loadShown() {
     bool ok = false;
     const qint64 id = m_loadedId.trimmed().toLongLong(&ok);
-    SQL->query(QStringLiteral("select * from ") + m_config.table + QStringLiteral(" where ID = ?"),
+    SQL->query(QStringLiteral("select ") + selectList() + QStringLiteral(" from ") + m_config.table + QStringLiteral(" where ID = ?"),
                {ok ? id : qint64(-1)});
     if (SQL->recordCount() == 0) return false;
     SQL->first();

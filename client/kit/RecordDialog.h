@@ -241,6 +241,11 @@ public slots:
 protected:
     // For the concrete dialog's constructor, before setupRecord().
     void bind(QWidget* control, const QString& column, bool keepOnClear = false);
+    // Columns the dialog reads or writes itself (fillFrom / writeTo) beyond
+    // its bound controls. The row is loaded with these, the bound columns,
+    // ID and the keys only: never a column it does not show or store (a
+    // password hash, a picture of another window).
+    void readAlso(const QStringList& columns);
     void require(QWidget* control, const QString& message);
     // A box that may stay empty but otherwise must hold a number (an amount
     // or rate that later sums read): message (error icon) and a stop.
@@ -351,6 +356,9 @@ private:
     QWidget* m_logKey = nullptr;
     QWidget* m_subKey = nullptr;
     QVector<Binding> m_bindings;
+    QStringList m_alsoRead;
+    // The column list the row is loaded with.
+    QString selectList() const;
     QVector<Required> m_required;
     QVector<Required> m_numbers;
     struct Amount {

@@ -202,6 +202,7 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     s.closeAfterModify = true;
     // "0" the customer list, "1" the chooser, "2" the front-desk intake.
     s.refreshCodes = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+    readAlso({QStringLiteral("C_QuYuID"), QStringLiteral("C_ZhulianXiRen")});
     setupRecord(s, Edit1, GroupBox1);
 
     ComboBox4->onDropDown = [this] { ComboBox4DropDown(); };

@@ -107,6 +107,7 @@ TYGJBZL_GSBMXX::TYGJBZL_GSBMXX(QWidget* parent) : RecordDialog(parent) {
     s.closeAfterModify = true;
     s.continuousInAddOnly = true;
     s.reconnectOnActivate = true;
+    readAlso({QStringLiteral("C_MingCheng"), QStringLiteral("CTQX")});
     setupRecord(s, Edit1, GroupBox1);
 
     ComboBox5->onDropDown = [this] { ComboBox5DropDown(); };

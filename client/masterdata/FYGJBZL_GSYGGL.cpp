@@ -576,6 +576,12 @@ void TYGJBZL_GSYGGL::SpeedButton2Click() {
     const QString method = ComboBox8->currentText().trimmed();
     const QString rate = Edit1->text().trimmed();
     const QString remark = Memo1->toPlainText().trimmed();
+    // A rule belongs to the employee listed: a search that left none has
+    // nobody to write it for.
+    if (number.isEmpty()) {
+        ui::warn(QStringLiteral("当前员工不存在或已删除"));
+        return;
+    }
     // The wage run multiplies by the rate.
     if (!ui::isNumberText(rate)) {
         ui::error(QStringLiteral("提成必须是数字，请重新输入"));
@@ -597,9 +603,20 @@ void TYGJBZL_GSYGGL::SpeedButton2Click() {
             ui::warn(QStringLiteral("当前员工工资提成类别已存在"));
             return;
         }
-        q->exec(QStringLiteral("INSERT INTO ") + kCommissionTable +
-                    QStringLiteral(" (C_YuanGongID, C_LB, C_FS, C_TC, C_BZ) VALUES (?, ?, ?, ?, ?)"),
-                {number, category, method, rate, remark});
+        // Only for an employee still stored; the same category added at
+        // once elsewhere meets the unique index and changes nothing here.
+        q->exec(QStringLiteral("INSERT INTO ") + kCommissionTable
+                    + QStringLiteral(" (C_YuanGongID, C_LB, C_FS, C_TC, C_BZ) SELECT ?, ?, ?, ?, ? WHERE EXISTS "
+                                     "(SELECT 1 FROM ")
+                    + kTable + QStringLiteral(" WHERE C_YuanGongID = ?) ON CONFLICT DO NOTHING"),
+                {number, category, method, rate, remark, number});
+        if (q->rowsAffected() != 1) {
+            q->query(QStringLiteral("SELECT ID FROM ") + kTable + QStringLiteral(" WHERE C_YuanGongID = ?"), {number});
+            const bool employee = q->recordCount() > 0;
+            q->close();
+            ui::warn(employee ? QStringLiteral("当前员工工资提成类别已存在") : QStringLiteral("当前员工不存在或已删除"));
+            return;
+        }
         ui::info(QStringLiteral("员工工资提成配置添加成功"));
     } else {
         if (!exists) {

@@ -172,6 +172,9 @@ TYGJBZL_YGXXXX::TYGJBZL_YGXXXX(QWidget* parent) : RecordDialog(parent), var_YinY
     s.closeAfterModify = true;
     s.continuousInAddOnly = true;
     s.reconnectOnActivate = true;
+    // The role, the photo shown, the department and the business amount;
+    // never the password hash (an add stores it in storeWithRow()).
+    readAlso({QStringLiteral("CTQX"), QStringLiteral("V_XiangPian"), QStringLiteral("C_BuMenID"), QStringLiteral("M_YeWuJinE")});
     setupRecord(s, Edit1, GroupBox1);
 
     ComboBox6->onDropDown = [this] { ComboBox6DropDown(); };
@@ -212,6 +215,8 @@ void TYGJBZL_YGXXXX::afterClear() {
 void TYGJBZL_YGXXXX::fillFrom(ClientDataSet& row) {
     // What the save consults is taken from this row before anything can fail.
     m_role = row.fieldByName(QStringLiteral("CTQX")).asString();
+    m_rowNumber = row.fieldByName(QStringLiteral("C_YuanGongID")).asString().trimmed();
+    m_rowName = row.fieldByName(QStringLiteral("C_XingMing")).asString().trimmed();
     const Field picture = row.fieldByName(QStringLiteral("V_XiangPian"));
     m_photo = picture.isNull() ? QByteArray() : picture.asBytes();
     const QString departmentId = row.fieldByName(QStringLiteral("C_BuMenID")).asString();
@@ -255,7 +260,8 @@ void TYGJBZL_YGXXXX::setPhoto(const QByteArray& jpeg) {
 bool TYGJBZL_YGXXXX::passwordTyped() const { return Var_GongNeng != QLatin1String("2") || Edit4->isModified(); }
 
 bool TYGJBZL_YGXXXX::rightsOfRow() const {
-    return m_role != kSuperAdminRole || session::isSuperAdmin();
+    return m_role != kSuperAdminRole
+           || (session::isSuperAdmin() && !m_rowNumber.isEmpty() && session::employeeNo().trimmed() == m_rowNumber);
 }
 
 bool TYGJBZL_YGXXXX::checkBeforeSave() {
@@ -268,6 +274,12 @@ bool TYGJBZL_YGXXXX::checkBeforeSave() {
     if (Var_GongNeng == QLatin1String("2") && passwordTyped() && !rightsOfRow()) {
         ui::warn(QStringLiteral("超级管理员的密码只能由超级管理员修改"));
         Edit4->setFocus();
+        return false;
+    }
+    // His name is the one he logs in with.
+    if (Var_GongNeng == QLatin1String("2") && Edit2->text().trimmed() != m_rowName && !rightsOfRow()) {
+        ui::warn(QStringLiteral("超级管理员的姓名只能由超级管理员修改"));
+        Edit2->setFocus();
         return false;
     }
     // The department goes by its ID: the one shown with the row, or the
@@ -313,11 +325,10 @@ void TYGJBZL_YGXXXX::writeTo(ClientDataSet& row) {
     const bool adding = row.state() == ClientDataSet::State::Insert;
     if (adding) {
         row.fieldByName(QStringLiteral("M_YeWuJinE")).setAsString(QStringLiteral("0"));
-        // As typed, untrimmed, as the login compares it.
-        row.fieldByName(QStringLiteral("C_MiMa")).setAsString(hashPassword(Edit4->text()));
         row.fieldByName(QStringLiteral("CTQX")).setAsString(typedRole());
     }
-    // A modify writes the password and the role in storeWithRow().
+    // The password (kept out of the row) and a modify's role are written in
+    // storeWithRow().
     row.fieldByName(QStringLiteral("C_BuMenID")).setAsString(m_departmentId);
     if (m_photo.isEmpty())
         row.fieldByName(QStringLiteral("V_XiangPian")).clear();
@@ -329,7 +340,14 @@ void TYGJBZL_YGXXXX::writeTo(ClientDataSet& row) {
 // the statement itself: a super administrator's password is set by a super
 // administrator alone, and this window never makes or unmakes one.
 bool TYGJBZL_YGXXXX::storeWithRow(bool adding) {
-    if (adding) return true;
+    ClientDataSet* q = Tdata->GOSQL;
+    if (adding) {
+        // The row just stored under its unique number, as typed, untrimmed,
+        // as the login compares it.
+        q->exec(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET C_MiMa = ? WHERE C_YuanGongID = ? AND C_MiMa IS NULL"),
+                {hashPassword(Edit4->text()), SQL->fieldByName(QStringLiteral("C_YuanGongID")).asString()});
+        return q->rowsAffected() == 1;
+    }
     QStringList sets;
     QVariantList values;
     if (passwordTyped()) {
@@ -344,11 +362,10 @@ bool TYGJBZL_YGXXXX::storeWithRow(bool adding) {
     QString sql = QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
                   + QStringLiteral(" WHERE ID = ?");
     values << SQL->fieldByName(QStringLiteral("ID")).value();
-    if (!(m_role == kSuperAdminRole && session::isSuperAdmin())) {
+    if (!(m_role == kSuperAdminRole && rightsOfRow())) {
         sql += QStringLiteral(" AND COALESCE(CTQX, '') <> ?");
         values << kSuperAdminRole;
     }
-    ClientDataSet* q = Tdata->GOSQL;
     q->exec(sql, values);
     return q->rowsAffected() == 1;
 }

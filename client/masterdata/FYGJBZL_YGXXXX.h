@@ -104,13 +104,16 @@ private:
     void setPhoto(const QByteArray& jpeg);
     void importPhoto();
     bool passwordTyped() const;
-    // Whether the operator may set the password of the row loaded: any row
-    // but a super administrator's, which only a super administrator sets.
+    // Whether the operator may set the name, password and role of the row
+    // loaded: any row but a super administrator's, which only he himself
+    // (logged in as that employee) sets.
     bool rightsOfRow() const;
     // CTQX as the 管理员 box says.
     QString typedRole() const;
 
     QString m_role;
+    QString m_rowNumber;  // C_YuanGongID of the row loaded
+    QString m_rowName;    // C_XingMing of the row loaded
     // The department shown: its ID and name path.
     void showDepartment(const QString& id, const QString& path);
     QString m_departmentId;

@@ -3,6 +3,7 @@
 #include "client/kit/Data.h"
 #include "client/kit/Frame.h"
 #include "client/kit/QuanXian.h"
+#include "monitor/SharedFile.h"
 #include "client/kit/Session.h"
 #include "client/office/FBGZX_GSSWSJ.h"
 #include "client/repair/FWXYW_QTYWJD.h"
@@ -49,7 +50,7 @@ bool open(const QString& target, const QString& number, bool reconnect) {
     if (target == kIntake) {
         if (!allowed(kIntake)) return false;
         TWXYW_QTYWJD* w = openNew(WXYW_QTYWJD);
-        if (!number.trimmed().isEmpty()) {
+        if (SharedFile::knownNumber(number)) {
             w->Edit3->setText(number.trimmed());
             w->SpeedButton3->click();
         }

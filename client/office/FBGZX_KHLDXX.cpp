@@ -6,6 +6,7 @@
 #include "client/office/BoHao.h"
 #include "client/office/CallHandOff.h"
 #include "client/office/FTXPT_DXFS.h"
+#include "monitor/SharedFile.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
@@ -216,8 +217,9 @@ void TBGZX_KHLDXX::CL_ChaXun_SQL() {
 void TBGZX_KHLDXX::CL_ChaXun_SQL_a() { lookUpCaller(Label1->text().trimmed()); }
 
 bool TBGZX_KHLDXX::lookUpCaller(const QString& number) {
-    // No number is nobody's number, even where a customer's box is empty.
-    if (number.isEmpty()) {
+    // No number is nobody's number, even where a customer's box is empty;
+    // nor is a withheld caller's.
+    if (!SharedFile::knownNumber(number)) {
         SQL_a->close();
         clearCustomer();
         return false;
@@ -320,10 +322,13 @@ void TBGZX_KHLDXX::CL_GongNeng(const QString& code) {
     } else if (code == QLatin1String("2")) {
         deleteCall();
     } else if (code == QLatin1String("3")) {
-        CL_BoHao(currentNumber());
+        if (SharedFile::knownNumber(currentNumber()))
+            CL_BoHao(currentNumber());
+        else
+            ui::warn(QStringLiteral("来电号码未知"));
     } else if (code == QLatin1String("4")) {
         auto* w = new TTXPT_DXFS(this);
-        w->emobno->setPlainText(currentNumber());
+        if (SharedFile::knownNumber(currentNumber())) w->emobno->setPlainText(currentNumber());
         ui::showModalOwned(w);
     } else if (code == QLatin1String("5")) {
         PageControl1->setCurrentWidget(TabSheet3);

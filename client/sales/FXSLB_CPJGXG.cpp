@@ -86,17 +86,7 @@ void TXSLB_CPJGXG::showEvent(QShowEvent* e) {
 }
 
 void TXSLB_CPJGXG::SpeedButton1Click() {
-    if (sales::purchase::emptyOrZero(Edit7->text())) {
-        ui::info(QStringLiteral("数量不能为0或空"));
-        Edit7->setFocus();
-        return;
-    }
-    if (sales::purchase::emptyOrZero(Edit8->text())) {
-        ui::info(QStringLiteral("单价不能为0或空"));
-        Edit8->setFocus();
-        return;
-    }
-    if (!sales::purchase::lineRead(Edit7, QStringLiteral("数量"), Edit8, QStringLiteral("单价"))) return;
+    if (!sales::purchase::lineRead(Edit1->text(), Edit7, QStringLiteral("数量"), Edit8, QStringLiteral("单价"))) return;
     const bool order = Var_GongNeng == QLatin1String("1");
     if (!ui::ask(order ? QStringLiteral("是否确定修改当前入库产品") : QStringLiteral("是否确定修改当前采购产品"))) return;
     amountChanged();

@@ -264,11 +264,32 @@ void TXSLB_DDXSGL::contact() {
 
 void TXSLB_DDXSGL::deleteLine() {
     if (!ui::ask(QStringLiteral("是否是否删除当前订购产品"))) return;
-    const QString id = SQL_a->recordCount() > 0 ? SQL_a->fieldByName(QStringLiteral("ID")).asString() : QString();
-    if (!deleteRowsChecked(sales::kOrderLines, QStringLiteral("ID = ?"), {id.toLongLong()})) {
-        ui::error(QStringLiteral("订购产品删除失败"));
-        return;
-    }
+    const qint64 id =
+        SQL_a->recordCount() > 0 ? SQL_a->fieldByName(QStringLiteral("ID")).asString().trimmed().toLongLong() : -1;
+    const QString number = current(QStringLiteral("I_XSDH")).trimmed();
+    // The line and the stock it took go together: the warehouse gets the
+    // line's quantity back, as the void does for the lines it finds.
+    const bool deleted = bookTogether([&] {
+        ClientDataSet* q = Tdata->GOSQL;
+        // The order's header first, as its void takes it: a void meanwhile
+        // either waits for this or has given the line back already.
+        q->exec(QStringLiteral("UPDATE %1 SET I_XSDH = I_XSDH WHERE I_XSDH = ?").arg(sales::kOrders), {number});
+        if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("订购产品删除失败")};
+        q->query(QStringLiteral("SELECT I_CKID, I_CPBH, I_XSSL FROM ") + sales::kOrderLines
+                     + QStringLiteral(" WHERE ID = ? AND C_XSDH = ?"),
+                 {id, number});
+        if (q->recordCount() != 1) throw BookingRefused{QStringLiteral("订购产品删除失败")};
+        qint64 n = 0;
+        const bool counted = sales::Stock::quantity(q->fieldByName(QStringLiteral("I_XSSL")).asString(), &n);
+        const sales::Stock::Line line{q->fieldByName(QStringLiteral("I_CKID")).asString().trimmed(),
+                                      q->fieldByName(QStringLiteral("I_CPBH")).asString().trimmed(), n};
+        q->close();
+        q->exec(QStringLiteral("DELETE FROM ") + sales::kOrderLines + QStringLiteral(" WHERE ID = ? AND C_XSDH = ?"),
+                {id, number});
+        if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("订购产品删除失败")};
+        if (counted) sales::Stock::giveBack(q, line);
+    });
+    if (!deleted) return;
     ui::info(QStringLiteral("订购产品删除成功"));
     CL_DaKaiSQL_a();
 }

@@ -265,45 +265,44 @@ void TXSLB_RKCPXZ::operationClick(const QString& code) {
 }
 
 void TXSLB_RKCPXZ::SpeedButton2Click() {
-    if (sales::purchase::emptyOrZero(Edit7->text())) {
-        ui::info(QStringLiteral("进价不能为0或空"));
-        Edit7->setFocus();
-        return;
-    }
-    if (sales::purchase::emptyOrZero(Edit8->text())) {
-        ui::info(QStringLiteral("数量不能为0或空"));
-        Edit8->setFocus();
-        return;
-    }
-    if (!sales::purchase::lineRead(Edit8, QStringLiteral("数量"), Edit7, QStringLiteral("进价"))) return;
+    // The product is the row listed, its boxes filled from it.
+    const QString code = SQL->active() && SQL->recordCount() > 0 ? Edit1->text().trimmed() : QString();
+    if (!sales::purchase::lineRead(code, Edit8, QStringLiteral("数量"), Edit7, QStringLiteral("进价"))) return;
     const bool order = Var_GongNeng == QLatin1String("1");
-    const QString table = order ? sales::kPurchaseLines : sales::kPurchaseDraftLines;
-    const QString code = Edit1->text().trimmed();
+    const sales::purchase::Stage stage = order ? sales::purchase::orders() : sales::purchase::drafts();
     ClientDataSet* q = Tdata->GOSQL;
-    // A product stands on one draft at a time; an order may repeat another's.
+    // Asked about before the question; the transaction checks again.
     if (order)
-        q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE I_CGDH = ? AND I_CPBH = ?"),
+        q->query(QStringLiteral("SELECT ID FROM ") + stage.lines + QStringLiteral(" WHERE I_CGDH = ? AND I_CPBH = ?"),
                  {C_CGDH.trimmed(), code});
     else
-        q->query(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE I_CPBH = ?"), {code});
+        q->query(QStringLiteral("SELECT ID FROM ") + stage.lines + QStringLiteral(" WHERE I_CPBH = ?"), {code});
+    const bool taken = q->recordCount() > 0;
+    q->close();
     const QString noun = order ? QStringLiteral("入库") : QStringLiteral("采购");
-    if (q->recordCount() > 0) {
-        ui::info(QStringLiteral("当前") + noun + QStringLiteral("产品已存在，请选择其它产品"));
+    const QString takenText = QStringLiteral("当前") + noun + QStringLiteral("产品已存在，请选择其它产品");
+    if (taken) {
+        ui::info(takenText);
         return;
     }
     if (!ui::ask(QStringLiteral("是否确定添加当前") + noun + QStringLiteral("产品"))) return;
     amountChanged();
-    const QString productId = SQL->recordCount() > 0 ? SQL->fieldByName(QStringLiteral("ID")).asString() : QString();
-    // Only onto a document still at this stage: a draft or order committed
-    // meanwhile on another workstation takes no line it would leave behind.
-    const QString headers = order ? sales::kPurchases : sales::kPurchaseDrafts;
-    q->exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (I_CGDH, ") + QLatin1String(sales::purchase::kLineColumns)
-                + QStringLiteral(") SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM ") + headers
-                + QStringLiteral(" WHERE TRIM(C_CGDH) = ?)"),
-            {C_CGDH.trimmed(), productId.trimmed(), code, Edit2->text().trimmed(), Edit3->text().trimmed(),
-             Edit4->text().trimmed(), Edit7->text().trimmed(), Edit8->text().trimmed(), JE.trimmed(),
-             session::operatorName().trimmed(), Memo1->toPlainText().trimmed(), C_CGDH.trimmed()});
-    if (q->rowsAffected() != 1) {
+    sales::purchase::NewLine line;
+    line.number = C_CGDH;
+    line.category = SQL->fieldByName(QStringLiteral("ID")).asString();
+    line.code = code;
+    line.name = Edit2->text();
+    line.spec = Edit3->text();
+    line.unit = Edit4->text();
+    line.price = Edit7->text();
+    line.quantity = Edit8->text();
+    line.amount = JE;
+    line.operatorName = session::operatorName();
+    line.remark = Memo1->toPlainText();
+    switch (sales::purchase::addLine(Tdata->SQLConnection1, q, stage, line)) {
+    case sales::purchase::LineAdded::Added: break;
+    case sales::purchase::LineAdded::ProductTaken: ui::info(takenText); return;
+    case sales::purchase::LineAdded::DocumentGone:
         ui::warn(QStringLiteral("当前") + (order ? QStringLiteral("入库单") : QStringLiteral("采购单"))
                  + QStringLiteral("不存在或已被其它操作员处理"));
         return;

@@ -8,7 +8,6 @@
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
-#include "platform/ui/AppError.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -193,6 +192,7 @@ void TXSLB_TXCPTJ::loadTree() {
 void TXSLB_TXCPTJ::categoryChosen() {
     QTreeWidgetItem* item = TreeView1->currentItem();
     if (!item) return;
+    m_warrantyTold.clear();
     SQL->query(QStringLiteral("SELECT * FROM ") + sales::kProducts + QStringLiteral(" WHERE I_PinZhongID = ? ORDER BY ID"),
                {item->data(0, Qt::UserRole).toString()});
     productRefresh();
@@ -201,6 +201,7 @@ void TXSLB_TXCPTJ::categoryChosen() {
 void TXSLB_TXCPTJ::search() {
     const QString text = searchTerm(Edit1, Edit1->text(), QStringLiteral("请输入要查询的信息"), ui::Icon::Information);
     if (text.isEmpty()) return;
+    m_warrantyTold.clear();
     SQL->query(QStringLiteral("SELECT * FROM ") + sales::kProducts + QStringLiteral(" WHERE ") + fuzzyWhere(kProductTextColumns)
                    + QStringLiteral(" ORDER BY ID"),
                {fuzzyPattern(text)});
@@ -217,17 +218,28 @@ void TXSLB_TXCPTJ::productRefresh() {
         Edit6->setText(col(SQL, "C_GuiGe"));
         Edit7->setText(col(SQL, "C_DanWei"));
         ComboBox1->setCurrentText(RadioButton1->isChecked() ? col(SQL, "M_XiaoShouJia") : col(SQL, "M_PiFaJia"));
-        const QString days = col(SQL, "T_ZhiBaoShiJian").trimmed();
-        bool ok = days.isEmpty();
-        const int n = ok ? 0 : days.toInt(&ok);
-        if (!ok) throw AppError(QStringLiteral("'") + days + QStringLiteral("' 不是有效的整数"));
-        DateTimePicker1->setDate(QDateTime::currentDateTime().addSecs(qint64(n) * 24 * 3600).date());
+        DateTimePicker1->setDate(QDateTime::currentDateTime().addSecs(warrantyDays() * 24 * 3600).date());
     } else {
         clearProduct();
     }
     SQL_a->query(QStringLiteral("SELECT * FROM ") + sales::kStock + QStringLiteral(" WHERE C_BianHao = ? ORDER BY ID"),
                  {Edit4->text()});
     warehouseRefresh();
+}
+
+qint64 TXSLB_TXCPTJ::warrantyDays() {
+    const QString days = col(SQL, "T_ZhiBaoShiJian").trimmed();
+    qint64 n = 0;
+    if (days.isEmpty() || money::reads(days, money::Kind::Quantity, &n)) return n;
+    // Stored before the product window held it to whole days: the product
+    // still sells, without a warranty, and the person is told once for it.
+    const QString product = col(SQL, "ID");
+    if (m_warrantyTold != product) {
+        m_warrantyTold = product;
+        ui::info(QStringLiteral("产品") + col(SQL, "C_BianHao").trimmed() + QStringLiteral("的质保时间“") + days
+                 + QStringLiteral("”不是整数天数，按无质保处理"));
+    }
+    return 0;
 }
 
 void TXSLB_TXCPTJ::clearProduct() {

@@ -81,6 +81,10 @@ protected:
     Picked picked() const;
     // What the product refresh sets when the list is empty.
     void clearProduct();
+    // The current product's warranty in whole days; a stored text that is
+    // none reads as no warranty, told once per product and search.
+    qint64 warrantyDays();
+    QString m_warrantyTold;  // the product (row ID) whose warranty was told
     QString m_emptyQuantity = QStringLiteral("1");  // the quantity then
     void done(int r) override;
 

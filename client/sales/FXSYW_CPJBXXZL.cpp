@@ -138,6 +138,8 @@ TXSYW_CPJBXXZL::TXSYW_CPJBXXZL(QWidget* parent) : RecordDialog(parent) {
     requireAmount(Edit8, QStringLiteral("销售价"));
     requireAmount(Edit9, QStringLiteral("上限"), money::Kind::Quantity);
     requireAmount(Edit10, QStringLiteral("下限"), money::Kind::Quantity);
+    // Whole days: the sale dates the warranty from it.
+    requireAmount(Edit11, QStringLiteral("质保时间"), money::Kind::Quantity);
     setLogKey(Edit3);
     setAddFocus(Edit1);
     setModifyFocus(Edit3);
@@ -164,6 +166,7 @@ TXSYW_CPJBXXZL::TXSYW_CPJBXXZL(QWidget* parent) : RecordDialog(parent) {
     s.closeAfterModify = true;
     // "0" the products list, "1" the purchase product chooser.
     s.refreshCodes = {QStringLiteral("0"), QStringLiteral("1")};
+    readAlso({QStringLiteral("I_PinZhongID")});
     setupRecord(s, Edit1, GroupBox1);
     ZiDingXinXi = CustomEntryPage::arrange(this, fields, TabSheet1, TabSheet2, productEntries());
 

@@ -164,10 +164,25 @@ QString lineAmount(const QString& quantity, const QString& price) {
     return money::format(total);
 }
 
-bool lineRead(QLineEdit* quantity, const QString& quantityName, QLineEdit* price, const QString& priceName) {
+bool lineRead(const QString& productCode, QLineEdit* quantity, const QString& quantityName, QLineEdit* price,
+              const QString& priceName) {
+    if (productCode.trimmed().isEmpty()) {
+        ui::info(QStringLiteral("请输入或选择产品"));
+        return false;
+    }
+    // Empty and zero are told alike; any other text that is no count or
+    // amount is refused naming the box.
+    const auto readAboveZero = [](QLineEdit* box, const QString& name, money::Kind kind, qint64* value) {
+        if (box->text().trimmed().isEmpty() || (money::reads(box->text(), kind, value) && *value == 0)) {
+            ui::info(name + QStringLiteral("不能为0或空"));
+            box->setFocus();
+            return false;
+        }
+        return money::readBox(box, name, kind, value);
+    };
     qint64 n = 0, cents = 0, total = 0;
-    if (!money::readBox(quantity, quantityName, money::Kind::Quantity, &n)
-        || !money::readBox(price, priceName, money::Kind::Amount, &cents))
+    if (!readAboveZero(quantity, quantityName, money::Kind::Quantity, &n)
+        || !readAboveZero(price, priceName, money::Kind::Amount, &cents))
         return false;
     if (money::lineTotal(cents, n, &total)) return true;
     ui::error(money::outOfRange(QStringLiteral("合计金额")));
@@ -176,6 +191,41 @@ bool lineRead(QLineEdit* quantity, const QString& quantityName, QLineEdit* price
 }
 
 }  // namespace sales::purchase
+
+sales::purchase::LineAdded sales::purchase::addLine(SqlConnection* c, ClientDataSet* q, const Stage& stage,
+                                                   const NewLine& l) {
+    const bool order = stage.lines == kPurchaseLines;
+    LineAdded outcome = LineAdded::Added;
+    ::inTransaction(c, [&] {
+        outcome = LineAdded::Added;
+        // The header held by this transaction before the line goes in.
+        q->exec(QStringLiteral("UPDATE ") + stage.headers + QStringLiteral(" SET C_CGDH = C_CGDH WHERE TRIM(C_CGDH) = ?"),
+                {l.number.trimmed()});
+        if (q->rowsAffected() < 1) {
+            outcome = LineAdded::DocumentGone;
+            return;
+        }
+        // A product stands on one draft at a time; an order may repeat another's.
+        if (order)
+            q->query(QStringLiteral("SELECT ID FROM ") + stage.lines + QStringLiteral(" WHERE I_CGDH = ? AND I_CPBH = ?"),
+                     {l.number.trimmed(), l.code.trimmed()});
+        else
+            q->query(QStringLiteral("SELECT ID FROM ") + stage.lines + QStringLiteral(" WHERE I_CPBH = ?"), {l.code.trimmed()});
+        const bool taken = q->recordCount() > 0;
+        q->close();
+        if (taken) {
+            outcome = LineAdded::ProductTaken;
+            return;
+        }
+        q->exec(QStringLiteral("INSERT INTO ") + stage.lines + QStringLiteral(" (I_CGDH, ") + QLatin1String(kLineColumns)
+                    + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {l.number.trimmed(), l.category.trimmed(), l.code.trimmed(), l.name.trimmed(), l.spec.trimmed(),
+                 l.unit.trimmed(), l.price.trimmed(), l.quantity.trimmed(), l.amount.trimmed(), l.operatorName.trimmed(),
+                 l.remark.trimmed()});
+        if (q->rowsAffected() != 1) throw std::runtime_error("purchase line not stored");
+    });
+    return outcome;
+}
 
 #include "client/sales/PurchaseList.h"
 #include "client/sales/PurchaseSlip.h"

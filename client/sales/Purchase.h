@@ -56,11 +56,16 @@ namespace sales::purchase {
 // amount, or the product leaves the amounts.
 QString lineAmount(const QString& quantity, const QString& price);
 
-// Both boxes of a line dialog read (a whole quantity, an amount) and their
-// product an amount; otherwise the refusal naming the box is told.
-bool lineRead(QLineEdit* quantity, const QString& quantityName, QLineEdit* price, const QString& priceName);
+// A line of a purchase dialog read before anything is written: a product
+// (its code; "请输入或选择产品"), a whole quantity above zero however it is
+// spelt (empty, "0", "00": quantityName + "不能为0或空"), a price above zero
+// (priceName + "不能为0或空"), each read exactly (otherwise the refusal
+// naming the box, as an error), and their product an amount. The first
+// refusal is told and the box takes the focus.
+bool lineRead(const QString& productCode, QLineEdit* quantity, const QString& quantityName, QLineEdit* price,
+              const QString& priceName);
 
-// A box empty or reading exactly "0", which the line dialogs refuse.
+// A box empty or reading exactly "0".
 inline bool emptyOrZero(const QString& text) { return text.isEmpty() || text == QLatin1String("0"); }
 
 }  // namespace sales::purchase
@@ -72,6 +77,40 @@ namespace sales::purchase {
 // What a line dialog refreshes when it closes: the lines of the slip or of
 // the list that opened it (nothing when that has gone).
 void refreshOpener(QObject* opener);
+
+}  // namespace sales::purchase
+
+class ClientDataSet;
+class SqlConnection;
+
+namespace sales::purchase {
+
+// A line the product chooser adds to a draft or an order.
+struct NewLine {
+    QString number;    // I_CGDH: the document
+    QString category;  // C_CPLB: the product's row ID
+    QString code;      // I_CPBH
+    QString name;      // C_CPMC
+    QString spec;      // C_CPGG
+    QString unit;      // C_CPDW
+    QString price;     // M_CPJJ
+    QString quantity;  // I_JHSL
+    QString amount;    // M_HJJE
+    QString operatorName;  // C_CZYZ
+    QString remark;    // C_BZ
+};
+
+enum class LineAdded {
+    Added,
+    DocumentGone,  // committed, booked or deleted meanwhile
+    ProductTaken,  // a draft holds the product already; an order the same product twice
+};
+
+// Adds line onto its document of stage as one session transaction on c
+// (statements through q), the document's header taken first as its commit
+// and its booking take it: a document moved on meanwhile takes no line it
+// would leave behind, and one moving on waits for this line and carries it.
+LineAdded addLine(SqlConnection* c, ClientDataSet* q, const Stage& stage, const NewLine& line);
 
 }  // namespace sales::purchase
 

@@ -146,6 +146,8 @@ private slots:
     void commissionRateIsANumber();
     void firstCommissionRuleAsShown();
     void commissionModifyOfRuleGoneMeanwhile();
+    void commissionRuleNeedsItsEmployee();
+    void commissionCategoryAddedTwiceAtOnce();
 };
 
 // --- list -----------------------------------------------------------------------------
@@ -678,6 +680,53 @@ void TestEmployeeList::commissionModifyOfRuleGoneMeanwhile() {
     }
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否修改当前员工工资提成配置", "当前员工工资提成类别不存在，或已删除"}));
     QCOMPARE(fx->count(kCommission), 0);
+}
+
+// 添加 for an employee, then a search that lists nobody (the panel still
+// enabled): 确定 writes no rule without its employee.
+void TestEmployeeList::commissionRuleNeedsItsEmployee() {
+    addEmployee(QStringLiteral("E1"), QStringLiteral("张三"));
+    TYGJBZL_GSYGGL* w = openList();
+    moveTo(w, QStringLiteral("E1"));
+    w->ToolButton61Click();
+    w->Edit2->setText(QStringLiteral("没有这个人"));
+    w->SpeedButton7Click();
+    QCOMPARE(w->SQL->recordCount(), 0);
+    w->Edit1->setText(QStringLiteral("5"));
+    fx->dialogs->clear();
+    w->SpeedButton2Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{"当前员工不存在或已删除"});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QCOMPARE(fx->count(kCommission), 0);
+}
+
+// Another workstation adds the same category for the employee just before
+// this one's insert: told in the window's words, one rule stored.
+void TestEmployeeList::commissionCategoryAddedTwiceAtOnce() {
+    addEmployee(QStringLiteral("E1"), QStringLiteral("张三"));
+    TYGJBZL_GSYGGL* w = openList();
+    moveTo(w, QStringLiteral("E1"));
+    w->ToolButton61Click();
+    w->Edit1->setText(QStringLiteral("5"));
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    const quint16 port = fx->port();
+    const QString category = w->ComboBox7->currentText();
+    {
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("INSERT INTO ") + kCommission, [port, category] {
+            Workstation ws(port);
+            ws.q.exec(QStringLiteral("INSERT INTO ") + kCommission
+                          + QStringLiteral(" (C_YuanGongID, C_LB, C_FS, C_TC) VALUES ('E1', ?, '百分比计算法', '7')"),
+                      {category});
+        });
+        w->SpeedButton2Click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前员工工资提成配置", "当前员工工资提成类别已存在"}));
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QCOMPARE(fx->count(kCommission), 1);
+    QCOMPARE(fx->count(kCommission, QStringLiteral("C_TC = '7'")), 1);
 }
 
 QTEST_MAIN(TestEmployeeList)

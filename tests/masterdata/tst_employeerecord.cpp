@@ -139,6 +139,8 @@ private slots:
     void superAdministratorKeepsRole();
     void superAdministratorsPasswordIsHis_data();
     void superAdministratorsPasswordIsHis();
+    void superAdministratorsNameIsHis_data();
+    void superAdministratorsNameIsHis();
     void saveChecksInOrder_data();
     void saveChecksInOrder();
     void photoImportedAndStored();
@@ -238,6 +240,13 @@ void TestEmployeeRecord::passwordNeverShown() {
     d = open(mode, QStringLiteral("E1"));
     QVERIFY(d->Edit4->text().isEmpty());
     QCOMPARE(d->Edit4->echoMode(), QLineEdit::Password);
+    // The hash never reaches the client; the row is shown as it always was.
+    QCOMPARE(d->SQL->fieldIndex(QStringLiteral("C_MiMa")), -1);
+    QCOMPARE(d->Edit1->text(), QStringLiteral("E1"));
+    QCOMPARE(d->Edit2->text(), QStringLiteral("甲"));
+    QCOMPARE(d->Edit3->text(), QStringLiteral("甲简"));
+    QCOMPARE(qobject_cast<QLineEdit*>(d->customBoxes().at(0))->text(), QStringLiteral("甲自定"));
+    QCOMPARE(d->Label19->text(), QStringLiteral("12.50"));
     if (mode == QLatin1String("0")) {
         QVERIFY(!d->GroupBox1->isEnabled() && !d->GroupBox2->isEnabled());
         QVERIFY(!d->SpeedButton3->isVisible());
@@ -416,6 +425,49 @@ void TestEmployeeRecord::superAdministratorsPasswordIsHis() {
     d->SpeedButton3Click();
     QCOMPARE(fx->dialogs->last().text, QStringLiteral("公司员工信息修改成功"));
     QVERIFY(verifyPassword(QStringLiteral("admin-new"), employee(QStringLiteral("C_MiMa"), no)));
+    QCOMPARE(employee(QStringLiteral("CTQX"), no), kSuperAdminRole);
+}
+
+void TestEmployeeRecord::superAdministratorsNameIsHis_data() {
+    QTest::addColumn<QString>("role");
+    QTest::newRow("clerk") << QString();
+    QTest::newRow("administrator") << QStringLiteral("管理员");
+}
+
+// The super administrator logs in with his name: another operator with
+// 修改 cannot rename him (refused before anything is written); he can.
+void TestEmployeeRecord::superAdministratorsNameIsHis() {
+    QFETCH(QString, role);
+    const QString no = fx->scalar(QStringLiteral("SELECT C_YuanGongID FROM ") + kTable + QStringLiteral(" WHERE CTQX = ?"),
+                                  {kSuperAdminRole})
+                           .toString();
+    const QString name = QString::fromLatin1(DbFixture::kAdminName);
+    addEmployee(QStringLiteral("E7"), QStringLiteral("店员"), QStringLiteral("pa"), QVariant(), role);
+    fx->loginAs(role, QStringLiteral("店员"), QStringLiteral("E7"));
+    const QStringList before = wholeRow(no);
+    auto* d = open(QStringLiteral("2"), no);
+    QCOMPARE(d->Edit2->text(), name);
+    d->ComboBox6->setEditText(QStringLiteral("总部"));
+    d->Edit2->setText(QStringLiteral("店员二"));
+    fx->dialogs->clear();
+    d->SpeedButton3Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("超级管理员的姓名只能由超级管理员修改")});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QVERIFY(d->isVisible());
+    QCOMPARE(wholeRow(no), before);
+    QVERIFY(fx->logRows().isEmpty());
+    QVERIFY(logsIn(name, QString::fromLatin1(DbFixture::kAdminPassword)));
+
+    // He renames himself.
+    fx->loginAsSuperAdmin();
+    d = open(QStringLiteral("2"), no);
+    d->ComboBox6->setEditText(QStringLiteral("总部"));
+    d->Edit2->setText(QStringLiteral("老板"));
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton3Click();
+    QCOMPARE(fx->dialogs->last().text, QStringLiteral("公司员工信息修改成功"));
+    QCOMPARE(employee(QStringLiteral("C_XingMing"), no), QStringLiteral("老板"));
     QCOMPARE(employee(QStringLiteral("CTQX"), no), kSuperAdminRole);
 }
 

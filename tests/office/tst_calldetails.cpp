@@ -297,6 +297,31 @@ private slots:
         QCOMPARE(fx->dialogs->texts(), QStringList{"您是否确定电话已摘机，如没有摘机将不能拨出电话"});
     }
 
+    // A withheld caller, as the monitor hands it on, is no number: nobody is
+    // looked up for it (not even a customer whose box was typed so), 去电
+    // tells it, 短信 opens without a recipient, the intake searches nothing.
+    void withheldCallerIsNoNumber() {
+        addCall(QStringLiteral("未知号码"), QStringLiteral("2026-03-01 09:00:00"), QStringLiteral("一"));
+        addCustomer(QStringLiteral("KH001"), QStringLiteral("张三"), QStringLiteral("I_DianHua"), QStringLiteral("未知号码"));
+        open(QStringLiteral("未知号码"));
+        QCOMPARE(w->SQL->recordCount(), 1);
+        QCOMPARE(w->Edit1->text(), QString());
+        QStringList sent;
+        fx->dialogs->onModal([&](QDialog* d) {
+            if (auto* s = qobject_cast<TTXPT_DXFS*>(d)) sent << s->emobno->toPlainText();
+            return int(QDialog::Rejected);
+        });
+        w->SpeedButton6->click();
+        QCOMPARE(sent, QStringList{QString()});
+        w->SpeedButton5->click();
+        QCOMPARE(fx->dialogs->texts(), QStringList{"来电号码未知"});
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+        fx->dialogs->clear();
+        handoff::check(fx, w.get(), w->ComboBox1, [this] { w->SpeedButton1->click(); },
+                       QStringLiteral("前台业务接单"), QStringLiteral("super"), QStringLiteral("前台业务接单"), QString(),
+                       QString());
+    }
+
     void permissions_data() {
         QTest::addColumn<QString>("flags");  // empty: no row
         QTest::addColumn<bool>("deleteAllowed");

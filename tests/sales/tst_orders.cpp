@@ -215,12 +215,23 @@ void TestOrders::lineAddedAndDeleted() {
 
     w->DBGrid2->selectRow(0);
     w->SQL_a->setRecNo(0);
+    QCOMPARE(w->SQL_a->fieldByName(QStringLiteral("I_CPBH")).asString() + "x"
+                 + w->SQL_a->fieldByName(QStringLiteral("I_XSSL")).asString(),
+             QStringLiteral("P1x1"));
     fx->dialogs->clear();
     fx->dialogs->answerQuestions({true});
     w->toolButton(QStringLiteral("8"))->click();
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否是否删除当前订购产品", "订购产品删除成功"}));
     QCOMPARE(fx->count(sales::kOrderLines), 2);
-    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("2"));  // not given back
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("3"));  // the deleted line's 1 back
+
+    // The void gives back the rest: the warehouse holds what it held before.
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->toolButton(QStringLiteral("2"))->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作废当前销售产品", "订购销售产品作废成功"}));
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("5"));
+    QCOMPARE(held(QStringLiteral("P2")), QStringLiteral("5"));
 }
 
 void TestOrders::voidCrossesALineAdded_data() {

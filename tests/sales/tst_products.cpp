@@ -281,13 +281,16 @@ void TestProducts::productAddedTwiceInARow() {
 // Prices are amounts and the stock limits whole counts: a refusal names
 // the box and nothing is stored.
 void TestProducts::pricesAndLimitsAreAmounts_data() {
-    QTest::addColumn<int>("box");  // 5..8 prices, 9..10 limits
+    QTest::addColumn<int>("box");  // 5..8 prices, 9..10 limits, 11 warranty
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     QTest::newRow("sale price malformed") << 8 << "1.2.3" << "销售价“1.2.3”不是有效的金额";
     QTest::newRow("wholesale too precise") << 7 << "1.005" << "批发价“1.005”不是有效的金额：最多两位小数";
     QTest::newRow("purchase price 14 digits") << 5 << "12345678901234" << "进货价“12345678901234”不是有效的金额：最多13位整数";
     QTest::newRow("upper limit a fraction") << 9 << "2.5" << "上限“2.5”不是有效的数量：数量必须是整数";
+    // The warranty is whole days.
+    QTest::newRow("warranty a fraction") << 11 << "365.5" << "质保时间“365.5”不是有效的数量：数量必须是整数";
+    QTest::newRow("warranty negative") << 11 << "-1" << "质保时间“-1”不是有效的数量：数量不能带正负号";
 }
 
 void TestProducts::pricesAndLimitsAreAmounts() {
@@ -299,7 +302,7 @@ void TestProducts::pricesAndLimitsAreAmounts() {
     chooseCategory(d, cat);
     d->Edit3->setText(QStringLiteral("格力"));
     d->ComboBox1->setEditText(QStringLiteral("台"));
-    QLineEdit* boxes[] = {d->Edit5, d->Edit6, d->Edit7, d->Edit8, d->Edit9, d->Edit10};
+    QLineEdit* boxes[] = {d->Edit5, d->Edit6, d->Edit7, d->Edit8, d->Edit9, d->Edit10, d->Edit11};
     boxes[box - 5]->setText(text);
     fx->dialogs->clear();
     d->SpeedButton1Click();

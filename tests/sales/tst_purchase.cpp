@@ -12,6 +12,7 @@
 #include "client/office/FTXPT_DNBH.h"
 #include "client/sales/FXSLB_CPCGGL.h"
 #include "client/sales/FXSLB_CPCGKD.h"
+#include "client/sales/FXSLB_CPJGXG.h"
 #include "client/sales/FXSLB_CPRKKD.h"
 #include "client/sales/FXSLB_RKCPXZ.h"
 #include "client/sales/Purchase.h"
@@ -86,8 +87,8 @@ private slots:
     void lineAmount_data();
     void lineAmount();
     void slipDraftToOrder();
-    void chooserRefusesNoAmount_data();
-    void chooserRefusesNoAmount();
+    void lineRefused_data();
+    void lineRefused();
     void stockInBooksWhole();
     void stockInStoppedStoresNothing();
     void stockInCrossesASale_data();
@@ -100,6 +101,7 @@ private slots:
     void lineOperationFlags();
     void lineOntoDocumentGone_data();
     void lineOntoDocumentGone();
+    void lineCrossesTheDraftCommit();
 };
 
 void TestPurchase::lineAmount_data() {
@@ -194,43 +196,87 @@ void TestPurchase::slipDraftToOrder() {
              QStringLiteral("200.50"));
 }
 
-// A fractional quantity or a price that is no amount is refused at entry,
-// naming the box: no line on the draft or the order.
-void TestPurchase::chooserRefusesNoAmount_data() {
-    QTest::addColumn<QString>("mode");  // "0" draft, "1" order
+// A line that is nothing is refused before anything is written, by the
+// chooser and by the quantity/price dialog alike: no product, a quantity of
+// zero however spelt, negative or fractional, a price that is no amount.
+void TestPurchase::lineRefused_data() {
+    QTest::addColumn<QString>("dialog");  // "chooser" (adds) or "price" (changes a stored line)
+    QTest::addColumn<QString>("mode");    // "0" draft, "1" order
+    QTest::addColumn<bool>("product");    // a product listed (chooser) or the line's code (price)
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("message");
-    QTest::newRow("order, a fraction") << "1" << "1.5" << "12.5" << "数量“1.5”不是有效的数量：数量必须是整数";
-    QTest::newRow("draft, a fraction") << "0" << "0.5" << "12.5" << "数量“0.5”不是有效的数量：数量必须是整数";
-    QTest::newRow("price malformed") << "1" << "2" << "1.2.3" << "进价“1.2.3”不是有效的金额";
-    QTest::newRow("price too precise") << "0" << "2" << "0.005" << "进价“0.005”不是有效的金额：最多两位小数";
-    QTest::newRow("line beyond the amounts") << "1" << "1000" << "9999999999999" << "合计金额超出范围";
+    QTest::addColumn<bool>("error");  // error icon, otherwise information
+    const QString zero = QStringLiteral("数量不能为0或空");
+    for (const char* d : {"chooser", "price"}) {
+        const QString dialog = QLatin1String(d);
+        const bool chooser = dialog == QLatin1String("chooser");
+        const QString priceBox = chooser ? QStringLiteral("进价") : QStringLiteral("单价");
+        const auto row = [&](const char* name) { return &QTest::newRow(qPrintable(dialog + QLatin1Char(' ') + QLatin1String(name))); };
+        *row("no product") << dialog << "0" << false << "2" << "12.5" << "请输入或选择产品" << false;
+        *row("quantity 0") << dialog << "1" << true << "0" << "12.5" << zero << false;
+        *row("quantity 00") << dialog << "0" << true << "00" << "12.5" << zero << false;
+        *row("quantity -1") << dialog << "1" << true << "-1" << "12.5" << "数量“-1”不是有效的数量：数量不能带正负号" << true;
+        *row("quantity 1.5") << dialog << "0" << true << "1.5" << "12.5" << "数量“1.5”不是有效的数量：数量必须是整数" << true;
+        *row("no price") << dialog << "1" << true << "2" << "" << priceBox + QStringLiteral("不能为0或空") << false;
+        *row("price 0.00") << dialog << "0" << true << "2" << "0.00" << priceBox + QStringLiteral("不能为0或空") << false;
+        *row("price malformed") << dialog << "1" << true << "2" << "1.2.3" << priceBox + QStringLiteral("“1.2.3”不是有效的金额") << true;
+        *row("price too precise") << dialog << "0" << true << "2" << "0.005"
+                                  << priceBox + QStringLiteral("“0.005”不是有效的金额：最多两位小数") << true;
+        *row("line beyond the amounts") << dialog << "1" << true << "1000" << "9999999999999" << "合计金额超出范围" << true;
+    }
 }
 
-void TestPurchase::chooserRefusesNoAmount() {
+void TestPurchase::lineRefused() {
+    QFETCH(QString, dialog);
     QFETCH(QString, mode);
+    QFETCH(bool, product);
     QFETCH(QString, quantity);
     QFETCH(QString, price);
     QFETCH(QString, message);
+    QFETCH(bool, error);
     const QString number = QStringLiteral("CG20260102080000");
-    addOrder(number);
+    const bool order = mode == QLatin1String("1");
+    const QString lines = order ? sales::kPurchaseLines : sales::kPurchaseDraftLines;
+    if (order)
+        addOrder(number);
+    else
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDrafts + QStringLiteral(" (C_CGDH, D_CJRQ) VALUES (?, '2026-01-02')"),
+                 {number});
     addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("100.25"));
-    TXSLB_RKCPXZ c;
-    c.Var_GongNeng = mode;
-    c.C_CGDH = number;
-    c.show();
-    c.ComboBox1->setEditText(QStringLiteral("P1"));
-    c.SpeedButton1Click();
-    c.Edit8->setText(quantity);
-    c.Edit7->setText(price);
-    QCOMPARE(c.Label12->text(), QStringLiteral("0.00 元"));
-    fx->dialogs->clear();
-    c.SpeedButton2Click();
+    if (dialog == QLatin1String("chooser")) {
+        TXSLB_RKCPXZ c;
+        c.Var_GongNeng = mode;
+        c.C_CGDH = number;
+        c.show();
+        if (product) {
+            c.ComboBox1->setEditText(QStringLiteral("P1"));
+            c.SpeedButton1Click();
+        }
+        c.Edit8->setText(quantity);
+        c.Edit7->setText(price);
+        fx->dialogs->clear();
+        c.SpeedButton2Click();
+    } else {
+        // A stored line (an old one may lack its product), its boxes retyped.
+        fx->exec(QStringLiteral("INSERT INTO ") + lines
+                     + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) VALUES (?, ?, '电机', '12.5', '3', '37.50')"),
+                 {number, product ? QStringLiteral("P1") : QString()});
+        TXSLB_CPJGXG d;
+        d.Var_GongNeng = mode;
+        d.ID = scalarText(QStringLiteral("SELECT ID FROM ") + lines);
+        d.Edit1->setText(product ? QStringLiteral("P1") : QString());
+        d.show();
+        d.Edit7->setText(quantity);
+        d.Edit8->setText(price);
+        fx->dialogs->clear();
+        d.SpeedButton1Click();
+    }
     QCOMPARE(fx->dialogs->texts(), QStringList{message});
-    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
-    QCOMPARE(fx->count(sales::kPurchaseLines), 0);
-    QCOMPARE(fx->count(sales::kPurchaseDraftLines), 0);
+    QCOMPARE(fx->dialogs->last().icon, error ? ui::Icon::Error : ui::Icon::Information);
+    // Nothing written: no line added, the stored one as it was.
+    QCOMPARE(fx->count(lines, QStringLiteral("I_JHSL <> '3' OR M_CPJJ <> '12.5'")), 0);
+    QCOMPARE(fx->count(order ? sales::kPurchaseDraftLines : sales::kPurchaseLines), 0);
 }
 
 // 入库: stock rows added to and made, history header with the lines' sum,
@@ -518,7 +564,8 @@ void TestPurchase::lineOntoDocumentGone() {
             c.SpeedButton2Click();
             return;
         }
-        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("INSERT INTO ") + lines, meanwhile);
+        // After the chooser listed the product, before its 确定 reads anything.
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("SELECT ID FROM ") + lines, meanwhile);
         c.SpeedButton2Click();
         QVERIFY(b.started());
         QCOMPARE(b.join(), QString());
@@ -544,6 +591,53 @@ void TestPurchase::lineOntoDocumentGone() {
     add(next, nullptr);
     QCOMPARE(fx->dialogs->last().text, caption + QStringLiteral("成功"));
     QCOMPARE(fx->count(lines, QStringLiteral("I_CGDH = ? AND I_CPBH = 'P1'"), {next}), 1);
+}
+
+// A second workstation's chooser adds P2 to the draft while this one
+// commits it, between the commit's taking of the draft's header and its
+// commit: the line waits for the commit and then finds the draft gone; no
+// line is left behind on a draft that no longer stands.
+void TestPurchase::lineCrossesTheDraftCommit() {
+    const QString number = QStringLiteral("CG20260102080000");
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDrafts
+                 + QStringLiteral(" (C_CGDH, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, D_CJRQ) "
+                                  "VALUES (?, '', '', '商家送货方式', '现金支付', '', '2026-01-02')"),
+             {number});
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDraftLines
+                 + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) VALUES (?, 'P1', '电机', '12.5', '3', '37.50')"),
+             {number});
+    TXSLB_CPCGGL list;
+    XSLB_CPCGGL = &list;
+    list.show();
+    const quint16 port = fx->port();
+    sales::purchase::LineAdded outcome = sales::purchase::LineAdded::Added;
+    {
+        Between b(*fx, Tdata->SQLConnection1,
+                  QStringLiteral("SELECT ID FROM ") + sales::kPurchases + QStringLiteral(" WHERE TRIM(C_CGDH)"),
+                  [port, number, &outcome] {
+                      Workstation ws(port);
+                      sales::purchase::NewLine l;
+                      l.number = number;
+                      l.category = QStringLiteral("9");
+                      l.code = QStringLiteral("P2");
+                      l.name = QStringLiteral("皮带");
+                      l.price = QStringLiteral("5");
+                      l.quantity = QStringLiteral("2");
+                      l.amount = QStringLiteral("10.00");
+                      outcome = sales::purchase::addLine(&ws.conn, &ws.q, sales::purchase::drafts(), l);
+                  });
+        fx->dialogs->answerQuestions({true});
+        list.toolButton(QStringLiteral("2"))->click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否采购当前产品"), QStringLiteral("采购添加成功")}));
+    QCOMPARE(int(outcome), int(sales::purchase::LineAdded::DocumentGone));
+    QCOMPARE(fx->count(sales::kPurchaseDrafts), 0);
+    QCOMPARE(fx->count(sales::kPurchaseDraftLines), 0);
+    QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("I_CGDH = ?"), {number}), 1);
+    QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("I_CPBH = 'P2'")), 0);
+    XSLB_CPCGGL = nullptr;
 }
 
 QTEST_MAIN(TestPurchase)

@@ -9,6 +9,7 @@
 #include "client/kit/Data.h"
 #include "client/masterdata/FWZYWPZ_FHFSGL.h"
 #include "client/sales/FXSLB_CPXSGL.h"
+#include "client/sales/FXSLB_KHTHGL.h"
 #include "client/sales/FXSLB_THCPTJ.h"
 #include "client/sales/FXSLB_TXCPTJ.h"
 #include "client/sales/SaleCommit.h"
@@ -126,6 +127,8 @@ private slots:
     void lineDialogsAsShown();
     void lineDialogRefusesNoAmount_data();
     void lineDialogRefusesNoAmount();
+    void oldWarrantyStillSells_data();
+    void oldWarrantyStillSells();
     void twoSlipsOpenAtOnce();
     void twoWorkstationsSellTheLastUnits();
     void twoKindsProposeOneNumber_data();
@@ -424,6 +427,58 @@ void TestSale::lineDialogRefusesNoAmount() {
     QCOMPARE(slip->StringGrid1->cell(1, sales::SlipGrid::Code), QString());
     QCOMPARE(slip->totalCents(), 0);
     QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("300"));
+}
+
+// A product stored with a warranty of no whole days (before the product
+// window held it so) still sells and returns: its stock rows are listed,
+// its warranty reads as none, and that is told once.
+void TestSale::oldWarrantyStillSells_data() {
+    QTest::addColumn<bool>("isReturn");
+    QTest::newRow("sale") << false;
+    QTest::newRow("return") << true;
+}
+
+void TestSale::oldWarrantyStillSells() {
+    QFETCH(bool, isReturn);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("19.99"), QStringLiteral("3"));
+    fx->exec(QStringLiteral("UPDATE %1 SET T_ZhiBaoShiJian = '365.5' WHERE C_BianHao = 'P1'").arg(sales::kProducts));
+    QString warranty, stockShown;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* l = qobject_cast<TXSLB_TXCPTJ*>(d);
+        if (!l) return int(QDialog::Rejected);
+        l->Edit1->setText(QStringLiteral("电机"));
+        l->SpeedButton1->click();
+        warranty = l->DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+        stockShown = l->Edit3->text();
+        l->Edit8->setText(QStringLiteral("1"));
+        l->CheckBox1->setChecked(false);
+        fx->dialogs->answerQuestions({true});
+        l->Button1->click();
+        return l->result();
+    });
+    std::unique_ptr<TXSLB_CPXSGL> sale;
+    std::unique_ptr<TXSLB_KHTHGL> back;
+    sales::SlipGrid* grid = nullptr;
+    if (isReturn) {
+        back = std::make_unique<TXSLB_KHTHGL>();
+        back->show();
+        fx->dialogs->clear();
+        back->SpeedButton3->click();
+        grid = back->StringGrid1;
+    } else {
+        sale = std::make_unique<TXSLB_CPXSGL>();
+        fx->dialogs->clear();
+        sale->SpeedButton3->click();
+        grid = sale->StringGrid1;
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"产品P1的质保时间“365.5”不是整数天数，按无质保处理", "是否添加当前产品",
+                                                "添加成功"}));
+    QCOMPARE(warranty, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(grid->cell(1, sales::SlipGrid::Code), QStringLiteral("P1"));
+    if (!isReturn) {
+        QCOMPARE(stockShown, QStringLiteral("一号仓"));
+        QCOMPARE(grid->cell(1, sales::SlipGrid::Col9), warranty);
+    }
 }
 
 void TestSale::twoSlipsOpenAtOnce() {
