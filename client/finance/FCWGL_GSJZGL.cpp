@@ -461,7 +461,7 @@ void TCWGL_GSJZGL::lend(const QString& amount, qint64 cents) {
         }))
         return;
     Label12->setText(number);
-    m_result = {true, QStringLiteral("借款"), amount, cents, number};
+    m_result = {true, QStringLiteral("借款"), amount, cents, number, std::nullopt};
     if (!Var_YinYong.isEmpty())
         JieGuoBiaoZhi = QStringLiteral("1");
     else if (ui::ask(QStringLiteral("现金借出成功，是否打印当前借条")))
@@ -509,7 +509,7 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
         }))
         return;
     Label12->setText(number);
-    m_result = {true, QStringLiteral("还款"), repaid, cents, number};
+    m_result = {true, QStringLiteral("还款"), repaid, cents, number, std::nullopt};
     if (ui::ask(QStringLiteral("现金还款成功，是否打印当前收条"))) printSlip(Direction::Repay, repaid);
     accept();
 }
@@ -549,7 +549,7 @@ void TCWGL_GSJZGL::debt(const QString& amount) {
     QString number;
     if (!bookTogether([&] { number = bookDebtInside(cash, d, op); })) return;
     Label12->setText(number);
-    m_result = {true, QStringLiteral("欠款"), amount, d.cents, number};
+    m_result = {true, QStringLiteral("欠款"), amount, d.cents, number, std::nullopt};
     if (!Var_YinYong.isEmpty())
         JieGuoBiaoZhi = QStringLiteral("1");
     else if (ui::ask(QStringLiteral("现金欠款登记成功，是否打印当前欠条")))

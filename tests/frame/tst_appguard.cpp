@@ -17,7 +17,9 @@
 // when a handler threw stays allocated. That is the toolkit's, not ours.
 using QtUnwindLeaks = __lsan::ScopedDisabler;
 #else
-struct QtUnwindLeaks {};
+struct QtUnwindLeaks {
+    QtUnwindLeaks() {}  // user-provided: a scope guard, never "unused"
+};
 #endif
 
 namespace {
