@@ -6,6 +6,7 @@
 #include "client/kit/FGGMK_ExceDC.h"
 #include "client/kit/Frame.h"
 #include "client/kit/Money.h"
+#include "client/kit/References.h"
 #include "client/masterdata/FYGJBZL_YGXXXX.h"
 #include "client/office/FTXPT_DNBH.h"
 #include "client/sales/FXSYW_CPJBXXZL.h"
@@ -412,10 +413,8 @@ void SlipHistory::deleteSlip() {
     how.failIcon = ui::Icon::Warning;
     how.failed = m_member.deleteFailed;
     how.done = m_member.deleted;
-    how.first = [this, no] {
-        return deleteRowsChecked(m_member.lineTable, m_member.lineLink + QStringLiteral(" = ?"), {no}) ? QString()
-                                                                                                    : m_member.linesLeft;
-    };
+    // A slip may have no lines left (its last one deleted): it goes all the same.
+    how.first = [this, no] { return deleteDependents({m_member.lineTable}, m_member.lineLink, no, m_member.linesLeft); };
     deleteCurrentRow(how);
 }
 

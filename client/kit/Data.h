@@ -79,7 +79,8 @@ QString fuzzyPattern(const QString& text);
 
 // Deletes the rows of table meeting where (through GOSQL) and reads them
 // back: whether it deleted some and none is left (rows another workstation
-// deleted first were not deleted here).
+// deleted first were not deleted here). For deletes where a row must go;
+// the lines of a document, which may have none, go by deleteDependents.
 bool deleteRowsChecked(const QString& table, const QString& where, const QVariantList& params);
 
 // Today's date and the current time as the stored texts.

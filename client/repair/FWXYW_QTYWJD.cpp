@@ -447,6 +447,8 @@ TWXYW_QTYWJD::TWXYW_QTYWJD(QWidget* parent) : QDialog(parent) {
     Edit21 = lineEdit(visitTab, "Edit21");
     Edit22 = lineEdit(visitTab, "Edit22");
     ComboBox33 = listBox(visitTab, "ComboBox33", repair::orderKind(repair::Kind::YuYueWeiXiu).orderKinds, false);
+    // The person chooses the order kind; a save without one is refused.
+    ComboBox33->setCurrentIndex(-1);
     CheckBox3 = new QCheckBox(QStringLiteral("连续添加"), visitTab);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     ToolButton6 = button(visitTab, QStringLiteral("确定受理"), "ToolButton6");

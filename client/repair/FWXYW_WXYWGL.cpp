@@ -250,12 +250,6 @@ void setBox(QWidget* box, const QString& text) {
         m->setPlainText(text);
 }
 
-QString boxText(QWidget* box) {
-    if (auto* e = qobject_cast<QLineEdit*>(box)) return e->text().trimmed();
-    if (auto* m = qobject_cast<QPlainTextEdit*>(box)) return m->toPlainText().trimmed();
-    return QString();
-}
-
 // Shown modally, held in the form's global instance while it is open (the
 // choosers call back through it) and freed when it closes; a window the
 // program made at start-up is the instance again afterwards.
@@ -590,22 +584,29 @@ QPair<QString, QString> TWXYW_WXYWGL::actionCaptions(const repair::OrderKind& k,
             QStringLiteral("业务作废")};
 }
 
-void TWXYW_WXYWGL::fillKindPages(const QString& order) {
+QStringList TWXYW_WXYWGL::kindTexts(const KindPage& p, const QString& order) {
     ClientDataSet* q = Tdata->GOSQL;
+    bool found = false;
+    if (!order.isEmpty()) {
+        q->close();
+        q->query(QStringLiteral("SELECT * FROM ") + p.kind->detailTable + QStringLiteral(" WHERE I_YWBH = ? ORDER BY ID"),
+                 {order});
+        found = q->recordCount() > 0;
+    }
+    QStringList texts;
+    for (const auto& [box, column] : p.boxes) {
+        const QString text = !found ? QString()
+                             : column.isEmpty() ? current(QStringLiteral("C_CLSM"))
+                                                : q->fieldByName(column).asString();
+        texts << text.trimmed();
+    }
+    return texts;
+}
+
+void TWXYW_WXYWGL::fillKindPages(const QString& order) {
     for (const KindPage& p : m_pages) {
-        bool found = false;
-        if (!order.isEmpty()) {
-            q->close();
-            q->query(QStringLiteral("SELECT * FROM ") + p.kind->detailTable + QStringLiteral(" WHERE I_YWBH = ? ORDER BY ID"),
-                     {order});
-            found = q->recordCount() > 0;
-        }
-        for (const auto& [box, column] : p.boxes) {
-            const QString text = !found ? QString()
-                                 : column.isEmpty() ? current(QStringLiteral("C_CLSM"))
-                                                    : q->fieldByName(column).asString();
-            setBox(box, text.trimmed());
-        }
+        const QStringList texts = kindTexts(p, order);
+        for (int i = 0; i < p.boxes.size(); ++i) setBox(p.boxes[i].first, texts[i]);
     }
 }
 
@@ -644,8 +645,10 @@ void TWXYW_WXYWGL::CL_GongNeng(const QString& code) {
     } else if (code == QLatin1String("7")) {
         printOrder();
     } else if (code == QLatin1String("13")) {
+        // The selected order's mobile: the panel may still show another order
+        // after today's list was reloaded under it.
         auto* w = new TTXPT_DXFS(this);
-        w->emobno->setPlainText(Edit40->text());
+        w->emobno->setPlainText(current(QStringLiteral("I_KHSJ")).trimmed());
         ui::showModalOwned(w);
     }
 }
@@ -655,17 +658,20 @@ void TWXYW_WXYWGL::printOrder() {
     const KindPage* p = pageOf(kind);
     if (!p || !ui::ask(QStringLiteral("是否打印当前") + kind + QStringLiteral("工单"))) return;
     const repair::OrderKind& k = *p->kind;
+    // Everything from the selected order as it is read now, never from the
+    // panel, which today's list reloaded under it leaves on another order.
     const auto row = [this](const char* column) { return current(QLatin1String(column)).trimmed(); };
-    const auto box = [p](int i) { return boxText(p->boxes[i].first); };
+    const QStringList texts = kindTexts(*p, row("I_YWBH"));
+    const auto box = [&texts](int i) { return texts.value(i); };
     const QString six = QStringLiteral("      "), eight = QStringLiteral("        ");
     QStringList lines = {
         QStringLiteral("单号：") + row("I_YWBH"),
         QStringLiteral("操作员：") + session::operatorName(),
-        QStringLiteral("客户编号：") + boxText(Edit36),
-        QStringLiteral("客户姓名：") + boxText(Edit37),
+        QStringLiteral("客户编号：") + row("I_KHBH"),
+        QStringLiteral("客户姓名：") + row("C_KHXM"),
         QStringLiteral("日期：") + todayText(),
-        QStringLiteral("联系方式：") + boxText(Edit39) + QStringLiteral("  ") + boxText(Edit40),
-        QStringLiteral("详细地址：") + boxText(Memo10),
+        QStringLiteral("联系方式：") + row("I_KHDH") + QStringLiteral("  ") + row("I_KHSJ"),
+        QStringLiteral("详细地址：") + row("C_KHDZ"),
         QStringLiteral("电器编号：") + row("I_DQBH") + six + QStringLiteral("电器类别：") + row("C_DQLB") + six +
             QStringLiteral("电器品种：") + row("C_DQPZ") + six + QStringLiteral("电器型号：") + row("C_DQXH"),
     };

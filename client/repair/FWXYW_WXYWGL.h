@@ -101,6 +101,8 @@ private:
     const KindPage* pageOf(const QString& kind) const;
     void buildPanels();
     void fillKindPages(const QString& order);
+    // The texts of page p's boxes for the order, in the boxes' order.
+    QStringList kindTexts(const KindPage& p, const QString& order);
     void clearPanel();
     // The two buttons of the page of a button.
     void disablePage(QToolButton* button);

@@ -4,6 +4,7 @@
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/FGGMK_ExceDC.h"
 #include "client/kit/Money.h"
+#include "client/kit/References.h"
 #include "client/kit/Session.h"
 #include "client/masterdata/FSJGL_SJXXXX.h"
 #include "client/office/FTXPT_DNBH.h"
@@ -205,10 +206,10 @@ void PurchaseList::deleteDocument() {
     how.question = QStringLiteral("是否删除当前") + m_texts.noun + QStringLiteral("单");
     how.logAction = QStringLiteral("删除") + m_texts.noun + QStringLiteral("单") + doc;
     how.failIcon = ui::Icon::Information;
-    how.first = [this, doc]() -> QString {
-        if (!deleteRowsChecked(m_texts.stage.lines, QStringLiteral("I_CGDH = ?"), {doc}))
-            return m_texts.noun + QStringLiteral("产品没有删除完成，") + m_texts.noun + QStringLiteral("单删除失败");
-        return QString();
+    // A document left without lines (the chooser closed at once, 清空) goes all the same.
+    how.first = [this, doc] {
+        return deleteDependents({m_texts.stage.lines}, QStringLiteral("I_CGDH"), doc,
+                                m_texts.noun + QStringLiteral("产品没有删除完成，") + m_texts.noun + QStringLiteral("单删除失败"));
     };
     deleteCurrentRow(how);
 }

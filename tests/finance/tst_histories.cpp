@@ -11,6 +11,8 @@
 #include "client/finance/FCXZX_XSJLCX.h"
 #include "client/finance/FCXZX_YGQJCX.h"
 #include "client/kit/Data.h"
+#include "client/sales/FXSLB_CPCGGL.h"
+#include "client/sales/FXSLB_CPRKSH.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
@@ -67,9 +69,40 @@ std::unique_ptr<SlipHistory> open(SlipHistory::Kind k) {
     return w;
 }
 
+// The documents with lines whose list deletes them whole: three slip
+// histories and the two purchase lists.
+enum class Document { SalesHistory, PickUpHistory, StockInHistory, PurchaseDraft, AuditDocument };
+
+Kind kindOf(Document d) {
+    switch (d) {
+    case Document::SalesHistory: return kindOf(SlipHistory::Kind::Sales);
+    case Document::PickUpHistory: return kindOf(SlipHistory::Kind::PickUps);
+    case Document::StockInHistory: return kindOf(SlipHistory::Kind::StockIns);
+    case Document::PurchaseDraft:
+        return {sales::kPurchaseDrafts, sales::kPurchaseDraftLines, "C_CGDH", "I_CGDH", "D_CJRQ", "I_CPBH"};
+    case Document::AuditDocument: return {sales::kPurchases, sales::kPurchaseLines, "C_CGDH", "I_CGDH", "D_CJRQ", "I_CPBH"};
+    }
+    return {};
+}
+
+std::unique_ptr<ListWindow> open(Document d) {
+    std::unique_ptr<ListWindow> w;
+    switch (d) {
+    case Document::SalesHistory: return open(SlipHistory::Kind::Sales);
+    case Document::PickUpHistory: return open(SlipHistory::Kind::PickUps);
+    case Document::StockInHistory: return open(SlipHistory::Kind::StockIns);
+    case Document::PurchaseDraft: w = std::make_unique<TXSLB_CPCGGL>(); break;
+    case Document::AuditDocument: w = std::make_unique<TXSLB_CPRKSH>(); break;
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    return w;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(SlipHistory::Kind)
+Q_DECLARE_METATYPE(Document)
 
 class TestHistories : public QObject {
     Q_OBJECT
@@ -124,6 +157,8 @@ private slots:
     void incomeHistoryClearsEverything();
     void slipGoesWithItsLines_data();
     void slipGoesWithItsLines();
+    void documentWithOrWithoutLines_data();
+    void documentWithOrWithoutLines();
     void lineDelete_data();
     void lineDelete();
     void emptyListDisablesEverything_data();
@@ -235,6 +270,61 @@ void TestHistories::slipGoesWithItsLines() {
     QCOMPARE(fx->count(k.lines), 1);
     QCOMPARE(column(w->SQL_a, k.code), QStringList{"P3"});
     QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("5"));
+    QVERIFY(fx->logRows().constLast().endsWith(logged + QStringLiteral("|删除成功")));
+}
+
+void TestHistories::documentWithOrWithoutLines_data() {
+    QTest::addColumn<Document>("document");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("deleteCode");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<QString>("logged");
+    struct Row {
+        const char* name;
+        Document document;
+        const char *code, *question, *done, *logged;
+    };
+    const Row rows[] = {
+        {"sales history", Document::SalesHistory, "1", "是否删除当前销售记录", "销售记录删除成功", "删除销售记录A1"},
+        {"pick-up", Document::PickUpHistory, "1", "是否确定删除取件《单号：A1》的信息吗?", "员工取件资料删除成功",
+         "删除员工取件A1"},
+        {"stock-in history", Document::StockInHistory, "2", "是否删除当前入库记录", "入库记录单删除成功", "删除入库记录单A1"},
+        {"purchase draft", Document::PurchaseDraft, "4", "是否删除当前采购单", "采购单删除成功", "删除采购单A1"},
+        {"audit document", Document::AuditDocument, "4", "是否删除当前入库单", "入库单删除成功", "删除入库单A1"},
+    };
+    for (const Row& r : rows)
+        for (int lines : {0, 2})
+            QTest::addRow("%s, %s", r.name, lines ? "with lines" : "without lines")
+                << r.document << lines << QString::fromLatin1(r.code) << QString::fromUtf8(r.question)
+                << QString::fromUtf8(r.done) << QString::fromUtf8(r.logged);
+}
+
+// A document goes with its lines, and also when it has none (its last line
+// deleted, the chooser closed at once); the other document and its line stay.
+void TestHistories::documentWithOrWithoutLines() {
+    QFETCH(Document, document);
+    QFETCH(int, lines);
+    QFETCH(QString, deleteCode);
+    QFETCH(QString, question);
+    QFETCH(QString, done);
+    QFETCH(QString, logged);
+    const Kind k = kindOf(document);
+    slip(k, QStringLiteral("A1"), QStringLiteral("2026-03-01"));
+    slip(k, QStringLiteral("B2"), QStringLiteral("2026-03-02"));
+    for (int i = 1; i <= lines; ++i) line(k, QStringLiteral("A1"), QStringLiteral("P%1").arg(i));
+    line(k, QStringLiteral("B2"), QStringLiteral("P9"));
+    auto w = open(document);
+    QCOMPARE(w->SQL->fieldByName(k.number).asString().trimmed(), QStringLiteral("A1"));
+
+    fx->dialogs->answerQuestions({true});
+    w->toolButton(deleteCode)->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{question, done}));
+    const QString where = k.number + QStringLiteral(" = ?");
+    QCOMPARE(fx->count(k.slips, where, {QStringLiteral("A1")}), 0);
+    QCOMPARE(fx->count(k.lines, k.link + QStringLiteral(" = ?"), {QStringLiteral("A1")}), 0);
+    QCOMPARE(fx->count(k.slips, where, {QStringLiteral("B2")}), 1);
+    QCOMPARE(fx->count(k.lines, k.link + QStringLiteral(" = ?"), {QStringLiteral("B2")}), 1);
     QVERIFY(fx->logRows().constLast().endsWith(logged + QStringLiteral("|删除成功")));
 }
 

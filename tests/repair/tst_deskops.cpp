@@ -159,6 +159,7 @@ private slots:
     void text();
     void print_data();
     void print();
+    void printAndTextFollowTheCurrentRow();
     void intakeEachTime();
 };
 
@@ -603,6 +604,56 @@ void TestDeskOps::print() {
         for (const QString& piece : slipPieces(line)) QVERIFY2(pdf.contains(piece), qPrintable(piece + " in " + pdf));
     w.reset();
     QVERIFY(!WTWH_DYTYMB);
+}
+
+// Today's list reloaded under the panel (as any window closing does) moves
+// the selected order back to the first; 打印 and 短信 then act for that
+// order, never with the customer, prepayment or mobile the panel still
+// shows of the other.
+void TestDeskOps::printAndTextFollowTheCurrentRow() {
+    OrderRow first;
+    first.number = QStringLiteral("KH1");
+    first.kind = kCarryIn;
+    first.orderKind = QStringLiteral("新接工单");
+    first.state = QStringLiteral("等待检修");
+    addOrder(*fx, first);
+    OrderRow second = first;
+    second.number = QStringLiteral("KH2");
+    second.customer = QStringLiteral("赵六");
+    second.phone = QStringLiteral("0571-66667777");
+    second.mobile = QStringLiteral("13811112222");
+    addOrder(*fx, second);
+    const QString detail = repair::detailTableOf(kCarryIn);
+    fx->exec(QStringLiteral("UPDATE ") + detail + QStringLiteral(" SET M_YSK = '20', C_BZ = '轻放' WHERE I_YWBH = 'KH1'"));
+    fx->exec(QStringLiteral("UPDATE ") + detail + QStringLiteral(" SET M_YSK = '50', C_BZ = '加急' WHERE I_YWBH = 'KH2'"));
+    open();
+    makeLongLived(WTWH_DYTYMB, w.get());
+    const QRect row2 = w->DBGrid1->visualRect(w->DBGrid1->model()->index(1, 0));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, row2.center());
+    QCOMPARE(w->Edit37->text(), QStringLiteral("赵六"));
+    w->CL_DaKaiSQL();
+    QCOMPARE(w->SQL->fieldByName(QStringLiteral("I_YWBH")).asString().trimmed(), QStringLiteral("KH1"));
+
+    fx->dialogs->answerQuestions({true});
+    w->toolButton(QStringLiteral("7"))->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("是否打印当前") + kCarryIn + QStringLiteral("工单")});
+    const QString six = QStringLiteral("      ");
+    QStringList printed;
+    for (int i = 2; i <= 15; ++i) printed << WTWH_DYTYMB->QRMemo(i).text;
+    QCOMPARE(printed.mid(0, 1), QStringList{"单号：KH1"});
+    QCOMPARE(printed.mid(2, 2), (QStringList{"客户编号：CKH1", "客户姓名：王五"}));
+    QCOMPARE(printed.mid(5, 2), (QStringList{"联系方式：0571-88886666  13900000000", "详细地址：解放路1号"}));
+    QCOMPARE(printed.mid(10, 1),
+             QStringList{"工单类别：新接工单        优先方式：" + six + "预报价：50元" + six + "预收款：20元"});
+    QCOMPARE(printed.mid(12, 1), QStringList{"其它说明：轻放"});
+
+    QStringList mobile;
+    fx->dialogs->onModal([&](QDialog* d) {
+        if (auto* t = qobject_cast<TTXPT_DXFS*>(d)) mobile << t->emobno->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    w->toolButton(QStringLiteral("13"))->click();
+    QCOMPARE(mobile, QStringList{QStringLiteral("13900000000")});
 }
 
 // A further intake each time, modeless; they close with the desk.

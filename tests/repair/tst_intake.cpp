@@ -124,6 +124,7 @@ private slots:
     void savesAnOrder_data();
     void savesAnOrder();
     void continueKeepsAppointmentKind();
+    void appointmentKindIsChosen();
     void twoWindowsEachTheirOwn();
     void failureStoresNothing_data();
     void failureStoresNothing();
@@ -808,6 +809,34 @@ void TestIntake::continueKeepsAppointmentKind() {
     QVERIFY(w->RadioButton4->isChecked());
     QCOMPARE(w->ComboBox33->currentText(), QStringLiteral("商家安装"));
     QCOMPARE(w->ComboBox28->currentText(), QString());
+}
+
+// A new window has no order kind chosen for the appointment: saved so, it
+// is refused and nothing is stored; the kind the person then chooses is
+// the one stored.
+void TestIntake::appointmentKindIsChosen() {
+    TWXYW_QTYWJD* w = open();
+    const QString number = w->DanHao();
+    fill(w);
+    w->PageControl4->setCurrentIndex(1);
+    QVERIFY(w->RadioButton3->isChecked());
+    QCOMPARE(w->ComboBox33->currentText(), QString());
+    w->ComboBox28->setEditText(QStringLiteral("不制冷"));
+    w->ToolButton6->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("请选择业务类别")});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(orders(), 0);
+    QCOMPARE(fx->count(kCustomers), 0);
+    QVERIFY(fx->logRows().isEmpty());
+
+    fx->dialogs->clear();
+    w->ComboBox33->setCurrentIndex(w->ComboBox33->findText(QStringLiteral("商家保修")));
+    fx->dialogs->answerQuestions({true, false});
+    w->ToolButton6->click();
+    const repair::OrderKind& k = *repair::orderKind(QStringLiteral("预约维修业务"));
+    QCOMPARE(fx->dialogs->texts(), (QStringList{k.addQuestion, k.printQuestion}));
+    QCOMPARE(orders(), 1);
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("C_GDLB"), QStringLiteral("I_YWBH"), number), QStringLiteral("商家保修"));
 }
 
 #include "tst_intake.moc"
