@@ -145,10 +145,40 @@ QString storeUnderNewNumber(const QString& first, const QString& table, const QS
 
 namespace {
 
+// The number after a taken one: in the proposed number's second, past the
+// highest suffix any of places holds for it (one indexed range each), so
+// that however many workstations store one kind in one second, each takes
+// a number at its first or second try, and the numbers still sort in the
+// order they were given. Only past the last suffix does the next second
+// begin. Empty for a number that does not end in a time.
+QString nextFree(ClientDataSet* q, const QString& number, const QStringList& places, const QString& column) {
+    QString stamped;
+    const int suffix = splitSuffix(number, &stamped);
+    if (stamped.size() < 14 || !isStamp(stamped.right(14))) return QString();
+    QStringList highest;
+    QVariantList params;
+    for (const QString& t : places) {
+        highest << QStringLiteral("SELECT MAX(%1) AS M FROM %2 WHERE %1 >= ? AND %1 <= ? AND LENGTH(%1) = ?")
+                       .arg(column, t);
+        params << withSuffix(stamped, 1) << withSuffix(stamped, kLastSuffix) << int(stamped.size() + 1 + kSuffixWidth);
+    }
+    q->close();
+    q->query(QStringLiteral("SELECT MAX(M) AS M FROM (") + highest.join(QStringLiteral(" UNION ALL "))
+                 + QStringLiteral(") H"),
+             params);
+    QString ignored;
+    const int held = q->recordCount() > 0 ? splitSuffix(q->fieldByName(QStringLiteral("M")).asString(), &ignored) : 0;
+    q->close();
+    const int next = std::max(suffix, held) + 1;
+    return next > kLastSuffix ? nextBianHao(stamped) : withSuffix(stamped, next);
+}
+
 QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
-                   const std::function<bool(const QString&)>& insert,
-                   const std::function<QString(const QString&)>& nextOf) {
-    constexpr int kTries = 10;
+                   const std::function<bool(const QString&)>& insert) {
+    // Inside a bracket (the write turn held) the second try stores; a try
+    // is lost only to a workstation that stored the same next number
+    // meanwhile, outside a bracket.
+    constexpr int kTries = 100;
     SqlConnection* conn = q->remoteServer()->sqlConnection();
     QStringList lookups;
     for (const QString& t : tables)
@@ -183,7 +213,7 @@ QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& ta
         q->query(taken, params);
         const bool taken = q->recordCount() > 0;
         q->close();
-        const QString next = taken && tried < kTries ? nextOf(number) : QString();
+        const QString next = taken && tried < kTries ? nextFree(q, number, tables, column) : QString();
         if (next.isEmpty()) {
             if (error) std::rethrow_exception(error);
             return QString();
@@ -196,7 +226,7 @@ QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& ta
 
 QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
                             const std::function<bool(const QString&)>& insert) {
-    return storeUnder(q, first, tables, column, insert, nextBianHao);
+    return storeUnder(q, first, tables, column, insert);
 }
 
 const QString kDocumentNumbers = QStringLiteral("GGMK_DanJuBianHao_SJB");
@@ -212,31 +242,12 @@ QString storeUnderTakenNumber(ClientDataSet* q, const QString& first, const QStr
         free << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(t, column);
     const QString take = QStringLiteral("INSERT INTO %1 (C_DanHao, T_FaShengShiJian) SELECT ?, ? WHERE ")
                              .arg(kDocumentNumbers) + free.join(QStringLiteral(" AND "));
-    // A second taken goes on in that second: past the highest suffix the
-    // number table holds for it (one indexed range), so that however many
-    // workstations book in one second, each takes a number at its first or
-    // second try. Only past the last suffix does the next second begin.
-    const QString highest = QStringLiteral("SELECT MAX(C_DanHao) AS M FROM %1 WHERE C_DanHao >= ? AND C_DanHao <= ? "
-                                           "AND LENGTH(C_DanHao) = ?")
-                                .arg(kDocumentNumbers);
-    const auto nextOf = [&](const QString& number) {
-        QString stamped;
-        const int suffix = splitSuffix(number, &stamped);
-        if (stamped.size() < 14 || !isStamp(stamped.right(14))) return QString();
-        q->query(highest, {withSuffix(stamped, 1), withSuffix(stamped, kLastSuffix),
-                           stamped.size() + 1 + kSuffixWidth});
-        QString ignored;
-        const int held = q->recordCount() > 0 ? splitSuffix(q->fieldByName(QStringLiteral("M")).asString(), &ignored) : 0;
-        q->close();
-        const int next = std::max(suffix, held) + 1;
-        return next > kLastSuffix ? nextBianHao(stamped) : withSuffix(stamped, next);
-    };
     return storeUnder(q, first, places, column, [&](const QString& number) {
         QVariantList params{number, nowText()};
         for (int i = 0; i < places.size(); ++i) params << number;
         q->exec(take, params);
         return q->rowsAffected() == 1 && insert(number);
-    }, nextOf);
+    });
 }
 
 bool bookTogether(const std::function<void()>& work) {

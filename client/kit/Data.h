@@ -99,11 +99,16 @@ QString nextBianHao(const QString& number);
 // the number column); two workstations may still propose the same number
 // in the same second. insert(number) stores the new row under number and
 // says whether it did (or throws). When it did not and the number is
-// found taken now, the next number is tried, a few times. Returns the
-// number stored; empty when the insert failed for another reason (or
-// rethrows its error). Inside a session transaction each try is undone on
-// its own (a savepoint), so a refused insert leaves the rest standing. Its
-// own statements go through GOSQL: insert must not apply through GOSQL.
+// found taken now, the next free number of that second is tried: the
+// proposed one with "-" and three digits past the highest such suffix
+// held ("KH20261215060000", then "KH20261215060000-001", "-002", ...; past
+// "-999" the next second), so however many workstations store one kind in
+// one second, none is refused for its number, and a clash is never told in
+// the engine's words. Returns the number stored; empty when the insert
+// failed for another reason (or rethrows its error). Inside a session
+// transaction each try is undone on its own (a savepoint), so a refused
+// insert leaves the rest standing. Its own statements go through GOSQL:
+// insert must not apply through GOSQL.
 QString storeUnderNewNumber(const QString& number, const QString& table, const QString& column,
                             const std::function<bool(const QString& number)>& insert);
 // The same through q and its connection (a workstation of its own), a
@@ -119,11 +124,7 @@ QString storeUnderNewNumber(ClientDataSet* q, const QString& number, const QStri
 // moves to another table or is removed.
 extern const QString kDocumentNumbers;
 // storeUnderNewNumber with the number taken there first: a number taken
-// there, or held by any of tables in column, moves on to the next. Call it
-// inside the document's session transaction. The next number stays in the
-// proposed number's second, past the highest one taken in it, with "-" and
-// three digits ("ZJ20261215060000", then "ZJ20261215060000-001", "-002",
-// ...): however many bookings a second the shop makes, none is refused for
-// its number, and the numbers still sort in the order they were given.
+// there, or held by any of tables in column, moves on to the next free one
+// of its second. Call it inside the document's session transaction.
 QString storeUnderTakenNumber(ClientDataSet* q, const QString& number, const QStringList& tables, const QString& column,
                               const std::function<bool(const QString& number)>& insert);

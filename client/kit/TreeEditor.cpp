@@ -274,7 +274,8 @@ void TreeEditor::startAdd(const QString& mode, const QString& caption) {
     Eph.clear();  // taken when the row is written
     setEditing(true);
     if (m_number) {
-        m_number->setText(XinBianHao());
+        m_proposed = XinBianHao();
+        m_number->setText(m_proposed);
         m_number->setFocus();
     } else {
         m_name->setFocus();
@@ -379,8 +380,11 @@ bool TreeEditor::confirmAdd(const QString& name) {
     const TreeEditorTexts& t = m_config.texts;
     const bool child = m_mode == QLatin1String("2");
     QString number;
-    if (m_number) {
-        number = m_number->text().trimmed();
+    // The proposed number moves on when another workstation stored it
+    // meanwhile; a number the person typed must be new.
+    const bool proposed = m_number && !m_proposed.isEmpty() && m_number->text().trimmed() == m_proposed;
+    if (m_number) number = m_number->text().trimmed();
+    if (m_number && !proposed) {
         SQL->close();
         SQL->query(QStringLiteral("SELECT ID FROM ") + m_config.table + QStringLiteral(" WHERE ") +
                        m_config.numberColumn + QStringLiteral(" = ?"),
@@ -420,7 +424,26 @@ bool TreeEditor::confirmAdd(const QString& name) {
     if (m_number) SQL->fieldByName(m_config.numberColumn).setAsString(number);
     writeRow(SQL, true);
     SQL->post();
-    if (!applyLogged(SQL, windowTitle(), t.logAdd + name, QStringLiteral("添加成功"))) {
+    bool stored = false;
+    if (proposed) {
+        QString n;
+        const QString column = m_config.numberColumn;
+        inTransactionApplying(SQL, [&] {
+            n = storeUnderNewNumber(number, m_config.table, column, [&](const QString& next) {
+                if (SQL->fieldByName(column).asString() != next) {
+                    SQL->edit();
+                    SQL->fieldByName(column).setAsString(next);
+                    SQL->post();
+                }
+                return SQL->applyUpdates(0) == 0;
+            });
+            if (!n.isEmpty()) CL_CaoZuoJiLu(windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
+        });
+        stored = !n.isEmpty();
+    } else {
+        stored = applyLogged(SQL, windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
+    }
+    if (!stored) {
         ui::warn(child ? t.addChildFailed : t.addFailed);
         return false;
     }

@@ -201,4 +201,5 @@ private:
     QLineEdit* m_name = nullptr;
     QPlainTextEdit* m_remark = nullptr;
     QLineEdit* m_number = nullptr;
+    QString m_proposed;  // the number startAdd proposed
 };

@@ -144,7 +144,8 @@ bool TWXYW_QJDQXX::loadRow() {
 }
 
 void TWXYW_QJDQXX::prepareNew() {
-    Edit1->setText(XinBianHao(QStringLiteral("QJ")));
+    m_proposed = XinBianHao(QStringLiteral("QJ"));
+    Edit1->setText(m_proposed);
     for (QComboBox* b : {ComboBox1, ComboBox2, static_cast<QComboBox*>(ComboBox3), static_cast<QComboBox*>(ComboBox4),
                          static_cast<QComboBox*>(ComboBox5), ComboBox6, ComboBox7}) {
         b->setCurrentIndex(-1);
@@ -240,7 +241,10 @@ bool TWXYW_QJDQXX::store(bool adding) {
     const QString number = Edit1->text().trimmed();
     const QString category = text(ComboBox3);
     const QString failed = adding ? QStringLiteral("添加弃机电器失败") : QStringLiteral("修改弃机电器失败");
-    if (adding) {
+    // The window's own proposal moves on when another workstation stored it
+    // meanwhile; a number typed, or the order's, is the person's to change.
+    const bool proposed = adding && !m_proposed.isEmpty() && number == m_proposed.trimmed();
+    if (adding && !proposed) {
         ClientDataSet* look = Tdata->GOSQL;
         look->close();
         look->query(QStringLiteral("SELECT ID FROM ") + kTable + QStringLiteral(" WHERE I_YWBH = ?"), {number});
@@ -250,30 +254,49 @@ bool TWXYW_QJDQXX::store(bool adding) {
         }
     }
     QString amount = QStringLiteral("0");
+    QString stored = number;
     try {
         cashbook::CashBook book;
         const cashbook::Operator op = cashbook::Operator::current();
         book.run([&] {
             ClientDataSet* q = book.dataSet();
+            const QVariantList fill = {text(ComboBox1), text(ComboBox2), category, text(ComboBox4), text(ComboBox5),
+                                       text(ComboBox6), text(ComboBox7), Memo1->toPlainText().trimmed(),
+                                       nowText(), I_KHID.trimmed()};
+            stored = number;
+            amount = QStringLiteral("0");
+            if (adding) {
+                // The entry first: the payment carries its number.
+                const auto insert = [&](const QString& n) {
+                    QVariantList params = fill;
+                    params << amount << n << todayText();
+                    q->exec(QStringLiteral("INSERT INTO ") + kTable
+                                + QStringLiteral(" (C_YWLB, C_DQBH, C_DQLB, C_DQPZ, C_DQXH, C_QJFS, C_XJZT, C_QJSM, "
+                                                 "T_FSSJ, I_KHID, M_QJJE, I_YWBH, D_CJRQ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            params);
+                    return q->rowsAffected() == 1;
+                };
+                if (proposed)
+                    stored = storeUnderNewNumber(q, number, {kTable}, QStringLiteral("I_YWBH"), insert);
+                else if (!insert(number))
+                    stored.clear();
+                if (stored.isEmpty()) throw Refused{failed};
+            }
             qint64 cents = 0;
             if (m_payment) {
                 cashbook::Entry e = *m_payment;
-                e.invoiceNumber = number;
+                e.invoiceNumber = stored;
                 e.logCategory = windowTitle();
                 const cashbook::Result booked = book.bookInside(e, op);
                 amount = booked.amount;
                 cents = booked.cents;
             }
-            const QVariantList fill = {text(ComboBox1), text(ComboBox2), category, text(ComboBox4), text(ComboBox5),
-                                       text(ComboBox6), text(ComboBox7), Memo1->toPlainText().trimmed(),
-                                       nowText(), I_KHID.trimmed()};
             if (adding) {
-                QVariantList params = fill;
-                params << amount << number << todayText();
-                q->exec(QStringLiteral("INSERT INTO ") + kTable
-                            + QStringLiteral(" (C_YWLB, C_DQBH, C_DQLB, C_DQPZ, C_DQXH, C_QJFS, C_XJZT, C_QJSM, "
-                                             "T_FSSJ, I_KHID, M_QJJE, I_YWBH, D_CJRQ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        params);
+                if (m_payment) {
+                    q->exec(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET M_QJJE = ? WHERE I_YWBH = ?"),
+                            {amount, stored});
+                    if (q->rowsAffected() != 1) throw Refused{failed};
+                }
             } else {
                 // What was paid before is added to, never written over.
                 QVariantList params = fill;
@@ -290,10 +313,8 @@ bool TWXYW_QJDQXX::store(bool adding) {
                                              "C_XJZT = ?, C_QJSM = ?, T_FSSJ = ?, I_KHID = ?")
                             + paid + QStringLiteral(" WHERE ID = ?"),
                         params);
-            }
-            // A row deleted since it was shown is not modified.
-            if (q->rowsAffected() != 1) throw Refused{failed};
-            if (!adding) {
+                // A row deleted since it was shown is not modified.
+                if (q->rowsAffected() != 1) throw Refused{failed};
                 q->query(QStringLiteral("SELECT M_QJJE FROM ") + kTable + QStringLiteral(" WHERE ID = ?"), {m_id});
                 amount = q->fieldByName(QStringLiteral("M_QJJE")).asString();
                 q->close();
@@ -302,7 +323,7 @@ bool TWXYW_QJDQXX::store(bool adding) {
                 // Only an order still open is given up.
                 q->exec(QStringLiteral("UPDATE ") + repair::kOrders
                             + QStringLiteral(" SET C_CLQK = ?, CTQX = ? WHERE I_YWBH = ? AND CTQX = ?"),
-                        {repair::state::KeHuQiJi, repair::kClosed, number, repair::kOpen});
+                        {repair::state::KeHuQiJi, repair::kClosed, stored, repair::kOpen});
                 if (q->rowsAffected() != 1) throw Refused{QStringLiteral("当前业务已处理，不能弃机")};
             }
             book.writeLog(op, windowTitle(),
@@ -315,6 +336,10 @@ bool TWXYW_QJDQXX::store(bool adding) {
     } catch (const Refused& r) {
         ui::dialogs().message(QStringLiteral("您好"), r.text, r.icon);
         return false;
+    }
+    if (stored != number) {
+        m_proposed = stored;
+        Edit1->setText(stored);
     }
     m_payment.reset();
     m_paid = amount;

@@ -67,6 +67,7 @@ private:
     bool store(bool adding);
 
     qint64 m_id = 0;  // the row shown in modify mode
+    QString m_proposed;  // the number this window proposed
     // The expense confirmed in the payment dialog, booked with the save.
     std::optional<cashbook::Entry> m_payment;
     // M_QJJE as stored: what was paid before.

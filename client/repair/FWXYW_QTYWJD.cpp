@@ -729,10 +729,17 @@ void TWXYW_QTYWJD::PageControl1Change() {
 }
 
 void TWXYW_QTYWJD::customerEntryAdd() {
-    ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("SELECT ID FROM ") + kCustomers + QStringLiteral(" WHERE C_BianHaoID = ?"),
-             {Edit1->text().trimmed()});
-    if (q->recordCount() == 0) {
+    // The window's own proposal is no stored customer, whoever else may
+    // hold its number.
+    bool found = false;
+    if (!customerProposed()) {
+        ClientDataSet* q = Tdata->GOSQL;
+        q->query(QStringLiteral("SELECT ID FROM ") + kCustomers + QStringLiteral(" WHERE C_BianHaoID = ?"),
+                 {Edit1->text().trimmed()});
+        found = q->recordCount() > 0;
+        q->close();
+    }
+    if (!found) {
         if (!ui::ask(QStringLiteral("当前客户不存在,是否保存当前客户信息后再添加自定信息"))) return;
         if (Edit1->text().trimmed().isEmpty()) {
             ui::error(QStringLiteral("请输入客户编号"));
@@ -748,10 +755,15 @@ void TWXYW_QTYWJD::customerEntryAdd() {
         }
         intake::CustomerPane c = order(repair::orderKind(repair::Kind::SongXiu).name).customer;
         c.created = dateText(DateTimePicker1->date());
-        if (!intake::addCustomer(c, windowTitle())) {
+        const QString stored = intake::addCustomer(c, windowTitle());
+        if (stored.isEmpty()) {
             ui::warn(QStringLiteral("客户资料添加失败"));
             return;
         }
+        // The pane holds the stored customer, as a search loads it: the
+        // save changes that row and adds no other.
+        Edit3->setText(stored);
+        CL_ChaXun_SQLa();
     }
     RecordDialog::showOpened(new TKHZL_KHZDXX(this), this,
                              {QStringLiteral("1"), QStringLiteral("1"), QString(), Edit1->text().trimmed(), QString()},

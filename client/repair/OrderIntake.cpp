@@ -62,16 +62,28 @@ QString regionId(ClientDataSet* q, const QString& name) {
     return q->recordCount() > 0 ? q->fieldByName(QStringLiteral("ID")).asString() : QString();
 }
 
-bool addCustomer(const CustomerPane& c, const QString& logCategory) {
+QString addCustomer(const CustomerPane& c, const QString& logCategory) {
     cashbook::CashBook book;
     ClientDataSet* q = book.dataSet();
-    bool stored = false;
+    QString stored;
     book.run([&] {
-        insertCustomer(q, c, regionId(q, c.region), c.created);
-        if (q->rowsAffected() != 1) throw AppError(QStringLiteral("客户资料添加失败"));
+        stored.clear();
+        const QString region = regionId(q, c.region);
+        const auto insert = [&](const QString& n) {
+            CustomerPane added = c;
+            added.number = n;
+            insertCustomer(q, added, region, c.created);
+            return q->rowsAffected() == 1;
+        };
+        // The window's proposal moves on when another customer has it, as
+        // the order's save does; a typed number is the person's.
+        const QString number = c.proposed ? storeUnderNewNumber(q, c.number.trimmed(), {kCustomers},
+                                                                QStringLiteral("C_BianHaoID"), insert)
+                                          : (insert(c.number.trimmed()) ? c.number.trimmed() : QString());
+        if (number.isEmpty()) return;
         book.writeLog(cashbook::Operator::current(), logCategory,
                  QStringLiteral("添加客户资料") + withAddress(c.name, c.address), QStringLiteral("添加成功"));
-        stored = true;
+        stored = number;
     });
     return stored;
 }

@@ -91,8 +91,9 @@ struct Saved {
 QString regionId(ClientDataSet* q, const QString& name);
 
 // Adds the customer row of a customer pane (no order), with its log row, in
-// one transaction; false when it was not stored.
-bool addCustomer(const CustomerPane& c, const QString& logCategory);
+// one transaction: the number stored (a proposed one moves on when another
+// customer holds it), empty when it was not stored.
+QString addCustomer(const CustomerPane& c, const QString& logCategory);
 
 class OrderIntake {
 public:

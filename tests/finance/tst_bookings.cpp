@@ -418,9 +418,9 @@ void TestBookings::takenNumberMovesOn() {
     fx->dialogs->answerQuestions({false});
     d->SpeedButton3->click();
 
-    QCOMPARE(d->Label12->text(), nextBianHao(shown));
+    QCOMPARE(d->Label12->text(), shown + QStringLiteral("-001"));
     QCOMPARE(fx->count(kNumbers), 2);
-    QCOMPARE(fx->count(kFlows, QStringLiteral("I_ZhiLiuBianHao = ?"), {nextBianHao(shown)}), 2);
+    QCOMPARE(fx->count(kFlows, QStringLiteral("I_ZhiLiuBianHao = ?"), {shown + QStringLiteral("-001")}), 2);
     QCOMPARE(balances(), (QStringList{"990.00", "60.00", "300.00", "20.00"}));
 }
 

@@ -1,12 +1,20 @@
 // Generated document numbers against the real server core: the next number
 // after a taken one, and storing a row under a number that another
 // workstation took meanwhile (the unique index refuses it, the next one is
-// stored), also inside a session transaction.
+// stored), also inside a session transaction; fifty workstations storing
+// one kind of document under one proposed number in one second.
 #include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
+#include <QSet>
 #include <QTest>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,6 +48,8 @@ private slots:
     void takenNumberMovesOn_data();
     void takenNumberMovesOn();
     void otherFailureIsNotRetried();
+    void fiftyInOneSecond_data();
+    void fiftyInOneSecond();
 };
 
 void TestNumbers::nextNumber_data() {
@@ -68,11 +78,11 @@ void TestNumbers::takenNumberMovesOn_data() {
 
 void TestNumbers::takenNumberMovesOn() {
     QFETCH(bool, inTransaction);
-    // Two other workstations stored the proposed number and the next one.
+    // Other workstations stored the proposed number and one after it.
     fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES (?, ?)"),
              {QStringLiteral("KH20260105093000"), QStringLiteral("甲")});
     fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES (?, ?)"),
-             {QStringLiteral("KH20260105093001"), QStringLiteral("乙")});
+             {QStringLiteral("KH20260105093000-002"), QStringLiteral("乙")});
 
     QString stored;
     QStringList tried;
@@ -94,11 +104,12 @@ void TestNumbers::takenNumberMovesOn() {
     } else {
         store();
     }
-    QCOMPARE(stored, QStringLiteral("KH20260105093002"));
-    QCOMPARE(tried, (QStringList{"KH20260105093000", "KH20260105093001", "KH20260105093002"}));
+    // Past the highest number of the second held, in that second.
+    QCOMPARE(stored, QStringLiteral("KH20260105093000-003"));
+    QCOMPARE(tried, (QStringList{"KH20260105093000", "KH20260105093000-003"}));
     QCOMPARE(nameOf(QStringLiteral("KH20260105093000")), QStringLiteral("甲"));
-    QCOMPARE(nameOf(QStringLiteral("KH20260105093001")), QStringLiteral("乙"));
-    QCOMPARE(nameOf(QStringLiteral("KH20260105093002")), QStringLiteral("丙"));
+    QCOMPARE(nameOf(QStringLiteral("KH20260105093000-002")), QStringLiteral("乙"));
+    QCOMPARE(nameOf(QStringLiteral("KH20260105093000-003")), QStringLiteral("丙"));
     QCOMPARE(fx->count(kCustomers), 3);
 }
 
@@ -121,6 +132,82 @@ void TestNumbers::otherFailureIsNotRetried() {
              QString());
     QCOMPARE(calls, 1);
     QCOMPARE(fx->count(kCustomers), 0);
+}
+
+void TestNumbers::fiftyInOneSecond_data() {
+    QTest::addColumn<bool>("inTransaction");
+    QTest::addColumn<QStringList>("taken");  // stored before, by other workstations
+    QTest::addColumn<QString>("last");
+    QTest::newRow("each in a bracket") << true << QStringList() << "KH20260105093000-049";
+    QTest::newRow("each alone") << false << QStringList() << "KH20260105093000-049";
+    QTest::newRow("past the last of the second")
+        << true << QStringList{"KH20260105093000-980"} << "KH20260105093001-029";
+}
+
+// Fifty workstations storing customers at once, all proposing the number of
+// one second: every one stored, each under a number of its own, none told
+// of a clash.
+void TestNumbers::fiftyInOneSecond() {
+    QFETCH(bool, inTransaction);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, last);
+    for (const QString& t : taken)
+        fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES (?, ?)"),
+                 {t, QStringLiteral("甲")});
+    constexpr int kWorkstations = 50;
+    const QString proposed = QStringLiteral("KH20260105093000");
+    std::mutex m;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    QStringList stored, errors;
+    std::vector<std::thread> stations;
+    const quint16 port = fx->port();
+    for (int w = 0; w < kWorkstations; ++w)
+        stations.emplace_back([&, w] {
+            try {
+                std::unique_ptr<Workstation> ws;
+                {
+                    // Opened one after another, each session known to the server.
+                    std::lock_guard<std::mutex> lock(m);
+                    ws = std::make_unique<Workstation>(port);
+                    ws->q.query(QStringLiteral("SELECT 1"));
+                    ws->q.close();
+                }
+                ready++;
+                while (!go) std::this_thread::yield();
+                QString n;
+                const auto store = [&] {
+                    n = storeUnderNewNumber(&ws->q, proposed, {kCustomers}, QStringLiteral("C_BianHaoID"),
+                                            [&](const QString& number) {
+                                                ws->q.exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB "
+                                                                          "(C_BianHaoID, C_KeHuMingCheng) VALUES (?, ?)"),
+                                                           {number, QStringLiteral("客户%1").arg(w)});
+                                                return ws->q.rowsAffected() == 1;
+                                            });
+                };
+                if (inTransaction)
+                    ::inTransaction(&ws->conn, store);
+                else
+                    store();
+                std::lock_guard<std::mutex> lock(m);
+                if (n.isEmpty())
+                    errors << QStringLiteral("nothing stored");
+                else
+                    stored << n;
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> lock(m);
+                errors << QString::fromUtf8(e.what());
+            }
+        });
+    while (ready < kWorkstations) std::this_thread::yield();
+    go = true;
+    for (std::thread& t : stations) t.join();
+    QCOMPARE(errors, QStringList());
+    QCOMPARE(stored.size(), kWorkstations);
+    QCOMPARE(int(QSet<QString>(stored.begin(), stored.end()).size()), kWorkstations);
+    stored.sort();
+    QCOMPARE(stored.constLast(), last);
+    QCOMPARE(fx->count(kCustomers), kWorkstations + int(taken.size()));
 }
 
 QTEST_MAIN(TestNumbers)

@@ -297,7 +297,7 @@ void TestCustomerRecord::numberTakenMeanwhile() {
         QVERIFY(fx->logRows().isEmpty());
         return;
     }
-    const QString next = nextBianHao(number);
+    const QString next = number + QStringLiteral("-001");
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前客户", "客户资料添加成功"}));
     QCOMPARE(customer(QStringLiteral("C_KeHuMingCheng"), next), QStringLiteral("乙"));
     QCOMPARE(d->Edit1->text(), next);

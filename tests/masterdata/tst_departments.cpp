@@ -86,6 +86,7 @@ private slots:
 
     void treeAddsWithDetails();
     void numberTakenKeepsTheAdd();
+    void proposedNumberTakenMeanwhile();
     void depthLimit();
     void modifyChangesTheSelectedNodeOnly();
     void recordKeepsItsSuperior();
@@ -158,6 +159,27 @@ void TestDepartments::numberTakenKeepsTheAdd() {
 }
 
 // A child is refused once the selected node's parent path has 16 characters.
+// Another workstation stored the proposed number since it was shown: the
+// department is stored in that second past it, and told as added.
+void TestDepartments::proposedNumberTakenMeanwhile() {
+    tree->SpeedButton1Click();
+    const QString proposed = tree->Edit1->text();
+    QVERIFY(kProposed.match(proposed).hasMatch());
+    tree->Edit2->setText(QStringLiteral("分部"));
+    fx->exec(QStringLiteral("INSERT INTO ") + kTable + QStringLiteral(" (C_BuMenID, C_ZhuID, C_ZiID, C_ZhuMingCheng) "
+                                                                      "VALUES (?, '0000000009', '0000000009', '他部')"),
+             {proposed});
+    fx->dialogs->answerQuestions({true});
+    tree->SpeedButton4Click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否添加当前公司部门"), QStringLiteral("公司部门添加成功")}));
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT C_ZhuMingCheng FROM ") + kTable + QStringLiteral(" WHERE C_BuMenID = ?"),
+                        {proposed + QStringLiteral("-001")})
+                 .toString(),
+             QStringLiteral("分部"));
+    QCOMPARE(fx->count(kTable), 2);
+    QCOMPARE(fx->logRows().size(), 1);
+}
+
 void TestDepartments::depthLimit() {
     const qint64 a = add(0, false, QStringLiteral("A"), QStringLiteral("一二三四五六"));
     const qint64 b = add(a, true, QStringLiteral("B"), QStringLiteral("七八九十一二"));

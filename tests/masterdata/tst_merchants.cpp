@@ -314,7 +314,7 @@ void TestMerchants::proposedNumberTakenMeanwhile() {
     });
     d->SpeedButton1Click();
     fx->dialogs->onQuestion({});
-    const QString next = nextBianHao(number);
+    const QString next = number + QStringLiteral("-001");
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加往来商家", "往来商家添加成功"}));
     QCOMPARE(merchant(QStringLiteral("C_ShangJiaMingCheng"), number), QStringLiteral("甲"));
     QCOMPARE(merchant(QStringLiteral("C_ShangJiaMingCheng"), next), QStringLiteral("乙"));

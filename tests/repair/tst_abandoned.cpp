@@ -144,13 +144,19 @@ private slots:
     // An entry of the list: the expense is booked with the save, and only then.
     void paymentGoesWithTheSave_data() {
         QTest::addColumn<bool>("save");
-        QTest::newRow("saved") << true;
-        QTest::newRow("closed unsaved") << false;
+        QTest::addColumn<bool>("takenMeanwhile");  // another workstation stored the proposed number
+        QTest::newRow("saved") << true << false;
+        QTest::newRow("closed unsaved") << false << false;
+        QTest::newRow("saved, its number taken meanwhile") << true << true;
     }
     void paymentGoesWithTheSave() {
         QFETCH(bool, save);
+        QFETCH(bool, takenMeanwhile);
         TWXYW_QJDQXX* w = openEditor(QStringLiteral("1"), QStringLiteral("1"));
-        const QString number = w->Edit1->text();
+        const QString proposed = w->Edit1->text();
+        if (takenMeanwhile) addEntry(proposed, QStringLiteral("KH1"));
+        // Stored in the proposed number's second, past the one taken.
+        const QString number = takenMeanwhile ? proposed + QStringLiteral("-001") : proposed;
         QVERIFY(number.startsWith(QLatin1String("QJ")));
         QCOMPARE(w->ComboBox6->currentText(), QString());  // the way must be chosen from the list
         w->ComboBox1->setEditText(QStringLiteral("其它"));
@@ -164,16 +170,18 @@ private slots:
             QCOMPARE(fx->dialogs->last().text, QStringLiteral("当前弃机信息没有保存，支出金额30元没有入账"));
             QCOMPARE(fx->count(kLedger), 0);
             QCOMPARE(cash(), QStringLiteral("100.00"));
-            QCOMPARE(fx->count(kTable), 0);
+            QCOMPARE(fx->count(kTable), takenMeanwhile ? 1 : 0);
             return;
         }
         w->SpeedButton1Click();
         QCOMPARE(fx->dialogs->last().text, QStringLiteral("请输入或选择弃机方式"));
-        QCOMPARE(fx->count(kTable), 0);
+        QCOMPARE(fx->count(kTable), takenMeanwhile ? 1 : 0);
         w->ComboBox6->setCurrentIndex(1);
         fx->dialogs->answerQuestions({true});
         w->SpeedButton1Click();
         QCOMPARE(fx->dialogs->last().text, QStringLiteral("添加弃机电器成功"));
+        QCOMPARE(w->Edit1->text(), number);
+        QCOMPARE(fx->count(kTable), takenMeanwhile ? 2 : 1);
         QCOMPARE(entry(number, QStringLiteral("M_QJJE")), QStringLiteral("30"));
         QCOMPARE(entry(number, QStringLiteral("C_QJFS")), QStringLiteral("客户确定弃机"));
         QCOMPARE(entry(number, QStringLiteral("I_KHID")), QString());

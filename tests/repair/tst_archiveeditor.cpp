@@ -244,7 +244,7 @@ void TestArchiveEditor::numberTakenMeanwhile() {
     d->SpeedButton1Click();
     fx->dialogs->onQuestion({});
     QCOMPARE(fx->dialogs->texts().last(), QStringLiteral("电器档案添加成功"));
-    const QString next = nextBianHao(proposed);
+    const QString next = proposed + QStringLiteral("-001");
     QCOMPARE(archive("C_DQLB", next), QStringLiteral("冰箱"));
     QCOMPARE(archive("C_DQLB", proposed), QStringLiteral("空调"));
     QCOMPARE(fx->count(repair::kArchive), 2);

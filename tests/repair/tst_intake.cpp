@@ -5,8 +5,10 @@
 // prepayment booked with the order or not at all; the form of address
 // stored once.
 #include "client/finance/FCWGL_ZJSZ.h"
+#include "client/kit/CustomEntryDialog.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "client/masterdata/FWZYWPZ_DQLBGL.h"
+#include "client/masterdata/FKHZL_KHZDXX.h"
 #include "client/masterdata/FlatList.h"
 #include "client/repair/FWXYW_DQDAXX.h"
 #include "client/repair/FWXYW_DQWXDA.h"
@@ -138,6 +140,8 @@ private slots:
     void longValuesPrintCleanly();
     void proposedCustomerTakenInTheSameSecond();
     void foundCustomerKeepsHisNumber();
+    void customEntryAddsTheCustomerOnce_data();
+    void customEntryAddsTheCustomerOnce();
     void blankSearchLoadsNothing_data();
     void blankSearchLoadsNothing();
     void everyWayOutAsks_data();
@@ -484,7 +488,7 @@ void TestIntake::numberTakenMeanwhile() {
     intake::OrderIntake service;
     const intake::Saved s = service.save(o, cashbook::Operator::current(), clerkId);
     QVERIFY(s.saved);
-    const QString stored = QStringLiteral("KH20300101080001");
+    const QString stored = QStringLiteral("KH20300101080000-001");
     QCOMPARE(s.number, stored);
     QCOMPARE(s.customerNumber, stored);
     QCOMPARE(s.applianceNumber, stored);
@@ -608,7 +612,7 @@ void TestIntake::proposedCustomerTakenInTheSameSecond() {
     fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
     w->ToolButton14Click();
     QCOMPARE(orders(), 1);
-    const QString next = nextBianHao(number);
+    const QString next = number + QStringLiteral("-001");
     const auto customer = [&](const QString& no, const char* c) {
         return fx->field(kCustomers, QLatin1String(c), QStringLiteral("C_BianHaoID"), no);
     };
@@ -628,6 +632,68 @@ void TestIntake::proposedCustomerTakenInTheSameSecond() {
 // 张先生 under it; this one finds him by his mobile and saves an
 // appointment, which moves on to the next order number. 张先生 keeps his
 // number, the appointment points to it, and there is one 张先生.
+// 添加 in 客户自定信息 before the order is saved stores the walk-in
+// customer and loads him into the pane: the save keeps that one customer,
+// and the order, its archive and the custom entries all point at him. A
+// proposed number another customer holds moves on, as the save's does.
+void TestIntake::customEntryAddsTheCustomerOnce_data() {
+    QTest::addColumn<bool>("proposalTaken");
+    QTest::newRow("proposed number free") << false;
+    QTest::newRow("proposed number held by another customer") << true;
+}
+
+void TestIntake::customEntryAddsTheCustomerOnce() {
+    QFETCH(bool, proposalTaken);
+    TWXYW_QTYWJD* w = open();
+    const QString number = w->DanHao();
+    if (proposalTaken)
+        fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng, C_ZhulianXiRen) "
+                                "VALUES (?, '张三', '张三')"),
+                 {number});
+    const QString customer = proposalTaken ? number + QStringLiteral("-001") : number;
+    fill(w);
+    w->PageControl1->setCurrentWidget(w->TabSheet2);
+    QString entryOwner;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* e = qobject_cast<TKHZL_KHZDXX*>(d);
+        if (!e) return int(QDialog::Rejected);
+        entryOwner = e->Edit1->text();
+        e->ComboBox1->setCurrentIndex(1);
+        e->ComboBox1Change();
+        e->ComboBox2->setEditText(QStringLiteral("中国银行"));
+        e->ComboBox3->setEditText(QStringLiteral("6222 0001"));
+        fx->dialogs->answerQuestions({true});
+        e->SpeedButton1Click();
+        return e->result();
+    });
+    fx->dialogs->answerQuestions({true});
+    w->ZiDingXinXi->ToolButton2->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"当前客户不存在,是否保存当前客户信息后再添加自定信息", "是否添加当前自定信息",
+                                                "客户自定信息添加成功"}));
+    QCOMPARE(entryOwner, customer);
+    // The pane holds the stored row.
+    QCOMPARE(w->Edit1->text(), customer);
+    QCOMPARE(fx->count(kCustomers), proposalTaken ? 2 : 1);
+    QCOMPARE(fx->field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), customer),
+             QStringLiteral("王先生"));
+
+    const repair::OrderKind& k = repair::orderKind(repair::Kind::SongXiu);
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true, false});
+    w->ToolButton14->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{k.addQuestion, k.printQuestion}));
+    QCOMPARE(orders(), 1);
+    QCOMPARE(fx->count(kCustomers), proposalTaken ? 2 : 1);
+    QCOMPARE(fx->count(kCustomers, QStringLiteral("C_ZhulianXiRen = ?"), {QStringLiteral("王先生")}), 1);
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("I_KHBH"), QStringLiteral("I_YWBH"), number), customer);
+    QCOMPARE(fx->field(repair::kArchive, QStringLiteral("I_KHID"), QStringLiteral("I_DQBH"), number), customer);
+    QCOMPARE(fx->count(QStringLiteral("KHZL_KeHuZiDingXinXi_SJB")), 1);
+    QCOMPARE(fx->count(QStringLiteral("KHZL_KeHuZiDingXinXi_SJB"), QStringLiteral("C_BianHaoID = ?"), {customer}), 1);
+    if (proposalTaken)
+        QCOMPARE(fx->field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), number),
+                 QStringLiteral("张三"));
+}
+
 void TestIntake::foundCustomerKeepsHisNumber() {
     TWXYW_QTYWJD* w = open();
     const QString number = w->DanHao();

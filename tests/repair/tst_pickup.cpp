@@ -398,7 +398,7 @@ void TestPickUp::failureHalfWay() {
 }
 
 // Another workstation stored a slip under the number proposed here: this
-// one moves on to the next number, and its lines carry that number.
+// one moves on to the next number of that second, and its lines carry it.
 void TestPickUp::numberTakenMovesOn() {
     addStock(kW1, QStringLiteral("P1"), QStringLiteral("5"));
     Workstation ws(fx->port());
@@ -407,7 +407,7 @@ void TestPickUp::numberTakenMovesOn() {
     QCOMPARE(pickup::commit(&ws.q, s).number, QStringLiteral("QJ20260304080000"));
     const pickup::Result r = pickup::commit(&ws.q, s);
     QCOMPARE(r.outcome, pickup::Result::Stored);
-    QCOMPARE(r.number, QStringLiteral("QJ20260304080001"));
+    QCOMPARE(r.number, QStringLiteral("QJ20260304080000-001"));
     QCOMPARE(fx->count(sales::kPickUpLines, QStringLiteral("C_DH = ?"), {r.number}), 1);
     QCOMPARE(warehouseHeld(QStringLiteral("P1")), QStringLiteral("3"));
 }

@@ -483,7 +483,8 @@ void TestPurchase::orderBookedOnce() {
 }
 
 // A slip whose number another document holds (in any stage) makes its
-// header under the next number and shows it; closing saves its header.
+// header under the next number of that second and shows it; closing saves
+// its header.
 void TestPurchase::takenNumberMovesOn() {
     const QString taken = QStringLiteral("CG20260102080000");
     addOrder(taken);
@@ -497,7 +498,7 @@ void TestPurchase::takenNumberMovesOn() {
     });
     fx->dialogs->answerQuestions({true});
     slip.SpeedButton3->click();
-    QCOMPARE(slip.number(), QStringLiteral("CG20260102080001"));
+    QCOMPARE(slip.number(), QStringLiteral("CG20260102080000-001"));
     QCOMPARE(fx->count(sales::kPurchaseDrafts, QStringLiteral("C_CGDH = ?"), {slip.number()}), 1);
     // A warehouse chosen afterwards is saved with the draft as the slip closes.
     slip.setWarehouse(warehouse);
