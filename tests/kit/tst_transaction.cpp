@@ -185,10 +185,11 @@ void TestTransaction::crossingWorkRunsAgain() {
 void TestTransaction::everyTryCrossedIsTold() {
     if (!fx->postgres()) QSKIP("SQLite's write lock holds every other writer until the commit");
     createCounter(*fx);
-    Workstation other(fx->port());
+    // Workstations wait for the bracket's turn: the crossing write comes
+    // from a connection of its own to the database.
     Tdata->SQLConnection1->client().setBeforeRequest([&](const wire::Request& r) {
         if (r.sql.startsWith(QStringLiteral("UPDATE QvCounter SET N = ?")))
-            other.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+            fx->exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
     });
     int runs = 0;
     const bool ok = ui::guarded([&] {
@@ -215,9 +216,11 @@ void TestTransaction::applyCrossedRunsAgain_data() {
     QTest::newRow("a row deleted") << "delete" << 0 << 0;
 }
 
-// A dataset's change applied inside a bracket that another workstation's
-// statement then crosses: the try run again applies the change again (the
-// first try's apply was undone with it), and it is stored once.
+// A dataset's change applied inside a bracket that a write then crosses:
+// the try run again applies the change again (the first try's apply was
+// undone with it), and it is stored once. Another workstation's write waits
+// for the bracket's turn (then the bracket runs once); on PostgreSQL a
+// connection of its own to the database crosses it.
 void TestTransaction::applyCrossedRunsAgain() {
     QFETCH(QString, change);
     QFETCH(int, oldLeft);
@@ -239,10 +242,18 @@ void TestTransaction::applyCrossedRunsAgain() {
     const quint16 port = fx->port();
     int runs = 0;
     {
-        Between between(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE QvCounter SET N = ?"), [port] {
-            Workstation ws(port);
-            ws.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
-        });
+        std::unique_ptr<Between> between;
+        if (fx->postgres()) {
+            Tdata->SQLConnection1->client().setBeforeRequest([&](const wire::Request& r) {
+                if (runs == 1 && r.sql.startsWith(QStringLiteral("UPDATE QvCounter SET N = ?")))
+                    fx->exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+            });
+        } else {
+            between = std::make_unique<Between>(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE QvCounter SET N = ?"), [port] {
+                Workstation ws(port);
+                ws.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+            });
+        }
         inTransactionApplying(ds.get(), [&] {
             ClientDataSet* q = Tdata->GOSQL;
             ++runs;
@@ -252,7 +263,8 @@ void TestTransaction::applyCrossedRunsAgain() {
             if (ds->applyUpdates(0) != 0) throw AppError(QStringLiteral("not applied"));
             q->exec(QStringLiteral("UPDATE QvCounter SET N = ? WHERE ID = 1"), {n + 1});
         });
-        QCOMPARE(between.join(), QString());
+        Tdata->SQLConnection1->client().setBeforeRequest(nullptr);
+        if (between) QCOMPARE(between->join(), QString());
     }
     QCOMPARE(runs, fx->postgres() ? 2 : 1);
     QCOMPARE(counterValue(*fx), qint64(11));
