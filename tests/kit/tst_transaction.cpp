@@ -155,8 +155,8 @@ void TestTransaction::crossingWorkRunsAgain_data() {
     QTest::newRow("a bracket") << true;
 }
 
-// Another workstation adds 10 between the read and the write: as if the two
-// ran one after the other, the counter ends at 11.
+// Another workstation adds 10 between the read and the write: the two run
+// one after the other, and the counter ends at 11.
 void TestTransaction::crossingWorkRunsAgain() {
     QFETCH(bool, bracket);
     createCounter(*fx);
@@ -177,9 +177,9 @@ void TestTransaction::crossingWorkRunsAgain() {
         QCOMPARE(between.join(), QString());
     }
     QCOMPARE(counterValue(*fx), qint64(11));
-    // On PostgreSQL a statement on its own goes between the two and the
-    // bracket runs again; a bracket of the other one waits for the first.
-    QCOMPARE(runs, fx->postgres() && !bracket ? 2 : 1);
+    // The other one's write waits for the first's turn, a statement on its
+    // own as much as a bracket, on either engine: the bracket runs once.
+    QCOMPARE(runs, 1);
 }
 
 void TestTransaction::everyTryCrossedIsTold() {
