@@ -4,6 +4,7 @@
 // later statements run on their own in the new session.
 #include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/sys/InstallSettings.h"
 #include "platform/ui/Guard.h"
 #include "support/Between.h"
 #include "support/ClientFixture.h"
@@ -11,6 +12,7 @@
 #include "support/Workstation.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -53,6 +55,7 @@ private slots:
     void applyCrossedRunsAgain_data();
     void applyCrossedRunsAgain();
     void applyUndoneStaysPending();
+    void overdueBracketIsTold();
 };
 
 void TestTransaction::allOrNothing() {
@@ -290,6 +293,35 @@ void TestTransaction::applyUndoneStaysPending() {
     inTransactionApplying(ds.get(), [&] { QCOMPARE(ds->applyUpdates(0), 0); });
     QCOMPARE(marks(QStringLiteral("new")), 1);
     QCOMPARE(ds->changeCount(), 0);
+}
+
+// A bracket held past the server's time limit (a workstation stopped
+// inside it) is ended by the server: its next statement tells the person
+// so after the rollback, nothing of it is stored, and the next bracket
+// works. The pause only has to outlast the limit: the server checks the
+// time at every request.
+void TestTransaction::overdueBracketIsTold() {
+    const auto limit = [](const QString& seconds) {
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("TransactionLimitSeconds"), seconds);
+        // A connection takes the server's limits as it comes in.
+        Tdata->SQLConnection1->setConnected(false);
+        Tdata->SQLConnection1->setConnected(true);
+    };
+    limit(QStringLiteral("1"));
+    const bool ok = ui::guarded([] {
+        inTransaction([] {
+            insertMark(QStringLiteral("held"));
+            QThread::msleep(1300);
+            insertMark(QStringLiteral("held"));
+        });
+    });
+    QVERIFY(!ok);
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作")});
+    QCOMPARE(marks(QStringLiteral("held")), 0);
+    QVERIFY(!Tdata->SQLConnection1->inTransaction());
+    inTransaction([] { insertMark(QStringLiteral("after")); });
+    QCOMPARE(marks(QStringLiteral("after")), 1);
+    limit(QString());
 }
 
 QTEST_MAIN(TestTransaction)
