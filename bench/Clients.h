@@ -3,7 +3,6 @@
 // client, all starting together, optional think times at a shop's pace, and
 // one tally of what the steps came to.
 #include "Summary.h"
-#include "platform/sys/InstallSettings.h"
 #include "support/DbFixture.h"
 
 #include "platform/data/SqlConnection.h"
@@ -202,9 +201,6 @@ inline int runLoadMain(int argc, char** argv, const LoadMain& how) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // The clients stand for workstations that each have a server of their
-    // own; here they all open their sessions on one server at once.
-    InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("UnkeyedConnections"), QStringLiteral("256"));
     auto fx = std::make_unique<DbFixture>();
     *how.fixture = fx.get();
     SummaryReporter reporter;

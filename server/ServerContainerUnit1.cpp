@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -66,6 +67,7 @@ ServerLimits ServerLimits::fromSettings(quint32 maxFrame) {
     if (ok && cap > 0) l.maxConnections = cap;
     l.frameTimeoutMs = msSetting("FrameTimeoutSeconds", l.frameTimeoutMs);
     l.idleTransactionMs = msSetting("IdleTransactionSeconds", l.idleTransactionMs);
+    l.transactionLimitMs = msSetting("TransactionLimitSeconds", l.transactionLimitMs);
     l.statementTimeoutMs = msSetting("StatementTimeoutSeconds", l.statementTimeoutMs);
     l.dbIdleTransactionMs = msSetting("DbIdleTransactionSeconds", l.dbIdleTransactionMs);
     l.openTimeoutMs = msSetting("OpenTimeoutSeconds", l.openTimeoutMs);
@@ -103,8 +105,27 @@ public:
             finish(m_sending ? QStringLiteral("reply not taken within the time limit")
                              : QStringLiteral("request not complete within the time limit"));
         });
-        connect(&m_idleTimer, &QTimer::timeout, this,
-                [this] { finish(QStringLiteral("transaction left open too long; rolled back")); });
+        connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+            guarded([this] {
+                // A transaction whose time is up as well ends as such: the
+                // session stays to tell its client.
+                if (m_methods) m_methods->endOverdueTransaction();
+                if (m_methods && !m_methods->inTransaction()) return watchTransaction();
+                finish(QStringLiteral("transaction left open too long; rolled back"));
+            });
+        });
+        // The transaction's time is up: rolled back now, so that the others
+        // get the write turn, while the session waits for its client.
+        m_txTimer.setSingleShot(true);
+        m_txTimer.setTimerType(Qt::PreciseTimer);
+        connect(&m_txTimer, &QTimer::timeout, this, [this] {
+            guarded([this] {
+                if (!m_methods) return;
+                m_methods->endOverdueTransaction();
+                if (!m_methods->inTransaction()) m_idleTimer.stop();
+                watchTransaction();
+            });
+        });
         connect(m_sock, &QTcpSocket::readyRead, this, [this] { guarded([this] { pump(); }); });
         connect(m_sock, &QTcpSocket::bytesWritten, this, [this] {
             guarded([this] {
@@ -211,6 +232,7 @@ private:
             // A client reconnecting over the same connection: its session
             // ends here as if it had disconnected, and a new one begins.
             m_idleTimer.stop();
+            m_txTimer.stop();
             m_methods.reset();
             m_db->release();
         }
@@ -220,6 +242,7 @@ private:
         ctx.socketFd = int(m_sock->socketDescriptor());
         ctx.statementTimeoutMs = m_limits.statementTimeoutMs;
         ctx.dbIdleTransactionMs = m_limits.dbIdleTransactionMs;
+        ctx.transactionLimitMs = m_limits.transactionLimitMs;
         ctx.maxReply = m_limits.maxFrame;
         auto methods = std::make_unique<TServerMethods1>(m_dir, ctx);
         QString err;
@@ -255,6 +278,16 @@ private:
         m_transferTimer.stop();
         if (m_closeAfterReply) return finish(QString(), true);
         if (m_methods && m_limits.idleTransactionMs > 0 && m_methods->inTransaction()) m_idleTimer.start(m_limits.idleTransactionMs);
+        watchTransaction();
+    }
+
+    // Set for the end of the session transaction's time, if one is open.
+    void watchTransaction() {
+        const qint64 left = m_methods ? m_methods->msLeftInTransaction() : -1;
+        if (left < 0)
+            m_txTimer.stop();
+        else
+            m_txTimer.start(int(qMin<qint64>(left, INT_MAX)));
     }
 
     // Runs while the open request, a request or a reply is on its way; it
@@ -274,6 +307,7 @@ private:
         if (!reason.isEmpty()) qWarning("qvhost: closing connection %s: %s", qPrintable(m_peer), qPrintable(reason));
         m_transferTimer.stop();
         m_idleTimer.stop();
+        m_txTimer.stop();
         m_methods.reset();
         if (m_sock) {
             m_sock->disconnect(this);
@@ -304,6 +338,7 @@ private:
     bool m_closeAfterReply = false;
     QTimer m_transferTimer;
     QTimer m_idleTimer;
+    QTimer m_txTimer;
     std::unique_ptr<TServerMethods1> m_methods;
     bool m_done = false;
 };
@@ -378,6 +413,9 @@ public:
     ~KeyGate() override {
         if (m_fd >= 0) ::close(m_fd);
     }
+
+    // Takes what has arrived (the connection may be handed over).
+    void readArrived() { read(); }
 
     // reason: nullptr when the client went away by itself.
     void drop(const char* reason) {
@@ -479,6 +517,14 @@ void TcpTransport::incomingConnection(qintptr handle) {
         return;
     }
     const ServerLimits limits = ServerLimits::fromSettings(m_maxFrame);
+    // A burst of connections comes in before the open requests that came
+    // with them are read: those are served first, so that only a connection
+    // still without its key makes way.
+    if (m_gates.size() >= limits.maxUnkeyed) {
+        const QList<KeyGate*> waiting = m_gates;
+        for (KeyGate* g : waiting)
+            if (m_gates.contains(g)) g->readArrived();
+    }
     // Keyed clients never wait for these: the oldest one makes way.
     while (!m_gates.isEmpty() && m_gates.size() >= limits.maxUnkeyed)
         m_gates.first()->drop("too many connections without a key");

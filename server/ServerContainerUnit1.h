@@ -23,6 +23,9 @@ struct ServerLimits {
     int maxConnections = 200;        // MaxConnections
     int frameTimeoutMs = 60000;      // FrameTimeoutSeconds: a frame, or the open request, not complete by then
     int idleTransactionMs = 60000;   // IdleTransactionSeconds: an open transaction waiting for its client
+    // TransactionLimitSeconds: a session transaction, and the write turn it
+    // holds, from its begin whatever its client sends meanwhile.
+    int transactionLimitMs = 60000;
     int statementTimeoutMs = 120000; // StatementTimeoutSeconds
     // DbIdleTransactionSeconds: PostgreSQL's own end to a transaction left
     // open on a connection, behind the server's (IdleTransactionSeconds).

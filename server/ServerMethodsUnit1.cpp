@@ -4,6 +4,7 @@
 #include "server/SessionDb.h"
 #include "server/StatementWatch.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -102,6 +103,18 @@ struct TServerMethods1::Statement {
     QSqlQuery* q = nullptr;
     std::unique_ptr<QSqlQuery> own;  // a text run as it stands, not kept
     std::unique_ptr<QSqlQuery> once;  // prepared for this request alone
+};
+
+// The write turn a statement outside a session transaction holds while it runs.
+struct TServerMethods1::HeldTurn {
+    std::unique_ptr<WriteTurns::Turn> lite;
+    TServerMethods1* pg = nullptr;
+    HeldTurn() = default;
+    HeldTurn(const HeldTurn&) = delete;
+    HeldTurn& operator=(const HeldTurn&) = delete;
+    ~HeldTurn() {
+        if (pg) pg->endTurn();
+    }
 };
 
 TServerMethods1::TServerMethods1(const QString& dir, const SessionContext& ctx) : m_dir(dir), m_ctx(ctx) {}
@@ -206,7 +219,91 @@ int TServerMethods1::postgresPlaceholderCount(const QString& sql) {
     return qMax(positional, highest);
 }
 
+bool TServerMethods1::mayWrite(const QString& sql) {
+    // Words that make a SELECT or WITH write or lock: data-modifying parts,
+    // SELECT INTO, FOR UPDATE / SHARE, and the functions that change
+    // something (the shop's database has none of its own).
+    static const QSet<QString> writers = {
+        QStringLiteral("insert"),  QStringLiteral("update"),     QStringLiteral("delete"), QStringLiteral("merge"),
+        QStringLiteral("into"),    QStringLiteral("share"),      QStringLiteral("lock"),   QStringLiteral("nextval"),
+        QStringLiteral("setval"),  QStringLiteral("set_config"), QStringLiteral("copy"),   QStringLiteral("call")};
+    const int n = int(sql.size());
+    QString first;
+    for (int i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            for (;; ++j) {
+                if (j >= n) return true;  // not closed
+                if (sql.at(j) != QLatin1Char('\'')) continue;
+                if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            const int end = int(sql.indexOf(QLatin1Char('\n'), i));
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            // Nested comments end later on PostgreSQL: what follows the
+            // first end is read as words, which can only add a writer.
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            if (end < 0) return true;
+            i = end + 2;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char(';') ||
+                   (c == QLatin1Char('$') && !next.isDigit())) {
+            // A quoted name (a function too), escapes, dollar quotes and a
+            // second statement are not read here.
+            return true;
+        } else if (isWordChar(c)) {
+            int end = i;
+            while (end < n && (isWordChar(sql.at(end)) || sql.at(end) == QLatin1Char('$'))) ++end;
+            const QString word = sql.mid(i, end - i).toLower();
+            if (first.isEmpty()) first = word;
+            if (writers.contains(word) || word.startsWith(QLatin1String("pg_")) || word.startsWith(QLatin1String("lo_")) ||
+                word.startsWith(QLatin1String("dblink")))
+                return true;
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return first != QLatin1String("select") && first != QLatin1String("with");
+}
+
+// What the session is told of a transaction ended for its time, at every
+// request until its client ends the transaction (a rollback, which is
+// answered as done, or a commit or a new begin, which are refused).
+QString TServerMethods1::overdueText() const {
+    return QStringLiteral("本次操作超过 %1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作")
+        .arg(m_ctx.transactionLimitMs / 1000.0);
+}
+
+qint64 TServerMethods1::msLeftInTransaction() const {
+    if (!m_inSessionTransaction || m_ctx.transactionLimitMs <= 0) return -1;
+    return m_txDeadline.remainingTime();
+}
+
+void TServerMethods1::endOverdueTransaction() {
+    if (!m_inSessionTransaction || m_ctx.transactionLimitMs <= 0 || !m_txDeadline.hasExpired()) return;
+    m_inSessionTransaction = false;
+    const auto turnEnds = qScopeGuard([this] { endTurn(); });
+    QString ignored;
+    run(QStringLiteral("ROLLBACK"), &ignored);
+    m_txEnded = true;
+}
+
 QByteArray TServerMethods1::handle(const Request& req) {
+    endOverdueTransaction();
+    if (m_txEnded && req.op != Op::Echo) {
+        // The client still thinks its transaction open: nothing it sends
+        // runs on its own until it ends the transaction.
+        if (req.op == Op::Rollback || req.op == Op::Commit || req.op == Op::Begin) m_txEnded = false;
+        return encodeReply(req.op, req.op == Op::Rollback ? Reply() : failure(overdueText()));
+    }
     const bool alone = !m_inSessionTransaction && (req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply);
     for (int tried = 1;; ++tried) {
         m_conflict = false;
@@ -317,10 +414,18 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
 }
 
 // A statement that writes outside a transaction is a transaction of its
-// own on SQLite: it queues for the write turn like a bracket, or it polls
-// against the others' locks and may lose every poll. Reads take nothing.
-bool TServerMethods1::turnFor(const Statement& st, std::unique_ptr<WriteTurns::Turn>* turn, QString* error) {
-    if (m_ctx.db->isPostgres() || inTransaction()) return true;
+// own: it queues for the write turn like a bracket, so that it never lands
+// between the statements of another session's bracket (on SQLite it would
+// otherwise poll against the others' locks and may lose every poll). Reads
+// take nothing.
+bool TServerMethods1::turnFor(const Statement& st, const QString& sql, HeldTurn* turn, QString* error) {
+    if (inTransaction()) return true;
+    if (m_ctx.db->isPostgres()) {
+        if (!mayWrite(sql)) return true;
+        if (!takePgTurn(error)) return false;
+        turn->pg = this;
+        return true;
+    }
     // SQLite runs every text prepared (never as its own query).
     sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
     if (!stmt) {
@@ -328,8 +433,8 @@ bool TServerMethods1::turnFor(const Statement& st, std::unique_ptr<WriteTurns::T
         return false;
     }
     if (sqlite3_stmt_readonly(stmt)) return true;
-    *turn = WriteTurns::take(ADOConnection1.databaseName(), kWriteTurnWaitMs);
-    if (*turn) return true;
+    turn->lite = WriteTurns::take(ADOConnection1.databaseName(), kWriteTurnWaitMs);
+    if (turn->lite) return true;
     *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
     return false;
 }
@@ -358,8 +463,8 @@ QByteArray TServerMethods1::query(const Request& req) {
     QString err;
     QV_WATCH(watch);  // preparing a long text takes time too
     if (!prepareCommand(req, &st, &err)) return failurePayload(err);
-    std::unique_ptr<WriteTurns::Turn> turn;  // ends after the rows are read
-    if (!turnFor(st, &turn, &err)) return failurePayload(err);
+    HeldTurn turn;  // ends after the rows are read
+    if (!turnFor(st, req.sql, &turn, &err)) return failurePayload(err);
     QSqlQuery& q = st.own ? *st.own : *st.q;
     const bool ok = st.own ? q.exec(req.sql) : q.exec();
     if (!ok) {
@@ -408,8 +513,8 @@ Reply TServerMethods1::execute(const Request& req) {
     QString err;
     QV_WATCH(watch);
     if (!prepareCommand(req, &st, &err)) return failure(err);
-    std::unique_ptr<WriteTurns::Turn> turn;
-    if (!turnFor(st, &turn, &err)) return failure(err);
+    HeldTurn turn;
+    if (!turnFor(st, req.sql, &turn, &err)) return failure(err);
     QSqlQuery& q = st.own ? *st.own : *st.q;
     if (!(st.own ? q.exec(req.sql) : q.exec())) {
         err = statementError(q.lastError(), int(watch.fired()));
@@ -440,16 +545,7 @@ bool TServerMethods1::run(const QString& sql, QString* error) {
 // be run again, rather than interleave.
 bool TServerMethods1::begin(QString* error) {
     if (m_ctx.db->isPostgres()) {
-        QString ignored;
-        if (!run(QStringLiteral("SET lock_timeout = %1").arg(kWriteTurnWaitMs), error)) return false;
-        const bool turn = run(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgWriteTurnKey), error);
-        run(QStringLiteral("SET lock_timeout = 0"), &ignored);
-        if (!turn) {
-            if (!m_conflict)
-                *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
-            return false;
-        }
-        m_pgTurn = true;
+        if (!takePgTurn(error)) return false;
         if (run(QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE"), error)) return true;
         endTurn();
         return false;
@@ -462,6 +558,20 @@ bool TServerMethods1::begin(QString* error) {
     if (run(QStringLiteral("BEGIN IMMEDIATE"), error)) return true;
     m_turn.reset();
     return false;
+}
+
+bool TServerMethods1::takePgTurn(QString* error) {
+    QString ignored;
+    if (!run(QStringLiteral("SET lock_timeout = %1").arg(kWriteTurnWaitMs), error)) return false;
+    const bool turn = run(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgWriteTurnKey), error);
+    run(QStringLiteral("SET lock_timeout = 0"), &ignored);
+    if (!turn) {
+        if (!m_conflict)
+            *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
+        return false;
+    }
+    m_pgTurn = true;
+    return true;
 }
 
 void TServerMethods1::endTurn() {
@@ -481,6 +591,7 @@ Reply TServerMethods1::transaction(Op op) {
         if (!begin(&err)) return failure(err);
         m_inSessionTransaction = true;
         m_txConflict = false;
+        if (m_ctx.transactionLimitMs > 0) m_txDeadline = QDeadlineTimer(m_ctx.transactionLimitMs, Qt::PreciseTimer);
         return Reply();
     }
     if (!m_inSessionTransaction) return failure(QStringLiteral("No transaction is open"));

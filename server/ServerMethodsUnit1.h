@@ -6,6 +6,7 @@
 // thread with its own database connection and its command-text providers.
 #include "platform/wire/Protocol.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -23,6 +24,7 @@ struct SessionContext {
     int socketFd = -1;                 // the client's connection, to notice it going away
     int statementTimeoutMs = 0;        // 0: no limit
     int dbIdleTransactionMs = 0;       // PostgreSQL's idle_in_transaction_session_timeout; 0: none
+    int transactionLimitMs = 0;        // a session transaction's longest life from its begin; 0: none
     quint32 maxReply = wire::kDefaultMaxFrame;
 };
 
@@ -42,6 +44,12 @@ public:
 
     // A transaction is open on the session's connection.
     bool inTransaction() const;
+    // Until the session transaction's time is up: 0 when it is, -1 when
+    // none is open or it has no limit.
+    qint64 msLeftInTransaction() const;
+    // Rolls back a session transaction whose time is up and ends its write
+    // turn; the session is told at its next request.
+    void endOverdueTransaction();
 
     QString EchoString(const QString& value) const { return value; }
 
@@ -56,9 +64,13 @@ public:
     // The number of values a statement takes on PostgreSQL as the driver
     // passes it on (its ?, :name and $n placeholders outside quotes).
     static int postgresPlaceholderCount(const QString& sql);
+    // Whether a statement may write: anything but a plain SELECT or
+    // WITH ... SELECT read (a text it cannot read for sure counts as one).
+    static bool mayWrite(const QString& sql);
 
 private:
     struct Statement;
+    struct HeldTurn;
     QByteArray query(const wire::Request& req);
     wire::Reply execute(const wire::Request& req);
     wire::Reply apply(const wire::Request& req);
@@ -68,10 +80,13 @@ private:
     // A text too long to keep is prepared into *once instead.
     QSqlQuery* cached(const QString& sql, int* placeholders, QString* error, std::unique_ptr<QSqlQuery>* once);
     bool run(const QString& sql, QString* error);
-    // SQLite: the write turn for a statement that writes outside a
-    // transaction, held by *turn while it runs; false when the wait ran out.
-    bool turnFor(const Statement& st, std::unique_ptr<WriteTurns::Turn>* turn, QString* error);
+    // The write turn for a statement that writes outside a transaction,
+    // held by *turn while it runs; false when the wait ran out.
+    bool turnFor(const Statement& st, const QString& sql, HeldTurn* turn, QString* error);
+    // PostgreSQL: waits for the write turn (an advisory lock of the database).
+    bool takePgTurn(QString* error);
     bool begin(QString* error);
+    QString overdueText() const;
     // Ends the write turn taken by begin(), after the commit or rollback.
     void endTurn();
     // The statement's error text; notes a serialization failure or deadlock.
@@ -86,4 +101,6 @@ private:
     bool m_txConflict = false;  // ... somewhere in the open session transaction
     std::unique_ptr<WriteTurns::Turn> m_turn;  // SQLite: this session's turn to write
     bool m_pgTurn = false;                     // PostgreSQL: the same, as an advisory lock
+    QDeadlineTimer m_txDeadline;  // when the session transaction's time is up
+    bool m_txEnded = false;       // it was rolled back for that; the client not told yet
 };

@@ -3,6 +3,8 @@
 #include "platform/sys/InstallSettings.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QtEndian>
 
 #include <poll.h>
@@ -47,12 +49,29 @@ Request openRequest(const QString& serverClass, const QByteArray& key) {
 
 void WireClient::open() {
     connectSocket();
-    Reply rep = roundTrip(openRequest(m_serverClass, m_keySet ? m_key : InstallSettings::connectionKey()));
-    if (!rep.ok) {
-        close();
-        throw WireError(rep.error);
+    openOnSocket();
+}
+
+void WireClient::openOnSocket() {
+    for (int tried = 1;; ++tried) {
+        try {
+            Reply rep = roundTrip(openRequest(m_serverClass, m_keySet ? m_key : InstallSettings::connectionKey()));
+            if (!rep.ok) {
+                close();
+                throw WireError(rep.error);
+            }
+            m_sessionOpen = true;
+            return;
+        } catch (const TransportError&) {
+            if (!m_openUnanswered || tried >= kOpenTries) throw;
+        }
+        pauseBeforeOpening(tried);
+        connectSocket();
     }
-    m_sessionOpen = true;
+}
+
+void WireClient::pauseBeforeOpening(int tried) {
+    QThread::msleep(QRandomGenerator::global()->bounded(10, 40) * tried);
 }
 
 void WireClient::openDeferred() {
@@ -84,12 +103,7 @@ void WireClient::renew() {
 void WireClient::confirmOpen() {
     if (m_openFrame.isEmpty()) return;
     m_openFrame.clear();
-    Reply rep = roundTrip(openRequest(m_serverClass, m_keySet ? m_key : InstallSettings::connectionKey()));
-    if (!rep.ok) {
-        close();
-        throw WireError(rep.error);
-    }
-    m_sessionOpen = true;
+    openOnSocket();
 }
 
 void WireClient::close() {
@@ -110,10 +124,14 @@ QByteArray WireClient::readFrame(QElapsedTimer& t) {
         while (out.size() < n) {
             if (m_sock->bytesAvailable() == 0) {
                 const qint64 left = m_timeoutMs - t.elapsed();
-                if (left <= 0 || !m_sock->waitForReadyRead(int(left)))
+                if (left <= 0 || !m_sock->waitForReadyRead(int(left))) {
+                    if (t.elapsed() >= m_timeoutMs) m_openUnanswered = false;  // not dropped: no answer in time
                     failTransport(QStringLiteral("与服务器的连接已断开"));
+                }
             }
-            out.append(m_sock->read(n - out.size()));
+            const QByteArray got = m_sock->read(n - out.size());
+            if (!got.isEmpty()) m_openUnanswered = false;
+            out.append(got);
         }
         return out;
     };
@@ -125,6 +143,9 @@ QByteArray WireClient::readFrame(QElapsedTimer& t) {
 
 Reply WireClient::roundTrip(const Request& req) {
     const bool openFirst = !m_openFrame.isEmpty();
+    // Until a byte of the answer to an open arrives, the server has run
+    // nothing of what was sent with it.
+    m_openUnanswered = openFirst || req.op == Op::Open;
     QByteArray out = m_openFrame + frame(encodeRequest(req));
     m_openFrame.clear();
     if (m_sock->write(out) != out.size()) failTransport(QStringLiteral("与服务器的连接已断开"));
@@ -132,8 +153,10 @@ Reply WireClient::roundTrip(const Request& req) {
     t.start();
     m_sock->flush();  // usually sends it all, so no wait for writability
     while (m_sock->bytesToWrite() > 0) {
-        if (!m_sock->waitForBytesWritten(int(qMax<qint64>(1, m_timeoutMs - t.elapsed()))))
+        if (!m_sock->waitForBytesWritten(int(qMax<qint64>(1, m_timeoutMs - t.elapsed())))) {
+            if (t.elapsed() >= m_timeoutMs) m_openUnanswered = false;
             failTransport(QStringLiteral("与服务器的连接已断开"));
+        }
     }
     QString why;
     if (openFirst) {
@@ -166,7 +189,20 @@ Reply WireClient::call(const Request& req) {
         }
         openDeferred();
     }
-    Reply rep = roundTrip(req);
+    Reply rep;
+    for (int tried = 1;; ++tried) {
+        const bool opening = !m_openFrame.isEmpty();
+        try {
+            rep = roundTrip(req);
+            break;
+        } catch (const TransportError&) {
+            // A server busy with a burst of openings may drop a connection
+            // before it has read its key; the request has not run: open again.
+            if (!opening || !m_openUnanswered || tried >= kOpenTries) throw;
+        }
+        pauseBeforeOpening(tried);
+        openDeferred();
+    }
     if (!rep.ok && rep.conflict) throw ConflictError(conflictText());
     if (!rep.ok) throw WireError(rep.error);
     return rep;

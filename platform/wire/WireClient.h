@@ -89,6 +89,11 @@ public:
     void rollback();
 
 private:
+    // How often a session is opened when the server drops the connection
+    // before it has answered the open.
+    static constexpr int kOpenTries = 5;
+    void openOnSocket();
+    static void pauseBeforeOpening(int tried);
     Reply roundTrip(const Request& req);
     void connectSocket();
     bool connectionQuiet() const;
@@ -106,6 +111,7 @@ private:
     QPair<QString, quint16> m_connectedTo;  // host and port of m_sock
     QByteArray m_openFrame;  // a deferred open, sent with the next request
     bool m_inTransaction = false;
+    bool m_openUnanswered = false;  // the last round trip carried an open, and no byte of its answer came
     std::function<void(const Request&)> m_beforeRequest;
 };
 

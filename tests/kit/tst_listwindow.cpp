@@ -105,7 +105,7 @@ private slots:
     void operations();
     void treeFilterByItemKey();
     void fixedFilterDeleteAndDoubleClick();
-    void deleteCrossedRunsAgain();
+    void deleteCrossedWaits();
     void deleteOfRowGoneIsRefused();
     void todayFixedTreeAndSums();
     void calendarDayNamesFit();
@@ -215,10 +215,10 @@ void TestListWindow::fixedFilterDeleteAndDoubleClick() {
 }
 
 // Another workstation touches the row between the delete's check and the
-// delete itself: on PostgreSQL the delete's transaction runs again (on
-// SQLite the other one waits); either way the row goes once, with one log
-// row, and the person sees the usual texts only.
-void TestListWindow::deleteCrossedRunsAgain() {
+// delete itself: its write waits for the delete's turn on either engine, so
+// the check runs once; the row goes once, with one log row, and the person
+// sees the usual texts only.
+void TestListWindow::deleteCrossedWaits() {
     addCustomer(QStringLiteral("K1"), QStringLiteral("甲"), QString());
     const QVariant id = fx->scalar(QStringLiteral("SELECT ID FROM ") + kCustomers + QStringLiteral(" WHERE C_BianHaoID = ?"),
                                    {QStringLiteral("K1")});
@@ -240,7 +240,7 @@ void TestListWindow::deleteCrossedRunsAgain() {
         w.operationClick(QStringLiteral("3"));
         QCOMPARE(between.join(), QString());
     }
-    QCOMPARE(checks, fx->postgres() ? 2 : 1);
+    QCOMPARE(checks, 1);
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否删除当前客户资料", "客户资料删除成功"}));
     QCOMPARE(fx->count(kCustomers, QStringLiteral("ID = ?"), {id}), 0);
     QCOMPARE(fx->logRows(), QStringList{QStringLiteral("客户资料管理|admin删除客户资料K1|删除成功")});

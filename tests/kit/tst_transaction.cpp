@@ -4,6 +4,7 @@
 // later statements run on their own in the new session.
 #include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/sys/InstallSettings.h"
 #include "platform/ui/Guard.h"
 #include "support/Between.h"
 #include "support/ClientFixture.h"
@@ -11,6 +12,7 @@
 #include "support/Workstation.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -53,6 +55,7 @@ private slots:
     void applyCrossedRunsAgain_data();
     void applyCrossedRunsAgain();
     void applyUndoneStaysPending();
+    void overdueBracketIsTold();
 };
 
 void TestTransaction::allOrNothing() {
@@ -155,8 +158,8 @@ void TestTransaction::crossingWorkRunsAgain_data() {
     QTest::newRow("a bracket") << true;
 }
 
-// Another workstation adds 10 between the read and the write: as if the two
-// ran one after the other, the counter ends at 11.
+// Another workstation adds 10 between the read and the write: the two run
+// one after the other, and the counter ends at 11.
 void TestTransaction::crossingWorkRunsAgain() {
     QFETCH(bool, bracket);
     createCounter(*fx);
@@ -177,18 +180,19 @@ void TestTransaction::crossingWorkRunsAgain() {
         QCOMPARE(between.join(), QString());
     }
     QCOMPARE(counterValue(*fx), qint64(11));
-    // On PostgreSQL a statement on its own goes between the two and the
-    // bracket runs again; a bracket of the other one waits for the first.
-    QCOMPARE(runs, fx->postgres() && !bracket ? 2 : 1);
+    // The other one's write waits for the first's turn, a statement on its
+    // own as much as a bracket, on either engine: the bracket runs once.
+    QCOMPARE(runs, 1);
 }
 
 void TestTransaction::everyTryCrossedIsTold() {
     if (!fx->postgres()) QSKIP("SQLite's write lock holds every other writer until the commit");
     createCounter(*fx);
-    Workstation other(fx->port());
+    // Workstations wait for the bracket's turn: the crossing write comes
+    // from a connection of its own to the database.
     Tdata->SQLConnection1->client().setBeforeRequest([&](const wire::Request& r) {
         if (r.sql.startsWith(QStringLiteral("UPDATE QvCounter SET N = ?")))
-            other.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+            fx->exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
     });
     int runs = 0;
     const bool ok = ui::guarded([&] {
@@ -215,9 +219,11 @@ void TestTransaction::applyCrossedRunsAgain_data() {
     QTest::newRow("a row deleted") << "delete" << 0 << 0;
 }
 
-// A dataset's change applied inside a bracket that another workstation's
-// statement then crosses: the try run again applies the change again (the
-// first try's apply was undone with it), and it is stored once.
+// A dataset's change applied inside a bracket that a write then crosses:
+// the try run again applies the change again (the first try's apply was
+// undone with it), and it is stored once. Another workstation's write waits
+// for the bracket's turn (then the bracket runs once); on PostgreSQL a
+// connection of its own to the database crosses it.
 void TestTransaction::applyCrossedRunsAgain() {
     QFETCH(QString, change);
     QFETCH(int, oldLeft);
@@ -239,10 +245,18 @@ void TestTransaction::applyCrossedRunsAgain() {
     const quint16 port = fx->port();
     int runs = 0;
     {
-        Between between(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE QvCounter SET N = ?"), [port] {
-            Workstation ws(port);
-            ws.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
-        });
+        std::unique_ptr<Between> between;
+        if (fx->postgres()) {
+            Tdata->SQLConnection1->client().setBeforeRequest([&](const wire::Request& r) {
+                if (runs == 1 && r.sql.startsWith(QStringLiteral("UPDATE QvCounter SET N = ?")))
+                    fx->exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+            });
+        } else {
+            between = std::make_unique<Between>(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE QvCounter SET N = ?"), [port] {
+                Workstation ws(port);
+                ws.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+            });
+        }
         inTransactionApplying(ds.get(), [&] {
             ClientDataSet* q = Tdata->GOSQL;
             ++runs;
@@ -252,7 +266,8 @@ void TestTransaction::applyCrossedRunsAgain() {
             if (ds->applyUpdates(0) != 0) throw AppError(QStringLiteral("not applied"));
             q->exec(QStringLiteral("UPDATE QvCounter SET N = ? WHERE ID = 1"), {n + 1});
         });
-        QCOMPARE(between.join(), QString());
+        Tdata->SQLConnection1->client().setBeforeRequest(nullptr);
+        if (between) QCOMPARE(between->join(), QString());
     }
     QCOMPARE(runs, fx->postgres() ? 2 : 1);
     QCOMPARE(counterValue(*fx), qint64(11));
@@ -278,6 +293,35 @@ void TestTransaction::applyUndoneStaysPending() {
     inTransactionApplying(ds.get(), [&] { QCOMPARE(ds->applyUpdates(0), 0); });
     QCOMPARE(marks(QStringLiteral("new")), 1);
     QCOMPARE(ds->changeCount(), 0);
+}
+
+// A bracket held past the server's time limit (a workstation stopped
+// inside it) is ended by the server: its next statement tells the person
+// so after the rollback, nothing of it is stored, and the next bracket
+// works. The pause only has to outlast the limit: the server checks the
+// time at every request.
+void TestTransaction::overdueBracketIsTold() {
+    const auto limit = [](const QString& seconds) {
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("TransactionLimitSeconds"), seconds);
+        // A connection takes the server's limits as it comes in.
+        Tdata->SQLConnection1->setConnected(false);
+        Tdata->SQLConnection1->setConnected(true);
+    };
+    limit(QStringLiteral("1"));
+    const bool ok = ui::guarded([] {
+        inTransaction([] {
+            insertMark(QStringLiteral("held"));
+            QThread::msleep(1300);
+            insertMark(QStringLiteral("held"));
+        });
+    });
+    QVERIFY(!ok);
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作")});
+    QCOMPARE(marks(QStringLiteral("held")), 0);
+    QVERIFY(!Tdata->SQLConnection1->inTransaction());
+    inTransaction([] { insertMark(QStringLiteral("after")); });
+    QCOMPARE(marks(QStringLiteral("after")), 1);
+    limit(QString());
 }
 
 QTEST_MAIN(TestTransaction)

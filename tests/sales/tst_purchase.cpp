@@ -102,6 +102,7 @@ private slots:
     void lineOntoDocumentGone_data();
     void lineOntoDocumentGone();
     void lineCrossesTheDraftCommit();
+    void lineWaitsForDraftCommit();
 };
 
 void TestPurchase::lineAmount_data() {
@@ -638,6 +639,53 @@ void TestPurchase::lineCrossesTheDraftCommit() {
     QCOMPARE(fx->count(sales::kPurchaseDraftLines), 0);
     QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("I_CGDH = ?"), {number}), 1);
     QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("I_CPBH = 'P2'")), 0);
+    XSLB_CPCGGL = nullptr;
+}
+
+// A write on its own from another workstation (an insert guarded by the
+// draft's header, outside any bracket) sent while this one commits the
+// draft, between the take of its header and the commit: it waits for the
+// commit and then finds the draft gone, on either engine; no line is left
+// behind.
+void TestPurchase::lineWaitsForDraftCommit() {
+    const QString number = QStringLiteral("CG20260102080000");
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDrafts
+                 + QStringLiteral(" (C_CGDH, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, D_CJRQ) "
+                                  "VALUES (?, '', '', '商家送货方式', '现金支付', '', '2026-01-02')"),
+             {number});
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDraftLines
+                 + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) VALUES (?, 'P1', '电机', '12.5', '3', '37.50')"),
+             {number});
+    TXSLB_CPCGGL list;
+    XSLB_CPCGGL = &list;
+    list.show();
+    QCOMPARE(list.SQL->recordCount(), 1);
+    fx->dialogs->answerQuestions({true});
+    const quint16 port = fx->port();
+    qint64 added = -1;
+    {
+        Between b(*fx, Tdata->SQLConnection1,
+                  QStringLiteral("SELECT ID FROM ") + sales::kPurchases + QStringLiteral(" WHERE TRIM(C_CGDH)"), [&] {
+                      Workstation ws(port);
+                      // As the product chooser sends it.
+                      ws.q.exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDraftLines + QStringLiteral(" (I_CGDH, ")
+                                    + QLatin1String(sales::purchase::kLineColumns)
+                                    + QStringLiteral(") SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM ")
+                                    + sales::kPurchaseDrafts + QStringLiteral(" WHERE TRIM(C_CGDH) = ?)"),
+                                {number, QStringLiteral("1"), QStringLiteral("P2"), QStringLiteral("水泵"), QStringLiteral("B型"),
+                                 QStringLiteral("台"), QStringLiteral("8"), QStringLiteral("1"), QStringLiteral("8.00"),
+                                 QStringLiteral("张三"), QString(), number});
+                      added = ws.q.rowsAffected();
+                  });
+        list.toolButton(QStringLiteral("2"))->click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否采购当前产品"), QStringLiteral("采购添加成功")}));
+    QCOMPARE(added, qint64(0));
+    QCOMPARE(fx->count(sales::kPurchaseDrafts), 0);
+    QCOMPARE(fx->count(sales::kPurchaseDraftLines), 0);
+    QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("I_CGDH = ?"), {number}), 1);
     XSLB_CPCGGL = nullptr;
 }
 

@@ -291,6 +291,43 @@ private slots:
         QFETCH(QString, table);
         QCOMPARE(TServerMethods1::tableOfCommand(sql), table);
     }
+
+    // What waits for the write turn outside a bracket on PostgreSQL: all but
+    // a plain read, and every text not read for sure.
+    void mayWrite_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("select") << "SELECT ID FROM orders WHERE a = ?" << false;
+        QTest::newRow("with select") << "WITH x AS (SELECT 1 AS a) SELECT a FROM x" << false;
+        QTest::newRow("parenthesised select") << "(SELECT 1) UNION (SELECT 2)" << false;
+        QTest::newRow("words in texts and comments") << "SELECT 'insert into' -- delete\n /* update */ FROM t" << false;
+        QTest::newRow("placeholder $1") << "SELECT $1" << false;
+        QTest::newRow("word holding update") << "SELECT updated, D_UpdateTime FROM t" << false;
+        QTest::newRow("insert") << "INSERT INTO t (a) VALUES (?)" << true;
+        QTest::newRow("insert from select") << "INSERT INTO t (a) SELECT ? WHERE EXISTS (SELECT 1 FROM h)" << true;
+        QTest::newRow("update") << "update t set a = 1" << true;
+        QTest::newRow("delete after a comment") << "/* x */ DELETE FROM t" << true;
+        QTest::newRow("writing with") << "WITH d AS (DELETE FROM t RETURNING ID) SELECT * FROM d" << true;
+        QTest::newRow("select into") << "SELECT * INTO t2 FROM t" << true;
+        QTest::newRow("for update") << "SELECT * FROM t FOR UPDATE" << true;
+        QTest::newRow("for share") << "SELECT * FROM t FOR SHARE" << true;
+        QTest::newRow("nextval") << "SELECT nextval('s')" << true;
+        QTest::newRow("advisory lock") << "SELECT pg_advisory_lock(1)" << true;
+        QTest::newRow("large object") << "SELECT lo_unlink(1)" << true;
+        QTest::newRow("quoted function") << "SELECT \"nextval\"('s')" << true;
+        QTest::newRow("escape string") << "SELECT E'\\'' , 1" << true;
+        QTest::newRow("dollar quotes") << "SELECT $$x$$" << true;
+        QTest::newRow("second statement") << "SELECT 1; DELETE FROM t" << true;
+        QTest::newRow("open text") << "SELECT 'x" << true;
+        QTest::newRow("open comment") << "SELECT 1 /* x" << true;
+        QTest::newRow("values") << "VALUES (1)" << true;
+        QTest::newRow("empty") << "" << true;
+    }
+    void mayWrite() {
+        QFETCH(QString, sql);
+        QFETCH(bool, writes);
+        QCOMPARE(TServerMethods1::mayWrite(sql), writes);
+    }
 };
 
 QTEST_MAIN(TstApply)

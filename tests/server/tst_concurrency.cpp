@@ -52,25 +52,24 @@ private slots:
         QCOMPARE(counterValue(*fx), qint64(kClients * kBrackets));
     }
 
-    // The same UPDATE sent on its own, outside any bracket: on SQLite it
-    // queues for the write turn like a bracket instead of polling for the
-    // lock, so none ends in "database is locked".
+    // The same UPDATE sent on its own, outside any bracket: on either
+    // engine it queues for the write turn like a bracket (on SQLite instead
+    // of polling for the lock), so none ends in "database is locked" or in
+    // a conflict.
     void plainStatements() {
         const quint64 turnWaits = WriteTurns::waits();
         const CounterRun run = runCounterStatements(fx->port(), kClients, kBrackets);
         qInfo("%d of %d statements failed in %.1f s", run.failed, kClients * kBrackets, run.seconds);
         QCOMPARE(counterValue(*fx), qint64(run.succeeded));
         QCOMPARE(run.succeeded + run.failed, kClients * kBrackets);
-        // PostgreSQL runs them serializable: crossing ones run again, and
-        // under this load a few may still give up, told as a conflict.
-        if (fx->postgres()) return;
         QVERIFY2(run.failed == 0, qPrintable(QStringLiteral("%1 of %2 failed: %3")
                                                  .arg(run.failed)
                                                  .arg(kClients * kBrackets)
                                                  .arg(run.errors.join(QStringLiteral(" | ")))));
         QCOMPARE(counterValue(*fx), qint64(kClients * kBrackets));
-        // Twenty writers on one row: some of them found the turn taken.
-        QVERIFY(WriteTurns::waits() > turnWaits);
+        // Twenty writers on one row: some of them found the turn taken (on
+        // PostgreSQL the turn is the database's lock).
+        if (!fx->postgres()) QVERIFY(WriteTurns::waits() > turnWaits);
     }
 };
 

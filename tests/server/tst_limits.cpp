@@ -40,7 +40,7 @@ void setLimit(const char* key, const QString& value) {
 
 void defaultLimits() {
     for (const char* k : {"MaxConnections", "FrameTimeoutSeconds", "IdleTransactionSeconds", "StatementTimeoutSeconds",
-                          "MaxFrameBytes"})
+                          "MaxFrameBytes", "TransactionLimitSeconds"})
         setLimit(k, QString());
 }
 
@@ -430,6 +430,69 @@ private slots:
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'next'")), 1);
         QVERIFY_THROWS_EXCEPTION(TransportError, a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("late")}));
         QCOMPARE(quiet->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+    }
+
+    // A session transaction lasts at most its limit from its begin, whether
+    // its client goes quiet or keeps sending reads: it is then rolled back
+    // and the write turn goes on to the workstation waiting for it (which
+    // waits longer than the limit, so nothing here is timed). The session
+    // stays, and its client is told at every request until it ends the
+    // transaction; then it works on.
+    void transactionLimit_data() {
+        QTest::addColumn<bool>("keepAlive");
+        QTest::newRow("quiet") << false;
+        QTest::newRow("keep-alive reads") << true;
+    }
+    void transactionLimit() {
+        QFETCH(bool, keepAlive);
+        setLimit("TransactionLimitSeconds", QStringLiteral("1"));
+        const QString insert = QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)");
+        const QString ended = QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作");
+        auto a = client();
+        a->begin();
+        a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("held")});
+        std::atomic<bool> done{false};
+        QString otherError;
+        std::thread other([&] {
+            try {
+                auto b = fx->wireClient(20000);
+                b->begin();
+                b->execute(QStringLiteral("SQL"), insert, {QStringLiteral("next")});
+                b->commit();
+            } catch (const WireError& e) {
+                otherError = e.message();
+            }
+            done = true;
+        });
+        QStringList told;
+        while (keepAlive && !done) {
+            try {
+                a->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));
+            } catch (const WireError& e) {
+                told << e.message();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        other.join();
+        QCOMPARE(otherError, QString());
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'next'")), 1);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'held'")), 0);
+        for (const QString& t : std::as_const(told)) QCOMPARE(t, ended);
+        try {
+            a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("late")});
+            QFAIL("a statement ran after the transaction was ended");
+        } catch (const TransportError& e) {
+            QFAIL(qPrintable(e.message()));
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), ended);
+        }
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'late'")), 0);
+        a->rollback();
+        a->begin();
+        a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("again")});
+        a->commit();
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'again'")), 1);
+        QTRY_COMPARE(fx->activeSessions(), 1);
     }
 
     // One connection over the cap is told so; a place that comes free is

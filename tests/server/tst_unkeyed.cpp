@@ -4,6 +4,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "support/DbFixture.h"
+#include "support/Workstation.h"
 
 #include <QTest>
 #include <QtEndian>
@@ -14,7 +15,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace wire;
@@ -124,6 +128,50 @@ private slots:
             if (!r->closedNow()) ++held;
         QVERIFY2(held <= 16, qPrintable(QString::number(held)));
         c.reset();
+        QTRY_COMPARE(fx->activeSessions(), 0);
+    }
+
+    // Fifty workstations opening at once under the default limits: each
+    // connects, and only once all are connected do they send their first
+    // statement, so that the server holds far more connections without a
+    // key than its cap. Every one opens and gets its answer.
+    void burstOfOpenings() {
+        for (const char* k : {"OpenTimeoutSeconds", "FrameTimeoutSeconds", "UnkeyedConnections"}) setLimit(k, QString());
+        constexpr int kWorkstations = 50;
+        std::mutex m;
+        std::condition_variable cv;
+        int connected = 0;
+        QStringList failed;
+        std::vector<std::thread> threads;
+        const quint16 port = fx->port();
+        for (int i = 0; i < kWorkstations; ++i) {
+            threads.emplace_back([&, port] {
+                try {
+                    Workstation ws(port);
+                    {
+                        std::unique_lock<std::mutex> l(m);
+                        ++connected;
+                        cv.notify_all();
+                        cv.wait(l, [&] { return connected == kWorkstations; });
+                    }
+                    ws.q.query(QStringLiteral("SELECT 1 AS one"));
+                    if (ws.q.recordCount() != 1) throw AppError(QStringLiteral("no row"));
+                } catch (const std::exception& e) {
+                    const AppError* app = dynamic_cast<const AppError*>(&e);
+                    std::lock_guard<std::mutex> l(m);
+                    failed << (app ? app->message() : QString::fromUtf8(e.what()));
+                    if (connected < kWorkstations) {
+                        connected = kWorkstations;  // the others go on
+                        cv.notify_all();
+                    }
+                }
+            });
+        }
+        for (auto& t : threads) t.join();
+        QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("%1 of %2: %3")
+                                                  .arg(failed.size())
+                                                  .arg(kWorkstations)
+                                                  .arg(failed.join(QStringLiteral(" | ")))));
         QTRY_COMPARE(fx->activeSessions(), 0);
     }
 

@@ -391,16 +391,18 @@ private slots:
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
     }
 
-    // Another session's write crossing an open transaction comes back as a
-    // conflict the client can tell from other errors, and the work is undone.
+    // A write crossing an open transaction comes back as a conflict the
+    // client can tell from other errors, and the work is undone. Sessions
+    // of the server wait for the transaction's turn instead: the crossing
+    // write here comes from a connection of its own to the database.
     void crossingWriteIsAConflict() {
         if (!fx->postgres()) QSKIP("SQLite's writer holds the others until its commit");
         const QString sql = QStringLiteral("SQL");
-        std::unique_ptr<WireClient> a(client()), b(client());
+        std::unique_ptr<WireClient> a(client());
         a->execute(sql, QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu, C_ChuLiJieGuo) VALUES ('row', '0')"));
         a->begin();
         a->query(sql, QStringLiteral("SELECT C_ChuLiJieGuo FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_BeiZhu = 'row'"));
-        b->execute(sql, QStringLiteral("UPDATE YGJL_YuanGongCaoZuoJiLu_SJB SET C_ChuLiJieGuo = 'b' WHERE C_BeiZhu = 'row'"));
+        fx->exec(QStringLiteral("UPDATE YGJL_YuanGongCaoZuoJiLu_SJB SET C_ChuLiJieGuo = 'b' WHERE C_BeiZhu = 'row'"));
         try {
             a->execute(sql, QStringLiteral("UPDATE YGJL_YuanGongCaoZuoJiLu_SJB SET C_ChuLiJieGuo = 'a' WHERE C_BeiZhu = 'row'"));
             QFAIL("no conflict raised");
