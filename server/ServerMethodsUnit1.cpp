@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/SessionDb.h"
+#include "server/StatementCheck.h"
 #include "server/StatementWatch.h"
 
 #include <QSqlError>
@@ -16,6 +17,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 using namespace wire;
 
 namespace {
@@ -24,10 +27,16 @@ namespace {
 constexpr int kWriteTurnWaitMs = 10000;
 
 // A statement outside a session transaction is a transaction of its own:
-// when PostgreSQL undoes it for a conflict (a deadlock), it runs again here.
+// when PostgreSQL undoes it for a conflict (a deadlock), it runs again here,
+// within the request's time limit, when the rollback undid all it did.
 // It runs at READ COMMITTED, where a single conditional UPDATE checks its
 // row again as it changes it, so a busy row never fails it.
 constexpr int kStatementTries = 8;
+
+qint64 steadyNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QAtomicInteger<quint64> g_statementRetries;
 
@@ -206,21 +215,69 @@ int TServerMethods1::postgresPlaceholderCount(const QString& sql) {
     return qMax(positional, highest);
 }
 
+// What a rollback of the request undoes is all it did: no row inserted (the
+// key's sequence moves on regardless) and no sequence moved by hand.
+bool TServerMethods1::repeatable(const Request& req) const {
+    if (req.op != Op::Apply) return statementcheck::repeatable(req.sql, m_ctx.db->isPostgres());
+    ChangeReader changes(req);
+    Change c;
+    while (changes.next(&c))
+        if (c.kind == ChangeKind::Insert) return false;
+    return true;
+}
+
+int TServerMethods1::limitMs() const {
+    if (m_ctx.statementTimeoutMs <= 0 || m_requestEndsMs == 0) return qMax(0, m_ctx.statementTimeoutMs);
+    return int(qBound(qint64(1), m_requestEndsMs - steadyNowMs(), qint64(m_ctx.statementTimeoutMs)));
+}
+
 QByteArray TServerMethods1::handle(const Request& req) {
+    if (!reopenIfLost()) return encodeReply(req.op, failure(QStringLiteral("数据库连接已中断，无法重新连接")));
+    if (m_txLost) {
+        // Until the client ends the transaction it had, nothing runs outside it.
+        if (req.op == Op::Rollback || req.op == Op::Commit) {
+            m_txLost = false;
+            m_inSessionTransaction = false;
+            if (req.op == Op::Rollback) return encodeReply(req.op, Reply());
+        }
+        if (req.op != Op::Echo)
+            return encodeReply(req.op, failure(QStringLiteral("数据库连接已中断，事务中的修改已全部撤销")));
+    }
     const bool alone = !m_inSessionTransaction && (req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply);
+    // The time limit holds for the request, its tries together.
+    m_requestEndsMs = m_ctx.statementTimeoutMs > 0 ? steadyNowMs() + m_ctx.statementTimeoutMs : 0;
+    const auto ends = qScopeGuard([this] { m_requestEndsMs = 0; });
     for (int tried = 1;; ++tried) {
         m_conflict = false;
         QByteArray out = handleOnce(req);
         if (!m_conflict) return out;
         if (m_inSessionTransaction) m_txConflict = true;
-        if (!alone || tried >= kStatementTries) {
+        const int pauseMs = QRandomGenerator::global()->bounded(2, 12) * tried;
+        if (!alone || tried >= kStatementTries || !repeatable(req) ||
+            (m_requestEndsMs && steadyNowMs() + pauseMs >= m_requestEndsMs)) {
             // The client tells it apart from other errors (status 2).
             if (!out.isEmpty() && out.at(0) == 1) out[0] = 2;
             return out;
         }
         ++g_statementRetries;
-        QThread::msleep(QRandomGenerator::global()->bounded(2, 12) * tried);
+        QThread::msleep(pauseMs);
     }
+}
+
+// PostgreSQL may end a connection (a restart, an administrator): the next
+// request finds a new one rather than the dead one's empty errors. What a
+// session transaction held went with it.
+bool TServerMethods1::reopenIfLost() {
+    if (!ADOConnection1.isValid() || !(m_connectionEnded || m_ctx.db->lost())) return true;
+    m_connectionEnded = false;
+    m_txLost = m_inSessionTransaction;
+    m_turn.reset();
+    m_pgTurn = false;
+    ADOConnection1 = QSqlDatabase();
+    m_ctx.db->close();
+    QString err;
+    if (!DSServerModuleCreate(&err)) return false;
+    return true;
 }
 
 quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRelaxed(); }
@@ -297,6 +354,11 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         *error = QStringLiteral("语句的参数过多（超过 %1 个）").arg(kMaxStatementValues);
         return false;
     }
+    const QString refused = statementcheck::refusal(req.sql, m_ctx.db->isPostgres(), m_inSessionTransaction);
+    if (!refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
     m_commandText[req.provider] = req.sql;
     if (m_ctx.db->isPostgres() && req.params.isEmpty()) {
         // PostgreSQL prepares single queries only: a text without values
@@ -345,13 +407,26 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired) {
                            fired != int(StatementWatch::Fired::PeerGone));
     if (timedOut)
         return QStringLiteral("语句执行超过时间上限（%1 秒），已中止").arg(m_ctx.statementTimeoutMs / 1000.0);
+    // 57P01-57P05: PostgreSQL ends the connection; 08xxx: it broke.
+    const QString code = e.nativeErrorCode();
+    if (m_ctx.db->isPostgres() && (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"))))
+        m_connectionEnded = true;
+    if (m_connectionEnded || m_ctx.db->lost()) {
+        m_connectionEnded = true;
+        const QString why = sqlErrorText(e).trimmed();
+        return why.isEmpty() ? QStringLiteral("数据库连接已中断，请重试")
+                             : QStringLiteral("数据库连接已中断，请重试（%1）").arg(why);
+    }
     return sqlErrorText(e);
 }
 
-#define QV_WATCH(name)                                                                                  \
-    StatementWatch::Scope name(m_ctx.watch, m_ctx.socketFd, m_ctx.db->isPostgres() ? 0 : m_ctx.statementTimeoutMs, \
-                               [db = m_ctx.db] { db->interrupt(); });                                  \
-    SessionDb::Deadline name##Deadline(m_ctx.db, m_ctx.db->isPostgres() ? 0 : m_ctx.statementTimeoutMs)
+// The server's own watch holds the limit on either engine; PostgreSQL's
+// statement_timeout stands behind it.
+#define QV_WATCH(name)                                                                         \
+    const int name##LimitMs = limitMs();                                                       \
+    StatementWatch::Scope name(m_ctx.watch, m_ctx.socketFd, name##LimitMs,                     \
+                               [db = m_ctx.db] { db->interrupt(); });                          \
+    SessionDb::Deadline name##Deadline(m_ctx.db, m_ctx.db->isPostgres() ? 0 : name##LimitMs)
 
 QByteArray TServerMethods1::query(const Request& req) {
     Statement st;

@@ -76,6 +76,12 @@ private:
     void endTurn();
     // The statement's error text; notes a serialization failure or deadlock.
     QString statementError(const class QSqlError& e, int fired);
+    // The request may run again after a conflict.
+    bool repeatable(const wire::Request& req) const;
+    // What is left of the request's time limit (0: none).
+    int limitMs() const;
+    // A connection PostgreSQL ended is opened again; false when it cannot be.
+    bool reopenIfLost();
 
     QString m_dir;
     SessionContext m_ctx;
@@ -86,4 +92,7 @@ private:
     bool m_txConflict = false;  // ... somewhere in the open session transaction
     std::unique_ptr<WriteTurns::Turn> m_turn;  // SQLite: this session's turn to write
     bool m_pgTurn = false;                     // PostgreSQL: the same, as an advisory lock
+    bool m_connectionEnded = false;  // PostgreSQL said it ends the connection
+    bool m_txLost = false;  // the connection of the open session transaction ended
+    qint64 m_requestEndsMs = 0;                // steady clock: the request's time limit; 0: none
 };

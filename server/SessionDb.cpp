@@ -400,6 +400,8 @@ bool SessionDb::transactionFailed() const {
     return m_open && m_pg && PQtransactionStatus(h->pg) == PQTRANS_INERROR;
 }
 
+bool SessionDb::lost() const { return m_open && m_pg && PQstatus(h->pg) != CONNECTION_OK; }
+
 bool SessionDb::deadlinePassed() const { return pastDeadline(const_cast<std::atomic<qint64>*>(&m_deadline)) != 0; }
 
 SessionDb::Deadline::Deadline(SessionDb* db, int timeoutMs) : m_db(timeoutMs > 0 ? db : nullptr) {

@@ -70,6 +70,8 @@ public:
     // PostgreSQL: a statement of the open transaction failed, so the
     // transaction can only be rolled back.
     bool transactionFailed() const;
+    // PostgreSQL ended the connection (or it broke).
+    bool lost() const;
     // Stops the statement running on the connection. Safe from another
     // thread while that statement runs.
     void interrupt();
