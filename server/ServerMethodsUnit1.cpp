@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <malloc.h>
 
 using namespace wire;
 
@@ -280,6 +281,24 @@ bool TServerMethods1::reopenIfLost() {
     return true;
 }
 
+// After a request that took much memory (a large reply, or a statement
+// whose values SQLite made large) the freed memory goes back to the system
+// rather than staying with the process.
+void TServerMethods1::giveBackMemory(qint64 replyBytes) {
+    constexpr qint64 kLarge = 16 << 20;
+    const sqlite3_int64 used = sqlite3_memory_used();
+    const sqlite3_int64 highest = sqlite3_memory_highwater(1);
+    if (replyBytes >= kLarge || highest - used >= kLarge) malloc_trim(0);
+}
+
+// libpq keeps its receiving buffer as large as the largest row it took in:
+// a connection that took in more than a reply may hold is opened afresh
+// before the next request, when no transaction of the session needs it.
+void TServerMethods1::replyTooLarge() {
+    m_large = true;
+    if (m_ctx.db->isPostgres() && !m_inSessionTransaction) m_connectionEnded = true;
+}
+
 quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRelaxed(); }
 
 QByteArray TServerMethods1::handleOnce(const Request& req) {
@@ -299,7 +318,12 @@ QByteArray TServerMethods1::handleOnce(const Request& req) {
     }
     case Op::Open: out = encodeReply(req.op, failure(QStringLiteral("Session is already open"))); break;
     }
-    if (quint64(out.size()) > m_ctx.maxReply) out = failurePayload(tooLarge(m_ctx.maxReply));
+    if (quint64(out.size()) > m_ctx.maxReply) {
+        out = failurePayload(tooLarge(m_ctx.maxReply));
+        replyTooLarge();
+    }
+    giveBackMemory(m_large ? qint64(m_ctx.maxReply) : out.size());
+    m_large = false;
     return out;
 }
 
@@ -330,11 +354,14 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
         count = sqlite3_bind_parameter_count(stmt);
     }
     *placeholders = count;
-    if (!StatementCache::keeps(sql)) {
+    // SQLite's program lives here; PostgreSQL's on the database server.
+    const qint64 bytes = m_ctx.db->isPostgres() ? qint64(sql.size()) * 2
+                                                : sqlite3_stmt_status(sqliteStatement(*q), SQLITE_STMTSTATUS_MEMUSED, 0);
+    if (!StatementCache::keeps(sql, bytes)) {
         *once = std::move(q);
         return once->get();
     }
-    return cache.insert(sql, std::move(q), count)->query.get();
+    return cache.insert(sql, std::move(q), count, bytes)->query.get();
 }
 
 // The provider takes the text as its command text; the statement is made
@@ -435,6 +462,10 @@ QByteArray TServerMethods1::query(const Request& req) {
     if (!prepareCommand(req, &st, &err)) return failurePayload(err);
     std::unique_ptr<WriteTurns::Turn> turn;  // ends after the rows are read
     if (!turnFor(st, &turn, &err)) return failurePayload(err);
+    if (sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr) {
+        st.q->finish();
+        return sqliteRows(stmt, req.params, &watch);
+    }
     QSqlQuery& q = st.own ? *st.own : *st.q;
     const bool ok = st.own ? q.exec(req.sql) : q.exec();
     if (!ok) {
@@ -466,6 +497,7 @@ QByteArray TServerMethods1::query(const Request& req) {
         // Stopped here rather than after every row is read.
         if (w.overLimit()) {
             q.finish();
+            replyTooLarge();
             return failurePayload(tooLarge(m_ctx.maxReply));
         }
     }
@@ -475,6 +507,130 @@ QByteArray TServerMethods1::query(const Request& req) {
         return failurePayload(err);
     }
     q.finish();
+    return w.finish();
+}
+
+namespace {
+
+// Qt's SQLite driver's reading of a declared column type.
+QMetaType::Type sqliteColumnType(const char* declared, int storage) {
+    if (declared && *declared) {
+        const QByteArray t = QByteArray(declared).toLower();
+        if (t == "integer" || t == "int") return QMetaType::Int;
+        if (t == "double" || t == "float" || t == "real" || t.startsWith("numeric")) return QMetaType::Double;
+        if (t == "blob") return QMetaType::QByteArray;
+        if (t == "boolean" || t == "bool") return QMetaType::Bool;
+        return QMetaType::QString;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: return QMetaType::Int;
+    case SQLITE_FLOAT: return QMetaType::Double;
+    case SQLITE_BLOB: return QMetaType::QByteArray;
+    case SQLITE_TEXT: return QMetaType::QString;
+    default: return QMetaType::UnknownType;
+    }
+}
+
+// Binds a value as Qt's SQLite driver does.
+int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
+    if (v.isNull()) return sqlite3_bind_null(stmt, i);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool: return sqlite3_bind_int(stmt, i, v.toInt());
+    case QMetaType::Double: return sqlite3_bind_double(stmt, i, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return sqlite3_bind_int64(stmt, i, v.toLongLong());
+    default: {
+        QString text;
+        if (v.typeId() == QMetaType::QDateTime)
+            text = v.toDateTime().toString(Qt::ISODateWithMs);
+        else if (v.typeId() == QMetaType::QTime)
+            text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+        else
+            text = v.toString();
+        return sqlite3_bind_text16(stmt, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+}  // namespace
+
+// SQLite's rows read here, not through the driver: the driver copies a
+// row's every value before it can be looked at, and a row whose values
+// together pass the reply's limit is refused before any is copied.
+QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const auto done = qScopeGuard([stmt] {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    });
+    sqlite3* h = sqlite3_db_handle(stmt);
+    auto failed = [&](int rc) {
+        const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(h)),
+                          QSqlError::StatementError, QString::number(rc));
+        return failurePayload(statementError(e, int(watch->fired())));
+    };
+    for (int i = 0; i < params.size(); ++i) {
+        const int rc = sqliteBind(stmt, i + 1, params.at(i));
+        if (rc != SQLITE_OK) return failed(rc);
+    }
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
+    const int n = sqlite3_column_count(stmt);
+    QVector<bool> typeKnown(n, false);
+    QVector<Column> columns(n);
+    for (int i = 0; i < n; ++i) {
+        columns[i].name = QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(QLatin1Char('"'));
+        const QMetaType::Type t =
+            sqliteColumnType(sqlite3_column_decltype(stmt, i), rc == SQLITE_ROW ? sqlite3_column_type(stmt, i) : SQLITE_NULL);
+        columns[i].type = fieldTypeOf(t);
+        typeKnown[i] = t != QMetaType::UnknownType;
+    }
+    QueryReplyWriter w(m_ctx.maxReply);
+    w.begin(columns);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+        qint64 bytes = 0;
+        for (int i = 0; i < n; ++i) bytes += sqlite3_column_bytes(stmt, i);
+        if (bytes > qint64(m_ctx.maxReply)) {
+            replyTooLarge();
+            return failurePayload(tooLarge(m_ctx.maxReply));
+        }
+        for (int i = 0; i < n; ++i) {
+            QVariant v;
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER: v = QVariant(qint64(sqlite3_column_int64(stmt, i))); break;
+            case SQLITE_FLOAT: v = QVariant(sqlite3_column_double(stmt, i)); break;
+            case SQLITE_NULL: v = QVariant(QMetaType::fromType<QString>()); break;
+            case SQLITE_BLOB: {
+                const char* b = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                v = QVariant(QByteArray(b, sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+            default: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                v = QVariant(QString::fromUtf8(t, sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+            }
+            v = toWireValue(v);
+            if (!typeKnown[i] && v.isValid()) {
+                w.setColumnType(i, fieldTypeOf(v.typeId()));
+                typeKnown[i] = true;
+            }
+            w.value(v);
+        }
+        w.endRow();
+        if (w.overLimit()) {
+            replyTooLarge();
+            return failurePayload(tooLarge(m_ctx.maxReply));
+        }
+    }
+    if (rc != SQLITE_DONE) return failed(rc);
     return w.finish();
 }
 

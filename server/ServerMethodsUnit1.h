@@ -5,6 +5,7 @@
 // The session module: one per client session, living on that session's
 // thread with its own database connection and its command-text providers.
 #include "platform/wire/Protocol.h"
+#include "server/StatementWatch.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -13,6 +14,7 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 class SessionDb;
 class StatementWatch;
 
@@ -82,6 +84,9 @@ private:
     int limitMs() const;
     // A connection PostgreSQL ended is opened again; false when it cannot be.
     bool reopenIfLost();
+    static void giveBackMemory(qint64 replyBytes);
+    void replyTooLarge();
+    QByteArray sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch);
 
     QString m_dir;
     SessionContext m_ctx;
@@ -93,6 +98,7 @@ private:
     std::unique_ptr<WriteTurns::Turn> m_turn;  // SQLite: this session's turn to write
     bool m_pgTurn = false;                     // PostgreSQL: the same, as an advisory lock
     bool m_connectionEnded = false;  // PostgreSQL said it ends the connection
+    bool m_large = false;  // the request took in more than a reply may hold
     bool m_txLost = false;  // the connection of the open session transaction ended
     qint64 m_requestEndsMs = 0;                // steady clock: the request's time limit; 0: none
 };
