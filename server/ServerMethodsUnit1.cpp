@@ -247,7 +247,11 @@ QByteArray TServerMethods1::handle(const Request& req) {
     const bool alone = !m_inSessionTransaction && (req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply);
     // The time limit holds for the request, its tries together.
     m_requestEndsMs = m_ctx.statementTimeoutMs > 0 ? steadyNowMs() + m_ctx.statementTimeoutMs : 0;
-    const auto ends = qScopeGuard([this] { m_requestEndsMs = 0; });
+    const auto ends = qScopeGuard([this] {
+        m_requestEndsMs = 0;
+        // What an oversized row left in the connection goes now, not at the next request.
+        if (m_connectionEnded && !m_inSessionTransaction) reopenIfLost();
+    });
     for (int tried = 1;; ++tried) {
         m_conflict = false;
         QByteArray out = handleOnce(req);

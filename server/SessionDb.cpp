@@ -248,7 +248,10 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
         sqlite3_hard_heap_limit64(kHardHeapLimit);
     });
     int on = 0, tokenizer = 1, extensions = 1;
-    bool ok = sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on &&
+    // A statement's temporary tables and sorts stay in SQLite's memory, and
+    // so within its heap limit, rather than filling the disk.
+    bool ok = sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on &&
               sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &tokenizer) == SQLITE_OK && !tokenizer &&
               sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &extensions) == SQLITE_OK && !extensions &&
               sqlite3_set_authorizer(h, authorize, nullptr) == SQLITE_OK &&

@@ -344,6 +344,8 @@ private slots:
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("PRAGMA journal_mode")).rows.value(0).value(0).toString(),
                  QStringLiteral("wal"));
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("PRAGMA synchronous")).rows.value(0).value(0).toLongLong(), 2);
+        // Temporary storage stays within SQLite's heap limit.
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("PRAGMA temp_store")).rows.value(0).value(0).toLongLong(), 2);
     }
 
     // A connection whose settings cannot be made is no session.
