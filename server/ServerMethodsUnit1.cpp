@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -104,6 +105,12 @@ int skipQuotedOrComment(const QString& s, int i) {
 sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
     const QVariant h = q.result()->handle();
     return qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt* const*>(h.constData()) : nullptr;
+}
+
+// The PostgreSQL result a query holds now; null for another driver.
+PGresult* pgResult(const QSqlQuery& q) {
+    const QVariant h = q.result()->handle();
+    return qstrcmp(h.typeName(), "pg_result*") == 0 ? *static_cast<PGresult* const*>(h.constData()) : nullptr;
 }
 
 }  // namespace
@@ -489,6 +496,18 @@ QByteArray TServerMethods1::query(const Request& req) {
     }
     w.begin(columns);
     while (q.next()) {
+        // PostgreSQL's row as libpq holds it: measured before the driver
+        // converts any of its values.
+        if (PGresult* res = pgResult(q)) {
+            const int row = q.isForwardOnly() ? 0 : q.at();
+            qint64 bytes = 0;
+            for (int i = 0; i < n && row < PQntuples(res); ++i) bytes += PQgetlength(res, row, i);
+            if (bytes > qint64(m_ctx.maxReply)) {
+                q.finish();
+                replyTooLarge();
+                return failurePayload(tooLarge(m_ctx.maxReply));
+            }
+        }
         for (int i = 0; i < n; ++i) {
             const QVariant v = toWireValue(q.value(i));
             if (!typeKnown[i] && v.isValid()) {
