@@ -17,6 +17,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <limits>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -34,6 +37,46 @@ constexpr int kFdReserve = 32;
 constexpr qint64 kReadAhead = 256 * 1024;
 
 const QString kDenied = QStringLiteral("拒绝访问");
+
+// Lines about connections refused or dropped before their key: a flood of
+// them writes a few lines a period and then how many were left out.
+constexpr qint64 kRefusalLogPeriodMs = 10000;
+constexpr int kRefusalLinesPerPeriod = 20;
+
+class RefusalLog {
+public:
+    // True when this line is to be written.
+    bool allow() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        if (now - m_periodStart >= kRefusalLogPeriodMs) {
+            if (m_skipped > 0)
+                qWarning("qvhost: %lld more lines about refused connections were left out", static_cast<long long>(m_skipped));
+            m_periodStart = now;
+            m_lines = 0;
+            m_skipped = 0;
+        }
+        if (m_lines < kRefusalLinesPerPeriod) {
+            ++m_lines;
+            return true;
+        }
+        ++m_skipped;
+        return false;
+    }
+
+private:
+    std::mutex m_mutex;
+    qint64 m_periodStart = std::numeric_limits<qint64>::min() / 2;
+    int m_lines = 0;
+    qint64 m_skipped = 0;
+};
+
+RefusalLog& refusalLog() {
+    static RefusalLog log;
+    return log;
+}
 
 int msSetting(const char* key, int def) {
     const QString text = InstallSettings::value(QStringLiteral("Server"), QString::fromLatin1(key)).trimmed();
@@ -222,7 +265,8 @@ private:
 
     QByteArray open(const wire::Request& req) {
         if (!sameKey(req.key, m_key)) {
-            qWarning("qvhost: refusing connection %s: wrong connection key", qPrintable(m_peer));
+            if (refusalLog().allow())
+                qWarning("qvhost: refusing connection %s: wrong connection key", qPrintable(m_peer));
             m_closeAfterReply = true;
             return errorPayload(kDenied);
         }
@@ -420,7 +464,7 @@ public:
     // reason: nullptr when the client went away by itself.
     void drop(const char* reason) {
         if (m_fd < 0) return;
-        if (reason) qWarning("qvhost: closing a connection before its key: %s", reason);
+        if (reason && refusalLog().allow()) qWarning("qvhost: closing a connection before its key: %s", reason);
         m_notifier.setEnabled(false);
         ::close(m_fd);
         m_fd = -1;
@@ -540,7 +584,7 @@ void TcpTransport::admit(qintptr handle, const QByteArray& openPayload, const Se
     wire::Request req;
     QString why;
     if (m_stopping || !wire::decodeRequestCompact(openPayload, &req, &why) || req.op != wire::Op::Open) {
-        qWarning("qvhost: closing a connection: its first request is not an open request");
+        if (refusalLog().allow()) qWarning("qvhost: closing a connection: its first request is not an open request");
         ::close(int(handle));
         return;
     }
@@ -595,7 +639,7 @@ void TcpTransport::retire(SessionWorker* w) {
 // connection that simply breaks. What else it sent is read and dropped, so
 // that the close does not reset the connection before the answer is read.
 void TcpTransport::refuse(qintptr handle, const QString& text, const char* reason) {
-    qWarning("qvhost: refusing a connection: %s", reason);
+    if (refusalLog().allow()) qWarning("qvhost: refusing a connection: %s", reason);
     if (m_refusing >= kMaxRefusing) {
         ::close(int(handle));
         return;

@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/SessionDb.h"
+#include "server/StatementCheck.h"
 #include "server/StatementWatch.h"
 
 #include <QSet>
@@ -15,7 +16,11 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <chrono>
+#include <malloc.h>
 
 using namespace wire;
 
@@ -25,10 +30,16 @@ namespace {
 constexpr int kWriteTurnWaitMs = 10000;
 
 // A statement outside a session transaction is a transaction of its own:
-// when PostgreSQL undoes it for a conflict (a deadlock), it runs again here.
+// when PostgreSQL undoes it for a conflict (a deadlock), it runs again here,
+// within the request's time limit, when the rollback undid all it did.
 // It runs at READ COMMITTED, where a single conditional UPDATE checks its
 // row again as it changes it, so a busy row never fails it.
 constexpr int kStatementTries = 8;
+
+qint64 steadyNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QAtomicInteger<quint64> g_statementRetries;
 
@@ -95,6 +106,12 @@ int skipQuotedOrComment(const QString& s, int i) {
 sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
     const QVariant h = q.result()->handle();
     return qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 ? *static_cast<sqlite3_stmt* const*>(h.constData()) : nullptr;
+}
+
+// The PostgreSQL result a query holds now; null for another driver.
+PGresult* pgResult(const QSqlQuery& q) {
+    const QVariant h = q.result()->handle();
+    return qstrcmp(h.typeName(), "pg_result*") == 0 ? *static_cast<PGresult* const*>(h.constData()) : nullptr;
 }
 
 }  // namespace
@@ -296,7 +313,34 @@ void TServerMethods1::endOverdueTransaction() {
     m_txEnded = true;
 }
 
+// What a rollback of the request undoes is all it did: no row inserted (the
+// key's sequence moves on regardless) and no sequence moved by hand.
+bool TServerMethods1::repeatable(const Request& req) const {
+    if (req.op != Op::Apply) return statementcheck::repeatable(req.sql, m_ctx.db->isPostgres());
+    ChangeReader changes(req);
+    Change c;
+    while (changes.next(&c))
+        if (c.kind == ChangeKind::Insert) return false;
+    return true;
+}
+
+int TServerMethods1::limitMs() const {
+    if (m_ctx.statementTimeoutMs <= 0 || m_requestEndsMs == 0) return qMax(0, m_ctx.statementTimeoutMs);
+    return int(qBound(qint64(1), m_requestEndsMs - steadyNowMs(), qint64(m_ctx.statementTimeoutMs)));
+}
+
 QByteArray TServerMethods1::handle(const Request& req) {
+    if (!reopenIfLost()) return encodeReply(req.op, failure(QStringLiteral("数据库连接已中断，无法重新连接")));
+    if (m_txLost) {
+        // Until the client ends the transaction it had, nothing runs outside it.
+        if (req.op == Op::Rollback || req.op == Op::Commit) {
+            m_txLost = false;
+            m_inSessionTransaction = false;
+            if (req.op == Op::Rollback) return encodeReply(req.op, Reply());
+        }
+        if (req.op != Op::Echo)
+            return encodeReply(req.op, failure(QStringLiteral("数据库连接已中断，事务中的修改已全部撤销")));
+    }
     endOverdueTransaction();
     if (m_txEnded && req.op != Op::Echo) {
         // The client still thinks its transaction open: nothing it sends
@@ -305,19 +349,62 @@ QByteArray TServerMethods1::handle(const Request& req) {
         return encodeReply(req.op, req.op == Op::Rollback ? Reply() : failure(overdueText()));
     }
     const bool alone = !m_inSessionTransaction && (req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply);
+    // The time limit holds for the request, its tries together.
+    m_requestEndsMs = m_ctx.statementTimeoutMs > 0 ? steadyNowMs() + m_ctx.statementTimeoutMs : 0;
+    const auto ends = qScopeGuard([this] {
+        m_requestEndsMs = 0;
+        // What an oversized row left in the connection goes now, not at the next request.
+        if (m_connectionEnded && !m_inSessionTransaction) reopenIfLost();
+    });
     for (int tried = 1;; ++tried) {
         m_conflict = false;
         QByteArray out = handleOnce(req);
         if (!m_conflict) return out;
         if (m_inSessionTransaction) m_txConflict = true;
-        if (!alone || tried >= kStatementTries) {
+        const int pauseMs = QRandomGenerator::global()->bounded(2, 12) * tried;
+        if (!alone || tried >= kStatementTries || !repeatable(req) ||
+            (m_requestEndsMs && steadyNowMs() + pauseMs >= m_requestEndsMs)) {
             // The client tells it apart from other errors (status 2).
             if (!out.isEmpty() && out.at(0) == 1) out[0] = 2;
             return out;
         }
         ++g_statementRetries;
-        QThread::msleep(QRandomGenerator::global()->bounded(2, 12) * tried);
+        QThread::msleep(pauseMs);
     }
+}
+
+// PostgreSQL may end a connection (a restart, an administrator): the next
+// request finds a new one rather than the dead one's empty errors. What a
+// session transaction held went with it.
+bool TServerMethods1::reopenIfLost() {
+    if (!ADOConnection1.isValid() || !(m_connectionEnded || m_ctx.db->lost())) return true;
+    m_connectionEnded = false;
+    m_txLost = m_inSessionTransaction;
+    m_turn.reset();
+    m_pgTurn = false;
+    ADOConnection1 = QSqlDatabase();
+    m_ctx.db->close();
+    QString err;
+    if (!DSServerModuleCreate(&err)) return false;
+    return true;
+}
+
+// After a request that took much memory (a large reply, or a statement
+// whose values SQLite made large) the freed memory goes back to the system
+// rather than staying with the process.
+void TServerMethods1::giveBackMemory(qint64 replyBytes) {
+    constexpr qint64 kLarge = 16 << 20;
+    const sqlite3_int64 used = sqlite3_memory_used();
+    const sqlite3_int64 highest = sqlite3_memory_highwater(1);
+    if (replyBytes >= kLarge || highest - used >= kLarge) malloc_trim(0);
+}
+
+// libpq keeps its receiving buffer as large as the largest row it took in:
+// a connection that took in more than a reply may hold is opened afresh
+// before the next request, when no transaction of the session needs it.
+void TServerMethods1::replyTooLarge() {
+    m_large = true;
+    if (m_ctx.db->isPostgres() && !m_inSessionTransaction) m_connectionEnded = true;
 }
 
 quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRelaxed(); }
@@ -339,7 +426,12 @@ QByteArray TServerMethods1::handleOnce(const Request& req) {
     }
     case Op::Open: out = encodeReply(req.op, failure(QStringLiteral("Session is already open"))); break;
     }
-    if (quint64(out.size()) > m_ctx.maxReply) out = failurePayload(tooLarge(m_ctx.maxReply));
+    if (quint64(out.size()) > m_ctx.maxReply) {
+        out = failurePayload(tooLarge(m_ctx.maxReply));
+        replyTooLarge();
+    }
+    giveBackMemory(m_large ? qint64(m_ctx.maxReply) : out.size());
+    m_large = false;
     return out;
 }
 
@@ -370,11 +462,14 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
         count = sqlite3_bind_parameter_count(stmt);
     }
     *placeholders = count;
-    if (!StatementCache::keeps(sql)) {
+    // SQLite's program lives here; PostgreSQL's on the database server.
+    const qint64 bytes = m_ctx.db->isPostgres() ? qint64(sql.size()) * 2
+                                                : sqlite3_stmt_status(sqliteStatement(*q), SQLITE_STMTSTATUS_MEMUSED, 0);
+    if (!StatementCache::keeps(sql, bytes)) {
         *once = std::move(q);
         return once->get();
     }
-    return cache.insert(sql, std::move(q), count)->query.get();
+    return cache.insert(sql, std::move(q), count, bytes)->query.get();
 }
 
 // The provider takes the text as its command text; the statement is made
@@ -392,6 +487,11 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
     }
     if (req.params.size() > kMaxStatementValues) {
         *error = QStringLiteral("语句的参数过多（超过 %1 个）").arg(kMaxStatementValues);
+        return false;
+    }
+    const QString refused = statementcheck::refusal(req.sql, m_ctx.db->isPostgres(), m_inSessionTransaction);
+    if (!refused.isEmpty()) {
+        *error = refused;
         return false;
     }
     m_commandText[req.provider] = req.sql;
@@ -450,13 +550,26 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired) {
                            fired != int(StatementWatch::Fired::PeerGone));
     if (timedOut)
         return QStringLiteral("语句执行超过时间上限（%1 秒），已中止").arg(m_ctx.statementTimeoutMs / 1000.0);
+    // 57P01-57P05: PostgreSQL ends the connection; 08xxx: it broke.
+    const QString code = e.nativeErrorCode();
+    if (m_ctx.db->isPostgres() && (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"))))
+        m_connectionEnded = true;
+    if (m_connectionEnded || m_ctx.db->lost()) {
+        m_connectionEnded = true;
+        const QString why = sqlErrorText(e).trimmed();
+        return why.isEmpty() ? QStringLiteral("数据库连接已中断，请重试")
+                             : QStringLiteral("数据库连接已中断，请重试（%1）").arg(why);
+    }
     return sqlErrorText(e);
 }
 
-#define QV_WATCH(name)                                                                                  \
-    StatementWatch::Scope name(m_ctx.watch, m_ctx.socketFd, m_ctx.db->isPostgres() ? 0 : m_ctx.statementTimeoutMs, \
-                               [db = m_ctx.db] { db->interrupt(); });                                  \
-    SessionDb::Deadline name##Deadline(m_ctx.db, m_ctx.db->isPostgres() ? 0 : m_ctx.statementTimeoutMs)
+// The server's own watch holds the limit on either engine; PostgreSQL's
+// statement_timeout stands behind it.
+#define QV_WATCH(name)                                                                         \
+    const int name##LimitMs = limitMs();                                                       \
+    StatementWatch::Scope name(m_ctx.watch, m_ctx.socketFd, name##LimitMs,                     \
+                               [db = m_ctx.db] { db->interrupt(); });                          \
+    SessionDb::Deadline name##Deadline(m_ctx.db, m_ctx.db->isPostgres() ? 0 : name##LimitMs)
 
 QByteArray TServerMethods1::query(const Request& req) {
     Statement st;
@@ -465,6 +578,10 @@ QByteArray TServerMethods1::query(const Request& req) {
     if (!prepareCommand(req, &st, &err)) return failurePayload(err);
     HeldTurn turn;  // ends after the rows are read
     if (!turnFor(st, req.sql, &turn, &err)) return failurePayload(err);
+    if (sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr) {
+        st.q->finish();
+        return sqliteRows(stmt, req.params, &watch);
+    }
     QSqlQuery& q = st.own ? *st.own : *st.q;
     const bool ok = st.own ? q.exec(req.sql) : q.exec();
     if (!ok) {
@@ -484,6 +601,18 @@ QByteArray TServerMethods1::query(const Request& req) {
     }
     w.begin(columns);
     while (q.next()) {
+        // PostgreSQL's row as libpq holds it: measured before the driver
+        // converts any of its values.
+        if (PGresult* res = pgResult(q)) {
+            const int row = q.isForwardOnly() ? 0 : q.at();
+            qint64 bytes = 0;
+            for (int i = 0; i < n && row < PQntuples(res); ++i) bytes += PQgetlength(res, row, i);
+            if (bytes > qint64(m_ctx.maxReply)) {
+                q.finish();
+                replyTooLarge();
+                return failurePayload(tooLarge(m_ctx.maxReply));
+            }
+        }
         for (int i = 0; i < n; ++i) {
             const QVariant v = toWireValue(q.value(i));
             if (!typeKnown[i] && v.isValid()) {
@@ -496,6 +625,7 @@ QByteArray TServerMethods1::query(const Request& req) {
         // Stopped here rather than after every row is read.
         if (w.overLimit()) {
             q.finish();
+            replyTooLarge();
             return failurePayload(tooLarge(m_ctx.maxReply));
         }
     }
@@ -505,6 +635,130 @@ QByteArray TServerMethods1::query(const Request& req) {
         return failurePayload(err);
     }
     q.finish();
+    return w.finish();
+}
+
+namespace {
+
+// Qt's SQLite driver's reading of a declared column type.
+QMetaType::Type sqliteColumnType(const char* declared, int storage) {
+    if (declared && *declared) {
+        const QByteArray t = QByteArray(declared).toLower();
+        if (t == "integer" || t == "int") return QMetaType::Int;
+        if (t == "double" || t == "float" || t == "real" || t.startsWith("numeric")) return QMetaType::Double;
+        if (t == "blob") return QMetaType::QByteArray;
+        if (t == "boolean" || t == "bool") return QMetaType::Bool;
+        return QMetaType::QString;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER: return QMetaType::Int;
+    case SQLITE_FLOAT: return QMetaType::Double;
+    case SQLITE_BLOB: return QMetaType::QByteArray;
+    case SQLITE_TEXT: return QMetaType::QString;
+    default: return QMetaType::UnknownType;
+    }
+}
+
+// Binds a value as Qt's SQLite driver does.
+int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
+    if (v.isNull()) return sqlite3_bind_null(stmt, i);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool: return sqlite3_bind_int(stmt, i, v.toInt());
+    case QMetaType::Double: return sqlite3_bind_double(stmt, i, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return sqlite3_bind_int64(stmt, i, v.toLongLong());
+    default: {
+        QString text;
+        if (v.typeId() == QMetaType::QDateTime)
+            text = v.toDateTime().toString(Qt::ISODateWithMs);
+        else if (v.typeId() == QMetaType::QTime)
+            text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+        else
+            text = v.toString();
+        return sqlite3_bind_text16(stmt, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+}  // namespace
+
+// SQLite's rows read here, not through the driver: the driver copies a
+// row's every value before it can be looked at, and a row whose values
+// together pass the reply's limit is refused before any is copied.
+QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const auto done = qScopeGuard([stmt] {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    });
+    sqlite3* h = sqlite3_db_handle(stmt);
+    auto failed = [&](int rc) {
+        const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(h)),
+                          QSqlError::StatementError, QString::number(rc));
+        return failurePayload(statementError(e, int(watch->fired())));
+    };
+    for (int i = 0; i < params.size(); ++i) {
+        const int rc = sqliteBind(stmt, i + 1, params.at(i));
+        if (rc != SQLITE_OK) return failed(rc);
+    }
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
+    const int n = sqlite3_column_count(stmt);
+    QVector<bool> typeKnown(n, false);
+    QVector<Column> columns(n);
+    for (int i = 0; i < n; ++i) {
+        columns[i].name = QString::fromUtf8(sqlite3_column_name(stmt, i)).remove(QLatin1Char('"'));
+        const QMetaType::Type t =
+            sqliteColumnType(sqlite3_column_decltype(stmt, i), rc == SQLITE_ROW ? sqlite3_column_type(stmt, i) : SQLITE_NULL);
+        columns[i].type = fieldTypeOf(t);
+        typeKnown[i] = t != QMetaType::UnknownType;
+    }
+    QueryReplyWriter w(m_ctx.maxReply);
+    w.begin(columns);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+        qint64 bytes = 0;
+        for (int i = 0; i < n; ++i) bytes += sqlite3_column_bytes(stmt, i);
+        if (bytes > qint64(m_ctx.maxReply)) {
+            replyTooLarge();
+            return failurePayload(tooLarge(m_ctx.maxReply));
+        }
+        for (int i = 0; i < n; ++i) {
+            QVariant v;
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER: v = QVariant(qint64(sqlite3_column_int64(stmt, i))); break;
+            case SQLITE_FLOAT: v = QVariant(sqlite3_column_double(stmt, i)); break;
+            case SQLITE_NULL: v = QVariant(QMetaType::fromType<QString>()); break;
+            case SQLITE_BLOB: {
+                const char* b = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                v = QVariant(QByteArray(b, sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+            default: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                v = QVariant(QString::fromUtf8(t, sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+            }
+            v = toWireValue(v);
+            if (!typeKnown[i] && v.isValid()) {
+                w.setColumnType(i, fieldTypeOf(v.typeId()));
+                typeKnown[i] = true;
+            }
+            w.value(v);
+        }
+        w.endRow();
+        if (w.overLimit()) {
+            replyTooLarge();
+            return failurePayload(tooLarge(m_ctx.maxReply));
+        }
+    }
+    if (rc != SQLITE_DONE) return failed(rc);
     return w.finish();
 }
 

@@ -5,6 +5,7 @@
 // The session module: one per client session, living on that session's
 // thread with its own database connection and its command-text providers.
 #include "platform/wire/Protocol.h"
+#include "server/StatementWatch.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 class SessionDb;
 class StatementWatch;
 
@@ -91,6 +93,15 @@ private:
     void endTurn();
     // The statement's error text; notes a serialization failure or deadlock.
     QString statementError(const class QSqlError& e, int fired);
+    // The request may run again after a conflict.
+    bool repeatable(const wire::Request& req) const;
+    // What is left of the request's time limit (0: none).
+    int limitMs() const;
+    // A connection PostgreSQL ended is opened again; false when it cannot be.
+    bool reopenIfLost();
+    static void giveBackMemory(qint64 replyBytes);
+    void replyTooLarge();
+    QByteArray sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch);
 
     QString m_dir;
     SessionContext m_ctx;
@@ -103,4 +114,8 @@ private:
     bool m_pgTurn = false;                     // PostgreSQL: the same, as an advisory lock
     QDeadlineTimer m_txDeadline;  // when the session transaction's time is up
     bool m_txEnded = false;       // it was rolled back for that; the client not told yet
+    bool m_connectionEnded = false;  // PostgreSQL said it ends the connection
+    bool m_large = false;  // the request took in more than a reply may hold
+    bool m_txLost = false;  // the connection of the open session transaction ended
+    qint64 m_requestEndsMs = 0;                // steady clock: the request's time limit; 0: none
 };

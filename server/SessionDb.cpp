@@ -93,9 +93,11 @@ static_assert(4096 <= int(wire::kMaxParams), "values fit a request");
 
 // All of SQLite's memory in this process, whatever the sessions: past the
 // soft limit it gives back caches, past the hard one a statement fails
-// with "out of memory" instead of the process growing.
-constexpr sqlite3_int64 kSoftHeapLimit = sqlite3_int64(512) << 20;
-constexpr sqlite3_int64 kHardHeapLimit = sqlite3_int64(1) << 30;
+// with "out of memory" instead of the process growing. With what the
+// server copies of a reply (within the reply's limit), one request stays
+// under 512 MB.
+constexpr sqlite3_int64 kSoftHeapLimit = sqlite3_int64(192) << 20;
+constexpr sqlite3_int64 kHardHeapLimit = sqlite3_int64(384) << 20;
 
 // Looked at every this many virtual machine steps.
 constexpr int kProgressSteps = 1000;
@@ -184,16 +186,20 @@ StatementCache::Entry* StatementCache::find(const QString& sql) const {
     return it == m_entries.constEnd() ? nullptr : it->get();
 }
 
-StatementCache::Entry* StatementCache::insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders) {
-    if (m_entries.size() >= kMaxStatements) {
+StatementCache::Entry* StatementCache::insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders,
+                                              qint64 bytes) {
+    while (!m_order.isEmpty() && (m_entries.size() >= kMaxStatements || m_bytes + bytes > kMaxBytes)) {
         const QString oldest = m_order.takeFirst();
         g_keptChars -= oldest.size();
+        m_bytes -= m_entries.value(oldest)->bytes;
         m_entries.remove(oldest);
     }
     g_keptChars += sql.size();
+    m_bytes += bytes;
     auto e = std::make_shared<Entry>();
     e->query = std::move(query);
     e->placeholders = placeholders;
+    e->bytes = bytes;
     m_entries.insert(sql, e);
     m_order.append(sql);
     return e.get();
@@ -207,6 +213,7 @@ void StatementCache::clear() {
     for (const QString& sql : std::as_const(m_order)) g_keptChars -= sql.size();
     m_entries.clear();
     m_order.clear();
+    m_bytes = 0;
 }
 
 struct SessionDb::Handles {
@@ -241,7 +248,10 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
         sqlite3_hard_heap_limit64(kHardHeapLimit);
     });
     int on = 0, tokenizer = 1, extensions = 1;
-    bool ok = sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on &&
+    // A statement's temporary tables and sorts stay in SQLite's memory, and
+    // so within its heap limit, rather than filling the disk.
+    bool ok = sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on &&
               sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &tokenizer) == SQLITE_OK && !tokenizer &&
               sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &extensions) == SQLITE_OK && !extensions &&
               sqlite3_set_authorizer(h, authorize, nullptr) == SQLITE_OK &&
@@ -399,6 +409,8 @@ bool SessionDb::inTransaction() const {
 bool SessionDb::transactionFailed() const {
     return m_open && m_pg && PQtransactionStatus(h->pg) == PQTRANS_INERROR;
 }
+
+bool SessionDb::lost() const { return m_open && m_pg && PQstatus(h->pg) != CONNECTION_OK; }
 
 bool SessionDb::deadlinePassed() const { return pastDeadline(const_cast<std::atomic<qint64>*>(&m_deadline)) != 0; }
 

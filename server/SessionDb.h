@@ -15,31 +15,40 @@
 class IniFile;
 class QSqlQuery;
 
-// Prepared statements by their text; the oldest go first when it is full.
-// Only short texts are kept (kMaxChars): a long one is prepared for its
-// request alone, so that a connection holds little between sessions.
+// Prepared statements by their text; the oldest go first when it is full,
+// by count or by the memory the statements take (a short text may make a
+// large program). Only short texts and small programs are kept: another is
+// prepared for its request alone, so that a connection holds little
+// between sessions.
 class StatementCache {
 public:
     static constexpr int kMaxChars = 16 * 1024;
+    static constexpr qint64 kMaxBytes = 4 << 20;         // all kept on a connection
+    static constexpr qint64 kMaxStatementBytes = 1 << 20;  // one kept statement
     static bool keeps(const QString& sql) { return sql.size() <= kMaxChars; }
+    static bool keeps(const QString& sql, qint64 bytes) { return keeps(sql) && bytes <= kMaxStatementBytes; }
     struct Entry {
         std::unique_ptr<QSqlQuery> query;
         int placeholders = 0;
+        qint64 bytes = 0;
     };
     StatementCache();
     ~StatementCache();
     Entry* find(const QString& sql) const;
-    Entry* insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders);
+    // bytes: the memory the prepared statement takes.
+    Entry* insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders, qint64 bytes = 0);
     // Ends whatever a statement still has open.
     void finishAll();
     void clear();
     int size() const { return int(m_entries.size()); }
+    qint64 bytes() const { return m_bytes; }
     // The characters of the texts kept by every cache of this process.
     static qint64 keptChars();
 
 private:
     QHash<QString, std::shared_ptr<Entry>> m_entries;
     QStringList m_order;
+    qint64 m_bytes = 0;
 };
 
 class SessionDb {
@@ -70,6 +79,8 @@ public:
     // PostgreSQL: a statement of the open transaction failed, so the
     // transaction can only be rolled back.
     bool transactionFailed() const;
+    // PostgreSQL ended the connection (or it broke).
+    bool lost() const;
     // Stops the statement running on the connection. Safe from another
     // thread while that statement runs.
     void interrupt();

@@ -397,6 +397,13 @@ private slots:
     void statementTimeLimit() {
         setLimit("StatementTimeoutSeconds", QStringLiteral("0.5"));
         auto c = client();
+        // The limit is the server's: a client cannot lift it.
+        try {
+            c->execute(QStringLiteral("SQL"), QStringLiteral("SET statement_timeout = 0"));
+            QFAIL("not refused");
+        } catch (const WireError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("SET")), qPrintable(e.message()));
+        }
         QElapsedTimer t;
         t.start();
         try {

@@ -344,6 +344,8 @@ private slots:
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("PRAGMA journal_mode")).rows.value(0).value(0).toString(),
                  QStringLiteral("wal"));
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("PRAGMA synchronous")).rows.value(0).value(0).toLongLong(), 2);
+        // Temporary storage stays within SQLite's heap limit.
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("PRAGMA temp_store")).rows.value(0).value(0).toLongLong(), 2);
     }
 
     // A connection whose settings cannot be made is no session.
@@ -365,7 +367,8 @@ private slots:
         const QString insert = QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)");
         for (int round = 0; round < 3; ++round) {
             std::unique_ptr<WireClient> a(client());
-            a->execute(QStringLiteral("SQL"), QStringLiteral("CREATE TEMP TABLE qv_left (a INTEGER)"));
+            // Clients make no tables, temporary ones neither.
+            QVERIFY_THROWS_EXCEPTION(WireError, a->execute(QStringLiteral("SQL"), QStringLiteral("CREATE TEMP TABLE qv_left (a INTEGER)")));
             a->begin();
             a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("left")});
             a->close();
@@ -377,6 +380,114 @@ private slots:
             b->begin();  // no transaction is left open either
             b->rollback();
         }
+    }
+
+    // A client text is one statement of the kinds the windows send; nothing
+    // of a refused one runs, and the session goes on.
+    void refusedStatements_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("pgOnly");
+        const QString ins = QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('refused')");
+        const QString del = QStringLiteral("DELETE FROM YGJL_YuanGongCaoZuoJiLu_SJB");
+        QTest::newRow("two statements") << ins + QStringLiteral("; SELECT 1/0") << false;
+        QTest::newRow("two, a semicolon quoted") << QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('refused;'); ") + del << false;
+        QTest::newRow("two, a comment between") << ins + QStringLiteral(" /* ; */ ; -- x\n") + del << false;
+        QTest::newRow("set") << "SET statement_timeout = 0" << false;
+        QTest::newRow("reset") << "RESET ALL" << false;
+        QTest::newRow("lock") << "LOCK TABLE YGJL_YuanGongCaoZuoJiLu_SJB IN ACCESS EXCLUSIVE MODE" << false;
+        QTest::newRow("begin") << "BEGIN" << false;
+        QTest::newRow("commit") << "COMMIT" << false;
+        QTest::newRow("savepoint outside a transaction") << "SAVEPOINT s1" << false;
+        QTest::newRow("create with a default")
+            << "CREATE TABLE T_Default_SJB (A TEXT DEFAULT (printf('%.*c', 16000000, 'x')))" << false;
+        QTest::newRow("create temporary") << "CREATE TEMP TABLE T_Temp (A INTEGER)" << false;
+        QTest::newRow("drop") << "DROP TABLE YGJL_YuanGongCaoZuoJiLu_SJB" << false;
+        QTest::newRow("alter") << "ALTER TABLE YGJL_YuanGongCaoZuoJiLu_SJB ADD COLUMN X_Extra TEXT" << false;
+        QTest::newRow("advisory lock") << "SELECT pg_advisory_lock(5)" << true;
+        QTest::newRow("advisory lock, quoted name") << "SELECT \"pg_try_advisory_lock\"(5)" << true;
+        QTest::newRow("advisory lock, schema") << "SELECT pg_catalog.pg_advisory_lock_shared(5)" << true;
+        QTest::newRow("end other sessions")
+            << "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = current_user" << true;
+        QTest::newRow("cancel") << "SELECT pg_cancel_backend(1)" << true;
+        QTest::newRow("set_config") << "SELECT set_config('statement_timeout', '0', false)" << true;
+        QTest::newRow("sleep") << "SELECT pg_sleep(1)" << true;
+        QTest::newRow("text run as a query") << "SELECT query_to_xml('SELECT pg_advisory_lock(5)', true, false, '')" << true;
+        QTest::newRow("select into") << "SELECT C_BeiZhu INTO T_Copy FROM YGJL_YuanGongCaoZuoJiLu_SJB" << true;
+        QTest::newRow("two, dollar quoted") << QStringLiteral("SELECT $q$ ' $q$; ") + del << true;
+        QTest::newRow("two, escape string") << QStringLiteral("SELECT E'\\'' ; ") + del + QStringLiteral("; SELECT 'x'") << true;
+        QTest::newRow("unicode name") << "SELECT U&\"pg\\005fsleep\"(1)" << true;
+    }
+    void refusedStatements() {
+        QFETCH(QString, sql);
+        QFETCH(bool, pgOnly);
+        if (pgOnly && !fx->postgres()) QSKIP("PostgreSQL's own functions and forms");
+        fx->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('kept')"));
+        std::unique_ptr<WireClient> c(client());
+        for (bool query : {false, true}) {
+            try {
+                if (query)
+                    c->query(QStringLiteral("SQL"), sql);
+                else
+                    c->execute(QStringLiteral("SQL"), sql);
+                QFAIL("not refused");
+            } catch (const WireError& e) {
+                QVERIFY2(!e.message().isEmpty(), qPrintable(sql));
+            }
+        }
+        QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'refused'")), 0);
+        QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'kept'")), 1);
+        QVERIFY(c->isOpen());
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT COUNT(*) FROM YGJL_YuanGongCaoZuoJiLu_SJB")).rows.size(), 1);
+        // The server's own statements are not the client's: a transaction still opens.
+        c->begin();
+        c->rollback();
+    }
+
+    // What the windows send stays allowed: semicolons and keywords inside
+    // texts, a closing semicolon, savepoints within a transaction.
+    void allowedStatements() {
+        std::unique_ptr<WireClient> c(client());
+        const QString sql = QStringLiteral("SQL");
+        c->execute(sql, QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('a;b -- DROP /* x')  ;"));
+        c->execute(sql, QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)"), {QStringLiteral("SET x; BEGIN")});
+        c->begin();
+        c->execute(sql, QStringLiteral("SAVEPOINT qv_number"));
+        c->execute(sql, QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('undone')"));
+        c->execute(sql, QStringLiteral("ROLLBACK TO SAVEPOINT qv_number"));
+        c->execute(sql, QStringLiteral("RELEASE SAVEPOINT qv_number"));
+        c->commit();
+        QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'a;b -- DROP /* x'")), 1);
+        QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'SET x; BEGIN'")), 1);
+        QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'undone'")), 0);
+        if (fx->postgres())
+            QCOMPARE(c->query(sql, QStringLiteral("SELECT $t$;$t$ || E'\\'' AS v")).rows.value(0).value(0).toString(), QStringLiteral(";'"));
+    }
+
+    // A connection PostgreSQL ended is opened again by the server: at most
+    // one request is told so, with a text, and the next ones work.
+    void endedConnectionIsReopened() {
+        if (!fx->postgres()) QSKIP("PostgreSQL ends connections of its own");
+        std::unique_ptr<WireClient> c(client());
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+        fx->scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        try {
+            c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));
+        } catch (const WireError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("连接已中断")), qPrintable(e.message()));
+        }
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 2")).rows.value(0).value(0).toInt(), 2);
+        c->begin();
+        c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('lost')"));
+        fx->scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        // The transaction went with the connection: nothing runs outside it
+        // until the client ends it.
+        QVERIFY_THROWS_EXCEPTION(WireError, c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('lost')")));
+        QVERIFY_THROWS_EXCEPTION(WireError, c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('lost')")));
+        QVERIFY_THROWS_EXCEPTION(WireError, c->commit());
+        QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'lost'")), 0);
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 3")).rows.value(0).value(0).toInt(), 3);
     }
 
     // PostgreSQL answers COMMIT after a failed statement with a rollback.

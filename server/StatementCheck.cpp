@@ -1,0 +1,249 @@
+#include "server/StatementCheck.h"
+
+#include <QVector>
+
+namespace statementcheck {
+namespace {
+
+struct Token {
+    enum Kind { Word, Quoted, Semicolon, Open, Close, Other } kind;
+    QString text;  // words and quoted names in lower case
+};
+
+struct Lexed {
+    QVector<Token> tokens;
+    bool unsupported = false;  // a form read differently by the engine, or not at all
+};
+
+// As PostgreSQL's scanner: any character past ASCII may be part of a name.
+bool wordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() >= 0x80; }
+bool wordChar(QChar c, bool pg) {
+    return wordStart(c) || c.isDigit() || (pg && c == QLatin1Char('$'));
+}
+
+// Index after a quoted part opened at i by open and closed by close, a
+// doubled close being part of it; backslash: a backslash takes the next
+// character with it (PostgreSQL's E'...'). Unterminated: the end.
+int skipQuoted(const QString& s, int i, QChar close, bool backslash) {
+    const int n = int(s.size());
+    for (int j = i + 1; j < n; ++j) {
+        const QChar c = s.at(j);
+        if (backslash && c == QLatin1Char('\\')) {
+            ++j;
+            continue;
+        }
+        if (c == close) {
+            if (j + 1 < n && s.at(j + 1) == close) {
+                ++j;
+                continue;
+            }
+            return j + 1;
+        }
+    }
+    return n;
+}
+
+// Reads the text as the engine's own scanner does, as far as strings,
+// quoted names, comments and statement ends go. Where the two could read
+// it differently, it is marked unsupported rather than guessed.
+Lexed lex(const QString& s, bool pg) {
+    Lexed out;
+    const int n = int(s.size());
+    auto at = [&](int k) { return k < n ? s.at(k) : QChar(); };
+    for (int i = 0; i < n;) {
+        const QChar c = s.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
+            const int end = int(s.indexOf(QLatin1Char('\n'), i));
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
+            if (pg) {  // PostgreSQL's block comments nest
+                int depth = 1, j = i + 2;
+                while (j < n && depth > 0) {
+                    if (s.at(j) == QLatin1Char('/') && at(j + 1) == QLatin1Char('*')) {
+                        ++depth;
+                        j += 2;
+                    } else if (s.at(j) == QLatin1Char('*') && at(j + 1) == QLatin1Char('/')) {
+                        --depth;
+                        j += 2;
+                    } else {
+                        ++j;
+                    }
+                }
+                i = j;
+            } else {
+                const int end = int(s.indexOf(QLatin1String("*/"), i + 2));
+                i = end < 0 ? n : end + 2;
+            }
+        } else if (c == QLatin1Char('\'')) {
+            i = skipQuoted(s, i, c, false);
+            out.tokens.append({Token::Other, QString()});
+        } else if (c == QLatin1Char('"') || (!pg && (c == QLatin1Char('`') || c == QLatin1Char('[')))) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const int end = skipQuoted(s, i, close, false);
+            QString name = s.mid(i + 1, end - i - 2);
+            if (close != QLatin1Char(']')) name.replace(QString(2, close), QString(close));
+            out.tokens.append({Token::Quoted, name.toLower()});
+            i = end;
+        } else if (pg && c == QLatin1Char('$')) {
+            // $n is a value; $tag$ ... $tag$ a string.
+            int j = i + 1;
+            if (at(j).isDigit()) {
+                while (at(j).isDigit()) ++j;
+                if (wordChar(at(j), pg)) out.unsupported = true;
+                out.tokens.append({Token::Other, QString()});
+                i = j;
+                continue;
+            }
+            if (wordStart(at(j)))
+                while (j < n && (at(j).isLetterOrNumber() || at(j) == QLatin1Char('_'))) ++j;
+            if (at(j) != QLatin1Char('$')) {
+                out.unsupported = true;
+                i = j;
+                continue;
+            }
+            const QString tag = s.mid(i, j + 1 - i);
+            const int end = int(s.indexOf(tag, j + 1));
+            i = end < 0 ? n : end + int(tag.size());
+            out.tokens.append({Token::Other, QString()});
+        } else if (wordStart(c)) {
+            int j = i;
+            while (j < n && wordChar(s.at(j), pg)) ++j;
+            const QString word = s.mid(i, j - i).toLower();
+            i = j;
+            if (pg && at(i) == QLatin1Char('\'')) {
+                // E'...' takes backslash escapes; B'', X'', N'' are plain.
+                if (word == QLatin1String("e")) {
+                    i = skipQuoted(s, i, QLatin1Char('\''), true);
+                } else if (word == QLatin1String("b") || word == QLatin1String("x") || word == QLatin1String("n")) {
+                    i = skipQuoted(s, i, QLatin1Char('\''), false);
+                } else {
+                    out.unsupported = true;
+                }
+                out.tokens.append({Token::Other, QString()});
+                continue;
+            }
+            // U&'...' and U&"..." spell characters by their codes.
+            if (pg && word == QLatin1String("u") && at(i) == QLatin1Char('&') &&
+                (at(i + 1) == QLatin1Char('\'') || at(i + 1) == QLatin1Char('"')))
+                out.unsupported = true;
+            out.tokens.append({Token::Word, word});
+        } else if (c.isDigit()) {
+            int j = i;
+            if (pg) {
+                // A number, its exponent; a name or quote glued to it is read
+                // differently by different versions.
+                while (j < n && (s.at(j).isDigit() || s.at(j) == QLatin1Char('.') || s.at(j) == QLatin1Char('_'))) ++j;
+                if ((at(j) == QLatin1Char('e') || at(j) == QLatin1Char('E')) &&
+                    (at(j + 1).isDigit() || at(j + 1) == QLatin1Char('+') || at(j + 1) == QLatin1Char('-'))) {
+                    j += 2;
+                    while (j < n && s.at(j).isDigit()) ++j;
+                }
+                if (j < n && (wordChar(s.at(j), pg) || s.at(j) == QLatin1Char('\'') || s.at(j) == QLatin1Char('"')))
+                    out.unsupported = true;
+            } else {
+                while (j < n && (wordChar(s.at(j), pg) || s.at(j) == QLatin1Char('.'))) ++j;
+            }
+            out.tokens.append({Token::Other, QString()});
+            i = j;
+        } else {
+            const Token::Kind k = c == QLatin1Char(';')   ? Token::Semicolon
+                                  : c == QLatin1Char('(') ? Token::Open
+                                  : c == QLatin1Char(')') ? Token::Close
+                                                          : Token::Other;
+            out.tokens.append({k, QString()});
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool isWord(const Token& t, const char* w) { return t.kind == Token::Word && t.text == QLatin1String(w); }
+
+// PostgreSQL functions a client statement may not name: those that hold
+// locks past the statement, reach other sessions, the server's files or
+// settings, sleep, or run a statement given as text.
+bool deniedPgName(const QString& name) {
+    static const char* const prefixes[] = {"pg_", "lo_", "dblink", "binary_upgrade_"};
+    for (const char* p : prefixes)
+        if (name.startsWith(QLatin1String(p))) return true;
+    static const char* const names[] = {"set_config", "setval", "ts_stat", "gin_clean_pending_list",
+                                        "brin_summarize_new_values", "brin_summarize_range",
+                                        "brin_desummarize_range", "txid_current_snapshot"};
+    for (const char* f : names)
+        if (name == QLatin1String(f)) return true;
+    // query_to_xml, cursor_to_xml, table_to_xml ... run what they are given.
+    return name.contains(QLatin1String("_to_xml"));
+}
+
+}  // namespace
+
+QString refusal(const QString& sql, bool postgres, bool inTransaction) {
+    const Lexed l = lex(sql, postgres);
+    if (l.unsupported) return QStringLiteral("语句中有不支持的写法（字符串或名称的特殊写法）");
+    const QVector<Token>& t = l.tokens;
+    // One statement: past the first semicolon only semicolons.
+    bool ended = false;
+    for (const Token& k : t) {
+        if (k.kind == Token::Semicolon) {
+            ended = true;
+        } else if (ended) {
+            return QStringLiteral("一次只能执行一条语句");
+        }
+    }
+    int first = 0;
+    while (first < t.size() && t.at(first).kind == Token::Open) ++first;
+    if (first >= t.size()) return t.isEmpty() ? QString() : QStringLiteral("一次只能执行一条语句");
+    const Token& head = t.at(first);
+    const QString kind = head.kind == Token::Word ? head.text.toUpper() : QString();
+    static const char* const rows[] = {"select", "with", "values", "insert", "update", "delete"};
+    bool allowed = false;
+    for (const char* w : rows) allowed = allowed || isWord(head, w);
+    // SQLite's own forms: REPLACE INTO, and PRAGMA (the connection's
+    // authorizer lets only reading ones through).
+    if (!postgres) allowed = allowed || isWord(head, "replace") || isWord(head, "pragma");
+    // PostgreSQL's SHOW reads a setting.
+    if (postgres) allowed = allowed || isWord(head, "show");
+    const bool savepoint = isWord(head, "savepoint") || isWord(head, "release") ||
+                           (isWord(head, "rollback") &&
+                            ((first + 1 < t.size() && isWord(t.at(first + 1), "to")) ||
+                             (first + 2 < t.size() &&
+                              (isWord(t.at(first + 1), "transaction") || isWord(t.at(first + 1), "work")) &&
+                              isWord(t.at(first + 2), "to"))));
+    if (savepoint) {
+        if (!inTransaction) return QStringLiteral("保存点只能在事务中使用");
+        allowed = true;
+    }
+    if (!allowed) {
+        if (isWord(head, "begin") || isWord(head, "start") || isWord(head, "commit") || isWord(head, "end") ||
+            isWord(head, "rollback") || isWord(head, "abort"))
+            return QStringLiteral("事务须由客户端的事务操作开始和结束，不能以语句 %1 执行").arg(kind);
+        if (kind.isEmpty()) return QStringLiteral("不允许执行此类语句");
+        return QStringLiteral("不允许执行 %1 语句（只允许查询和增删改数据）").arg(kind);
+    }
+    if (postgres) {
+        for (int i = 0; i < t.size(); ++i) {
+            const Token& k = t.at(i);
+            if ((k.kind == Token::Word || k.kind == Token::Quoted) && deniedPgName(k.text))
+                return QStringLiteral("不允许在语句中使用 %1").arg(k.text);
+            // SELECT ... INTO makes a table.
+            if (isWord(k, "into") && !(i > 0 && isWord(t.at(i - 1), "insert")))
+                return QStringLiteral("不允许执行 SELECT INTO 语句（它会建立新表）");
+        }
+    }
+    return QString();
+}
+
+bool repeatable(const QString& sql, bool postgres) {
+    const Lexed l = lex(sql, postgres);
+    for (const Token& k : l.tokens) {
+        if (k.kind != Token::Word && k.kind != Token::Quoted) continue;
+        if (k.text == QLatin1String("insert") || (!postgres && k.text == QLatin1String("replace")) ||
+            k.text == QLatin1String("nextval") || k.text == QLatin1String("setval"))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace statementcheck
