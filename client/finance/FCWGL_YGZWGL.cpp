@@ -193,37 +193,58 @@ ListConfig ygzwglConfig() {
 }  // namespace
 
 TCWGL_YGZWGL::TCWGL_YGZWGL(QWidget* parent) : ListWindow(ygzwglConfig(), parent) {
+    // The pages after the first make their widgets when first shown or used;
+    // each gets this window's own controls then.
     for (int i = Cash; i <= Business; ++i) {
         SubList* p = addSubList(pageConfig(i), {});
-        p->build();
-        // The page's search lists all the employee's rows for an empty text,
-        // and its delete logs the page's own word: both are this window's.
-        disconnect(p->searchButton, &QToolButton::clicked, p, &SubList::searchClick);
-        ui::onGuarded(p->searchButton, &QToolButton::clicked, this, [this, i] { searchPage(Page(i)); });
-        disconnect(p->deleteButton, &QToolButton::clicked, p, &SubList::deleteClick);
-        ui::onGuarded(p->deleteButton, &QToolButton::clicked, this, [this, i] { deleteRow(Page(i)); });
-        if (i != Cash) p->deleteButton->setText(QStringLiteral("作废"));
         m_pages << p;
+        if (p->built())
+            fitPage(Page(i));
+        else
+            connect(p, &SubList::widgetsMade, this, [this, i] { fitPage(Page(i)); });
     }
-    SubList* cash = m_pages[Cash];
-    disconnect(cash->clearButton, &QToolButton::clicked, cash, &SubList::clearClick);
-    ui::onGuarded(cash->clearButton, &QToolButton::clicked, this, [this] { clearCash(); });
-
     SubList* loans = m_pages[Loans];
-    ToolButton21 = ui::addTextButton(loans->bar, QStringLiteral("还款"), QStringLiteral("ToolButton21"));
-    ui::onGuarded(ToolButton21, &QToolButton::clicked, this, &TCWGL_YGZWGL::ToolButton21Click);
-    connect(loans->rows, &ClientDataSet::reset, this, [this] { ToolButton21->setEnabled(m_pages[Loans]->rows->recordCount() > 0); });
-    // The stock page's 合计 is 数量 × 单价 of the row; its export keeps the
-    // stored 合计.
-    m_pages[Stock]->source->setComputed(6, [](const ClientDataSet& d, int row) -> QVariant {
-        qint64 cents = 0;
-        if (!sale::lineAmount(d.valueAt(row, d.fieldIndex(QStringLiteral("M_DJ"))).toString(),
-                              d.valueAt(row, d.fieldIndex(QStringLiteral("I_SL"))).toString(), &cents))
-            return QString();
-        return money::format(cents);
+    connect(loans->rows, &ClientDataSet::reset, this, [this] {
+        if (ToolButton21) ToolButton21->setEnabled(m_pages[Loans]->rows->recordCount() > 0);
     });
-    // 结算 of the stock page is kept hidden.
-    ui::setToolVisible(ui::addTextButton(m_pages[Stock]->bar, QStringLiteral("结算"), QStringLiteral("ToolButton31")), false);
+}
+
+SubList* TCWGL_YGZWGL::page(Page p) const {
+    SubList* s = m_pages.value(p);
+    if (s) s->build();
+    return s;
+}
+
+void TCWGL_YGZWGL::fitPage(Page which) {
+    SubList* p = m_pages[which];
+    const int i = which;
+    // The page's search lists all the employee's rows for an empty text,
+    // and its delete logs the page's own word: both are this window's.
+    disconnect(p->searchButton, &QToolButton::clicked, p, &SubList::searchClick);
+    ui::onGuarded(p->searchButton, &QToolButton::clicked, this, [this, i] { searchPage(Page(i)); });
+    disconnect(p->deleteButton, &QToolButton::clicked, p, &SubList::deleteClick);
+    ui::onGuarded(p->deleteButton, &QToolButton::clicked, this, [this, i] { deleteRow(Page(i)); });
+    if (which != Cash) p->deleteButton->setText(QStringLiteral("作废"));
+    if (which == Cash) {
+        disconnect(p->clearButton, &QToolButton::clicked, p, &SubList::clearClick);
+        ui::onGuarded(p->clearButton, &QToolButton::clicked, this, [this] { clearCash(); });
+    } else if (which == Loans) {
+        ToolButton21 = ui::addTextButton(p->bar, QStringLiteral("还款"), QStringLiteral("ToolButton21"));
+        ui::onGuarded(ToolButton21, &QToolButton::clicked, this, &TCWGL_YGZWGL::ToolButton21Click);
+        ToolButton21->setEnabled(p->rows->active() && p->rows->recordCount() > 0);
+    } else if (which == Stock) {
+        // The stock page's 合计 is 数量 × 单价 of the row; its export keeps the
+        // stored 合计.
+        p->source->setComputed(6, [](const ClientDataSet& d, int row) -> QVariant {
+            qint64 cents = 0;
+            if (!sale::lineAmount(d.valueAt(row, d.fieldIndex(QStringLiteral("M_DJ"))).toString(),
+                                  d.valueAt(row, d.fieldIndex(QStringLiteral("I_SL"))).toString(), &cents))
+                return QString();
+            return money::format(cents);
+        });
+        // 结算 of the stock page is kept hidden.
+        ui::setToolVisible(ui::addTextButton(p->bar, QStringLiteral("结算"), QStringLiteral("ToolButton31")), false);
+    }
 }
 
 TCWGL_YGZWGL::~TCWGL_YGZWGL() {

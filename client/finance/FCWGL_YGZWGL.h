@@ -15,8 +15,9 @@ public:
     ~TCWGL_YGZWGL() override;
 
     enum Page { Cash, Loans, Rewards, Stock, Business };
-    SubList* page(Page p) const { return m_pages.value(p); }
-    QToolButton* ToolButton21 = nullptr;  // 还款 of the loans page
+    // The page, its widgets made.
+    SubList* page(Page p) const;
+    QToolButton* ToolButton21 = nullptr;  // 还款 of the loans page, made with its page
 
     // The loans page read again (the loans dialog's refresh).
     void CL_DaKaiSQL_b();
@@ -34,6 +35,8 @@ private:
     void searchPage(Page p);
     void deleteRow(Page p);
     void clearCash();
+    // This window's own controls on a page whose widgets were just made.
+    void fitPage(Page p);
 
     QVector<SubList*> m_pages;
 };

@@ -107,6 +107,7 @@ void SubList::build() {
     connect(printButton, &QToolButton::clicked, this, &SubList::printClick);
     connect(grid, &QTableView::doubleClicked, this, &SubList::gridDblClick);
     followRows();
+    emit widgetsMade();
 }
 
 QAction* SubList::popupItem(QToolButton* button) {
@@ -135,20 +136,22 @@ void SubList::followRows() {
 }
 
 void SubList::reload() {
-    // The range is read from the pickers.
-    if (!m_cfg.dateColumn.isEmpty()) build();
+    // The range is read from the pickers; both show today until they are made.
+    const bool ranged = !m_cfg.dateColumn.isEmpty();
+    const QString from = !ranged ? QString() : fromPicker ? dateText(fromPicker->date()) : todayText();
+    const QString to = !ranged ? QString() : toPicker ? dateText(toPicker->date()) : todayText();
     QString where = m_cfg.ownerColumn + QStringLiteral(" = ?");
     QVariantList params{ownerNumber()};
-    if (fromPicker) {
+    if (ranged) {
         where += QStringLiteral(" AND ") + m_cfg.dateColumn + QStringLiteral(" >= ? AND ") + m_cfg.dateColumn +
                  QStringLiteral(" <= ?");
-        params << dateText(fromPicker->date()) << dateText(toPicker->date());
+        params << from << to;
     }
     rows->query(QStringLiteral("SELECT * FROM ") + m_cfg.table + QStringLiteral(" WHERE ") + where +
                     QStringLiteral(" ORDER BY ID"),
                 params);
     followRows();
-    if (!fromPicker || m_cfg.rangeStatus.isEmpty()) return;
+    if (!ranged || m_cfg.rangeStatus.isEmpty()) return;
     const int n = rows->recordCount();
     QString text = n == 0 ? m_cfg.emptyRangeStatus : m_cfg.rangeStatus;
     if (n > 0 && !m_cfg.sumColumns.isEmpty()) {
@@ -165,9 +168,7 @@ void SubList::reload() {
         for (int i = 0; i < m_cfg.sumColumns.size(); ++i)
             text.replace(QStringLiteral("{sum%1}").arg(i + 1), money::format(q->field(i).asInteger()));
     }
-    m_list->setStatus(statusText(text, {{"from", dateText(fromPicker->date())},
-                                        {"to", dateText(toPicker->date())},
-                                        {"n", n}}));
+    m_list->setStatus(statusText(text, {{"from", from}, {"to", to}, {"n", n}}));
 }
 
 void SubList::rangeClick() {

@@ -16,7 +16,8 @@
 //
 // A page that is not shown at first (lazy) makes its widgets when it is
 // first shown or first used: build() makes them, every slot and the list's
-// accessors of its pages call it. Its rows load without it.
+// accessors of its pages call it. Its rows load without it (a range is
+// today's until its pickers are made).
 #include "platform/data/DataSetModel.h"
 
 #include <QHash>
@@ -106,7 +107,8 @@ public:
 
     SubList(ListWindow* list, const SubListConfig& cfg, Open open, bool lazy = false);
 
-    // Makes the page's widgets once (a lazy page's first use).
+    // Makes the page's widgets once (a lazy page's first use); built() is
+    // signalled when they are made, so a window can add its own to them.
     void build();
     bool built() const { return m_built; }
 
@@ -139,9 +141,12 @@ public:
     // The pop-up item repeating a button (nullptr when there is none).
     QAction* popupItem(QToolButton* button);
 
+signals:
+    void widgetsMade();
+
 public slots:
-    // The owner's rows (of the range, where the page has one), the buttons
-    // that need one, and the totals.
+    // The owner's rows (of the range, where the page has one: today until
+    // the page is built), the buttons that need one, and the totals.
     void reload();
     // The buttons that need a row, from the rows the page holds now.
     void followRows();

@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,9 +74,40 @@ void fitDayNames(QCalendarWidget* calendar) {
     calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
 }
 
+namespace {
+
+// Makes a date box's calendar when the person first reaches for it (a press
+// or a key, before the box opens it), with day names that fit. A calendar
+// made with the box would cost every window its widgets and arrow icons for
+// each picker, shown or not.
+class CalendarOnDemand : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            if (auto* d = qobject_cast<QDateEdit*>(watched)) {
+                d->removeEventFilter(this);
+                fitDayNames(d->calendarWidget());
+                deleteLater();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 void setCalendarPopup(QDateEdit* d) {
     d->setCalendarPopup(true);
-    fitDayNames(d->calendarWidget());
+    d->installEventFilter(new CalendarOnDemand(d));
 }
 
 QDateEdit* dateBox(QWidget* parent) {

@@ -44,7 +44,8 @@ QComboBox* searchBox(QToolBar* bar, const QString& name, const QString& hint, in
 // Day-of-week headers that fit their columns (the one-character names; the
 // short ones are cut to "…" in a calendar of normal size).
 void fitDayNames(QCalendarWidget* calendar);
-// Gives d its drop-down calendar, with day names that fit.
+// Gives d its drop-down calendar, with day names that fit, made when the
+// person first presses or types in d.
 void setCalendarPopup(QDateEdit* d);
 
 // A date picker showing today as "yyyy-MM-dd", with a calendar to drop down.

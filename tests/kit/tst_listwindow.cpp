@@ -346,10 +346,16 @@ void TestListWindow::calendarDayNamesFit() {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     CustomerList w;
-    QLocale::setDefault(before);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (QCalendarWidget* cal : {w.MonthCalendar1, w.DateTimePicker1->calendarWidget()}) {
+    // The picker's calendar is made when the person presses its arrow.
+    QDateEdit* picker = w.DateTimePicker1;
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 4, picker->height() / 2));
+    QLocale::setDefault(before);
+    QCalendarWidget* dropped = picker->calendarWidget();
+    QVERIFY(dropped->isVisible());
+    dropped->window()->hide();
+    for (QCalendarWidget* cal : {w.MonthCalendar1, dropped}) {
         cal->resize(cal->sizeHint());
         cal->show();
         auto* view = cal->findChild<QTableView*>();
