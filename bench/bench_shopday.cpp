@@ -197,7 +197,6 @@ LoadTally workAtOnce(double seconds, double meanThink) {
                 o.service = QStringLiteral("50.00");
                 o.other = QStringLiteral("0");
                 o.collected = QStringLiteral("95.00");
-                o.prepayment = QStringLiteral("20.00");
                 o.warrantyStart = o.warrantyEnd = todayText();
                 o.caption = QStringLiteral("送修业务取机");
                 settle::Money m;
