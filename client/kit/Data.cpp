@@ -185,25 +185,7 @@ QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& ta
         lookups << QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + t + QStringLiteral(" WHERE ") + column
                        + QStringLiteral(" = ?");
     const QString taken = lookups.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1");
-    const auto isTaken = [&](const QString& number) {
-        QVariantList params;
-        for (int i = 0; i < tables.size(); ++i) params << number;
-        q->close();
-        q->query(taken, params);
-        const bool held = q->recordCount() > 0;
-        q->close();
-        return held;
-    };
     QString number = first;
-    // Inside a bracket nobody stores meanwhile: start from a number free
-    // now, so that many saves in one second cost a read each, not a
-    // refused insert and its undo.
-    // (Past the highest suffix of its second a number is free; the rare
-    // step into the next second is tried as any other.)
-    if (conn->inTransaction() && isTaken(number)) {
-        const QString next = nextFree(q, number, tables, column);
-        if (!next.isEmpty()) number = next;
-    }
     for (int tried = 1;; ++tried) {
         // On PostgreSQL a refused statement spoils the whole transaction
         // unless it is undone to a savepoint.
@@ -225,7 +207,13 @@ QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& ta
             return number;
         }
         if (inside) q->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_number"));
-        const QString next = isTaken(number) && tried < kTries ? nextFree(q, number, tables, column) : QString();
+        q->close();
+        QVariantList params;
+        for (int i = 0; i < tables.size(); ++i) params << number;
+        q->query(taken, params);
+        const bool taken = q->recordCount() > 0;
+        q->close();
+        const QString next = taken && tried < kTries ? nextFree(q, number, tables, column) : QString();
         if (next.isEmpty()) {
             if (error) std::rethrow_exception(error);
             return QString();

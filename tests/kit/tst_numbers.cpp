@@ -72,16 +72,12 @@ void TestNumbers::nextNumber() {
 
 void TestNumbers::takenNumberMovesOn_data() {
     QTest::addColumn<bool>("inTransaction");
-    QTest::addColumn<QStringList>("tries");
-    QTest::newRow("alone") << false << QStringList{"KH20260105093000", "KH20260105093000-003"};
-    // Nobody stores inside the bracket's turn: the free number is looked up
-    // first and stored at once.
-    QTest::newRow("inside a session transaction") << true << QStringList{"KH20260105093000-003"};
+    QTest::newRow("alone") << false;
+    QTest::newRow("inside a session transaction") << true;
 }
 
 void TestNumbers::takenNumberMovesOn() {
     QFETCH(bool, inTransaction);
-    QFETCH(QStringList, tries);
     // Other workstations stored the proposed number and one after it.
     fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES (?, ?)"),
              {QStringLiteral("KH20260105093000"), QStringLiteral("甲")});
@@ -110,7 +106,7 @@ void TestNumbers::takenNumberMovesOn() {
     }
     // Past the highest number of the second held, in that second.
     QCOMPARE(stored, QStringLiteral("KH20260105093000-003"));
-    QCOMPARE(tried, tries);
+    QCOMPARE(tried, (QStringList{"KH20260105093000", "KH20260105093000-003"}));
     QCOMPARE(nameOf(QStringLiteral("KH20260105093000")), QStringLiteral("甲"));
     QCOMPARE(nameOf(QStringLiteral("KH20260105093000-002")), QStringLiteral("乙"));
     QCOMPARE(nameOf(QStringLiteral("KH20260105093000-003")), QStringLiteral("丙"));
