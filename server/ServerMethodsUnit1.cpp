@@ -114,6 +114,17 @@ PGresult* pgResult(const QSqlQuery& q) {
     return qstrcmp(h.typeName(), "pg_result*") == 0 ? *static_cast<PGresult* const*>(h.constData()) : nullptr;
 }
 
+// A value into the reply: a column whose type the statement did not say
+// takes the type of its first value.
+void putValue(QueryReplyWriter& w, QVector<bool>& typeKnown, int i, const QVariant& value) {
+    const QVariant v = toWireValue(value);
+    if (!typeKnown[i] && v.isValid()) {
+        w.setColumnType(i, fieldTypeOf(v.typeId()));
+        typeKnown[i] = true;
+    }
+    w.value(v);
+}
+
 }  // namespace
 
 struct TServerMethods1::Statement {
@@ -613,14 +624,7 @@ QByteArray TServerMethods1::query(const Request& req) {
                 return failurePayload(tooLarge(m_ctx.maxReply));
             }
         }
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = toWireValue(q.value(i));
-            if (!typeKnown[i] && v.isValid()) {
-                w.setColumnType(i, fieldTypeOf(v.typeId()));
-                typeKnown[i] = true;
-            }
-            w.value(v);
-        }
+        for (int i = 0; i < n; ++i) putValue(w, typeKnown, i, q.value(i));
         w.endRow();
         // Stopped here rather than after every row is read.
         if (w.overLimit()) {
@@ -745,12 +749,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
                 break;
             }
             }
-            v = toWireValue(v);
-            if (!typeKnown[i] && v.isValid()) {
-                w.setColumnType(i, fieldTypeOf(v.typeId()));
-                typeKnown[i] = true;
-            }
-            w.value(v);
+            putValue(w, typeKnown, i, v);
         }
         w.endRow();
         if (w.overLimit()) {

@@ -65,6 +65,16 @@ class TestPurchase : public QObject {
                                       "VALUES (?, ?, ?, '商家送货方式', '银行转账', '补货', '2026-01-02', '0')"),
                  {number, warehouse, merchant});
     }
+    // A draft with one line of P1, as the list shows it.
+    void addDraft(const QString& number) {
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDrafts
+                     + QStringLiteral(" (C_CGDH, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, D_CJRQ) "
+                                      "VALUES (?, '', '', '商家送货方式', '现金支付', '', '2026-01-02')"),
+                 {number});
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDraftLines
+                     + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) VALUES (?, 'P1', '电机', '12.5', '3', '37.50')"),
+                 {number});
+    }
     QString stock(const QString& code) {
         return scalarText(QStringLiteral("SELECT I_KunShuLiang || '|' || M_jinhuoJia FROM ") + sales::kStock
                               + QStringLiteral(" WHERE C_CangKuID = ? AND C_BianHao = ?"),
@@ -601,13 +611,7 @@ void TestPurchase::lineOntoDocumentGone() {
 // line is left behind on a draft that no longer stands.
 void TestPurchase::lineCrossesTheDraftCommit() {
     const QString number = QStringLiteral("CG20260102080000");
-    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDrafts
-                 + QStringLiteral(" (C_CGDH, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, D_CJRQ) "
-                                  "VALUES (?, '', '', '商家送货方式', '现金支付', '', '2026-01-02')"),
-             {number});
-    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDraftLines
-                 + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) VALUES (?, 'P1', '电机', '12.5', '3', '37.50')"),
-             {number});
+    addDraft(number);
     TXSLB_CPCGGL list;
     XSLB_CPCGGL = &list;
     list.show();
@@ -649,13 +653,7 @@ void TestPurchase::lineCrossesTheDraftCommit() {
 // behind.
 void TestPurchase::lineWaitsForDraftCommit() {
     const QString number = QStringLiteral("CG20260102080000");
-    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDrafts
-                 + QStringLiteral(" (C_CGDH, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, D_CJRQ) "
-                                  "VALUES (?, '', '', '商家送货方式', '现金支付', '', '2026-01-02')"),
-             {number});
-    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPurchaseDraftLines
-                 + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) VALUES (?, 'P1', '电机', '12.5', '3', '37.50')"),
-             {number});
+    addDraft(number);
     TXSLB_CPCGGL list;
     XSLB_CPCGGL = &list;
     list.show();
