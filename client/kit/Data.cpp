@@ -145,39 +145,74 @@ QString storeUnderNewNumber(const QString& first, const QString& table, const QS
 
 namespace {
 
-// The number after a taken one: in the proposed number's second, past the
-// highest suffix any of places holds for it (one indexed range each), so
-// that however many workstations store one kind in one second, each takes
-// a number at its first or second try, and the numbers still sort in the
-// order they were given. Only past the last suffix does the next second
-// begin. Empty for a number that does not end in a time.
-QString nextFree(ClientDataSet* q, const QString& number, const QStringList& places, const QString& column) {
-    QString stamped;
-    const int suffix = splitSuffix(number, &stamped);
-    if (stamped.size() < 14 || !isStamp(stamped.right(14))) return QString();
+// The highest-suffix lookup of number's second over places (one indexed
+// range each), with its parameters; empty for a number that does not end
+// in a time.
+QString highestQuery(const QString& number, const QStringList& places, const QString& column, QVariantList* params,
+                     QString* stamped, int* suffix) {
+    *suffix = splitSuffix(number, stamped);
+    if (stamped->size() < 14 || !isStamp(stamped->right(14))) return QString();
     QStringList highest;
-    QVariantList params;
     for (const QString& t : places) {
         highest << QStringLiteral("SELECT MAX(%1) AS M FROM %2 WHERE %1 >= ? AND %1 <= ? AND LENGTH(%1) = ?")
                        .arg(column, t);
-        params << withSuffix(stamped, 1) << withSuffix(stamped, kLastSuffix) << int(stamped.size() + 1 + kSuffixWidth);
+        *params << withSuffix(*stamped, 1) << withSuffix(*stamped, kLastSuffix)
+                << int(stamped->size() + 1 + kSuffixWidth);
     }
-    q->close();
-    q->query(QStringLiteral("SELECT MAX(M) AS M FROM (") + highest.join(QStringLiteral(" UNION ALL "))
-                 + QStringLiteral(") H"),
-             params);
-    QString ignored;
-    const int held = q->recordCount() > 0 ? splitSuffix(q->fieldByName(QStringLiteral("M")).asString(), &ignored) : 0;
-    q->close();
+    return QStringLiteral("SELECT MAX(M) AS M FROM (") + highest.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") H");
+}
+
+// The number after a taken one: in the proposed number's second, past the
+// highest suffix any of places holds for it, so that however many
+// workstations store one kind in one second, each takes a number at once,
+// and the numbers still sort in the order they were given. Only past the
+// last suffix does the next second begin.
+QString following(const QString& stamped, int suffix, int held) {
     const int next = std::max(suffix, held) + 1;
     return next > kLastSuffix ? nextBianHao(stamped) : withSuffix(stamped, next);
 }
 
+int heldSuffix(ClientDataSet* q, const char* column) {
+    if (q->recordCount() == 0) return 0;
+    QString ignored;
+    return splitSuffix(q->fieldByName(QLatin1String(column)).asString(), &ignored);
+}
+
+QString nextFree(ClientDataSet* q, const QString& number, const QStringList& places, const QString& column) {
+    QVariantList params;
+    QString stamped;
+    int suffix = 0;
+    const QString highest = highestQuery(number, places, column, &params, &stamped, &suffix);
+    if (highest.isEmpty()) return QString();
+    q->close();
+    q->query(highest, params);
+    const int held = heldSuffix(q, "M");
+    q->close();
+    return following(stamped, suffix, held);
+}
+
+// Whether number is held in places, and the next free one when it is (in
+// one statement); empty when it is held and has no next.
+QString freeNumber(ClientDataSet* q, const QString& number, const QString& taken, const QStringList& places,
+                   const QString& column) {
+    QVariantList params;
+    for (int i = 0; i < places.size(); ++i) params << number;
+    QString stamped;
+    int suffix = 0;
+    const QString highest = highestQuery(number, places, column, &params, &stamped, &suffix);
+    q->close();
+    q->query(QStringLiteral("SELECT (SELECT COUNT(*) FROM (") + taken + QStringLiteral(") T) AS N")
+                 + (highest.isEmpty() ? QString() : QStringLiteral(", (") + highest + QStringLiteral(") AS M")),
+             params);
+    const bool held = q->recordCount() > 0 && q->fieldByName(QStringLiteral("N")).asInteger() > 0;
+    const int highestHeld = highest.isEmpty() ? 0 : heldSuffix(q, "M");
+    q->close();
+    if (!held) return number;
+    return highest.isEmpty() ? QString() : following(stamped, suffix, highestHeld);
+}
+
 QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
                    const std::function<bool(const QString&)>& insert) {
-    // Inside a bracket (the write turn held) the second try stores; a try
-    // is lost only to a workstation that stored the same next number
-    // meanwhile, outside a bracket.
     constexpr int kTries = 100;
     SqlConnection* conn = q->remoteServer()->sqlConnection();
     QStringList lookups;
@@ -186,11 +221,23 @@ QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& ta
                        + QStringLiteral(" = ?");
     const QString taken = lookups.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1");
     QString number = first;
+    if (conn->inTransaction()) {
+        // Inside a bracket the write turn is held: nobody stores meanwhile,
+        // so the free number is looked up first and the insert sent once (a
+        // refused insert would spoil the transaction on PostgreSQL).
+        for (int tried = 1;; ++tried) {
+            const QString free = freeNumber(q, number, taken, tables, column);
+            if (free.isEmpty() || tried >= kTries) return QString();
+            if (free == number) break;
+            number = free;
+            QString stamped;
+            if (splitSuffix(number, &stamped) > 0) break;  // past the highest suffix held
+        }
+        return insert(number) ? number : QString();
+    }
+    // Outside a bracket another workstation may store between a lookup and
+    // the insert: the insert is tried, and a taken number moves on.
     for (int tried = 1;; ++tried) {
-        // On PostgreSQL a refused statement spoils the whole transaction
-        // unless it is undone to a savepoint.
-        const bool inside = conn->inTransaction();
-        if (inside) q->exec(QStringLiteral("SAVEPOINT qv_number"));
         bool stored = false;
         std::exception_ptr error;
         try {
@@ -198,22 +245,18 @@ QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& ta
         } catch (const wire::TransportError&) {
             throw;
         } catch (const wire::ConflictError&) {
-            throw;  // the whole transaction runs again
+            throw;
         } catch (const std::exception&) {
             error = std::current_exception();
         }
-        if (stored) {
-            if (inside) q->exec(QStringLiteral("RELEASE SAVEPOINT qv_number"));
-            return number;
-        }
-        if (inside) q->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_number"));
+        if (stored) return number;
         q->close();
         QVariantList params;
         for (int i = 0; i < tables.size(); ++i) params << number;
         q->query(taken, params);
-        const bool taken = q->recordCount() > 0;
+        const bool held = q->recordCount() > 0;
         q->close();
-        const QString next = taken && tried < kTries ? nextFree(q, number, tables, column) : QString();
+        const QString next = held && tried < kTries ? nextFree(q, number, tables, column) : QString();
         if (next.isEmpty()) {
             if (error) std::rethrow_exception(error);
             return QString();

@@ -106,8 +106,8 @@ QString nextBianHao(const QString& number);
 // one second, none is refused for its number, and a clash is never told in
 // the engine's words. Returns the number stored; empty when the insert
 // failed for another reason (or rethrows its error). Inside a session
-// transaction each try is undone on its own (a savepoint), so a refused
-// insert leaves the rest standing. Its own statements go through GOSQL:
+// transaction, where the write turn is held, the free number is looked up
+// first and insert called once. Its own statements go through GOSQL:
 // insert must not apply through GOSQL.
 QString storeUnderNewNumber(const QString& number, const QString& table, const QString& column,
                             const std::function<bool(const QString& number)>& insert);

@@ -72,12 +72,15 @@ void TestNumbers::nextNumber() {
 
 void TestNumbers::takenNumberMovesOn_data() {
     QTest::addColumn<bool>("inTransaction");
-    QTest::newRow("alone") << false;
-    QTest::newRow("inside a session transaction") << true;
+    QTest::addColumn<QStringList>("tries");
+    QTest::newRow("alone") << false << QStringList{"KH20260105093000", "KH20260105093000-003"};
+    // The write turn is held: the free number is looked up, one insert.
+    QTest::newRow("inside a session transaction") << true << QStringList{"KH20260105093000-003"};
 }
 
 void TestNumbers::takenNumberMovesOn() {
     QFETCH(bool, inTransaction);
+    QFETCH(QStringList, tries);
     // Other workstations stored the proposed number and one after it.
     fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES (?, ?)"),
              {QStringLiteral("KH20260105093000"), QStringLiteral("甲")});
@@ -106,7 +109,7 @@ void TestNumbers::takenNumberMovesOn() {
     }
     // Past the highest number of the second held, in that second.
     QCOMPARE(stored, QStringLiteral("KH20260105093000-003"));
-    QCOMPARE(tried, (QStringList{"KH20260105093000", "KH20260105093000-003"}));
+    QCOMPARE(tried, tries);
     QCOMPARE(nameOf(QStringLiteral("KH20260105093000")), QStringLiteral("甲"));
     QCOMPARE(nameOf(QStringLiteral("KH20260105093000-002")), QStringLiteral("乙"));
     QCOMPARE(nameOf(QStringLiteral("KH20260105093000-003")), QStringLiteral("丙"));
