@@ -276,7 +276,7 @@ Result CashBook::bookInside(const Entry& e, const Operator& op) {
     if (!checked.booked()) throw Refused{checked};
     qint64 cents = 0;
     parseAmount(e.amount, &cents);
-    if (!cashInHand(op.employeeNo, nullptr)) throw Refused{noOperatorRefusal()};
+    // A missing operator is found by the balance statement at its end.
     return writeBooking(e, op, cents);
 }
 
@@ -321,9 +321,10 @@ Result CashBook::writeBooking(const Entry& e, const Operator& op, qint64 cents) 
     // held only until the commit, and another workstation's booking
     // since the read above still counts and cannot overdraw.
     if (moveCashInHand(op.employeeNo, income ? cents : -cents, !income) != 1) {
+        if (!cashInHand(op.employeeNo, nullptr)) throw Refused{noOperatorRefusal()};
         // The row is there: the balance was short at that moment
         // (what it reads now may already hold a later booking).
-        if (!income && cashInHand(op.employeeNo, nullptr)) throw Refused{overdraftRefusal()};
+        if (!income) throw Refused{overdraftRefusal()};
         throw Refused{refusal(Outcome::BalanceNotWritten,
                               income ? QStringLiteral("现金收入失败") : QStringLiteral("现金支出失败"),
                               ui::Icon::Warning)};
