@@ -167,6 +167,22 @@ void CashBook::writeLog(const Operator& op, const QString& category, const QStri
                todayText()});
 }
 
+void CashBook::writeLogs(const Operator& op, const QString& category, const QList<LogLine>& lines) {
+    if (lines.isEmpty()) return;
+    QStringList rows;
+    QVariantList params;
+    const QString now = nowText(), today = todayText();
+    for (const LogLine& l : lines) {
+        rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+        params << op.employeeNo.trimmed() << category.trimmed() << (op.name + l.action).trimmed() << l.result.trimmed()
+               << now << today;
+    }
+    m_q->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_YuanGongID, C_CaoZuoLeiBie, "
+                             "C_CaoZuoQingKuang, C_ChuLiJieGuo, T_FaShengShiJian, D_DengJiRiQi) VALUES ")
+                  + rows.join(QStringLiteral(", ")),
+              params);
+}
+
 namespace {
 
 // The ledger or audit row of an entry as the payment dialog books it.

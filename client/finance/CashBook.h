@@ -51,6 +51,12 @@ struct Operator {
     static Operator current();
 };
 
+// One log row's action (after the operator's name) and result.
+struct LogLine {
+    QString action;
+    QString result;
+};
+
 // One entry as the payment dialog holds it. Amounts are the texts as typed.
 struct Entry {
     QString number;  // "ZJ" + time as proposed; a number taken meanwhile moves on
@@ -173,6 +179,8 @@ public:
     // (a text that names its party first).
     void writeLog(const Operator& op, const QString& category, const QString& action, const QString& result,
                   bool withName = true);
+    // Several log rows of one category by one statement, in their order.
+    void writeLogs(const Operator& op, const QString& category, const QList<LogLine>& lines);
 
     ClientDataSet* dataSet() const { return m_q; }
 

@@ -116,9 +116,16 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
             const CustomerPane& c = o.customer;
             const AppliancePane& a = o.appliance;
             // The master row first: its unique number decides the number of
-            // everything else.
+            // everything else. A proposed customer or archive number that
+            // follows it is looked up with it, so that their rows go in
+            // under it at once.
+            QStringList places{repair::kOrders};
+            if (c.proposed && c.number == o.number)
+                places << QStringLiteral("(SELECT C_BianHaoID AS I_YWBH FROM %1) KH").arg(kCustomers);
+            if (a.proposed && a.number == o.number)
+                places << QStringLiteral("(SELECT I_DQBH AS I_YWBH FROM %1) DQ").arg(repair::kArchive);
             const QString number = storeUnderNewNumber(
-                m_q, o.number, {repair::kOrders}, QStringLiteral("I_YWBH"), [&](const QString& n) {
+                m_q, o.number, places, QStringLiteral("I_YWBH"), [&](const QString& n) {
                     // Proposed numbers that stood for the order's own follow it.
                     const QString customerNo = c.proposed && c.number == o.number ? n : c.number;
                     const QString applianceNo = a.proposed && a.number == o.number ? n : a.number;
@@ -135,6 +142,9 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
                     return m_q->rowsAffected() == 1;
                 });
             if (number.isEmpty()) throw AppError(k.addFailure);
+            // Inside the bracket nobody stores meanwhile: free now is free
+            // at their insert.
+            m_freeNumber = m_q->remoteServer()->sqlConnection()->inTransaction() && places.size() > 1 ? number : QString();
             if (o.customer.proposed && o.customer.number == o.number) o.customer.number = number;
             if (o.appliance.proposed && o.appliance.number == o.number) o.appliance.number = number;
             o.number = number;
@@ -176,10 +186,12 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
                           {stored, number});
                 if (m_q->rowsAffected() != 1) throw AppError(k.addFailure);
             };
+            m_logs.clear();
             if (k.alwaysKeepsCustomer || o.customer.autoAdd)
-                follow("I_KHBH", o.customer.number, storeCustomer(o, op, category));
-            follow("I_DQBH", o.appliance.number, storeArchive(o, op, category));
-            book.writeLog(op, category, k.addLogAction + o.appliance.category, QStringLiteral("添加成功"));
+                follow("I_KHBH", o.customer.number, storeCustomer(o));
+            follow("I_DQBH", o.appliance.number, storeArchive(o));
+            m_logs << cashbook::LogLine{k.addLogAction + o.appliance.category, QStringLiteral("添加成功")};
+            book.writeLogs(op, category, m_logs);
 
             saved.saved = true;
             saved.number = number;
@@ -195,9 +207,8 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
     return saved;
 }
 
-QString OrderIntake::storeCustomer(const Order& o, const cashbook::Operator& op, const QString& category) {
+QString OrderIntake::storeCustomer(const Order& o) {
     const CustomerPane& c = o.customer;
-    cashbook::CashBook book(m_q);
     const QString region = regionId(m_q, c.region);
     const QString number = c.number.trimmed();
     bool ok = false;
@@ -212,7 +223,7 @@ QString OrderIntake::storeCustomer(const Order& o, const cashbook::Operator& op,
                       .arg(kCustomers),
                   values);
         if (m_q->rowsAffected() == 1) {
-            book.writeLog(op, category, QStringLiteral("前台接单自动修改客户资料") + number, QStringLiteral("修改成功"));
+            m_logs << cashbook::LogLine{QStringLiteral("前台接单自动修改客户资料") + number, QStringLiteral("修改成功")};
             return number;
         }
     }
@@ -223,27 +234,28 @@ QString OrderIntake::storeCustomer(const Order& o, const cashbook::Operator& op,
         if (m_q->recordCount() > 0) return number;
         CustomerPane added = c;
         insertCustomer(m_q, added, region, todayText());
-        book.writeLog(op, category, QStringLiteral("前台接单自动添加客户资料") + number, QStringLiteral("添加成功"));
+        m_logs << cashbook::LogLine{QStringLiteral("前台接单自动添加客户资料") + number, QStringLiteral("添加成功")};
         return number;
     }
     // The window's proposal: a new customer, under the next free number
     // when another customer has it (the customer editor's proposal of the
     // same second).
-    const QString stored = storeUnderNewNumber(m_q, number, {kCustomers}, QStringLiteral("C_BianHaoID"),
-                                               [&](const QString& n) {
-                                                   CustomerPane added = c;
-                                                   added.number = n;
-                                                   insertCustomer(m_q, added, region, todayText());
-                                                   return m_q->rowsAffected() == 1;
-                                               });
+    const auto insert = [&](const QString& n) {
+        CustomerPane added = c;
+        added.number = n;
+        insertCustomer(m_q, added, region, todayText());
+        return m_q->rowsAffected() == 1;
+    };
+    const QString stored = number == m_freeNumber ? (insert(number) ? number : QString())
+                                                   : storeUnderNewNumber(m_q, number, {kCustomers},
+                                                                         QStringLiteral("C_BianHaoID"), insert);
     if (stored.isEmpty()) throw AppError(QStringLiteral("客户资料添加失败"));
-    book.writeLog(op, category, QStringLiteral("前台接单自动添加客户资料") + stored, QStringLiteral("添加成功"));
+    m_logs << cashbook::LogLine{QStringLiteral("前台接单自动添加客户资料") + stored, QStringLiteral("添加成功")};
     return stored;
 }
 
-QString OrderIntake::storeArchive(const Order& o, const cashbook::Operator& op, const QString& category) {
+QString OrderIntake::storeArchive(const Order& o) {
     const AppliancePane& a = o.appliance;
-    cashbook::CashBook book(m_q);
     const QString number = a.number.trimmed();
     bool ok = false;
     const qint64 id = a.id.trimmed().toLongLong(&ok);
@@ -253,7 +265,7 @@ QString OrderIntake::storeArchive(const Order& o, const cashbook::Operator& op, 
         m_q->exec(QStringLiteral("UPDATE %1 SET C_DQLB = ?, C_DQPZ = ?, C_DQXH = ? WHERE ID = ?").arg(repair::kArchive),
                   {a.category.trimmed(), a.kind.trimmed(), a.model.trimmed(), id});
         if (m_q->rowsAffected() == 1) {
-            book.writeLog(op, category, QStringLiteral("前台接单自动修改电器档案属性") + number, QStringLiteral("修改成功"));
+            m_logs << cashbook::LogLine{QStringLiteral("前台接单自动修改电器档案属性") + number, QStringLiteral("修改成功")};
             return number;
         }
     }
@@ -273,10 +285,11 @@ QString OrderIntake::storeArchive(const Order& o, const cashbook::Operator& op, 
         if (m_q->recordCount() > 0) return number;
         insert(number);
     } else {
-        stored = storeUnderNewNumber(m_q, number, {repair::kArchive}, QStringLiteral("I_DQBH"), insert);
+        stored = number == m_freeNumber ? (insert(number) ? number : QString())
+                                        : storeUnderNewNumber(m_q, number, {repair::kArchive}, QStringLiteral("I_DQBH"), insert);
         if (stored.isEmpty()) throw AppError(QStringLiteral("电器档案添加失败"));
     }
-    book.writeLog(op, category, QStringLiteral("前台接单自动添加电器档案属性") + stored, QStringLiteral("添加成功"));
+    m_logs << cashbook::LogLine{QStringLiteral("前台接单自动添加电器档案属性") + stored, QStringLiteral("添加成功")};
     return stored;
 }
 

@@ -117,11 +117,16 @@ public:
 private:
     // Each returns the number stored under (a proposal taken by another
     // row moves on).
-    QString storeCustomer(const Order& o, const cashbook::Operator& op, const QString& category);
-    QString storeArchive(const Order& o, const cashbook::Operator& op, const QString& category);
+    QString storeCustomer(const Order& o);
+    QString storeArchive(const Order& o);
 
     ClientDataSet* m_q;
     bool m_own = false;
+    // The order's number when it was found free for its customer and
+    // archive too (inside the save's bracket).
+    QString m_freeNumber;
+    // The save's log rows, written together at its end.
+    QList<cashbook::LogLine> m_logs;
 };
 
 }  // namespace intake

@@ -599,8 +599,8 @@ void TestIntake::longValuesPrintCleanly() {
 }
 
 // The customer editor stored 张三 under the number the intake proposes (the
-// same second): the intake's new customer moves on to the next number, the
-// order follows it, and 张三's row is left as it was.
+// same second): the order, its new customer and its archive move on to the
+// next number together, and 张三's row is left as it was.
 void TestIntake::proposedCustomerTakenInTheSameSecond() {
     TWXYW_QTYWJD* w = open();
     const QString number = w->DanHao();
@@ -621,9 +621,11 @@ void TestIntake::proposedCustomerTakenInTheSameSecond() {
     QCOMPARE(customer(number, "C_XiangXiDiZhi"), QStringLiteral("张家"));
     QCOMPARE(customer(next, "C_ZhulianXiRen"), QStringLiteral("李四先生"));
     QCOMPARE(customer(next, "I_DianHua"), QStringLiteral("0571-8888"));
-    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("I_KHBH"), QStringLiteral("I_YWBH"), number), next);
-    QCOMPARE(fx->field(repair::kArchive, QStringLiteral("I_KHID"), QStringLiteral("I_DQBH"), number), next);
-    const QString category = QStringLiteral("前台接单管理----") + number;
+    QCOMPARE(fx->count(repair::kOrders, QStringLiteral("I_YWBH = ?"), {number}), 0);
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("I_KHBH"), QStringLiteral("I_YWBH"), next), next);
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("I_DQBH"), QStringLiteral("I_YWBH"), next), next);
+    QCOMPARE(fx->field(repair::kArchive, QStringLiteral("I_KHID"), QStringLiteral("I_DQBH"), next), next);
+    const QString category = QStringLiteral("前台接单管理----") + next;
     QVERIFY(fx->logRows().contains(category + "|李四前台接单自动添加客户资料" + next + "|添加成功"));
     QCOMPARE(fx->count(kLog, QStringLiteral("C_CaoZuoQingKuang LIKE ?"), {QStringLiteral("%修改客户资料%")}), 0);
 }
