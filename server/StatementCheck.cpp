@@ -63,8 +63,10 @@ Lexed lex(const QString& s, bool pg) {
         if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
-            const int end = int(s.indexOf(QLatin1Char('\n'), i));
-            i = end < 0 ? n : end + 1;
+            // PostgreSQL's line comment ends at a carriage return too.
+            int j = i + 2;
+            while (j < n && s.at(j) != QLatin1Char('\n') && !(pg && s.at(j) == QLatin1Char('\r'))) ++j;
+            i = j < n ? j + 1 : n;
         } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
             if (pg) {  // PostgreSQL's block comments nest
                 int depth = 1, j = i + 2;

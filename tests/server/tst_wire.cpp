@@ -416,6 +416,7 @@ private slots:
         QTest::newRow("two, dollar quoted") << QStringLiteral("SELECT $q$ ' $q$; ") + del << true;
         QTest::newRow("two, escape string") << QStringLiteral("SELECT E'\\'' ; ") + del + QStringLiteral("; SELECT 'x'") << true;
         QTest::newRow("unicode name") << "SELECT U&\"pg\\005fsleep\"(1)" << true;
+        QTest::newRow("after a comment ended by a return") << "SELECT 1 --\r, pg_sleep(1)" << true;
         QTest::newRow("returning") << ins + QStringLiteral(" RETURNING ID") << true;
         QTest::newRow("returning from a with") << "WITH d AS (" + del + " RETURNING ID) SELECT COUNT(*) FROM d" << true;
         QTest::newRow("text not closed") << "SELECT 'x" << false;
