@@ -6,6 +6,8 @@
 //
 //   LargeValue   SELECT repeat('x', 600000000) (PostgreSQL)
 //   WideRow      one row of 30 values of 15.7 MB each, built with ||
+//   NearCap      one value of 62.9 MB, just under the reply's 64 MiB cap,
+//                answered (the client's copy is part of the figure)
 //   FanOut       short texts whose CTE fans out to 16,384 copies, prepared
 //                and kept by one session (SQLite)
 //
@@ -49,6 +51,11 @@ QString wideRow() {
         .arg(values.join(QStringLiteral(", ")));
 }
 
+QString nearCap() {
+    return QStringLiteral("WITH RECURSIVE s(v, n) AS (SELECT 'xxxxxxxxxxxxxxx', 0 UNION ALL "
+                          "SELECT v || v, n + 1 FROM s WHERE n < 22) SELECT v FROM s WHERE n = 22");
+}
+
 QString fanOut(int variant) {
     // Each level joins the one before with itself: 2^14 copies of the first.
     QString sql = QStringLiteral("WITH c0(x) AS (SELECT %1)").arg(variant);
@@ -78,7 +85,8 @@ QString run(WireClient& c, const QString& sql) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList cases = app.arguments().mid(1);
-    if (cases.isEmpty()) cases = {QStringLiteral("LargeValue"), QStringLiteral("WideRow"), QStringLiteral("FanOut")};
+    if (cases.isEmpty())
+        cases = {QStringLiteral("LargeValue"), QStringLiteral("WideRow"), QStringLiteral("NearCap"), QStringLiteral("FanOut")};
     DbFixture fx;
     fx.reset();
     std::printf("engine: %s\n", fx.postgres() ? "PostgreSQL" : "SQLite");
@@ -93,6 +101,8 @@ int main(int argc, char** argv) {
             outcome = run(*c, QStringLiteral("SELECT repeat('x', 600000000)"));
         } else if (name == QLatin1String("WideRow")) {
             outcome = run(*c, wideRow());
+        } else if (name == QLatin1String("NearCap")) {
+            outcome = run(*c, nearCap());
         } else if (name == QLatin1String("FanOut")) {
             if (fx.postgres()) continue;
             for (int i = 0; i < 64; ++i) outcome = run(*c, fanOut(i));

@@ -5,7 +5,6 @@
 #include "server/StatementCheck.h"
 #include "server/StatementWatch.h"
 
-#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -25,6 +24,9 @@
 using namespace wire;
 
 namespace {
+
+// A PostgreSQL row from this size on does not stay in libpq's buffer.
+constexpr qint64 kLargeRow = 16 << 20;
 
 // As long as SQLite's busy timeout: what a writer waits for the others.
 constexpr int kWriteTurnWaitMs = 10000;
@@ -71,37 +73,6 @@ bool usableInWhere(const ChangeField& f) {
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
-// Skips a quoted part or a comment starting at i; returns the index after
-// it, or i when nothing starts there.
-int skipQuotedOrComment(const QString& s, int i) {
-    const int n = int(s.size());
-    const QChar c = s.at(i);
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-        int j = i + 1;
-        while (j < n) {
-            if (s.at(j) == close) {
-                if (j + 1 < n && s.at(j + 1) == close) {  // doubled: part of the text
-                    j += 2;
-                    continue;
-                }
-                return j + 1;
-            }
-            ++j;
-        }
-        return n;
-    }
-    if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
-        const int end = int(s.indexOf(QLatin1Char('\n'), i));
-        return end < 0 ? n : end + 1;
-    }
-    if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
-        const int end = int(s.indexOf(QLatin1String("*/"), i + 2));
-        return end < 0 ? n : end + 2;
-    }
-    return i;
-}
-
 // The SQLite statement a prepared query runs; null for another driver.
 sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
     const QVariant h = q.result()->handle();
@@ -128,6 +99,7 @@ void putValue(QueryReplyWriter& w, QVector<bool>& typeKnown, int i, const QVaria
 }  // namespace
 
 struct TServerMethods1::Statement {
+    QString text;  // as it runs
     QSqlQuery* q = nullptr;
     std::unique_ptr<QSqlQuery> own;  // a text run as it stands, not kept
     std::unique_ptr<QSqlQuery> once;  // prepared for this request alone
@@ -165,55 +137,6 @@ bool TServerMethods1::isProvider(const QString& name) {
     return names.contains(name);
 }
 
-QString TServerMethods1::tableOfCommand(const QString& sql) {
-    const int n = int(sql.size());
-    int depth = 0;
-    for (int i = 0; i < n;) {
-        const int skipped = skipQuotedOrComment(sql, i);
-        if (skipped != i) {
-            i = skipped;
-            continue;
-        }
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('(')) {
-            ++depth;
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char(')')) {
-            depth = qMax(0, depth - 1);
-            ++i;
-            continue;
-        }
-        if (!isWordChar(c)) {
-            ++i;
-            continue;
-        }
-        int end = i;
-        while (end < n && isWordChar(sql.at(end))) ++end;
-        const bool from = depth == 0 && end - i == 4 && QStringView(sql).mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0;
-        i = end;
-        if (!from) continue;
-        // The name that follows, past blanks and comments; a parenthesis
-        // there is a derived table, which names no table.
-        while (i < n) {
-            const int s = skipQuotedOrComment(sql, i);
-            if (s != i && sql.at(i) != QLatin1Char('\'') && sql.at(i) != QLatin1Char('"') &&
-                sql.at(i) != QLatin1Char('`') && sql.at(i) != QLatin1Char('[')) {
-                i = s;
-            } else if (sql.at(i).isSpace()) {
-                ++i;
-            } else {
-                break;
-            }
-        }
-        int nameEnd = i;
-        while (nameEnd < n && (isWordChar(sql.at(nameEnd)) || sql.at(nameEnd) == QLatin1Char('.'))) ++nameEnd;
-        return sql.mid(i, nameEnd - i);
-    }
-    return QString();
-}
-
 int TServerMethods1::postgresPlaceholderCount(const QString& sql) {
     // The driver turns :name and ? outside quotes into $1, $2 ... in order;
     // PostgreSQL then takes as many values as the highest $n.
@@ -245,61 +168,6 @@ int TServerMethods1::postgresPlaceholderCount(const QString& sql) {
         }
     }
     return qMax(positional, highest);
-}
-
-bool TServerMethods1::mayWrite(const QString& sql) {
-    // Words that make a SELECT or WITH write or lock: data-modifying parts,
-    // SELECT INTO, FOR UPDATE / SHARE, and the functions that change
-    // something (the shop's database has none of its own).
-    static const QSet<QString> writers = {
-        QStringLiteral("insert"),  QStringLiteral("update"),     QStringLiteral("delete"), QStringLiteral("merge"),
-        QStringLiteral("into"),    QStringLiteral("share"),      QStringLiteral("lock"),   QStringLiteral("nextval"),
-        QStringLiteral("setval"),  QStringLiteral("set_config"), QStringLiteral("copy"),   QStringLiteral("call")};
-    const int n = int(sql.size());
-    QString first;
-    for (int i = 0; i < n;) {
-        const QChar c = sql.at(i);
-        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
-        if (c == QLatin1Char('\'')) {
-            int j = i + 1;
-            for (;; ++j) {
-                if (j >= n) return true;  // not closed
-                if (sql.at(j) != QLatin1Char('\'')) continue;
-                if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
-                    ++j;
-                    continue;
-                }
-                break;
-            }
-            i = j + 1;
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            const int end = int(sql.indexOf(QLatin1Char('\n'), i));
-            i = end < 0 ? n : end + 1;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            // Nested comments end later on PostgreSQL: what follows the
-            // first end is read as words, which can only add a writer.
-            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
-            if (end < 0) return true;
-            i = end + 2;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char(';') ||
-                   (c == QLatin1Char('$') && !next.isDigit())) {
-            // A quoted name (a function too), escapes, dollar quotes and a
-            // second statement are not read here.
-            return true;
-        } else if (isWordChar(c)) {
-            int end = i;
-            while (end < n && (isWordChar(sql.at(end)) || sql.at(end) == QLatin1Char('$'))) ++end;
-            const QString word = sql.mid(i, end - i).toLower();
-            if (first.isEmpty()) first = word;
-            if (writers.contains(word) || word.startsWith(QLatin1String("pg_")) || word.startsWith(QLatin1String("lo_")) ||
-                word.startsWith(QLatin1String("dblink")))
-                return true;
-            i = end;
-        } else {
-            ++i;
-        }
-    }
-    return first != QLatin1String("select") && first != QLatin1String("with");
 }
 
 // What the session is told of a transaction ended for its time, at every
@@ -364,13 +232,27 @@ QByteArray TServerMethods1::handle(const Request& req) {
     m_requestEndsMs = m_ctx.statementTimeoutMs > 0 ? steadyNowMs() + m_ctx.statementTimeoutMs : 0;
     const auto ends = qScopeGuard([this] {
         m_requestEndsMs = 0;
-        // What an oversized row left in the connection goes now, not at the next request.
+        // What an oversized or large row left in the connection goes now,
+        // not at the next request.
+        if (m_largeRow && !m_inSessionTransaction) {
+            m_largeRow = false;
+            m_connectionEnded = true;
+        }
         if (m_connectionEnded && !m_inSessionTransaction) reopenIfLost();
     });
+    bool conflicted = false;
     for (int tried = 1;; ++tried) {
         m_conflict = false;
+        m_timedOut = false;
         QByteArray out = handleOnce(req);
-        if (!m_conflict) return out;
+        if (!m_conflict) {
+            // A try after a conflict that the time limit stopped (waiting
+            // for the turn or for the rows the other one holds): the
+            // conflict is what the client is told.
+            if (conflicted && m_timedOut && !out.isEmpty() && out.at(0) == 1) out[0] = 2;
+            return out;
+        }
+        conflicted = true;
         if (m_inSessionTransaction) m_txConflict = true;
         const int pauseMs = QRandomGenerator::global()->bounded(2, 12) * tried;
         if (!alone || tried >= kStatementTries || !repeatable(req) ||
@@ -412,7 +294,8 @@ void TServerMethods1::giveBackMemory(qint64 replyBytes) {
 
 // libpq keeps its receiving buffer as large as the largest row it took in:
 // a connection that took in more than a reply may hold is opened afresh
-// before the next request, when no transaction of the session needs it.
+// before the next request, and one that took in a large row after the
+// request, when no transaction of the session needs it.
 void TServerMethods1::replyTooLarge() {
     m_large = true;
     if (m_ctx.db->isPostgres() && !m_inSessionTransaction) m_connectionEnded = true;
@@ -506,6 +389,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         return false;
     }
     m_commandText[req.provider] = req.sql;
+    st->text = m_ctx.db->isPostgres() ? statementcheck::rowsChecked(req.sql, m_ctx.maxReply) : req.sql;
     if (m_ctx.db->isPostgres() && req.params.isEmpty()) {
         // PostgreSQL prepares single queries only: a text without values
         // runs as it stands.
@@ -514,7 +398,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         return true;
     }
     int placeholders = 0;
-    st->q = cached(req.sql, &placeholders, error, &st->once);
+    st->q = cached(st->text, &placeholders, error, &st->once);
     if (!st->q) return false;
     if (placeholders != req.params.size()) {
         *error = QStringLiteral("参数个数不符：语句有 %1 个参数，收到 %2 个值").arg(placeholders).arg(req.params.size());
@@ -532,7 +416,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
 bool TServerMethods1::turnFor(const Statement& st, const QString& sql, HeldTurn* turn, QString* error) {
     if (inTransaction()) return true;
     if (m_ctx.db->isPostgres()) {
-        if (!mayWrite(sql)) return true;
+        if (!statementcheck::mayWrite(sql)) return true;
         if (!takePgTurn(error)) return false;
         turn->pg = this;
         return true;
@@ -554,11 +438,14 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired) {
     if (m_ctx.db->isPostgres() &&
         (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
         m_conflict = true;
+    if (m_ctx.db->isPostgres() && statementcheck::rowTooLarge(e.nativeErrorCode(), e.databaseText()))
+        return tooLarge(m_ctx.maxReply);
     const bool timedOut = fired == int(StatementWatch::Fired::TimedOut) ||
                           (!m_ctx.db->isPostgres() && fired != int(StatementWatch::Fired::PeerGone) &&
                            m_ctx.db->deadlinePassed()) ||
                           (m_ctx.db->isPostgres() && e.nativeErrorCode() == QLatin1String("57014") &&
                            fired != int(StatementWatch::Fired::PeerGone));
+    m_timedOut = m_timedOut || timedOut;
     if (timedOut)
         return QStringLiteral("语句执行超过时间上限（%1 秒），已中止").arg(m_ctx.statementTimeoutMs / 1000.0);
     // 57P01-57P05: PostgreSQL ends the connection; 08xxx: it broke.
@@ -594,7 +481,7 @@ QByteArray TServerMethods1::query(const Request& req) {
         return sqliteRows(stmt, req.params, &watch);
     }
     QSqlQuery& q = st.own ? *st.own : *st.q;
-    const bool ok = st.own ? q.exec(req.sql) : q.exec();
+    const bool ok = st.own ? q.exec(st.text) : q.exec();
     if (!ok) {
         err = statementError(q.lastError(), int(watch.fired()));
         q.finish();
@@ -623,6 +510,7 @@ QByteArray TServerMethods1::query(const Request& req) {
                 replyTooLarge();
                 return failurePayload(tooLarge(m_ctx.maxReply));
             }
+            if (bytes >= kLargeRow) m_largeRow = true;
         }
         for (int i = 0; i < n; ++i) putValue(w, typeKnown, i, q.value(i));
         w.endRow();
@@ -769,7 +657,7 @@ Reply TServerMethods1::execute(const Request& req) {
     HeldTurn turn;
     if (!turnFor(st, req.sql, &turn, &err)) return failure(err);
     QSqlQuery& q = st.own ? *st.own : *st.q;
-    if (!(st.own ? q.exec(req.sql) : q.exec())) {
+    if (!(st.own ? q.exec(st.text) : q.exec())) {
         err = statementError(q.lastError(), int(watch.fired()));
         q.finish();
         return failure(err);
@@ -819,7 +707,7 @@ bool TServerMethods1::takePgTurn(QString* error) {
     const bool turn = run(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgWriteTurnKey), error);
     run(QStringLiteral("SET lock_timeout = 0"), &ignored);
     if (!turn) {
-        if (!m_conflict)
+        if (!m_conflict && !m_timedOut)
             *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
         return false;
     }
@@ -872,7 +760,7 @@ Reply TServerMethods1::apply(const Request& req) {
     ChangeReader changes(req);
     if (changes.count() == 0) return r;
 
-    const QString table = tableOfCommand(m_commandText.value(req.provider));
+    const QString table = statementcheck::tableOfCommand(m_commandText.value(req.provider), m_ctx.db->isPostgres());
     QSqlRecord columns;
     if (!table.isEmpty()) columns = ADOConnection1.record(table);
     // PostgreSQL folds unquoted names to lower case; the catalog holds them so.

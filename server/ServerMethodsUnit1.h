@@ -59,16 +59,9 @@ public:
     // Statements outside a session transaction run again after a conflict,
     // in this process so far (the benchmarks print it).
     static quint64 statementRetries();
-    // The table named after the FROM of the outer statement (parenthesised
-    // parts, such as subqueries and EXTRACT(... FROM ...), are skipped);
-    // empty when none.
-    static QString tableOfCommand(const QString& sql);
     // The number of values a statement takes on PostgreSQL as the driver
     // passes it on (its ?, :name and $n placeholders outside quotes).
     static int postgresPlaceholderCount(const QString& sql);
-    // Whether a statement may write: anything but a plain SELECT or
-    // WITH ... SELECT read (a text it cannot read for sure counts as one).
-    static bool mayWrite(const QString& sql);
 
 private:
     struct Statement;
@@ -110,12 +103,14 @@ private:
     bool m_inSessionTransaction = false;
     bool m_conflict = false;    // the request met a serialization failure or deadlock
     bool m_txConflict = false;  // ... somewhere in the open session transaction
+    bool m_timedOut = false;    // a statement of the request's try was stopped at its time limit
     std::unique_ptr<WriteTurns::Turn> m_turn;  // SQLite: this session's turn to write
     bool m_pgTurn = false;                     // PostgreSQL: the same, as an advisory lock
     QDeadlineTimer m_txDeadline;  // when the session transaction's time is up
     bool m_txEnded = false;       // it was rolled back for that; the client not told yet
     bool m_connectionEnded = false;  // PostgreSQL said it ends the connection
     bool m_large = false;  // the request took in more than a reply may hold
+    bool m_largeRow = false;  // PostgreSQL: the connection took in a large row
     bool m_txLost = false;  // the connection of the open session transaction ended
     qint64 m_requestEndsMs = 0;                // steady clock: the request's time limit; 0: none
 };

@@ -347,6 +347,15 @@ bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* err
 
 bool SessionDb::setUp(QString* error) {
     if (m_pg) {
+        // Only a superuser sets the limit of a statement's temporary files;
+        // the first connection says when it is missing, once.
+        static std::once_flag tempFiles;
+        std::call_once(tempFiles, [this] {
+            QSqlQuery q(m_db);
+            if (q.exec(QStringLiteral("SHOW temp_file_limit")) && q.next() && q.value(0).toString() == QLatin1String("-1"))
+                qWarning("qvhost: PostgreSQL's temp_file_limit is not set: a statement's temporary files are not bounded "
+                         "(as the postgres superuser: ALTER ROLE <login> SET temp_file_limit = '1GB')");
+        });
         h->pg = pgHandle(m_db);
         h->cancel = h->pg ? PQgetCancel(h->pg) : nullptr;
         if (!h->cancel) {

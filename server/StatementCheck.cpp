@@ -8,11 +8,14 @@ namespace {
 struct Token {
     enum Kind { Word, Quoted, Semicolon, Open, Close, Other } kind;
     QString text;  // words and quoted names in lower case
+    int pos = 0;   // where it starts in the text, and ends
+    int end = 0;
 };
 
 struct Lexed {
     QVector<Token> tokens;
     bool unsupported = false;  // a form read differently by the engine, or not at all
+    bool open = false;         // a quote or comment not closed, parentheses not paired
 };
 
 // As PostgreSQL's scanner: any character past ASCII may be part of a name.
@@ -23,8 +26,9 @@ bool wordChar(QChar c, bool pg) {
 
 // Index after a quoted part opened at i by open and closed by close, a
 // doubled close being part of it; backslash: a backslash takes the next
-// character with it (PostgreSQL's E'...'). Unterminated: the end.
-int skipQuoted(const QString& s, int i, QChar close, bool backslash) {
+// character with it (PostgreSQL's E'...'). Unterminated: the end, and
+// *open set.
+int skipQuoted(const QString& s, int i, QChar close, bool backslash, bool* open) {
     const int n = int(s.size());
     for (int j = i + 1; j < n; ++j) {
         const QChar c = s.at(j);
@@ -40,6 +44,7 @@ int skipQuoted(const QString& s, int i, QChar close, bool backslash) {
             return j + 1;
         }
     }
+    *open = true;
     return n;
 }
 
@@ -50,13 +55,18 @@ Lexed lex(const QString& s, bool pg) {
     Lexed out;
     const int n = int(s.size());
     auto at = [&](int k) { return k < n ? s.at(k) : QChar(); };
+    int start = 0;  // of the token being read
+    auto add = [&](Token::Kind k, const QString& text, int end) { out.tokens.append({k, text, start, end}); };
     for (int i = 0; i < n;) {
         const QChar c = s.at(i);
+        start = i;
         if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
-            const int end = int(s.indexOf(QLatin1Char('\n'), i));
-            i = end < 0 ? n : end + 1;
+            // PostgreSQL's line comment ends at a carriage return too.
+            int j = i + 2;
+            while (j < n && s.at(j) != QLatin1Char('\n') && !(pg && s.at(j) == QLatin1Char('\r'))) ++j;
+            i = j < n ? j + 1 : n;
         } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
             if (pg) {  // PostgreSQL's block comments nest
                 int depth = 1, j = i + 2;
@@ -71,20 +81,22 @@ Lexed lex(const QString& s, bool pg) {
                         ++j;
                     }
                 }
+                if (depth > 0) out.open = true;
                 i = j;
             } else {
                 const int end = int(s.indexOf(QLatin1String("*/"), i + 2));
+                if (end < 0) out.open = true;
                 i = end < 0 ? n : end + 2;
             }
         } else if (c == QLatin1Char('\'')) {
-            i = skipQuoted(s, i, c, false);
-            out.tokens.append({Token::Other, QString()});
+            i = skipQuoted(s, i, c, false, &out.open);
+            add(Token::Other, QString(), i);
         } else if (c == QLatin1Char('"') || (!pg && (c == QLatin1Char('`') || c == QLatin1Char('[')))) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const int end = skipQuoted(s, i, close, false);
+            const int end = skipQuoted(s, i, close, false, &out.open);
             QString name = s.mid(i + 1, end - i - 2);
             if (close != QLatin1Char(']')) name.replace(QString(2, close), QString(close));
-            out.tokens.append({Token::Quoted, name.toLower()});
+            add(Token::Quoted, name.toLower(), end);
             i = end;
         } else if (pg && c == QLatin1Char('$')) {
             // $n is a value; $tag$ ... $tag$ a string.
@@ -92,7 +104,7 @@ Lexed lex(const QString& s, bool pg) {
             if (at(j).isDigit()) {
                 while (at(j).isDigit()) ++j;
                 if (wordChar(at(j), pg)) out.unsupported = true;
-                out.tokens.append({Token::Other, QString()});
+                add(Token::Other, QString(), j);
                 i = j;
                 continue;
             }
@@ -105,8 +117,9 @@ Lexed lex(const QString& s, bool pg) {
             }
             const QString tag = s.mid(i, j + 1 - i);
             const int end = int(s.indexOf(tag, j + 1));
+            if (end < 0) out.open = true;
             i = end < 0 ? n : end + int(tag.size());
-            out.tokens.append({Token::Other, QString()});
+            add(Token::Other, QString(), i);
         } else if (wordStart(c)) {
             int j = i;
             while (j < n && wordChar(s.at(j), pg)) ++j;
@@ -115,20 +128,20 @@ Lexed lex(const QString& s, bool pg) {
             if (pg && at(i) == QLatin1Char('\'')) {
                 // E'...' takes backslash escapes; B'', X'', N'' are plain.
                 if (word == QLatin1String("e")) {
-                    i = skipQuoted(s, i, QLatin1Char('\''), true);
+                    i = skipQuoted(s, i, QLatin1Char('\''), true, &out.open);
                 } else if (word == QLatin1String("b") || word == QLatin1String("x") || word == QLatin1String("n")) {
-                    i = skipQuoted(s, i, QLatin1Char('\''), false);
+                    i = skipQuoted(s, i, QLatin1Char('\''), false, &out.open);
                 } else {
                     out.unsupported = true;
                 }
-                out.tokens.append({Token::Other, QString()});
+                add(Token::Other, QString(), i);
                 continue;
             }
             // U&'...' and U&"..." spell characters by their codes.
             if (pg && word == QLatin1String("u") && at(i) == QLatin1Char('&') &&
                 (at(i + 1) == QLatin1Char('\'') || at(i + 1) == QLatin1Char('"')))
                 out.unsupported = true;
-            out.tokens.append({Token::Word, word});
+            add(Token::Word, word, i);
         } else if (c.isDigit()) {
             int j = i;
             if (pg) {
@@ -145,17 +158,23 @@ Lexed lex(const QString& s, bool pg) {
             } else {
                 while (j < n && (wordChar(s.at(j), pg) || s.at(j) == QLatin1Char('.'))) ++j;
             }
-            out.tokens.append({Token::Other, QString()});
+            add(Token::Other, QString(), j);
             i = j;
         } else {
             const Token::Kind k = c == QLatin1Char(';')   ? Token::Semicolon
                                   : c == QLatin1Char('(') ? Token::Open
                                   : c == QLatin1Char(')') ? Token::Close
                                                           : Token::Other;
-            out.tokens.append({k, QString()});
+            add(k, QString(), i + 1);
             ++i;
         }
     }
+    int depth = 0;
+    for (const Token& t : std::as_const(out.tokens)) {
+        if (t.kind == Token::Open) ++depth;
+        if (t.kind == Token::Close && --depth < 0) break;
+    }
+    if (depth != 0) out.open = true;
     return out;
 }
 
@@ -182,6 +201,9 @@ bool deniedPgName(const QString& name) {
 QString refusal(const QString& sql, bool postgres, bool inTransaction) {
     const Lexed l = lex(sql, postgres);
     if (l.unsupported) return QStringLiteral("语句中有不支持的写法（字符串或名称的特殊写法）");
+    // PostgreSQL refuses these too; a text read to its end is what may be
+    // put inside the reply's check.
+    if (postgres && l.open) return QStringLiteral("语句不完整（引号、注释或括号没有闭合）");
     const QVector<Token>& t = l.tokens;
     // One statement: past the first semicolon only semicolons.
     bool ended = false;
@@ -230,9 +252,100 @@ QString refusal(const QString& sql, bool postgres, bool inTransaction) {
             // SELECT ... INTO makes a table.
             if (isWord(k, "into") && !(i > 0 && isWord(t.at(i - 1), "insert")))
                 return QStringLiteral("不允许执行 SELECT INTO 语句（它会建立新表）");
+            // The rows a write returns would reach the server unchecked.
+            if (isWord(k, "returning"))
+                return QStringLiteral("不允许在语句中使用 RETURNING（增删改语句不返回行）");
         }
     }
     return QString();
+}
+
+bool mayWrite(const QString& sql) {
+    // Words that make a SELECT or WITH write or lock: data-modifying parts,
+    // SELECT INTO, FOR UPDATE / SHARE, and the functions that change
+    // something (the shop's database has none of its own).
+    static const char* const writers[] = {"insert", "update", "delete", "merge",      "into", "share",
+                                          "lock",   "nextval", "setval", "set_config", "copy", "call"};
+    const Lexed l = lex(sql, true);
+    if (l.unsupported || l.open) return true;
+    QString first;
+    for (const Token& k : l.tokens) {
+        if (k.kind == Token::Semicolon) return true;  // only the first statement is read here
+        if (k.kind != Token::Word && k.kind != Token::Quoted) continue;
+        if (first.isEmpty() && k.kind == Token::Word) first = k.text;
+        for (const char* w : writers)
+            if (k.text == QLatin1String(w)) return true;
+        if (k.text.startsWith(QLatin1String("pg_")) || k.text.startsWith(QLatin1String("lo_")) ||
+            k.text.startsWith(QLatin1String("dblink")))
+            return true;
+    }
+    return first != QLatin1String("select") && first != QLatin1String("with");
+}
+
+QString tableOfCommand(const QString& sql, bool postgres) {
+    const QVector<Token> t = lex(sql, postgres).tokens;
+    int depth = 0;
+    for (int i = 0; i < t.size(); ++i) {
+        const Token& k = t.at(i);
+        if (k.kind == Token::Open) ++depth;
+        if (k.kind == Token::Close) depth = qMax(0, depth - 1);
+        if (depth > 0 || !isWord(k, "from")) continue;
+        // The name that follows, dotted parts with it, as written; a
+        // parenthesis or a quoted name there names no table here.
+        int last = i + 1;
+        if (last >= t.size() || t.at(last).kind != Token::Word) return QString();
+        while (last + 2 < t.size() && t.at(last + 1).end == t.at(last + 2).pos &&
+               t.at(last).end == t.at(last + 1).pos && sql.at(t.at(last + 1).pos) == QLatin1Char('.') &&
+               t.at(last + 2).kind == Token::Word)
+            last += 2;
+        return sql.mid(t.at(i + 1).pos, t.at(last).end - t.at(i + 1).pos);
+    }
+    return QString();
+}
+
+QString rowsChecked(const QString& sql, quint32 maxBytes) {
+    const Lexed l = lex(sql, true);
+    const QVector<Token>& t = l.tokens;
+    int first = 0;
+    while (first < t.size() && t.at(first).kind == Token::Open) ++first;
+    if (l.unsupported || l.open || first >= t.size()) return sql;
+    bool rows = isWord(t.at(first), "select") || isWord(t.at(first), "values");
+    if (isWord(t.at(first), "with")) {
+        // The statement the WITH list leads to: the first verb outside it.
+        rows = true;
+        int depth = 0;
+        for (int i = first + 1; i < t.size(); ++i) {
+            const Token& k = t.at(i);
+            if (k.kind == Token::Open) ++depth;
+            if (k.kind == Token::Close) --depth;
+            if (depth != 0 || k.kind != Token::Word) continue;
+            if (k.text == QLatin1String("select") || k.text == QLatin1String("values") || k.text == QLatin1String("table"))
+                break;
+            if (k.text == QLatin1String("insert") || k.text == QLatin1String("update") ||
+                k.text == QLatin1String("delete") || k.text == QLatin1String("merge")) {
+                rows = false;
+                break;
+            }
+        }
+    }
+    if (!rows) return sql;
+    int end = int(sql.size());
+    for (const Token& k : t)
+        if (k.kind == Token::Semicolon) {
+            end = k.pos;
+            break;
+        }
+    // The row's size as text is worked out from the row itself, so that it
+    // is checked row by row as the rows are made, never once at planning.
+    // A line of its own ends a closing comment of the text.
+    const QString size = QStringLiteral("octet_length(CAST(ROW(qv_r.*) AS text))");
+    return QStringLiteral("SELECT qv_r.* FROM (\n%1\n) qv_r WHERE CASE WHEN %2 <= %3 THEN true "
+                          "ELSE CAST('%4' || CAST(%2 AS text) AS integer) > 0 END")
+        .arg(sql.left(end), size, QString::number(maxBytes), QLatin1String(kRowTooLarge));
+}
+
+bool rowTooLarge(const QString& code, const QString& message) {
+    return code == QLatin1String("22P02") && message.contains(QLatin1String(kRowTooLarge));
 }
 
 bool repeatable(const QString& sql, bool postgres) {

@@ -1,6 +1,7 @@
 // Applying edited rows: the table rule, the row-finding rule, all or nothing.
 #include "platform/data/ClientDataSet.h"
 #include "server/ServerMethodsUnit1.h"
+#include "server/StatementCheck.h"
 #include "support/DbFixture.h"
 
 #include <QTest>
@@ -289,7 +290,7 @@ private slots:
     void tableOfCommand() {
         QFETCH(QString, sql);
         QFETCH(QString, table);
-        QCOMPARE(TServerMethods1::tableOfCommand(sql), table);
+        for (bool postgres : {false, true}) QCOMPARE(statementcheck::tableOfCommand(sql, postgres), table);
     }
 
     // What waits for the write turn outside a bracket on PostgreSQL: all but
@@ -315,8 +316,12 @@ private slots:
         QTest::newRow("advisory lock") << "SELECT pg_advisory_lock(1)" << true;
         QTest::newRow("large object") << "SELECT lo_unlink(1)" << true;
         QTest::newRow("quoted function") << "SELECT \"nextval\"('s')" << true;
-        QTest::newRow("escape string") << "SELECT E'\\'' , 1" << true;
-        QTest::newRow("dollar quotes") << "SELECT $$x$$" << true;
+        QTest::newRow("escape string") << "SELECT E'\\' update' , 1" << false;
+        QTest::newRow("dollar quotes") << "SELECT $$x; delete$$" << false;
+        QTest::newRow("writer after an escape string") << "SELECT E'\\'', nextval('s')" << true;
+        QTest::newRow("unicode name") << "SELECT U&\"\\006eextval\"('s')" << true;
+        QTest::newRow("nested comment") << "SELECT /* a /* b */ nextval('s') */ 1" << false;
+        QTest::newRow("open nested comment") << "SELECT /* a /* b */ 1 */ 1 /* c" << true;
         QTest::newRow("second statement") << "SELECT 1; DELETE FROM t" << true;
         QTest::newRow("open text") << "SELECT 'x" << true;
         QTest::newRow("open comment") << "SELECT 1 /* x" << true;
@@ -326,7 +331,7 @@ private slots:
     void mayWrite() {
         QFETCH(QString, sql);
         QFETCH(bool, writes);
-        QCOMPARE(TServerMethods1::mayWrite(sql), writes);
+        QCOMPARE(statementcheck::mayWrite(sql), writes);
     }
 };
 

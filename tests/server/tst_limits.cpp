@@ -4,6 +4,8 @@
 // limit. Small limits keep every case fast.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
+#include "server/ServerMethodsUnit1.h"
+#include "server/StatementCheck.h"
 #include "support/Sanitizer.h"
 #include "support/DbFixture.h"
 
@@ -11,9 +13,13 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTest>
 #include <QtEndian>
+
+#include <libpq-fe.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -33,6 +39,8 @@ namespace {
 
 const QString kRunaway = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c");
 const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+// The server's write turn on PostgreSQL, an advisory lock.
+constexpr qint64 kPgTurn = 0x5156574954;
 
 void setLimit(const char* key, const QString& value) {
     InstallSettings::setOverride(QStringLiteral("Server"), QString::fromLatin1(key), value);
@@ -154,6 +162,34 @@ QByteArray be32(quint32 v) {
     qToBigEndian(v, b.data());
     return b;
 }
+
+// A connection of its own to the test's PostgreSQL database, to hold locks
+// while the server works.
+class PgHolder {
+public:
+    explicit PgHolder(const QString& db) {
+        const QByteArray conninfo = qgetenv("QV_TEST_PG"), name = db.toUtf8();
+        const char* keys[] = {"dbname", "dbname", nullptr};
+        const char* values[] = {conninfo.constData(), name.constData(), nullptr};
+        m_c = PQconnectdbParams(keys, values, 1);
+    }
+    ~PgHolder() { PQfinish(m_c); }
+    bool ok() const { return PQstatus(m_c) == CONNECTION_OK; }
+    bool send(const char* sql) { return PQsendQuery(m_c, sql) == 1; }
+    // Waits for what was sent to end; false when it failed.
+    bool wait() {
+        bool ok = true;
+        while (PGresult* r = PQgetResult(m_c)) {
+            ok = ok && (PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK);
+            PQclear(r);
+        }
+        return ok;
+    }
+    bool exec(const char* sql) { return send(sql) && wait(); }
+
+private:
+    PGconn* m_c = nullptr;
+};
 
 QByteArray queryFrame(const QString& sql) {
     Request q;
@@ -303,6 +339,37 @@ private slots:
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
     }
 
+    // A row whose values together pass the reply's limit is refused, on
+    // PostgreSQL by the database before the row is sent, measured as text
+    // (the stored value is compressed far below it); a row under it answers.
+    void rowOverTheLimitIsRefused() {
+        setLimit("MaxFrameBytes", QStringLiteral("1048576"));
+        const QString select = QStringLiteral("SELECT C_BeiZhu, C_ChuLiJieGuo FROM %1 WHERE C_ChuLiJieGuo = ?").arg(kLog);
+        const QString insert = QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, ?)").arg(kLog);
+        fx->exec(insert, {QString(2000000, QLatin1Char('x')), QStringLiteral("large")});
+        fx->exec(insert, {QString(500000, QLatin1Char('x')), QStringLiteral("small")});
+        auto c = client();
+        for (const QVariantList& params : {QVariantList{QStringLiteral("large")}, QVariantList()}) {
+            try {
+                if (params.isEmpty())
+                    c->query(QStringLiteral("SQL"), QString(select).replace(QLatin1Char('?'), QStringLiteral("'large'")));
+                else
+                    c->query(QStringLiteral("SQL"), select, params);
+                QFAIL("not refused");
+            } catch (const WireError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("应答超过大小上限")), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(c->query(QStringLiteral("SQL"), select, {QStringLiteral("small")}).rows.size(), 1);
+        if (!fx->postgres()) return;
+        QVERIFY(fx->scalar(QStringLiteral("SELECT pg_column_size(C_BeiZhu) FROM %1 WHERE C_ChuLiJieGuo = 'large'").arg(kLog))
+                    .toInt() < 1048576);
+        QSqlQuery q(fx->db());
+        QVERIFY(!q.exec(statementcheck::rowsChecked(QString(select).replace(QLatin1Char('?'), QStringLiteral("'large'")), 1048576)));
+        QVERIFY2(statementcheck::rowTooLarge(q.lastError().nativeErrorCode(), q.lastError().databaseText()),
+                 qPrintable(q.lastError().text()));
+    }
+
     // Requests sent without reading the replies wait in the connection; the
     // server holds one reply at a time, and answers them all once read.
     void unreadRepliesDoNotPileUp() {
@@ -414,6 +481,71 @@ private slots:
         }
         QVERIFY(t.elapsed() < 10000);
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+    }
+
+    // A statement that meets a conflict runs again only while the request's
+    // time limit lasts and only when a rollback undoes all it did; when it
+    // stops, the client is told of a conflict. The conflicts come from
+    // locks, in turn: a second connection holds the row the statement
+    // changes and commits its own change once the statement waits for it
+    // (a conflict at once, the database's statements running at REPEATABLE
+    // READ here); between tries the test holds the write turn the statement
+    // takes first, and after the last conflict keeps it until the limit.
+    void conflictRetriedUntilTheLimit_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("conflicts");
+        QTest::newRow("update, run again")
+            << QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 's' WHERE C_BeiZhu = 'row'").arg(kLog) << 2;
+        QTest::newRow("insert, not run again")
+            << QStringLiteral("INSERT INTO %1 (C_BeiZhu) SELECT 's' FROM %1 WHERE C_BeiZhu = 'row' FOR UPDATE").arg(kLog) << 1;
+    }
+    void conflictRetriedUntilTheLimit() {
+        QFETCH(QString, sql);
+        QFETCH(int, conflicts);
+        if (!fx->postgres()) QSKIP("SQLite's writers queue; nothing conflicts");
+        setLimit("StatementTimeoutSeconds", QStringLiteral("4"));
+        const QString name = fx->db().databaseName();
+        fx->exec(QStringLiteral("ALTER DATABASE %1 SET default_transaction_isolation = 'repeatable read'").arg(name));
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('row', '0')").arg(kLog));
+        QCOMPARE(client()->query(QStringLiteral("SQL"), QStringLiteral("SHOW transaction_isolation")).rows.value(0).value(0).toString(),
+                 QStringLiteral("repeatable read"));
+        PgHolder turn(name), rows[2] = {PgHolder(name), PgHolder(name)};
+        QVERIFY(turn.ok() && rows[0].ok() && rows[1].ok());
+        const QByteArray change = QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; UPDATE %1 SET C_ChuLiJieGuo = 'h' "
+                                                 "WHERE C_BeiZhu = 'row'").arg(kLog).toUtf8();
+        const QByteArray takeTurn = "SELECT pg_advisory_lock(" + QByteArray::number(kPgTurn) + ")";
+        const QByteArray freeTurn = "SELECT pg_advisory_unlock(" + QByteArray::number(kPgTurn) + ")";
+        QVERIFY(rows[0].exec(change.constData()));
+        const quint64 retriesBefore = TServerMethods1::statementRetries();
+        QString outcome;
+        std::thread statement([&] {
+            auto c = fx->wireClient(20000);
+            try {
+                c->execute(QStringLiteral("SQL"), sql);
+                outcome = QStringLiteral("done");
+            } catch (const ConflictError&) {
+                outcome = QStringLiteral("conflict");
+            } catch (const WireError& e) {
+                outcome = e.message();
+            }
+        });
+        int k = 0;
+        for (int round = 1;; ++round) {
+            QTRY_COMPARE_WITH_TIMEOUT(fx->lockWaiters(), 1, 20000);  // for the row
+            QVERIFY(turn.send(takeTurn.constData()));                 // queued behind the statement's turn
+            QTRY_COMPARE_WITH_TIMEOUT(fx->lockWaiters(), 2, 20000);
+            QVERIFY(rows[k].exec("COMMIT"));  // the statement's try ends in a conflict
+            QVERIFY(turn.wait());             // and its turn comes to the test
+            if (round == conflicts) break;
+            k = 1 - k;
+            QVERIFY(rows[k].exec(change.constData()));
+            QVERIFY(turn.exec(freeTurn.constData()));
+        }
+        statement.join();
+        QVERIFY(turn.exec(freeTurn.constData()));
+        QCOMPARE(outcome, QStringLiteral("conflict"));
+        QCOMPARE(TServerMethods1::statementRetries() - retriesBefore, quint64(conflicts == 1 ? 0 : conflicts));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 's' OR C_ChuLiJieGuo = 's'")), 0);
     }
 
     // An open transaction whose client went quiet is rolled back and its

@@ -416,6 +416,11 @@ private slots:
         QTest::newRow("two, dollar quoted") << QStringLiteral("SELECT $q$ ' $q$; ") + del << true;
         QTest::newRow("two, escape string") << QStringLiteral("SELECT E'\\'' ; ") + del + QStringLiteral("; SELECT 'x'") << true;
         QTest::newRow("unicode name") << "SELECT U&\"pg\\005fsleep\"(1)" << true;
+        QTest::newRow("after a comment ended by a return") << "SELECT 1 --\r, pg_sleep(1)" << true;
+        QTest::newRow("returning") << ins + QStringLiteral(" RETURNING ID") << true;
+        QTest::newRow("returning from a with") << "WITH d AS (" + del + " RETURNING ID) SELECT COUNT(*) FROM d" << true;
+        QTest::newRow("text not closed") << "SELECT 'x" << false;
+        QTest::newRow("parenthesis not closed") << "SELECT (1" << false;
     }
     void refusedStatements() {
         QFETCH(QString, sql);
@@ -461,6 +466,58 @@ private slots:
         QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'undone'")), 0);
         if (fx->postgres())
             QCOMPARE(c->query(sql, QStringLiteral("SELECT $t$;$t$ || E'\\'' AS v")).rows.value(0).value(0).toString(), QStringLiteral(";'"));
+    }
+
+    // A query's columns, rows and their order come back as the text says,
+    // in every form a reading text takes (on PostgreSQL the server puts each
+    // row through its size check in the database).
+    void rowsAsTheTextSays_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QString>("expected");  // names | rows, a value by ',' and a row by ';'
+        QTest::addColumn<bool>("pgOnly");
+        const QString v = QStringLiteral("WITH v(x) AS (VALUES (1), (3), (2), (1)) ");
+        QTest::newRow("order by") << v + "SELECT x FROM v ORDER BY x DESC" << QVariantList() << "x|3;2;1;1" << false;
+        QTest::newRow("distinct") << v + "SELECT DISTINCT x FROM v ORDER BY x" << QVariantList() << "x|1;2;3" << false;
+        QTest::newRow("union") << "SELECT 2 AS a UNION SELECT 1 UNION SELECT 2 ORDER BY a" << QVariantList() << "a|1;2" << false;
+        QTest::newRow("limit and offset") << v + "SELECT x FROM v ORDER BY x LIMIT 2 OFFSET 1" << QVariantList() << "x|1;2" << false;
+        QTest::newRow("limit by value") << v + "SELECT x FROM v ORDER BY x DESC LIMIT ?" << QVariantList{2} << "x|3;2" << false;
+        QTest::newRow("one name twice") << "SELECT 1 AS a, 2 AS a" << QVariantList() << "a,a|1,2" << false;
+        QTest::newRow("values") << "SELECT ? AS p, ? AS q" << QVariantList{QStringLiteral("维修"), 7} << "p,q|维修,7" << false;
+        QTest::newRow("with recursive")
+            << "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4) SELECT x FROM c ORDER BY x DESC"
+            << QVariantList() << "x|4;3;2;1" << false;
+        QTest::newRow("closing semicolon") << "SELECT 1 AS a ;  " << QVariantList() << "a|1" << false;
+        QTest::newRow("closing comment") << "SELECT 1 AS a -- done" << QVariantList() << "a|1" << false;
+        QTest::newRow("values list") << "VALUES (1, 'a'), (2, 'b')" << QVariantList() << "column1,column2|1,a;2,b" << false;
+        QTest::newRow("a column named as the check's row") << "SELECT 1 AS qv_r, 'b' AS b" << QVariantList() << "qv_r,b|1,b" << false;
+        QTest::newRow("for update")
+            << "SELECT C_BeiZhu FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_BeiZhu = ? ORDER BY C_BeiZhu FOR UPDATE"
+            << QVariantList{QStringLiteral("r")} << "c_beizhu|r" << true;
+        QTest::newRow("parenthesised union")
+            << "(SELECT 1 AS a) UNION ALL (SELECT 2) ORDER BY a DESC" << QVariantList() << "a|2;1" << true;
+        QTest::newRow("closing semicolon and comment") << "SELECT 1 AS a; -- done" << QVariantList() << "a|1" << true;
+        QTest::newRow("with, no values")
+            << "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3) (SELECT x FROM c ORDER BY x DESC)"
+            << QVariantList() << "x|3;2;1" << true;
+    }
+    void rowsAsTheTextSays() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QString, expected);
+        QFETCH(bool, pgOnly);
+        if (pgOnly && !fx->postgres()) QSKIP("a form of PostgreSQL's");
+        fx->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('r')"));
+        std::unique_ptr<WireClient> c(client());
+        const ResultSet rs = c->query(QStringLiteral("SQL"), sql, params);
+        QStringList names, rows;
+        for (const Column& col : rs.columns) names << col.name.toLower();
+        for (const auto& row : rs.rows) {
+            QStringList values;
+            for (const QVariant& value : row) values << value.toString();
+            rows << values.join(QLatin1Char(','));
+        }
+        QCOMPARE(names.join(QLatin1Char(',')) + QLatin1Char('|') + rows.join(QLatin1Char(';')), expected);
     }
 
     // A connection PostgreSQL ended is opened again by the server: at most
