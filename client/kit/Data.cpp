@@ -145,23 +145,6 @@ QString storeUnderNewNumber(const QString& first, const QString& table, const QS
 
 namespace {
 
-// The highest-suffix lookup of number's second over places (one indexed
-// range each), with its parameters; empty for a number that does not end
-// in a time.
-QString highestQuery(const QString& number, const QStringList& places, const QString& column, QVariantList* params,
-                     QString* stamped, int* suffix) {
-    *suffix = splitSuffix(number, stamped);
-    if (stamped->size() < 14 || !isStamp(stamped->right(14))) return QString();
-    QStringList highest;
-    for (const QString& t : places) {
-        highest << QStringLiteral("SELECT MAX(%1) AS M FROM %2 WHERE %1 >= ? AND %1 <= ? AND LENGTH(%1) = ?")
-                       .arg(column, t);
-        *params << withSuffix(*stamped, 1) << withSuffix(*stamped, kLastSuffix)
-                << int(stamped->size() + 1 + kSuffixWidth);
-    }
-    return QStringLiteral("SELECT MAX(M) AS M FROM (") + highest.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") H");
-}
-
 // The number after a taken one: in the proposed number's second, past the
 // highest suffix any of places holds for it, so that however many
 // workstations store one kind in one second, each takes a number at once,
@@ -172,64 +155,56 @@ QString following(const QString& stamped, int suffix, int held) {
     return next > kLastSuffix ? nextBianHao(stamped) : withSuffix(stamped, next);
 }
 
-int heldSuffix(ClientDataSet* q, const char* column) {
-    if (q->recordCount() == 0) return 0;
-    QString ignored;
-    return splitSuffix(q->fieldByName(QLatin1String(column)).asString(), &ignored);
-}
+// Whether places hold number, and the next free number when they do (empty
+// when it has none: a number that does not end in a time). One indexed
+// range each, from the second's bare number to its last suffix; what else
+// sorts in between is left aside here.
+struct Lookup {
+    bool taken = false;
+    QString next;
+};
 
-QString nextFree(ClientDataSet* q, const QString& number, const QStringList& places, const QString& column) {
-    QVariantList params;
+Lookup lookUp(ClientDataSet* q, const QString& number, const QStringList& places, const QString& column) {
     QString stamped;
-    int suffix = 0;
-    const QString highest = highestQuery(number, places, column, &params, &stamped, &suffix);
-    if (highest.isEmpty()) return QString();
-    q->close();
-    q->query(highest, params);
-    const int held = heldSuffix(q, "M");
-    q->close();
-    return following(stamped, suffix, held);
-}
-
-// Whether number is held in places, and the next free one when it is (in
-// one statement); empty when it is held and has no next.
-QString freeNumber(ClientDataSet* q, const QString& number, const QString& taken, const QStringList& places,
-                   const QString& column) {
+    const int suffix = splitSuffix(number, &stamped);
+    const bool timed = stamped.size() >= 14 && isStamp(stamped.right(14));
+    const QString low = timed ? stamped : number, high = timed ? withSuffix(stamped, kLastSuffix) : number;
+    QStringList parts;
     QVariantList params;
-    for (int i = 0; i < places.size(); ++i) params << number;
-    QString stamped;
-    int suffix = 0;
-    const QString highest = highestQuery(number, places, column, &params, &stamped, &suffix);
+    for (const QString& t : places) {
+        parts << QStringLiteral("SELECT %1 AS N FROM %2 WHERE %1 >= ? AND %1 <= ?").arg(column, t);
+        params << low << high;
+    }
     q->close();
-    q->query(QStringLiteral("SELECT (SELECT COUNT(*) FROM (") + taken + QStringLiteral(") T) AS N")
-                 + (highest.isEmpty() ? QString() : QStringLiteral(", (") + highest + QStringLiteral(") AS M")),
-             params);
-    const bool held = q->recordCount() > 0 && q->fieldByName(QStringLiteral("N")).asInteger() > 0;
-    const int highestHeld = highest.isEmpty() ? 0 : heldSuffix(q, "M");
+    q->query(parts.join(QStringLiteral(" UNION ALL ")), params);
+    Lookup l;
+    int highest = 0;
+    for (q->first(); !q->eof(); q->next()) {
+        const QString held = q->fieldByName(QStringLiteral("N")).asString();
+        if (held == number) l.taken = true;
+        QString heldStamped;
+        const int heldSuffix = splitSuffix(held, &heldStamped);
+        if (heldSuffix > 0 && heldStamped == stamped) highest = std::max(highest, heldSuffix);
+    }
     q->close();
-    if (!held) return number;
-    return highest.isEmpty() ? QString() : following(stamped, suffix, highestHeld);
+    if (l.taken && timed) l.next = following(stamped, suffix, highest);
+    return l;
 }
 
 QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
                    const std::function<bool(const QString&)>& insert) {
     constexpr int kTries = 100;
     SqlConnection* conn = q->remoteServer()->sqlConnection();
-    QStringList lookups;
-    for (const QString& t : tables)
-        lookups << QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + t + QStringLiteral(" WHERE ") + column
-                       + QStringLiteral(" = ?");
-    const QString taken = lookups.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1");
     QString number = first;
     if (conn->inTransaction()) {
         // Inside a bracket the write turn is held: nobody stores meanwhile,
         // so the free number is looked up first and the insert sent once (a
         // refused insert would spoil the transaction on PostgreSQL).
         for (int tried = 1;; ++tried) {
-            const QString free = freeNumber(q, number, taken, tables, column);
-            if (free.isEmpty() || tried >= kTries) return QString();
-            if (free == number) break;
-            number = free;
+            const Lookup l = lookUp(q, number, tables, column);
+            if (!l.taken) break;
+            if (l.next.isEmpty() || tried >= kTries) return QString();
+            number = l.next;
             QString stamped;
             if (splitSuffix(number, &stamped) > 0) break;  // past the highest suffix held
         }
@@ -250,18 +225,12 @@ QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& ta
             error = std::current_exception();
         }
         if (stored) return number;
-        q->close();
-        QVariantList params;
-        for (int i = 0; i < tables.size(); ++i) params << number;
-        q->query(taken, params);
-        const bool held = q->recordCount() > 0;
-        q->close();
-        const QString next = held && tried < kTries ? nextFree(q, number, tables, column) : QString();
-        if (next.isEmpty()) {
+        const Lookup l = lookUp(q, number, tables, column);
+        if (!l.taken || l.next.isEmpty() || tried >= kTries) {
             if (error) std::rethrow_exception(error);
             return QString();
         }
-        number = next;
+        number = l.next;
     }
 }
 
