@@ -115,19 +115,20 @@ qint64 CashBook::moveCashInHand(const QString& employeeNo, qint64 deltaCents, bo
                                employeeNo, deltaCents, refuseBelowZero);
 }
 
-QString CashBook::categoryId(const QString& name) {
-    m_q->query(QStringLiteral("SELECT ID FROM SJZD_ShouZhiLeiBie_SJB WHERE C_ZiMingCheng = ? ORDER BY ID LIMIT 1"),
-               {name.trimmed()});
-    return m_q->recordCount() == 0 ? QString() : m_q->fieldByName(QStringLiteral("ID")).asString();
-}
-
 QString CashBook::storeLedgerRow(const QString& table, LedgerRow row, bool numberHeld) {
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    // The category's ID is read by the insert itself, one statement less.
+    const QString category =
+        row.categoryByName
+            ? QStringLiteral("COALESCE((SELECT CAST(ID AS TEXT) FROM SJZD_ShouZhiLeiBie_SJB WHERE C_ZiMingCheng = ? "
+                             "ORDER BY ID LIMIT 1), '')")
+            : QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, %3, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                        "?, ?, ?, ?, ?)")
-                            .arg(table, kLedgerColumns);
+                            .arg(table, kLedgerColumns, category);
     const QString written = nowOr(row.written);
+    const QString categoryValue = row.categoryByName ? row.category.trimmed() : row.categoryId;
     const auto insert = [&](const QString& number) {
-        m_q->exec(sql, {number, row.operatorNo, row.date, row.item, row.categoryId, row.category, row.income,
+        m_q->exec(sql, {number, row.operatorNo, row.date, row.item, categoryValue, row.category, row.income,
                         row.expense, row.summary, written, row.way, row.partyKey, row.partyName, row.invoiceDate,
                         row.invoiceAmount, row.invoiceNumber, row.handler, row.bookingWay, row.year, row.month,
                         row.day, row.incomeFlag});
@@ -186,7 +187,7 @@ void CashBook::writeLogs(const Operator& op, const QString& category, const QLis
 namespace {
 
 // The ledger or audit row of an entry as the payment dialog books it.
-LedgerRow entryRow(const Entry& e, const Operator& op, const QString& categoryId, bool forAudit) {
+LedgerRow entryRow(const Entry& e, const Operator& op, bool forAudit) {
     const bool income = e.direction == Direction::Income;
     const QString amount = e.amount.trimmed();
     LedgerRow r;
@@ -194,7 +195,7 @@ LedgerRow entryRow(const Entry& e, const Operator& op, const QString& categoryId
     r.operatorNo = op.employeeNo;
     r.date = dateText(e.date);
     r.item = e.item;
-    r.categoryId = categoryId;
+    r.categoryByName = true;
     r.category = e.category;
     r.income = income ? amount : QStringLiteral("0");
     r.expense = income ? QStringLiteral("0") : amount;
@@ -298,7 +299,7 @@ Result CashBook::bookInside(const Entry& e, const Operator& op) {
 
 Result CashBook::writeBooking(const Entry& e, const Operator& op, qint64 cents) {
     const bool income = e.direction == Direction::Income;
-    const LedgerRow ledger = entryRow(e, op, categoryId(e.category), false);
+    const LedgerRow ledger = entryRow(e, op, false);
     Result done;
     const QString number = storeLedgerRow(kLedger, ledger);
     if (number.isEmpty()) throw AppError(QStringLiteral("单号已被占用，请重新收支"));
@@ -366,7 +367,7 @@ Result CashBook::bookForAudit(const Entry& e, const Operator& op) {
                                       income ? QStringLiteral("您的账户不存在或已锁定，系统不能进行审核管理")
                                              : QStringLiteral("您的账户不存在或已锁定，系统不能进行借支管理"),
                                       ui::Icon::Error)};
-            const QString number = storeLedgerRow(kAudit, entryRow(e, op, categoryId(e.category), true));
+            const QString number = storeLedgerRow(kAudit, entryRow(e, op, true));
             if (number.isEmpty()) throw AppError(QStringLiteral("单号已被占用，请重新收支"));
             writeLog(op, e.logCategory,
                      QStringLiteral("添加 ") + e.partyName.trimmed() + QStringLiteral("审核"),

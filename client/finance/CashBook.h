@@ -121,6 +121,9 @@ struct LedgerRow {
     QString number, operatorNo, date, item, categoryId, category, income, expense, summary, written, way,
         partyKey, partyName, invoiceDate, invoiceAmount, invoiceNumber, handler, bookingWay, year, month, day,
         incomeFlag;
+    // categoryId is left to the insert: the ID of the category named
+    // category ("" when there is none).
+    bool categoryByName = false;
 };
 struct HistoryRow {
     QString number, operatorNo, date, item, income, expense, summary, written, way, invoiceDate, invoiceAmount,
@@ -167,7 +170,6 @@ public:
     // refused below zero).
     qint64 moveCashInHand(const QString& employeeNo, qint64 deltaCents, bool refuseBelowZero);
     // The ID of the income/expense category of that name; empty when none.
-    QString categoryId(const QString& name);
     // Stores a ledger or audit row under row.number, or the next free number
     // when that is taken (kDocumentNumbers, the ledger, the audit table);
     // returns it. numberHeld: the caller's document took row.number in this
