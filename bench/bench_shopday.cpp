@@ -274,6 +274,8 @@ void prepare() {
                    {kWarehouse, productCode(k), QStringLiteral("产品%1").arg(k), QString::number(kStartStock)});
     g_fx->exec(QStringLiteral("INSERT INTO SJZD_ShouZhiLeiBie_SJB (C_ZhuID, C_ZiMingCheng, C_LeiBie) VALUES "
                               "('0000000001', '维修收入', '收入')"));
+    // The new database's copy is written out before the clock, not during it.
+    g_fx->checkpoint();
 }
 
 qint64 whole(const QString& sql, const QVariantList& params = {}) {

@@ -82,6 +82,12 @@ void DbFixture::createPgDatabase() {
     closeDirect();
 }
 
+void DbFixture::checkpoint() {
+    if (!QSqlDatabase::contains(QString::fromLatin1(kMaint))) return;
+    QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(kMaint), false));
+    q.exec(QStringLiteral("CHECKPOINT"));
+}
+
 void DbFixture::maintain(const QString& sql) {
     QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(kMaint), false));
     if (!q.exec(sql)) qFatal("PostgreSQL: %s: %s", qPrintable(sql), qPrintable(sqlErrorText(q.lastError())));

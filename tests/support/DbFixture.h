@@ -25,6 +25,9 @@ public:
 
     // Fresh schema and seed rows for the next test function.
     void reset();
+    // PostgreSQL writes out now what the set-up left in its buffers, so that
+    // a benchmark's clock does not pay for it (a login that may not: nothing).
+    void checkpoint();
 
     quint16 port() const { return m_port; }
     // A wire client for the server, not yet connected (timeoutMs 0: the client's default).
