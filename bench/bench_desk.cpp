@@ -14,6 +14,7 @@
 // processed, so it includes the grid's repaint. The orders grow from
 // 100,000 to 1,000,000 between the two sizes: the newest 100,000 first,
 // then older ones, which are closed but for a few left open.
+#include "Orders.h"
 #include "Timing.h"
 #include "client/kit/Data.h"
 #include "client/repair/FWXYW_WXYWGL.h"
@@ -240,28 +241,10 @@ Figure saveFigure(int orders) {
     std::vector<double> ms;
     static int serial = 0;
     for (int r = 0; r < kSaves; ++r) {
-        intake::Order o;
-        o.kind = repair::orderKind(repair::Kind::SongXiu).name;
-        o.number = QStringLiteral("KH") +
-                   QDateTime(QDate(2099, 1, 1), QTime(0, 0)).addSecs(++serial).toString(QStringLiteral("yyyyMMddhhmmss"));
-        o.customer.number = o.number;
-        o.customer.name = QStringLiteral("赵");
-        o.customer.address = QStringLiteral("先生");
-        o.customer.category = QStringLiteral("流动客户");
+        intake::Order o = carryInOrder(
+            QStringLiteral("KH") +
+            QDateTime(QDate(2099, 1, 1), QTime(0, 0)).addSecs(++serial).toString(QStringLiteral("yyyyMMddhhmmss")));
         o.customer.phone = QStringLiteral("0571-66660000");
-        o.customer.street = QStringLiteral("人民路1号");
-        o.customer.created = todayText();
-        o.appliance.number = o.number;
-        o.appliance.category = QStringLiteral("电视机");
-        o.appliance.kind = QStringLiteral("液晶");
-        o.appliance.model = QStringLiteral("L32");
-        o.carryIn.fault = QStringLiteral("无图像");
-        o.carryIn.priority = QStringLiteral("普通");
-        o.carryIn.quote = QStringLiteral("100");
-        o.carryIn.completion = QStringLiteral("完成电话联系");
-        o.carryIn.orderKind = repair::gdlb::XinJie;
-        o.carryIn.pickupDate = todayText();
-        o.carryIn.pickupTime = QStringLiteral("17:00");
         const auto t0 = Clock::now();
         intake::OrderIntake service;
         const intake::Saved s = service.save(o);

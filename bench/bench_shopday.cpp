@@ -29,6 +29,8 @@
 // ledger, history and sale rows. Goal: no error, exact, the paced p99 of
 // each step <= 50 ms.
 #include "Clients.h"
+#include "Orders.h"
+#include "Timing.h"
 #include "client/finance/CashBook.h"
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
@@ -129,29 +131,11 @@ LoadTally workAtOnce(double seconds, double meanThink) {
             QString why;
             switch (kind) {
             case Intake: {
-                intake::Order o;
-                o.kind = repair::orderKind(repair::Kind::SongXiu).name;
-                o.number = XinBianHao(repair::kOrderPrefix);
-                o.customer.number = o.appliance.number = o.number;
+                intake::Order o = carryInOrder(XinBianHao(repair::kOrderPrefix));
                 o.customer.proposed = o.appliance.proposed = true;
                 o.customer.autoAdd = true;
-                o.customer.name = QStringLiteral("赵");
-                o.customer.address = QStringLiteral("先生");
-                o.customer.category = QStringLiteral("流动客户");
                 o.customer.mobile = QStringLiteral("13900001111");
-                o.customer.street = QStringLiteral("人民路1号");
-                o.customer.created = todayText();
-                o.appliance.category = QStringLiteral("电视机");
-                o.appliance.kind = QStringLiteral("液晶");
-                o.appliance.model = QStringLiteral("L32");
-                o.carryIn.fault = QStringLiteral("无图像");
-                o.carryIn.priority = QStringLiteral("普通");
-                o.carryIn.quote = QStringLiteral("100");
                 o.carryIn.prepayment = QStringLiteral("20.00");
-                o.carryIn.completion = QStringLiteral("完成电话联系");
-                o.carryIn.orderKind = repair::gdlb::XinJie;
-                o.carryIn.pickupDate = todayText();
-                o.carryIn.pickupTime = QStringLiteral("17:00");
                 o.prepayment = cashEntry(me->op, QStringLiteral("预收款"), QStringLiteral("20.00"));
                 const intake::Saved s = me->intake.save(o, me->op, me->czyId);
                 ok = s.saved && s.prepayment == QStringLiteral("20.00");
@@ -352,11 +336,6 @@ void BM_ShopDayPaced(benchmark::State& state) { shopDayRun(state, "ShopDayPaced"
 BENCHMARK(BM_ShopDay)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShopDayPaced)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-double medianOf(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -379,9 +358,9 @@ int main(int argc, char** argv) {
     for (const auto& [name, p99] : g_p99) {
         const bool paced = name.size() > 5 && name.compare(name.size() - 5, 5, "Paced") == 0;
         for (int k = 0; k < kKinds; ++k) {
-            const double p = medianOf(p99[k]);
+            const double p = median(p99[k]);
             std::printf("  %-8s %-11s p50 %.2f ms, p99 %.2f ms%s\n", paced ? "paced" : "non-stop", kKindNames[k],
-                        medianOf(g_p50[name][k]), p, paced ? (p <= 50 ? ": goal met" : ": goal MISSED") : "");
+                        median(g_p50[name][k]), p, paced ? (p <= 50 ? ": goal met" : ": goal MISSED") : "");
         }
     }
     return 0;

@@ -162,10 +162,7 @@ void CashBook::writeSettlement(Party p, const SettlementRow& r) {
 
 void CashBook::writeLog(const Operator& op, const QString& category, const QString& action, const QString& result,
                         bool withName) {
-    m_q->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_YuanGongID, C_CaoZuoLeiBie, "
-                             "C_CaoZuoQingKuang, C_ChuLiJieGuo, T_FaShengShiJian, D_DengJiRiQi) VALUES (?, ?, ?, ?, ?, ?)"),
-              {op.employeeNo.trimmed(), category.trimmed(), ((withName ? op.name : QString()) + action).trimmed(), result.trimmed(), nowText(),
-               todayText()});
+    writeLogs(withName ? op : Operator{op.employeeNo, QString()}, category, {LogLine{action, result}});
 }
 
 void CashBook::writeLogs(const Operator& op, const QString& category, const QList<LogLine>& lines) {
