@@ -4,7 +4,8 @@
 // it was before the case, and what it still holds after it (the client's
 // part is a short error or a few rows). Goal: no case over 512 MB.
 //
-//   LargeValue   SELECT repeat('x', 600000000) (PostgreSQL)
+//   LargeValue   SELECT repeat('x', 600000000) (PostgreSQL; refused before it
+//                runs, repeat not being a function the shop calls)
 //   WideRow      one row of 30 values of 15.7 MB each, built with ||
 //   NearCap      one value of 62.9 MB, just under the reply's 64 MiB cap,
 //                answered (the client's copy is part of the figure)

@@ -105,14 +105,18 @@ struct TServerMethods1::Statement {
     std::unique_ptr<QSqlQuery> once;  // prepared for this request alone
 };
 
-// The write turn a statement outside a session transaction holds while it runs.
+// The write turn a statement outside a session transaction holds while it
+// runs, for at most the time a session transaction may last.
 struct TServerMethods1::HeldTurn {
     std::unique_ptr<WriteTurns::Turn> lite;
     TServerMethods1* pg = nullptr;
+    TServerMethods1* owner = nullptr;
     HeldTurn() = default;
     HeldTurn(const HeldTurn&) = delete;
     HeldTurn& operator=(const HeldTurn&) = delete;
+    bool held() const { return owner; }
     ~HeldTurn() {
+        if (owner) owner->m_turnEndsMs = 0;
         if (pg) pg->endTurn();
     }
 };
@@ -206,6 +210,17 @@ bool TServerMethods1::repeatable(const Request& req) const {
 int TServerMethods1::limitMs() const {
     if (m_ctx.statementTimeoutMs <= 0 || m_requestEndsMs == 0) return qMax(0, m_ctx.statementTimeoutMs);
     return int(qBound(qint64(1), m_requestEndsMs - steadyNowMs(), qint64(m_ctx.statementTimeoutMs)));
+}
+
+int TServerMethods1::clientLimitMs(bool* transaction) const {
+    qint64 ms = limitMs();
+    qint64 left = -1;
+    if (m_inSessionTransaction && m_ctx.transactionLimitMs > 0)
+        left = qMax<qint64>(1, m_txDeadline.remainingTime());
+    else if (m_turnEndsMs)
+        left = qMax<qint64>(1, m_turnEndsMs - steadyNowMs());
+    *transaction = left >= 0 && (ms <= 0 || left < ms);
+    return int(*transaction ? left : ms);
 }
 
 QByteArray TServerMethods1::handle(const Request& req) {
@@ -320,6 +335,13 @@ QByteArray TServerMethods1::handleOnce(const Request& req) {
     }
     case Op::Open: out = encodeReply(req.op, failure(QStringLiteral("Session is already open"))); break;
     }
+    // A statement stopped at the end of its transaction's time: the
+    // transaction goes now, with its turn, and the client is told so.
+    if ((req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply) && m_inSessionTransaction &&
+        m_ctx.transactionLimitMs > 0 && m_txDeadline.hasExpired()) {
+        endOverdueTransaction();
+        out = encodeReply(req.op, failure(overdueText()));
+    }
     if (quint64(out.size()) > m_ctx.maxReply) {
         out = failurePayload(tooLarge(m_ctx.maxReply));
         replyTooLarge();
@@ -415,11 +437,16 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
 // take nothing.
 bool TServerMethods1::turnFor(const Statement& st, const QString& sql, HeldTurn* turn, QString* error) {
     if (inTransaction()) return true;
+    const auto held = [this, turn] {
+        turn->owner = this;
+        if (m_ctx.transactionLimitMs > 0) m_turnEndsMs = steadyNowMs() + m_ctx.transactionLimitMs;
+        return true;
+    };
     if (m_ctx.db->isPostgres()) {
         if (!statementcheck::mayWrite(sql)) return true;
         if (!takePgTurn(error)) return false;
         turn->pg = this;
-        return true;
+        return held();
     }
     // SQLite runs every text prepared (never as its own query).
     sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
@@ -429,12 +456,12 @@ bool TServerMethods1::turnFor(const Statement& st, const QString& sql, HeldTurn*
     }
     if (sqlite3_stmt_readonly(stmt)) return true;
     turn->lite = WriteTurns::take(ADOConnection1.databaseName(), kWriteTurnWaitMs);
-    if (turn->lite) return true;
+    if (turn->lite) return held();
     *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
     return false;
 }
 
-QString TServerMethods1::statementError(const QSqlError& e, int fired) {
+QString TServerMethods1::statementError(const QSqlError& e, int fired, bool transactionLimit) {
     if (m_ctx.db->isPostgres() &&
         (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
         m_conflict = true;
@@ -446,6 +473,9 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired) {
                           (m_ctx.db->isPostgres() && e.nativeErrorCode() == QLatin1String("57014") &&
                            fired != int(StatementWatch::Fired::PeerGone));
     m_timedOut = m_timedOut || timedOut;
+    // A statement that did not end after its cancel took its connection with it.
+    if (m_ctx.db->isPostgres() && m_ctx.db->lost()) m_connectionEnded = true;
+    if (timedOut && transactionLimit) return overdueText();
     if (timedOut)
         return QStringLiteral("语句执行超过时间上限（%1 秒），已中止").arg(m_ctx.statementTimeoutMs / 1000.0);
     // 57P01-57P05: PostgreSQL ends the connection; 08xxx: it broke.
@@ -462,28 +492,46 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired) {
 }
 
 // The server's own watch holds the limit on either engine; PostgreSQL's
-// statement_timeout stands behind it.
-#define QV_WATCH(name)                                                                         \
-    const int name##LimitMs = limitMs();                                                       \
-    StatementWatch::Scope name(m_ctx.watch, m_ctx.socketFd, name##LimitMs,                     \
-                               [db = m_ctx.db] { db->interrupt(); });                          \
-    SessionDb::Deadline name##Deadline(m_ctx.db, m_ctx.db->isPostgres() ? 0 : name##LimitMs)
+// statement_timeout stands behind it. A PostgreSQL statement that has not
+// ended a while after its cancel loses its connection.
+#define QV_WATCH_FOR(name, ms)                                                                    \
+    StatementWatch::Scope name(m_ctx.watch, m_ctx.socketFd, ms, [db = m_ctx.db] { db->interrupt(); }, \
+                               [db = m_ctx.db] { db->drop(); });                                  \
+    SessionDb::Deadline name##Deadline(m_ctx.db, m_ctx.db->isPostgres() ? 0 : ms)
+// The server's own statements: the request's limit.
+#define QV_WATCH(name)                \
+    const int name##Ms = limitMs(); \
+    QV_WATCH_FOR(name, name##Ms)
+// A client's statement: no longer than its transaction or turn has left
+// either (name##ByTx: that is the shorter).
+#define QV_WATCH_CLIENT(name)                         \
+    bool name##ByTx = false;                          \
+    int name##Ms = clientLimitMs(&name##ByTx);        \
+    QV_WATCH_FOR(name, name##Ms)
+// After a write turn is taken: its time counts too.
+#define QV_WATCH_TURN(name)                                              \
+    do {                                                                 \
+        name##Ms = clientLimitMs(&name##ByTx);                           \
+        name.tighten(name##Ms);                                          \
+        name##Deadline.tighten(m_ctx.db->isPostgres() ? 0 : name##Ms); \
+    } while (0)
 
 QByteArray TServerMethods1::query(const Request& req) {
     Statement st;
     QString err;
-    QV_WATCH(watch);  // preparing a long text takes time too
+    QV_WATCH_CLIENT(watch);  // preparing a long text takes time too
     if (!prepareCommand(req, &st, &err)) return failurePayload(err);
     HeldTurn turn;  // ends after the rows are read
     if (!turnFor(st, req.sql, &turn, &err)) return failurePayload(err);
+    if (turn.held()) QV_WATCH_TURN(watch);
     if (sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr) {
         st.q->finish();
-        return sqliteRows(stmt, req.params, &watch);
+        return sqliteRows(stmt, req.params, &watch, watchByTx);
     }
     QSqlQuery& q = st.own ? *st.own : *st.q;
     const bool ok = st.own ? q.exec(st.text) : q.exec();
     if (!ok) {
-        err = statementError(q.lastError(), int(watch.fired()));
+        err = statementError(q.lastError(), int(watch.fired()), watchByTx);
         q.finish();
         return failurePayload(err);
     }
@@ -522,7 +570,7 @@ QByteArray TServerMethods1::query(const Request& req) {
         }
     }
     if (q.lastError().isValid()) {
-        err = statementError(q.lastError(), int(watch.fired()));
+        err = statementError(q.lastError(), int(watch.fired()), watchByTx);
         q.finish();
         return failurePayload(err);
     }
@@ -582,7 +630,8 @@ int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
 // SQLite's rows read here, not through the driver: the driver copies a
 // row's every value before it can be looked at, and a row whose values
 // together pass the reply's limit is refused before any is copied.
-QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch) {
+QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch,
+                                       bool transactionLimit) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     const auto done = qScopeGuard([stmt] {
@@ -593,7 +642,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
     auto failed = [&](int rc) {
         const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(h)),
                           QSqlError::StatementError, QString::number(rc));
-        return failurePayload(statementError(e, int(watch->fired())));
+        return failurePayload(statementError(e, int(watch->fired()), transactionLimit));
     };
     for (int i = 0; i < params.size(); ++i) {
         const int rc = sqliteBind(stmt, i + 1, params.at(i));
@@ -652,13 +701,14 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
 Reply TServerMethods1::execute(const Request& req) {
     Statement st;
     QString err;
-    QV_WATCH(watch);
+    QV_WATCH_CLIENT(watch);
     if (!prepareCommand(req, &st, &err)) return failure(err);
     HeldTurn turn;
     if (!turnFor(st, req.sql, &turn, &err)) return failure(err);
+    if (turn.held()) QV_WATCH_TURN(watch);
     QSqlQuery& q = st.own ? *st.own : *st.q;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
-        err = statementError(q.lastError(), int(watch.fired()));
+        err = statementError(q.lastError(), int(watch.fired()), watchByTx);
         q.finish();
         return failure(err);
     }
@@ -786,13 +836,16 @@ Reply TServerMethods1::apply(const Request& req) {
     const bool nested = m_inSessionTransaction;
     QString err;
     if (!(nested ? run(QStringLiteral("SAVEPOINT qv_apply"), &err) : begin(&err))) return failure(err);
+    if (!nested && m_ctx.transactionLimitMs > 0) m_turnEndsMs = steadyNowMs() + m_ctx.transactionLimitMs;
     const auto turnEnds = qScopeGuard([this, nested] {
-        if (!nested) endTurn();
+        if (nested) return;
+        m_turnEndsMs = 0;
+        endTurn();
     });
 
-    bool undoAll = false;  // a change met more than one row
+    bool undoAll = false;  // a change met more than one row, or the time ran out
     Change c;
-    QV_WATCH(watch);
+    QV_WATCH_CLIENT(watch);
     for (int i = 0; r.apply.errorCount <= req.maxErrors && changes.next(&c); ++i) {
         QString sql;
         QVariantList values;
@@ -867,7 +920,7 @@ Reply TServerMethods1::apply(const Request& req) {
         }
         for (int k = 0; k < values.size(); ++k) q->bindValue(k, values.at(k));
         if (!q->exec()) {
-            const QString text = statementError(q->lastError(), int(watch.fired()));
+            const QString text = statementError(q->lastError(), int(watch.fired()), watchByTx);
             if (m_conflict) {
                 // Not a refused row: the whole work is to run again.
                 q->finish();
@@ -878,6 +931,12 @@ Reply TServerMethods1::apply(const Request& req) {
             }
             r.apply.failed.append({i, text});
             ++r.apply.errorCount;
+            // Stopped at its time limit: the rest would be too, and nothing
+            // of the work stays.
+            if (m_timedOut) {
+                undoAll = true;
+                r.apply.errorCount = qMax(r.apply.errorCount, req.maxErrors + 1);
+            }
         } else if (c.kind != ChangeKind::Insert && q->numRowsAffected() != 1) {
             r.apply.failed.append({i, kNotFound});
             ++r.apply.errorCount;

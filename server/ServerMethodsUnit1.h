@@ -85,16 +85,23 @@ private:
     // Ends the write turn taken by begin(), after the commit or rollback.
     void endTurn();
     // The statement's error text; notes a serialization failure or deadlock.
-    QString statementError(const class QSqlError& e, int fired);
+    // transactionLimit: the statement's limit was what its transaction (or
+    // the write turn it holds) had left.
+    QString statementError(const class QSqlError& e, int fired, bool transactionLimit = false);
     // The request may run again after a conflict.
     bool repeatable(const wire::Request& req) const;
     // What is left of the request's time limit (0: none).
     int limitMs() const;
+    // A client's statement: the same, but no longer than the session
+    // transaction or the write turn held outside one has left; *transaction
+    // is set when that is the shorter.
+    int clientLimitMs(bool* transaction) const;
     // A connection PostgreSQL ended is opened again; false when it cannot be.
     bool reopenIfLost();
     static void giveBackMemory(qint64 replyBytes);
     void replyTooLarge();
-    QByteArray sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch);
+    QByteArray sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch,
+                          bool transactionLimit);
 
     QString m_dir;
     SessionContext m_ctx;
@@ -113,4 +120,5 @@ private:
     bool m_largeRow = false;  // PostgreSQL: the connection took in a large row
     bool m_txLost = false;  // the connection of the open session transaction ended
     qint64 m_requestEndsMs = 0;                // steady clock: the request's time limit; 0: none
+    qint64 m_turnEndsMs = 0;  // steady clock: the end of a write turn held outside a session transaction; 0: none
 };

@@ -16,8 +16,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <sys/socket.h>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -219,7 +222,8 @@ void StatementCache::clear() {
 struct SessionDb::Handles {
     sqlite3* lite = nullptr;
     PGconn* pg = nullptr;
-    PGcancel* cancel = nullptr;
+    // Shared with a cancel on its way, which may outlive the connection.
+    std::shared_ptr<PGcancel> cancel;
     FileId file;
 };
 
@@ -357,7 +361,7 @@ bool SessionDb::setUp(QString* error) {
                          "(as the postgres superuser: ALTER ROLE <login> SET temp_file_limit = '1GB')");
         });
         h->pg = pgHandle(m_db);
-        h->cancel = h->pg ? PQgetCancel(h->pg) : nullptr;
+        if (h->pg) h->cancel = std::shared_ptr<PGcancel>(PQgetCancel(h->pg), [](PGcancel* c) { PQfreeCancel(c); });
         if (!h->cancel) {
             *error = QStringLiteral("无法取得数据库连接");
             return false;
@@ -399,7 +403,6 @@ void SessionDb::release() {
 
 void SessionDb::close() {
     m_statements.clear();
-    if (h->cancel) PQfreeCancel(h->cancel);
     *h = Handles();
     if (m_open) {
         m_db.close();
@@ -423,14 +426,22 @@ bool SessionDb::lost() const { return m_open && m_pg && PQstatus(h->pg) != CONNE
 
 bool SessionDb::deadlinePassed() const { return pastDeadline(const_cast<std::atomic<qint64>*>(&m_deadline)) != 0; }
 
-SessionDb::Deadline::Deadline(SessionDb* db, int timeoutMs) : m_db(timeoutMs > 0 ? db : nullptr) {
-    if (!m_db) return;
-    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    m_before = m_db->m_deadline.exchange(at.time_since_epoch().count(), std::memory_order_relaxed);
+SessionDb::Deadline::Deadline(SessionDb* db, int timeoutMs) : m_db(db) { tighten(timeoutMs); }
+
+void SessionDb::Deadline::tighten(int timeoutMs) {
+    if (timeoutMs <= 0) return;
+    const qint64 at =
+        (std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)).time_since_epoch().count();
+    if (!m_set) {
+        m_set = true;
+        m_before = m_db->m_deadline.exchange(at, std::memory_order_relaxed);
+    } else if (at < m_db->m_deadline.load(std::memory_order_relaxed)) {
+        m_db->m_deadline.store(at, std::memory_order_relaxed);
+    }
 }
 
 SessionDb::Deadline::~Deadline() {
-    if (m_db) m_db->m_deadline.store(m_before, std::memory_order_relaxed);
+    if (m_set) m_db->m_deadline.store(m_before, std::memory_order_relaxed);
 }
 
 void SessionDb::interrupt() {
@@ -439,9 +450,27 @@ void SessionDb::interrupt() {
         // A cancel may arrive late and hit a later statement: the connection
         // is not handed to another session after it.
         m_cancelled = true;
-        char err[256];
-        PQcancel(h->cancel, err, sizeof err);
+        // Sent from a thread of its own: a database that does not answer
+        // would otherwise hold up the watch of every other session.
+        auto send = [c = h->cancel] {
+            char err[256];
+            PQcancel(c.get(), err, sizeof err);
+        };
+        try {
+            std::thread(send).detach();
+        } catch (const std::system_error&) {
+            send();
+        }
     } else {
         sqlite3_interrupt(h->lite);
     }
+}
+
+void SessionDb::drop() {
+    if (!m_open || !m_pg || !h->pg) return;
+    // The descriptor stays the connection's until the session closes it, so
+    // only the waiting ends here: libpq then finds the connection broken.
+    const int fd = PQsocket(h->pg);
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    qWarning("qvhost: PostgreSQL did not end a statement after its cancel; its connection is dropped");
 }

@@ -84,6 +84,11 @@ public:
     // Stops the statement running on the connection. Safe from another
     // thread while that statement runs.
     void interrupt();
+    // PostgreSQL: ends the connection under a statement that did not stop
+    // when interrupted, so that the session waits for it no longer; the
+    // session opens another. Safe from another thread while that statement
+    // runs.
+    void drop();
 
     // The deadline of a Deadline alive now has passed.
     bool deadlinePassed() const;
@@ -95,9 +100,12 @@ public:
         ~Deadline();
         Deadline(const Deadline&) = delete;
         Deadline& operator=(const Deadline&) = delete;
+        // timeoutMs from now, when that is sooner (0: as it was).
+        void tighten(int timeoutMs);
 
     private:
         SessionDb* m_db;
+        bool m_set = false;
         qint64 m_before = 0;
     };
 

@@ -180,20 +180,71 @@ Lexed lex(const QString& s, bool pg) {
 
 bool isWord(const Token& t, const char* w) { return t.kind == Token::Word && t.text == QLatin1String(w); }
 
-// PostgreSQL functions a client statement may not name: those that hold
-// locks past the statement, reach other sessions, the server's files or
-// settings, sleep, or run a statement given as text.
-bool deniedPgName(const QString& name) {
-    static const char* const prefixes[] = {"pg_", "lo_", "dblink", "binary_upgrade_"};
-    for (const char* p : prefixes)
-        if (name.startsWith(QLatin1String(p))) return true;
-    static const char* const names[] = {"set_config", "setval", "ts_stat", "gin_clean_pending_list",
-                                        "brin_summarize_new_values", "brin_summarize_range",
-                                        "brin_desummarize_range", "txid_current_snapshot"};
+bool isDot(const Token& t, const QString& sql) {
+    return t.kind == Token::Other && t.end == t.pos + 1 && sql.at(t.pos) == QLatin1Char('.');
+}
+
+// The functions the shop's statements call on PostgreSQL. None of them runs
+// a text, takes a lock, changes a setting or a sequence, or reaches a file
+// or another session.
+bool shopFunction(const QString& name) {
+    static const char* const names[] = {"abs", "count",  "current_schema", "length", "lower",
+                                        "max", "min",    "round",          "substr", "sum"};
     for (const char* f : names)
         if (name == QLatin1String(f)) return true;
-    // query_to_xml, cursor_to_xml, table_to_xml ... run what they are given.
-    return name.contains(QLatin1String("_to_xml"));
+    return false;
+}
+
+// Words of the SQL grammar written before a parenthesis; none of them names
+// a function that does more than compute its value.
+bool keywordBeforeParenthesis(const QString& word) {
+    static const char* const words[] = {
+        "select", "from",  "where", "and",    "or",       "not",     "in",       "exists", "values", "as",
+        "on",     "join",  "using", "by",     "then",     "else",    "when",     "case",   "any",    "all",
+        "some",   "cast",  "coalesce", "nullif", "trim",  "union",   "intersect", "except", "limit", "offset",
+        "having", "like",  "between", "distinct", "lateral", "array", "row",     "numeric", "decimal",
+        "varchar", "char", "character"};
+    for (const char* w : words)
+        if (word == QLatin1String(w)) return true;
+    return false;
+}
+
+// The parenthesis opened at open names the columns of a WITH query:
+// name (columns) AS ( ... ), never a call, which no AS ( may follow.
+bool namesWithColumns(const QVector<Token>& t, int open) {
+    int depth = 0, i = open;
+    for (; i < t.size(); ++i) {
+        if (t.at(i).kind == Token::Open) ++depth;
+        if (t.at(i).kind == Token::Close && --depth == 0) break;
+    }
+    if (i + 2 >= t.size() || !isWord(t.at(i + 1), "as")) return false;
+    const Token& next = t.at(i + 2);
+    return next.kind == Token::Open || isWord(next, "materialized") || isWord(next, "not");
+}
+
+// Every name written before a parenthesis, at any depth: a function the
+// shop calls, a keyword of the grammar, a table with its columns after
+// INTO, or a WITH query with its columns. Anything else is refused, so that
+// no function given a text (of a statement, a setting, a lock) can run it.
+QString callRefusal(const QVector<Token>& t, const QString& sql) {
+    for (int i = 0; i + 1 < t.size(); ++i) {
+        const Token& k = t.at(i);
+        if (t.at(i + 1).kind != Token::Open || (k.kind != Token::Word && k.kind != Token::Quoted)) continue;
+        int first = i;  // where the name starts, with its qualifiers
+        while (first >= 2 && isDot(t.at(first - 1), sql) &&
+               (t.at(first - 2).kind == Token::Word || t.at(first - 2).kind == Token::Quoted))
+            first -= 2;
+        const bool qualified = first < i;
+        if (first > 0 && isWord(t.at(first - 1), "into")) continue;
+        if (!qualified && namesWithColumns(t, i + 1)) continue;
+        if (!qualified && k.kind == Token::Word && (keywordBeforeParenthesis(k.text) || shopFunction(k.text))) continue;
+        // A quoted name is taken as written: only the very name of one.
+        if (!qualified && k.kind == Token::Quoted && shopFunction(k.text) &&
+            sql.mid(k.pos + 1, k.end - k.pos - 2) == k.text)
+            continue;
+        return QStringLiteral("不允许在语句中调用函数 %1").arg(sql.mid(t.at(first).pos, k.end - t.at(first).pos));
+    }
+    return QString();
 }
 
 }  // namespace
@@ -245,10 +296,10 @@ QString refusal(const QString& sql, bool postgres, bool inTransaction) {
         return QStringLiteral("不允许执行 %1 语句（只允许查询和增删改数据）").arg(kind);
     }
     if (postgres) {
+        const QString call = callRefusal(t, sql);
+        if (!call.isEmpty()) return call;
         for (int i = 0; i < t.size(); ++i) {
             const Token& k = t.at(i);
-            if ((k.kind == Token::Word || k.kind == Token::Quoted) && deniedPgName(k.text))
-                return QStringLiteral("不允许在语句中使用 %1").arg(k.text);
             // SELECT ... INTO makes a table.
             if (isWord(k, "into") && !(i > 0 && isWord(t.at(i - 1), "insert")))
                 return QStringLiteral("不允许执行 SELECT INTO 语句（它会建立新表）");
@@ -279,7 +330,8 @@ bool mayWrite(const QString& sql) {
             k.text.startsWith(QLatin1String("dblink")))
             return true;
     }
-    return first != QLatin1String("select") && first != QLatin1String("with");
+    // SHOW reads a setting.
+    return first != QLatin1String("select") && first != QLatin1String("with") && first != QLatin1String("show");
 }
 
 QString tableOfCommand(const QString& sql, bool postgres) {

@@ -1,9 +1,9 @@
 #pragma once
 // What a client's statement text may be before the server runs it: one
 // statement, of the kinds the shop's windows send (reading and changing
-// rows, savepoints inside a transaction), and on PostgreSQL none of the
-// functions that reach past the statement (locks held beyond it, other
-// sessions, settings, files). The server's own statements are not checked.
+// rows, savepoints inside a transaction), and on PostgreSQL calling only the
+// functions the shop's statements call (SQLite's connection has its own
+// list). The server's own statements are not checked.
 #include <QString>
 
 namespace statementcheck {
@@ -19,7 +19,7 @@ QString refusal(const QString& sql, bool postgres, bool inTransaction);
 bool repeatable(const QString& sql, bool postgres);
 
 // PostgreSQL: whether a statement may write (anything but a plain SELECT or
-// WITH ... SELECT read; a text not read for sure counts as one).
+// WITH ... SELECT read, or SHOW; a text not read for sure counts as one).
 bool mayWrite(const QString& sql);
 
 // The table named after the FROM of the outer statement, as written

@@ -30,14 +30,15 @@ StatementWatch::~StatementWatch() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-StatementWatch::Scope::Scope(StatementWatch* w, int socketFd, int timeoutMs, std::function<void()> interrupt)
+StatementWatch::Scope::Scope(StatementWatch* w, int socketFd, int timeoutMs, std::function<void()> interrupt,
+                             std::function<void()> drop)
     : m_w(w) {
     if (!m_w || !m_w->m_thread.joinable()) {
         m_w = nullptr;
         return;
     }
     Entry e{socketFd, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs), timeoutMs > 0,
-            std::move(interrupt)};
+            std::move(interrupt), std::move(drop)};
     bool first;
     {
         std::lock_guard<std::mutex> lock(m_w->m_mutex);
@@ -54,6 +55,17 @@ StatementWatch::Scope::~Scope() {
     m_w->m_entries.erase(m_id);
 }
 
+void StatementWatch::Scope::tighten(int timeoutMs) {
+    if (!m_w || timeoutMs <= 0) return;
+    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::lock_guard<std::mutex> lock(m_w->m_mutex);
+    auto it = m_w->m_entries.find(m_id);
+    if (it == m_w->m_entries.end()) return;
+    Entry& e = it->second;
+    if (!e.hasDeadline || at < e.deadline) e.deadline = at;
+    e.hasDeadline = true;
+}
+
 StatementWatch::Fired StatementWatch::Scope::fired() const {
     if (!m_w) return Fired::No;
     std::lock_guard<std::mutex> lock(m_w->m_mutex);
@@ -64,11 +76,14 @@ StatementWatch::Fired StatementWatch::Scope::fired() const {
 void StatementWatch::interruptAll() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_interruptAll = true;  // and those that start later
-    for (auto& [id, e] : m_entries) {
-        if (e.fired != Fired::No) continue;
-        e.fired = Fired::PeerGone;
-        e.interrupt();
-    }
+    for (auto& [id, e] : m_entries)
+        if (e.fired == Fired::No) fire(e, Fired::PeerGone);
+}
+
+void StatementWatch::fire(Entry& e, Fired why) {
+    e.fired = why;
+    e.dropAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDropAfterMs);
+    e.interrupt();
 }
 
 void StatementWatch::loop() {
@@ -85,15 +100,20 @@ void StatementWatch::loop() {
         fds.clear();
         entries.clear();
         for (auto& [id, e] : m_entries) {
-            if (e.fired != Fired::No) continue;
+            if (e.fired != Fired::No) {
+                // The interrupt was not answered: the statement's connection goes.
+                if (e.drop && !e.dropped && now >= e.dropAt) {
+                    e.dropped = true;
+                    e.drop();
+                }
+                continue;
+            }
             if (m_interruptAll) {
-                e.fired = Fired::PeerGone;
-                e.interrupt();
+                fire(e, Fired::PeerGone);
                 continue;
             }
             if (e.hasDeadline && now >= e.deadline) {
-                e.fired = Fired::TimedOut;
-                e.interrupt();
+                fire(e, Fired::TimedOut);
                 continue;
             }
             fds.push_back(pollfd{e.fd, POLLRDHUP, 0});
@@ -103,10 +123,7 @@ void StatementWatch::loop() {
         // closed or broken connection means nobody waits any more.
         if (!fds.empty() && ::poll(fds.data(), nfds_t(fds.size()), 0) > 0) {
             for (size_t i = 0; i < fds.size(); ++i) {
-                if (fds[i].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) {
-                    entries[i]->fired = Fired::PeerGone;
-                    entries[i]->interrupt();
-                }
+                if (fds[i].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) fire(*entries[i], Fired::PeerGone);
             }
         }
     }

@@ -20,14 +20,18 @@ public:
 
     // Watches while it lives. socketFd: the client's connection; timeoutMs:
     // the time limit (0: none); interrupt: stops the statement, called on
-    // the watch's thread while the scope lives.
+    // the watch's thread while the scope lives; drop: called there when the
+    // statement still runs kDropAfterMs after its interrupt (may be empty).
     class Scope {
     public:
-        Scope(StatementWatch* w, int socketFd, int timeoutMs, std::function<void()> interrupt);
+        Scope(StatementWatch* w, int socketFd, int timeoutMs, std::function<void()> interrupt,
+              std::function<void()> drop = {});
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
         Fired fired() const;
+        // The limit becomes timeoutMs from now, when that is sooner (0: as it was).
+        void tighten(int timeoutMs);
 
     private:
         StatementWatch* m_w;
@@ -38,14 +42,20 @@ public:
     // server stops).
     void interruptAll();
 
+    static constexpr int kDropAfterMs = 3000;
+
 private:
     struct Entry {
         int fd;
         std::chrono::steady_clock::time_point deadline;
         bool hasDeadline;
         std::function<void()> interrupt;
+        std::function<void()> drop;
         Fired fired = Fired::No;
+        std::chrono::steady_clock::time_point dropAt{};
+        bool dropped = false;
     };
+    void fire(Entry& e, Fired why);
     void loop();
 
     std::mutex m_mutex;

@@ -327,11 +327,63 @@ private slots:
         QTest::newRow("open comment") << "SELECT 1 /* x" << true;
         QTest::newRow("values") << "VALUES (1)" << true;
         QTest::newRow("empty") << "" << true;
+        QTest::newRow("show") << "SHOW statement_timeout" << false;
     }
     void mayWrite() {
         QFETCH(QString, sql);
         QFETCH(bool, writes);
         QCOMPARE(statementcheck::mayWrite(sql), writes);
+    }
+
+    // On PostgreSQL a name before a parenthesis is a function the shop
+    // calls, a keyword of the grammar, a table after INTO or a WITH query;
+    // anything else is refused, however it is written and wherever it stands.
+    void functionsOnPostgres_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refused");  // the name the refusal gives; empty: allowed
+        QTest::newRow("sums of money") << "SELECT COUNT(*), SUM(CAST(NULLIF(TRIM(a), '') AS NUMERIC)) FROM t" << "";
+        QTest::newRow("money as cents")
+            << "SELECT CAST(ROUND(CAST(COALESCE(NULLIF(TRIM(a),''),'0') AS NUMERIC) * 100) AS BIGINT), ABS(b) FROM t" << "";
+        QTest::newRow("search") << "SELECT ID FROM t WHERE LOWER(a || COALESCE(b, '')) LIKE LOWER(?)" << "";
+        QTest::newRow("tree codes") << "SELECT MAX(SUBSTR(c, 11, 10)) FROM t WHERE LENGTH(c) = 20" << "";
+        QTest::newRow("lowest by steps")
+            << "WITH RECURSIVE s(v) AS (SELECT MIN(a) FROM t UNION ALL SELECT (SELECT MIN(a) FROM t WHERE a > s.v) "
+               "FROM s WHERE s.v IS NOT NULL) SELECT v FROM s" << "";
+        QTest::newRow("second query with columns") << "WITH x AS (SELECT 1), y(b) AS (SELECT 2) SELECT b FROM y" << "";
+        QTest::newRow("insert with columns") << "INSERT INTO t (a, b) VALUES (?, ?)" << "";
+        QTest::newRow("insert into a schema's table") << "INSERT INTO public.t(a) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM t)" << "";
+        QTest::newRow("subqueries and lists")
+            << "SELECT a FROM t WHERE (b IN (SELECT b FROM u) OR c = ANY (SELECT c FROM v)) AND d BETWEEN (1) AND (2)" << "";
+        QTest::newRow("catalog") << "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()" << "";
+        QTest::newRow("quoted as named") << "SELECT \"count\"(*) FROM t" << "";
+        QTest::newRow("show") << "SHOW statement_timeout" << "";
+        QTest::newRow("text run by a text search") << "SELECT ts_rewrite('a'::tsquery, 'SELECT 1')" << "ts_rewrite";
+        QTest::newRow("text run into xml") << "SELECT query_to_xml('SELECT 1', true, false, '')" << "query_to_xml";
+        QTest::newRow("on neither list") << "SELECT md5(a) FROM t" << "md5";
+        QTest::newRow("deep in a clause")
+            << "SELECT a FROM t ORDER BY (SELECT COUNT(*) FROM u WHERE u.x = (SELECT setval('s', 1)))" << "setval";
+        QTest::newRow("in a from list") << "SELECT * FROM t, generate_series(1, 10) g" << "generate_series";
+        QTest::newRow("comment before the parenthesis") << "SELECT lower /* x */ ('a'), set_config /* y */ ('a', 'b', false)"
+                                                         << "set_config";
+        QTest::newRow("on a line of its own") << "SELECT\n  nextval\n  ('s')" << "nextval";
+        QTest::newRow("schema") << "SELECT pg_catalog.lower('a')" << "pg_catalog.lower";
+        QTest::newRow("quoted schema") << "SELECT \"pg_catalog\".\"count\"(*) FROM t" << "\"pg_catalog\".\"count\"";
+        QTest::newRow("quoted in another case") << "SELECT \"Count\"(*) FROM t" << "\"Count\"";
+        QTest::newRow("quoted") << "SELECT \"pg_advisory_lock\"(5)" << "\"pg_advisory_lock\"";
+        QTest::newRow("operator by name") << "SELECT 'a' OPERATOR(pg_catalog.||) 'b'" << "OPERATOR";
+        QTest::newRow("a call followed by AS") << "SELECT dblink('x', 'y') AS r" << "dblink";
+        QTest::newRow("after a comment ended by a return") << "SELECT 1 --\r, pg_sleep(1)" << "pg_sleep";
+    }
+    void functionsOnPostgres() {
+        QFETCH(QString, sql);
+        QFETCH(QString, refused);
+        const QString text = statementcheck::refusal(sql, true, false);
+        if (refused.isEmpty())
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+        else
+            QCOMPARE(text, QStringLiteral("不允许在语句中调用函数 %1").arg(refused));
+        // A Unicode-escaped name is not read at all.
+        QVERIFY(!statementcheck::refusal(QStringLiteral("SELECT U&\"\\0063ount\"(*) FROM t"), true, false).isEmpty());
     }
 };
 

@@ -6,12 +6,16 @@
 #include "platform/wire/WireClient.h"
 #include "server/ServerMethodsUnit1.h"
 #include "server/StatementCheck.h"
+#include "server/WriteTurns.h"
+#include "platform/ini/IniFile.h"
 #include "support/Sanitizer.h"
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,6 +34,8 @@
 
 #include <atomic>
 #include <fstream>
+#include <poll.h>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -191,6 +197,100 @@ private:
     PGconn* m_c = nullptr;
 };
 
+// Passes connections on to PostgreSQL, but swallows every cancel request:
+// a database that does not answer a cancel.
+class CancelEater {
+public:
+    CancelEater(const QString& host, int port) : m_host(host.toStdString()), m_port(port) {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_listen, 16) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        m_portHere = ntohs(a.sin_port);
+        m_accept = std::thread([this] {
+            for (;;) {
+                const int fd = ::accept(m_listen, nullptr, nullptr);
+                if (fd < 0) return;
+                std::lock_guard<std::mutex> l(m_mutex);
+                m_fds.push_back(fd);
+                m_pumps.emplace_back([this, fd] { pass(fd); });
+            }
+        });
+    }
+    ~CancelEater() {
+        ::shutdown(m_listen, SHUT_RDWR);
+        ::close(m_listen);
+        if (m_accept.joinable()) m_accept.join();
+        std::lock_guard<std::mutex> l(m_mutex);
+        for (int fd : m_fds) ::shutdown(fd, SHUT_RDWR);
+        for (auto& t : m_pumps) t.join();
+        for (int fd : m_fds) ::close(fd);
+    }
+    quint16 port() const { return m_portHere; }
+    int cancelsEaten() const { return m_eaten; }
+
+private:
+    static bool readAll(int fd, char* to, size_t n) {
+        while (n > 0) {
+            const ssize_t got = ::recv(fd, to, n, 0);
+            if (got <= 0) return false;
+            to += got;
+            n -= size_t(got);
+        }
+        return true;
+    }
+    void pass(int fd) {
+        char head[8];
+        if (!readAll(fd, head, sizeof head)) return;
+        // A cancel request: length 16, code 80877102.
+        if (qFromBigEndian<quint32>(head) == 16 && qFromBigEndian<quint32>(head + 4) == 80877102u) {
+            // Taken and closed as the database does, but the statement runs on.
+            ++m_eaten;
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+        const int up = ::socket(AF_INET, SOCK_STREAM, 0);
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_fds.push_back(up);
+        }
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(quint16(m_port));
+        ::inet_pton(AF_INET, m_host.c_str(), &a.sin_addr);
+        if (::connect(up, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::send(up, head, sizeof head, MSG_NOSIGNAL) != 8) {
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+        pollfd p[2] = {{fd, POLLIN, 0}, {up, POLLIN, 0}};
+        char buf[65536];
+        while (::poll(p, 2, -1) > 0) {
+            for (int i = 0; i < 2; ++i) {
+                if (!p[i].revents) continue;
+                const ssize_t n = ::recv(p[i].fd, buf, sizeof buf, 0);
+                if (n <= 0 || ::send(p[1 - i].fd, buf, size_t(n), MSG_NOSIGNAL) != n) {
+                    ::shutdown(fd, SHUT_RDWR);
+                    ::shutdown(up, SHUT_RDWR);
+                    return;
+                }
+            }
+        }
+    }
+    std::string m_host;
+    int m_port;
+    int m_listen = -1;
+    quint16 m_portHere = 0;
+    std::atomic<int> m_eaten{0};
+    std::mutex m_mutex;
+    std::vector<int> m_fds;
+    std::vector<std::thread> m_pumps;
+    std::thread m_accept;
+};
+
 QByteArray queryFrame(const QString& sql) {
     Request q;
     q.op = Op::Query;
@@ -206,6 +306,13 @@ class TstLimits : public QObject {
     DbFixture* fx = nullptr;
 
     std::unique_ptr<WireClient> client() { return fx->wireClient(20000); }
+
+    // A session holds the write turn now.
+    bool turnHeld() {
+        if (fx->postgres())
+            return fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted")).toInt() > 0;
+        return !WriteTurns::take(fx->db().databaseName(), 0);
+    }
 
     // This program again, serving on its own under a lowered limit (see
     // main); returns its port.
@@ -374,10 +481,9 @@ private slots:
     // server holds one reply at a time, and answers them all once read.
     void unreadRepliesDoNotPileUp() {
         if (kSanitizedBuild) QSKIP("memory figures mean nothing under AddressSanitizer");
-        const QString sql = fx->postgres() ? QStringLiteral("SELECT repeat('0', 1000000)")
-                                           : QStringLiteral("WITH RECURSIVE c(s) AS (SELECT '0' UNION ALL SELECT s || s FROM c "
-                                                            "WHERE length(s) < 1000000) "
-                                                            "SELECT substr(s, 1, 1000000) FROM c WHERE length(s) >= 1000000");
+        const QString sql = QStringLiteral("WITH RECURSIVE c(s) AS (SELECT CAST('0' AS TEXT) UNION ALL SELECT s || s FROM c "
+                                           "WHERE length(s) < 1000000) "
+                                           "SELECT substr(s, 1, 1000000) FROM c WHERE length(s) >= 1000000");
         RawClient c(fx->port());
         QVERIFY(c.open());
         const int n = 64;
@@ -632,6 +738,111 @@ private slots:
         a->commit();
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'again'")), 1);
         QTRY_COMPARE(fx->activeSessions(), 1);
+    }
+
+    // A statement lasts no longer than its transaction, or the write turn a
+    // write outside one holds: past that it is stopped, the transaction
+    // rolled back and the turn goes on to the workstation waiting for it.
+    // The statement limit is far beyond, so a stop near the transaction's
+    // limit is the transaction's.
+    void statementEndsWithItsTransaction_data() {
+        QTest::addColumn<bool>("inBracket");
+        QTest::newRow("a read in a bracket") << true;
+        QTest::newRow("a write outside one") << false;
+    }
+    void statementEndsWithItsTransaction() {
+        QFETCH(bool, inBracket);
+        setLimit("TransactionLimitSeconds", QStringLiteral("3"));
+        setLimit("StatementTimeoutSeconds", QStringLiteral("600"));
+        const QString insert = QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)");
+        const QString ended = QStringLiteral("本次操作超过 3 秒仍未完成，已被撤销，没有保存任何内容，请重新操作");
+        const QString longWrite = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'w' WHERE C_BeiZhu = 'row' AND "
+                                                 "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                                 "SELECT COUNT(*) FROM c) > 0").arg(kLog);
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('row')").arg(kLog));
+        auto a = client();
+        if (inBracket) {
+            a->begin();
+            a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("held")});
+        }
+        QString told;
+        qint64 took = 0;
+        std::thread first([&] {
+            QElapsedTimer t;
+            t.start();
+            try {
+                if (inBracket)
+                    a->query(QStringLiteral("SQL"), kRunaway);
+                else
+                    a->execute(QStringLiteral("SQL"), longWrite);
+                told = QStringLiteral("done");
+            } catch (const WireError& e) {
+                told = e.message();
+            }
+            took = t.elapsed();
+        });
+        // The other workstation asks for the turn only once the first holds it.
+        QTRY_VERIFY_WITH_TIMEOUT(turnHeld(), 20000);
+        QString otherError;
+        try {
+            auto b = client();
+            b->begin();
+            b->execute(QStringLiteral("SQL"), insert, {QStringLiteral("next")});
+            b->commit();
+        } catch (const WireError& e) {
+            otherError = e.message();
+        }
+        first.join();
+        QCOMPARE(otherError, QString());
+        QCOMPARE(told, ended);
+        QVERIFY2(took < 60000, qPrintable(QStringLiteral("stopped after %1 ms").arg(took)));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'next'")), 1);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'held' OR C_ChuLiJieGuo = 'w'")), 0);
+        if (inBracket) a->rollback();
+        QCOMPARE(a->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+    }
+
+    // A statement PostgreSQL does not stop when cancelled: its connection
+    // goes a few seconds later, the client is told of the time-out, and the
+    // session works on over a new connection.
+    void unansweredCancelDropsTheConnection() {
+        if (!fx->postgres()) QSKIP("SQLite stops a statement from within");
+        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
+        setLimit("StatementTimeoutSeconds", QStringLiteral("600"));
+        const QString ended = QStringLiteral("本次操作超过 2 秒仍未完成，已被撤销，没有保存任何内容，请重新操作");
+        const QString conninfo = qEnvironmentVariable("QV_TEST_PG");
+        QString host = QStringLiteral("127.0.0.1");
+        int pgPort = 5432;
+        for (const QString& part : conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (part.startsWith(QLatin1String("host="))) host = part.mid(5);
+            if (part.startsWith(QLatin1String("port="))) pgPort = part.mid(5).toInt();
+        }
+        CancelEater eater(host, pgPort);
+        QVERIFY(eater.port());
+        const auto restore = qScopeGuard([this] { fx->writeIpIni(); });
+        {
+            IniFile ini(QDir(fx->dir()).filePath(QStringLiteral("IP.ini")));
+            ini.writeString(QStringLiteral("DataIP"), QStringLiteral("Data"), QStringLiteral("127.0.0.1:%1").arg(eater.port()));
+        }
+        auto a = client();
+        a->begin();
+        QElapsedTimer t;
+        t.start();
+        try {
+            a->query(QStringLiteral("SQL"), kRunaway);
+            QFAIL("not stopped");
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), ended);
+        }
+        QVERIFY2(t.elapsed() < 60000, qPrintable(QStringLiteral("stopped after %1 ms").arg(t.elapsed())));
+        QVERIFY(eater.cancelsEaten() >= 1);
+        a->rollback();
+        QCOMPARE(a->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+        a->close();
+        QTRY_COMPARE(fx->activeSessions(), 0);
+        // The backend left running is ended here, as its database would.
+        fx->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
     }
 
     // One connection over the cap is told so; a place that comes free is

@@ -412,6 +412,8 @@ private slots:
         QTest::newRow("set_config") << "SELECT set_config('statement_timeout', '0', false)" << true;
         QTest::newRow("sleep") << "SELECT pg_sleep(1)" << true;
         QTest::newRow("text run as a query") << "SELECT query_to_xml('SELECT pg_advisory_lock(5)', true, false, '')" << true;
+        QTest::newRow("text run by a text search") << "SELECT ts_rewrite('a'::tsquery, 'SELECT pg_advisory_lock(5)')" << true;
+        QTest::newRow("a function of neither kind") << "SELECT md5(C_BeiZhu) FROM YGJL_YuanGongCaoZuoJiLu_SJB" << true;
         QTest::newRow("select into") << "SELECT C_BeiZhu INTO T_Copy FROM YGJL_YuanGongCaoZuoJiLu_SJB" << true;
         QTest::newRow("two, dollar quoted") << QStringLiteral("SELECT $q$ ' $q$; ") + del << true;
         QTest::newRow("two, escape string") << QStringLiteral("SELECT E'\\'' ; ") + del + QStringLiteral("; SELECT 'x'") << true;
@@ -446,6 +448,66 @@ private slots:
         // The server's own statements are not the client's: a transaction still opens.
         c->begin();
         c->rollback();
+    }
+
+    // A statement hidden in a text that a function would run never runs:
+    // the write turn, the key sequence and the other sessions stay as they
+    // were, and another workstation's bracket goes through.
+    void textsRunByFunctionsNeverRun_data() {
+        QTest::addColumn<QString>("sql");
+        const QStringList hidden = {
+            QStringLiteral("SELECT pg_advisory_lock(349340911956)"),
+            QStringLiteral("SELECT setval(pg_get_serial_sequence('ygjl_yuangongcaozuojilu_sjb', 'id'), 1)"),
+            QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid()")};
+        const char* names[] = {"lock", "sequence", "other sessions"};
+        for (int i = 0; i < hidden.size(); ++i) {
+            QTest::addRow("text search, %s", names[i])
+                << QStringLiteral("SELECT ts_rewrite('a'::tsquery, $q$%1$q$)").arg(hidden.at(i));
+            QTest::addRow("xml, %s", names[i]) << QStringLiteral("SELECT query_to_xml($q$%1$q$, true, false, '')").arg(hidden.at(i));
+        }
+    }
+    void textsRunByFunctionsNeverRun() {
+        QFETCH(QString, sql);
+        if (!fx->postgres()) QSKIP("PostgreSQL's functions");
+        const QString log = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+        for (int i = 0; i < 2; ++i) fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('before')").arg(log));
+        const QString sequence =
+            fx->scalar(QStringLiteral("SELECT pg_get_serial_sequence('ygjl_yuangongcaozuojilu_sjb', 'id')")).toString();
+        const qint64 last = fx->scalar(QStringLiteral("SELECT last_value FROM ") + sequence).toLongLong();
+        QVERIFY(last > 1);
+        std::unique_ptr<WireClient> other(client());
+        QCOMPARE(other->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+        std::unique_ptr<WireClient> c(client());
+        for (bool query : {true, false}) {
+            try {
+                if (query)
+                    c->query(QStringLiteral("SQL"), sql);
+                else
+                    c->execute(QStringLiteral("SQL"), sql);
+                QFAIL("not refused");
+            } catch (const WireError& e) {
+                QVERIFY2(e.message().startsWith(QStringLiteral("不允许在语句中调用函数")), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT last_value FROM ") + sequence).toLongLong(), last);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'")).toInt(), 0);
+        QCOMPARE(other->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+        other->begin();
+        other->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('through')").arg(log));
+        other->commit();
+        QCOMPARE(fx->count(log, QStringLiteral("C_BeiZhu = 'through'")), 1);
+        QVERIFY(c->isOpen());
+    }
+
+    // SHOW reads a setting: it does not wait for the write turn another
+    // workstation holds.
+    void showWhileAnotherHoldsTheTurn() {
+        if (!fx->postgres()) QSKIP("PostgreSQL's SHOW");
+        std::unique_ptr<WireClient> a(client()), b(client());
+        a->begin();
+        a->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('held')"));
+        QCOMPARE(b->query(QStringLiteral("SQL"), QStringLiteral("SHOW statement_timeout")).rows.size(), 1);
+        a->rollback();
     }
 
     // What the windows send stays allowed: semicolons and keywords inside
