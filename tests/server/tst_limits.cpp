@@ -310,7 +310,8 @@ class TstLimits : public QObject {
     // A session holds the write turn now.
     bool turnHeld() {
         if (fx->postgres())
-            return fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted")).toInt() > 0;
+            return fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                                                 "WHERE l.locktype = 'advisory' AND l.granted AND d.datname = current_database()")).toInt() > 0;
         return !WriteTurns::take(fx->db().databaseName(), 0);
     }
 

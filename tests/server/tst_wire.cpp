@@ -490,7 +490,8 @@ private slots:
             }
         }
         QCOMPARE(fx->scalar(QStringLiteral("SELECT last_value FROM ") + sequence).toLongLong(), last);
-        QCOMPARE(fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'")).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                                            "WHERE l.locktype = 'advisory' AND d.datname = current_database()")).toInt(), 0);
         QCOMPARE(other->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
         other->begin();
         other->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('through')").arg(log));
