@@ -397,7 +397,7 @@ void RecordDialog::save() {
         // no duplicate: the person never typed it, and the store moves it
         // on to the next free number of its second.
         const bool proposal = m_config.proposesNumber && m_number && !m_proposed.isEmpty()
-                                   && numberText() == m_proposed.trimmed();
+                              && numberText() == m_proposed.trimmed();
         if (!m_config.duplicateText.isEmpty() && found && !proposal) {
             ui::warn(m_config.duplicateText);
             if (m_number) m_number->setFocus();
