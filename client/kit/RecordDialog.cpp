@@ -390,22 +390,15 @@ void RecordDialog::save() {
         saveModified();
         return;
     }
-    bool found = loadRecord();
-    if (found && Var_GongNeng == QLatin1String("1") && m_config.proposesNumber && m_number && !m_proposed.isEmpty()
-        && numberText() == m_proposed.trimmed()) {
-        // The number this dialog proposed was stored meanwhile (the add
-        // before it within the same second, another workstation): the
-        // person never typed it, so it moves on to the next free one.
-        for (int i = 0; found && i < 100; ++i) {
-            const QString next = nextBianHao(m_proposed);
-            if (next.isEmpty()) break;
-            m_proposed = next;
-            m_number->setText(next);
-            found = loadRecord();
-        }
-    }
+    const bool found = loadRecord();
     if (Var_GongNeng == QLatin1String("1")) {
-        if (!m_config.duplicateText.isEmpty() && found) {
+        // A number this dialog proposed and another add stored meanwhile
+        // (the one before it in the same second, another workstation) is
+        // no duplicate: the person never typed it, and the store moves it
+        // on to the next free number of its second.
+        const bool proposal = m_config.proposesNumber && m_number && !m_proposed.isEmpty()
+                              && numberText() == m_proposed.trimmed();
+        if (!m_config.duplicateText.isEmpty() && found && !proposal) {
             ui::warn(m_config.duplicateText);
             if (m_number) m_number->setFocus();
             return;

@@ -62,6 +62,18 @@ using repair::kArchive;
 using repair::kArchiveEntries;
 const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
 
+// The warning of an order number moved on, naming what held it: an order,
+// or the customer or archive number that followed the proposal.
+QString movedOnText(const intake::Saved::HeldBy& h) {
+    QStringList held;
+    if (h.order || (!h.customer && !h.archive)) held << QStringLiteral("工单编号");
+    if (h.customer) held << QStringLiteral("客户编号");
+    if (h.archive) held << QStringLiteral("电器档案编号");
+    const QString last = held.takeLast();
+    const QString named = held.isEmpty() ? last : held.join(QStringLiteral("、")) + QStringLiteral("和") + last;
+    return QStringLiteral("当前") + named + QStringLiteral("已存在，系统将会自动生成另一编号");
+}
+
 const QStringList kSurnames = QStringLiteral(
     "唐 蒋 李 王 张 刘 陈 杨 赵 黄 周 吴 徐 孙 胡 朱 高 林 何 郭 马 罗 梁 宋 郑 谢 韩 冯 于 董 萧 程 柴 袁 邓 许 傅 沈 曾 彭 "
     "吕 苏 卢 蔡 贾 丁 魏 薛 叶 阎 余 潘 杜 戴 夏 钟 汪 田 任 姜 范 方 石 姚 谭 廖 邹 熊 金 陆 郝 孔 白 崔 康 毛 邱 秦 江 史 "
@@ -1084,8 +1096,8 @@ void TWXYW_QTYWJD::save(const QString& kindName) {
         return;
     }
     if (s.number != o.number) {
-        // Another workstation took the number in the meantime.
-        ui::warn(renumbered);
+        // Taken in the meantime; told by what holds it.
+        ui::warn(movedOnText(s.heldBy));
         moveTo(s.number);
     }
     // A carry-in prepayment is booked with a carry-in only: an appointment

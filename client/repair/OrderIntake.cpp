@@ -13,6 +13,9 @@ namespace {
 const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
 const QString kRegions = QStringLiteral("KHZL_KeHuQuYuXinangXi_SJB");
 const QString kArchiveNote = QStringLiteral("前台接单自动添加");
+// The customer and archive numbers looked up as order numbers.
+const QString kCustomersAsOrders = QStringLiteral("(SELECT C_BianHaoID AS I_YWBH FROM %1) KH").arg(kCustomers);
+const QString kArchiveAsOrders = QStringLiteral("(SELECT I_DQBH AS I_YWBH FROM %1) DQ").arg(repair::kArchive);
 
 // The columns of a customer row the intake writes, after C_BianHaoID.
 const QString kCustomerColumns = QStringLiteral(
@@ -120,10 +123,8 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
             // follows it is looked up with it, so that their rows go in
             // under it at once.
             QStringList places{repair::kOrders};
-            if (c.proposed && c.number == o.number)
-                places << QStringLiteral("(SELECT C_BianHaoID AS I_YWBH FROM %1) KH").arg(kCustomers);
-            if (a.proposed && a.number == o.number)
-                places << QStringLiteral("(SELECT I_DQBH AS I_YWBH FROM %1) DQ").arg(repair::kArchive);
+            if (c.proposed && c.number == o.number) places << kCustomersAsOrders;
+            if (a.proposed && a.number == o.number) places << kArchiveAsOrders;
             const QString number = storeUnderNewNumber(
                 m_q, o.number, places, QStringLiteral("I_YWBH"), [&](const QString& n) {
                     // Proposed numbers that stood for the order's own follow it.
@@ -142,6 +143,20 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
                     return m_q->rowsAffected() == 1;
                 });
             if (number.isEmpty()) throw AppError(k.addFailure);
+            Saved::HeldBy heldBy;
+            if (number != o.number) {
+                // Inside the bracket what held the proposal holds it still.
+                const auto holds = [&](const QString& table, const char* column) {
+                    m_q->query(QStringLiteral("SELECT ID FROM %1 WHERE %2 = ?").arg(table, QLatin1String(column)),
+                               {o.number});
+                    const bool held = m_q->recordCount() > 0;
+                    m_q->close();
+                    return held;
+                };
+                heldBy.order = holds(repair::kOrders, "I_YWBH");
+                heldBy.customer = places.contains(kCustomersAsOrders) && holds(kCustomers, "C_BianHaoID");
+                heldBy.archive = places.contains(kArchiveAsOrders) && holds(repair::kArchive, "I_DQBH");
+            }
             // Inside the bracket nobody stores meanwhile: free now is free
             // at their insert.
             m_freeNumber = m_q->remoteServer()->sqlConnection()->inTransaction() && places.size() > 1 ? number : QString();
@@ -195,6 +210,7 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
 
             saved.saved = true;
             saved.number = number;
+            saved.heldBy = heldBy;
             saved.customerNumber = o.customer.number;
             saved.applianceNumber = o.appliance.number;
             saved.prepayment = prepayment;

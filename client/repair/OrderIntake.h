@@ -76,6 +76,11 @@ struct Order {
 struct Saved {
     bool saved = false;
     QString number;      // the number stored under
+    // What held the proposed number when it moved on: an order, the
+    // customer or the archive whose proposal followed it.
+    struct HeldBy {
+        bool order = false, customer = false, archive = false;
+    } heldBy;
     // The customer and appliance numbers stored: a proposed number that
     // stood for the proposed order number follows the number stored, and
     // moves on when another customer or archive has it.

@@ -105,6 +105,11 @@ void CounterSlip::renumber(const QString& prefix) {
     Label_DanHao->setText(DanHao);
 }
 
+void CounterSlip::showNumber(const QString& number) {
+    DanHao = number;
+    Label_DanHao->setText(number);
+}
+
 bool CounterSlip::takeLine(const sales::SlipLine& l) {
     const int row = StringGrid1->firstEmptyRow();
     if (row == 0) {

@@ -50,6 +50,8 @@ protected:
     CounterSlip(const QString& caption, const QString& heading, const QString& customerCode, QWidget* parent);
     // The number after "单号：": prefix + the time, past the last one shown.
     void renumber(const QString& prefix);
+    // The slip's number as stored.
+    void showNumber(const QString& number);
     // Empties every line row; total and line count 0.
     void emptyLines();
     // The customer mode changed: the slip's own controls.

@@ -86,7 +86,9 @@ void TXSLB_CPJGXG::showEvent(QShowEvent* e) {
 }
 
 void TXSLB_CPJGXG::SpeedButton1Click() {
-    if (!sales::purchase::lineRead(Edit1->text(), Edit7, QStringLiteral("数量"), Edit8, QStringLiteral("单价"))) return;
+    if (!sales::purchase::lineRead(Edit1->text(), Edit7, QStringLiteral("数量"), Edit8, QStringLiteral("单价"),
+                                   sales::purchase::BoxFirst::Quantity))
+        return;
     const bool order = Var_GongNeng == QLatin1String("1");
     if (!ui::ask(order ? QStringLiteral("是否确定修改当前入库产品") : QStringLiteral("是否确定修改当前采购产品"))) return;
     amountChanged();

@@ -190,7 +190,9 @@ void TXSLB_CPXSGL::commit(bool asOrder) {
         ui::dialogs().message(QStringLiteral("您好"), r.message, r.icon);
         return;
     }
-    DanHao = r.number;
+    // Stored under another number when it was taken meanwhile: the slip
+    // shows the one stored.
+    showNumber(r.number);
     if (!ui::ask(asOrder ? QStringLiteral("产品订购销售成功，是否新建销售单") : QStringLiteral("产品销售成功，是否新建销售单"))) {
         close();
         return;

@@ -267,7 +267,9 @@ void TXSLB_RKCPXZ::operationClick(const QString& code) {
 void TXSLB_RKCPXZ::SpeedButton2Click() {
     // The product is the row listed, its boxes filled from it.
     const QString code = SQL->active() && SQL->recordCount() > 0 ? Edit1->text().trimmed() : QString();
-    if (!sales::purchase::lineRead(code, Edit8, QStringLiteral("数量"), Edit7, QStringLiteral("进价"))) return;
+    if (!sales::purchase::lineRead(code, Edit8, QStringLiteral("数量"), Edit7, QStringLiteral("进价"),
+                                   sales::purchase::BoxFirst::Price))
+        return;
     const bool order = Var_GongNeng == QLatin1String("1");
     const sales::purchase::Stage stage = order ? sales::purchase::orders() : sales::purchase::drafts();
     ClientDataSet* q = Tdata->GOSQL;

@@ -234,8 +234,8 @@ qint64 TXSLB_TXCPTJ::warrantyDays() {
     // Stored before the product window held it to whole days: the product
     // still sells, without a warranty, and the person is told once for it.
     const QString product = col(SQL, "ID");
-    if (m_warrantyTold != product) {
-        m_warrantyTold = product;
+    if (!m_warrantyTold.contains(product)) {
+        m_warrantyTold.insert(product);
         ui::info(QStringLiteral("产品") + col(SQL, "C_BianHao").trimmed() + QStringLiteral("的质保时间“") + days
                  + QStringLiteral("”不是整数天数，按无质保处理"));
     }

@@ -6,6 +6,7 @@
 // order (the line and its stock change stored together).
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 
 class ClientDataSet;
 class QCheckBox;
@@ -84,7 +85,7 @@ protected:
     // The current product's warranty in whole days; a stored text that is
     // none reads as no warranty, told once per product and search.
     qint64 warrantyDays();
-    QString m_warrantyTold;  // the product (row ID) whose warranty was told
+    QSet<QString> m_warrantyTold;  // the products (row IDs) whose warranty was told
     QString m_emptyQuantity = QStringLiteral("1");  // the quantity then
     void done(int r) override;
 

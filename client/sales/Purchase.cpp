@@ -165,7 +165,7 @@ QString lineAmount(const QString& quantity, const QString& price) {
 }
 
 bool lineRead(const QString& productCode, QLineEdit* quantity, const QString& quantityName, QLineEdit* price,
-              const QString& priceName) {
+              const QString& priceName, BoxFirst first) {
     if (productCode.trimmed().isEmpty()) {
         ui::info(QStringLiteral("请输入或选择产品"));
         return false;
@@ -181,9 +181,9 @@ bool lineRead(const QString& productCode, QLineEdit* quantity, const QString& qu
         return money::readBox(box, name, kind, value);
     };
     qint64 n = 0, cents = 0, total = 0;
-    if (!readAboveZero(quantity, quantityName, money::Kind::Quantity, &n)
-        || !readAboveZero(price, priceName, money::Kind::Amount, &cents))
-        return false;
+    const auto readQuantity = [&] { return readAboveZero(quantity, quantityName, money::Kind::Quantity, &n); };
+    const auto readPrice = [&] { return readAboveZero(price, priceName, money::Kind::Amount, &cents); };
+    if (first == BoxFirst::Price ? !readPrice() || !readQuantity() : !readQuantity() || !readPrice()) return false;
     if (money::lineTotal(cents, n, &total)) return true;
     ui::error(money::outOfRange(QStringLiteral("合计金额")));
     price->setFocus();

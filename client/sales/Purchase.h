@@ -61,9 +61,11 @@ QString lineAmount(const QString& quantity, const QString& price);
 // spelt (empty, "0", "00": quantityName + "不能为0或空"), a price above zero
 // (priceName + "不能为0或空"), each read exactly (otherwise the refusal
 // naming the box, as an error), and their product an amount. The first
-// refusal is told and the box takes the focus.
+// refusal is told and the box takes the focus; the two boxes are read in
+// the order the dialog shows them (first).
+enum class BoxFirst { Quantity, Price };
 bool lineRead(const QString& productCode, QLineEdit* quantity, const QString& quantityName, QLineEdit* price,
-              const QString& priceName);
+              const QString& priceName, BoxFirst first);
 
 // A box empty or reading exactly "0".
 inline bool emptyOrZero(const QString& text) { return text.isEmpty() || text == QLatin1String("0"); }

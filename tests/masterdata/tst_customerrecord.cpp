@@ -268,23 +268,28 @@ void TestCustomerRecord::duplicateNumberRefused() {
 
 // Another workstation stores the same number while the person answers the
 // question (after the duplicate check): the unique index refuses the second
-// row. A number the dialog proposed moves on to the next one, which the box
-// then shows; a number the person typed is refused.
+// row. A number the dialog proposed moves on to the next one of its second,
+// which the box then shows, also when it was stored before 确定; a number
+// the person typed is refused.
 void TestCustomerRecord::numberTakenMeanwhile_data() {
     QTest::addColumn<bool>("proposed");
-    QTest::newRow("proposed number") << true;
-    QTest::newRow("typed number") << false;
+    QTest::addColumn<bool>("beforeSave");  // stored before 确定, not while asked
+    QTest::newRow("proposed number") << true << false;
+    QTest::newRow("proposed number, taken before 确定") << true << true;
+    QTest::newRow("typed number") << false << false;
 }
 
 void TestCustomerRecord::numberTakenMeanwhile() {
     QFETCH(bool, proposed);
+    QFETCH(bool, beforeSave);
     auto* d = customerDialog(QStringLiteral("1"));
     if (!proposed) d->Edit1->setText(QStringLiteral("KH-A1"));
     const QString number = d->Edit1->text();
     QVERIFY(!proposed || kProposed.match(number).hasMatch());
     fillCustomer(d, QStringLiteral("乙"));
+    if (beforeSave) addCustomer(number, QStringLiteral("甲"));
     fx->dialogs->onQuestion([&](const QString&) {
-        addCustomer(number, QStringLiteral("甲"));
+        if (!beforeSave) addCustomer(number, QStringLiteral("甲"));
         return true;
     });
     d->SpeedButton1Click();

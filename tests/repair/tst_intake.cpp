@@ -139,6 +139,8 @@ private slots:
     void longValuesPrintCleanly_data();
     void longValuesPrintCleanly();
     void proposedCustomerTakenInTheSameSecond();
+    void movedOnNumberToldByWhatHeldIt_data();
+    void movedOnNumberToldByWhatHeldIt();
     void foundCustomerKeepsHisNumber();
     void customEntryAddsTheCustomerOnce_data();
     void customEntryAddsTheCustomerOnce();
@@ -628,6 +630,59 @@ void TestIntake::proposedCustomerTakenInTheSameSecond() {
     const QString category = QStringLiteral("前台接单管理----") + next;
     QVERIFY(fx->logRows().contains(category + "|李四前台接单自动添加客户资料" + next + "|添加成功"));
     QCOMPARE(fx->count(kLog, QStringLiteral("C_CaoZuoQingKuang LIKE ?"), {QStringLiteral("%修改客户资料%")}), 0);
+}
+
+// The proposed number stored meanwhile by an order, a customer or an
+// archive (while the person answers the question): the order, its new
+// customer and its archive go in under the next number of that second, and
+// the warning names what held it.
+void TestIntake::movedOnNumberToldByWhatHeldIt_data() {
+    QTest::addColumn<QStringList>("holders");  // "order", "customer", "archive"
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("an order") << QStringList{"order"} << "当前工单编号已存在，系统将会自动生成另一编号";
+    QTest::newRow("a customer") << QStringList{"customer"} << "当前客户编号已存在，系统将会自动生成另一编号";
+    QTest::newRow("an archive") << QStringList{"archive"} << "当前电器档案编号已存在，系统将会自动生成另一编号";
+    QTest::newRow("a customer and an archive")
+        << QStringList{"customer", "archive"} << "当前客户编号和电器档案编号已存在，系统将会自动生成另一编号";
+}
+
+void TestIntake::movedOnNumberToldByWhatHeldIt() {
+    QFETCH(QStringList, holders);
+    QFETCH(QString, warning);
+    const repair::OrderKind& k = repair::orderKind(repair::Kind::SongXiu);
+    TWXYW_QTYWJD* w = open();
+    const QString number = w->DanHao(), next = number + QStringLiteral("-001");
+    fill(w);
+    fx->dialogs->clear();
+    fx->dialogs->onQuestion([&](const QString& q) {
+        if (q == k.addQuestion) {
+            if (holders.contains(QStringLiteral("order")))
+                fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, C_YWLB, CTQX) VALUES (?, '送修维修业务', '0')")
+                             .arg(repair::kOrders),
+                         {number});
+            if (holders.contains(QStringLiteral("customer")))
+                fx->exec(QStringLiteral("INSERT INTO %1 (C_BianHaoID, C_ZhulianXiRen) VALUES (?, '张三')").arg(kCustomers),
+                         {number});
+            if (holders.contains(QStringLiteral("archive")))
+                fx->exec(QStringLiteral("INSERT INTO %1 (I_DQBH, I_KHID, C_DQLB) VALUES (?, 'K0', '洗衣机')")
+                             .arg(repair::kArchive),
+                         {number});
+        }
+        return q == k.addQuestion;
+    });
+    w->ToolButton14Click();
+    fx->dialogs->onQuestion({});
+    QCOMPARE(fx->dialogs->texts(), (QStringList{k.addQuestion, warning, k.printQuestion}));
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("C_DQLB"), QStringLiteral("I_YWBH"), next), QStringLiteral("空调"));
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("I_KHBH"), QStringLiteral("I_YWBH"), next), next);
+    QCOMPARE(fx->field(repair::kOrders, QStringLiteral("I_DQBH"), QStringLiteral("I_YWBH"), next), next);
+    QCOMPARE(fx->field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), next),
+             QStringLiteral("王先生"));
+    QCOMPARE(fx->field(repair::kArchive, QStringLiteral("C_DQLB"), QStringLiteral("I_DQBH"), next), QStringLiteral("空调"));
+    // What held the number keeps it, and nothing else does.
+    QCOMPARE(fx->count(repair::kOrders, QStringLiteral("I_YWBH = ?"), {number}), holders.contains(QStringLiteral("order")) ? 1 : 0);
+    QCOMPARE(fx->count(kCustomers, QStringLiteral("C_BianHaoID = ?"), {number}), holders.contains(QStringLiteral("customer")) ? 1 : 0);
+    QCOMPARE(fx->count(repair::kArchive, QStringLiteral("I_DQBH = ?"), {number}), holders.contains(QStringLiteral("archive")) ? 1 : 0);
 }
 
 // Two intakes proposing one number: the other stored a carry-in for a new

@@ -2,9 +2,10 @@
 // against the real server core: an order's lines and sums, the void of a
 // transfer order and of a cash order (stock given back, order gone, the
 // refund preset with what the order received and never above it), a line
-// added to a stored order (stock taken with it) and a line deleted (stock
-// left alone); the void against a line added from another workstation; a
-// shortage note added, searched, viewed after it was deleted, and deleted.
+// added to a stored order (stock taken with it) and a line deleted (its
+// stock given back); the void against a line added from another
+// workstation; a shortage note added, searched, viewed after it was
+// deleted, and deleted; the return slip taking a line.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/sales/FXSLB_CPDQGL.h"
 #include "client/sales/FXSLB_CPDQXX.h"

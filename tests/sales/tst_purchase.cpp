@@ -235,6 +235,14 @@ void TestPurchase::lineRefused_data() {
         *row("price too precise") << dialog << "0" << true << "2" << "0.005"
                                   << priceBox + QStringLiteral("“0.005”不是有效的金额：最多两位小数") << true;
         *row("line beyond the amounts") << dialog << "1" << true << "1000" << "9999999999999" << "合计金额超出范围" << true;
+        // Both boxes wrong: the one the dialog shows first is told (the
+        // chooser's price, the other's quantity).
+        *row("nothing typed") << dialog << "0" << true << "" << ""
+                              << (chooser ? priceBox + QStringLiteral("不能为0或空") : zero) << false;
+        *row("both malformed") << dialog << "1" << true << "1.5" << "1.2.3"
+                               << (chooser ? priceBox + QStringLiteral("“1.2.3”不是有效的金额")
+                                           : QStringLiteral("数量“1.5”不是有效的数量：数量必须是整数"))
+                               << true;
     }
 }
 

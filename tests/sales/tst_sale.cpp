@@ -129,6 +129,9 @@ private slots:
     void lineDialogRefusesNoAmount();
     void oldWarrantyStillSells_data();
     void oldWarrantyStillSells();
+    void oddWarrantyToldOncePerProduct_data();
+    void oddWarrantyToldOncePerProduct();
+    void storedNumberShown();
     void twoSlipsOpenAtOnce();
     void twoWorkstationsSellTheLastUnits();
     void twoKindsProposeOneNumber_data();
@@ -479,6 +482,83 @@ void TestSale::oldWarrantyStillSells() {
         QCOMPARE(stockShown, QStringLiteral("一号仓"));
         QCOMPARE(grid->cell(1, sales::SlipGrid::Col9), warranty);
     }
+}
+
+// Two listed products of such warranties: moving between them tells each
+// one's once, whatever the order of the moves; a new search tells again.
+void TestSale::oddWarrantyToldOncePerProduct_data() {
+    QTest::addColumn<bool>("isReturn");
+    QTest::newRow("sale") << false;
+    QTest::newRow("return") << true;
+}
+
+void TestSale::oddWarrantyToldOncePerProduct() {
+    QFETCH(bool, isReturn);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机甲"), QStringLiteral("19.99"), QStringLiteral("3"));
+    addProduct(QStringLiteral("P2"), QStringLiteral("电机乙"), QStringLiteral("9.99"), QStringLiteral("3"));
+    fx->exec(QStringLiteral("UPDATE %1 SET T_ZhiBaoShiJian = CASE C_BianHao WHEN 'P1' THEN '365.5' ELSE '7.5' END")
+                 .arg(sales::kProducts));
+    QStringList moves;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* l = qobject_cast<TXSLB_TXCPTJ*>(d);
+        if (!l) return int(QDialog::Rejected);
+        const auto move = [&](int row) {
+            const QRect cell = l->DBGrid1->visualRect(l->DBGrid1->model()->index(row, 1));
+            QTest::mouseClick(l->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            moves << l->Edit4->text();
+        };
+        l->Edit1->setText(QStringLiteral("电机"));
+        l->SpeedButton1->click();
+        for (int row : {1, 0, 1, 0}) move(row);
+        l->SpeedButton1->click();  // the same search again
+        move(1);
+        l->reject();
+        return l->result();
+    });
+    std::unique_ptr<CounterSlip> slip(isReturn ? static_cast<CounterSlip*>(new TXSLB_KHTHGL) : new TXSLB_CPXSGL);
+    slip->show();
+    fx->dialogs->clear();
+    slip->SpeedButton3->click();
+    QCOMPARE(moves, (QStringList{"P2", "P1", "P2", "P1", "P2"}));
+    const QString p1 = QStringLiteral("产品P1的质保时间“365.5”不是整数天数，按无质保处理");
+    const QString p2 = QStringLiteral("产品P2的质保时间“7.5”不是整数天数，按无质保处理");
+    QCOMPARE(fx->dialogs->texts(), (QStringList{p1, p2, p1, p2}));
+}
+
+// Another workstation sold under the slip's number in the same second: the
+// slip is stored under the next one, and the window shows that one while
+// it asks about a new slip.
+void TestSale::storedNumberShown() {
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("10"), QStringLiteral("10"));
+    auto slip = std::make_unique<TXSLB_CPXSGL>();
+    addLine(slip.get(), QStringLiteral("电机"), QStringLiteral("2"));
+    const QString proposed = slip->DanHao, next = proposed + QStringLiteral("-001");
+    QCOMPARE(slip->Label_DanHao->text(), proposed);
+    {
+        Workstation ws(fx->port());
+        sale::Slip other;
+        other.number = proposed;
+        other.customerName = QStringLiteral("流动客户");
+        other.total = other.paid = QStringLiteral("10.00");
+        other.lines.push_back({QStringLiteral("P1"), QStringLiteral("电机"), QString(), QString(), QStringLiteral("10"),
+                               QStringLiteral("1"), QStringLiteral("10.00"), QString(), QString(), warehouse});
+        QVERIFY(sale::SaleCommit(&ws.q).commit(other, {clerk, QStringLiteral("店员")}, QStringLiteral("7")).stored);
+    }
+    QString shown;
+    fx->dialogs->clear();
+    fx->dialogs->onQuestion([&](const QString& q) {
+        if (!q.contains(QStringLiteral("新建销售单"))) return true;
+        shown = slip->Label_DanHao->text();
+        return false;
+    });
+    slip->Button1->click();
+    fx->dialogs->onQuestion({});
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否现金销售当前产品", "产品销售成功，是否新建销售单"}));
+    QCOMPARE(shown, next);
+    QCOMPARE(slip->DanHao, next);
+    QCOMPARE(fx->count(sales::kSales, QStringLiteral("I_XSDH = ? AND M_HJJE = '20.00'"), {next}), 1);
+    QCOMPARE(fx->count(sales::kSales, QStringLiteral("I_XSDH = ? AND M_HJJE = '10.00'"), {proposed}), 1);
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("7"));
 }
 
 void TestSale::twoSlipsOpenAtOnce() {
