@@ -23,6 +23,23 @@ class TstWire : public QObject {
         c->setPort(fx->port());
         return c;
     }
+    // What the server answers to a text sent as a statement and as a query:
+    // its refusal, or "ran".
+    static QStringList refusals(WireClient& c, const QString& sql) {
+        QStringList told;
+        for (bool query : {false, true}) {
+            try {
+                if (query)
+                    c.query(QStringLiteral("SQL"), sql);
+                else
+                    c.execute(QStringLiteral("SQL"), sql);
+                told << QStringLiteral("ran");
+            } catch (const WireError& e) {
+                told << e.message();
+            }
+        }
+        return told;
+    }
     static QByteArray be32(quint32 v) {
         QByteArray b(4, 0);
         qToBigEndian(v, b.data());
@@ -430,17 +447,8 @@ private slots:
         if (pgOnly && !fx->postgres()) QSKIP("PostgreSQL's own functions and forms");
         fx->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('kept')"));
         std::unique_ptr<WireClient> c(client());
-        for (bool query : {false, true}) {
-            try {
-                if (query)
-                    c->query(QStringLiteral("SQL"), sql);
-                else
-                    c->execute(QStringLiteral("SQL"), sql);
-                QFAIL("not refused");
-            } catch (const WireError& e) {
-                QVERIFY2(!e.message().isEmpty(), qPrintable(sql));
-            }
-        }
+        for (const QString& told : refusals(*c, sql))
+            QVERIFY2(!told.isEmpty() && told != QLatin1String("ran"), qPrintable(sql));
         QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'refused'")), 0);
         QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'kept'")), 1);
         QVERIFY(c->isOpen());
@@ -478,17 +486,8 @@ private slots:
         std::unique_ptr<WireClient> other(client());
         QCOMPARE(other->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
         std::unique_ptr<WireClient> c(client());
-        for (bool query : {true, false}) {
-            try {
-                if (query)
-                    c->query(QStringLiteral("SQL"), sql);
-                else
-                    c->execute(QStringLiteral("SQL"), sql);
-                QFAIL("not refused");
-            } catch (const WireError& e) {
-                QVERIFY2(e.message().startsWith(QStringLiteral("不允许在语句中调用函数")), qPrintable(e.message()));
-            }
-        }
+        for (const QString& told : refusals(*c, sql))
+            QVERIFY2(told.startsWith(QStringLiteral("不允许在语句中调用函数")), qPrintable(told));
         QCOMPARE(fx->scalar(QStringLiteral("SELECT last_value FROM ") + sequence).toLongLong(), last);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
                                             "WHERE l.locktype = 'advisory' AND d.datname = current_database()")).toInt(), 0);
