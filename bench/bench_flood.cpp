@@ -5,16 +5,20 @@
 // others), connecting again as soon as the server drops it. Meanwhile three
 // loops of --loops (default 100) open, query and close:
 //
-//   raw       the wire protocol over a plain socket, no second try
+//   raw       the wire protocol over a plain socket, no second try; with
+//             --late=MS its open goes out MS after the connection is made
+//             (a workstation on a loaded machine)
 //   wire      WireClient::open, which opens again when dropped unanswered
 //   data      the client's data module (SqlConnection and a dataset, as a
 //             workstation has them), which opens again the same way
 //
-// Each gives the runs that succeeded, the first failures and the p50/worst
+// A run starts every --pace ms (default 100), so that the loops meet the
+// flood turning over (its connections time out after OpenTimeoutSeconds,
+// 5 s, and come again at once). Each gives the runs that succeeded, the first failures and the p50/worst
 // of a run, and the flood's reconnects a second. Goal: raw >= 95/100, wire
 // and data 100/100.
 //
-// Usage: bench_flood [--flood=N] [--loops=N]
+// Usage: bench_flood [--flood=N] [--loops=N] [--late=MS] [--pace=MS]
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "support/DbFixture.h"
@@ -137,9 +141,10 @@ Reply rawCall(int fd, const Request& req, const char* step) {
     return rep;
 }
 
-void rawRun(quint16 port) {
+void rawRun(quint16 port, int lateMs) {
     const int fd = connectTo(port);
     if (fd < 0) throw AppError(QStringLiteral("connect failed"));
+    if (lateMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
     timeval tv{30, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     const int one = 1;
@@ -162,11 +167,14 @@ void rawRun(quint16 port) {
     ::close(fd);
 }
 
-void loop(const char* name, int loops, const std::function<void()>& run) {
+void loop(const char* name, int loops, int paceMs, const std::function<void()>& run) {
     int ok = 0;
     QStringList failures;
     QVector<double> ms;
+    auto next = std::chrono::steady_clock::now();
     for (int i = 0; i < loops; ++i) {
+        std::this_thread::sleep_until(next);
+        next += std::chrono::milliseconds(paceMs);
         QElapsedTimer t;
         t.start();
         try {
@@ -188,7 +196,7 @@ void loop(const char* name, int loops, const std::function<void()>& run) {
 
 int option(const QStringList& args, const QString& name, int def) {
     for (const QString& a : args)
-        if (a.startsWith(name + QLatin1Char('='))) return std::max(1, a.mid(name.size() + 1).toInt());
+        if (a.startsWith(name + QLatin1Char('='))) return std::max(0, a.mid(name.size() + 1).toInt());
     return def;
 }
 
@@ -197,8 +205,10 @@ int option(const QStringList& args, const QString& name, int def) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    const int floodThreads = option(args, QStringLiteral("--flood"), 500);
-    const int loops = option(args, QStringLiteral("--loops"), 100);
+    const int floodThreads = std::max(1, option(args, QStringLiteral("--flood"), 500));
+    const int loops = std::max(1, option(args, QStringLiteral("--loops"), 100));
+    const int lateMs = option(args, QStringLiteral("--late"), 0);
+    const int paceMs = option(args, QStringLiteral("--pace"), 100);
     DbFixture fx;
     fx.reset();
     const quint16 port = fx.port();
@@ -210,14 +220,14 @@ int main(int argc, char** argv) {
     clock.start();
     const long before = flood.connects.load();
 
-    loop("raw", loops, [port] { rawRun(port); });
-    loop("wire", loops, [&fx] {
+    loop("raw", loops, paceMs, [port, lateMs] { rawRun(port, lateMs); });
+    loop("wire", loops, paceMs, [&fx] {
         auto c = fx.wireClient(30000);
         c->open();
         if (c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size() != 1) throw AppError(QStringLiteral("no row"));
         c->close();
     });
-    loop("data", loops, [port] {
+    loop("data", loops, paceMs, [port] {
         Workstation ws(port);
         ws.q.query(QStringLiteral("SELECT 1 AS one"));
         if (ws.q.recordCount() != 1) throw AppError(QStringLiteral("no row"));

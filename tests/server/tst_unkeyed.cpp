@@ -179,9 +179,16 @@ private slots:
     // nothing and half a byte a second, each connecting again as soon as it
     // is dropped (here by a short open time limit, so that the connections
     // keep turning over): a workstation's open, query and close, with no
-    // second try, goes through every time.
+    // second try, goes through every time, also when its open comes a
+    // moment after its connection, as on a loaded machine.
+    void keyedThroughReconnectingFlood_data() {
+        QTest::addColumn<int>("openAfterMs");
+        QTest::newRow("open at once") << 0;
+        QTest::newRow("open a moment later") << 50;
+    }
     void keyedThroughReconnectingFlood() {
-        setLimit("OpenTimeoutSeconds", QStringLiteral("1"));
+        QFETCH(int, openAfterMs);
+        setLimit("OpenTimeoutSeconds", QStringLiteral("2"));
         constexpr int kFlood = 64;
         constexpr int kRuns = 30;
         const quint16 port = fx->port();
@@ -211,6 +218,7 @@ private slots:
         for (int i = 0; i < kRuns; ++i) {
             QTest::qWait(100);
             Raw r(port);
+            if (openAfterMs) std::this_thread::sleep_for(std::chrono::milliseconds(openAfterMs));
             const QString why = r.ok() ? r.keyedOpenQuery() : QStringLiteral("connect failed");
             if (!why.isEmpty()) failed << why;
         }
