@@ -33,9 +33,10 @@ struct ServerLimits {
     quint32 maxFrame = wire::kDefaultMaxFrame;  // MaxFrameBytes
     // Before its key is checked a connection may send only its open request,
     // at most kMaxOpenFrame bytes, within this time; such connections have a
-    // cap of their own, apart from maxConnections. A flood of them can keep
-    // a workstation out only when it outnumbers the cap: one costs a
-    // descriptor and a few hundred bytes (at most kMaxOpenFrame more).
+    // cap of their own, apart from maxConnections, and within the
+    // descriptors the sessions leave. A flood of them can keep a workstation
+    // out only when it outnumbers the cap: one costs a descriptor and a few
+    // hundred bytes (at most kMaxOpenFrame more).
     int openTimeoutMs = 5000;        // OpenTimeoutSeconds
     int maxUnkeyed = 1024;           // UnkeyedConnections
     static constexpr quint32 kMaxOpenFrame = 4096;

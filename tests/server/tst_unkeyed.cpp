@@ -141,10 +141,9 @@ private slots:
         setLimit("UnkeyedConnections", QString());
     }
 
-    // As many connections as the whole cap, without a key, sending nothing
+    // More connections than their own cap, without a key, sending nothing
     // or part of an open request: a keyed client still gets its session at
-    // once, and the unkeyed ones beyond their own cap are dropped, oldest
-    // first.
+    // once, and the unkeyed ones beyond the cap are dropped, oldest first.
     void floodLeavesKeyedClientRoom_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("nothing sent") << QByteArray();
