@@ -33,6 +33,12 @@ constexpr int kMaxRefusing = 16;
 // database files) and those the rest of the program keeps free.
 constexpr int kFdPerSession = 6;
 constexpr int kFdReserve = 32;
+// Connections without a key always allowed, whatever the descriptors.
+constexpr int kMinUnkeyed = 16;
+// Connections taken in one go before this thread's other events (the bytes
+// of those taken, sessions ended, time limits) get their turn.
+constexpr int kAcceptBurst = 64;
+constexpr int kListenBacklog = 1024;
 // What the socket reads ahead of the session.
 constexpr qint64 kReadAhead = 256 * 1024;
 
@@ -515,6 +521,11 @@ private:
 
 TcpTransport::TcpTransport(const QString& dir, quint32 maxFrame, const QByteArray& key, QObject* parent)
     : QTcpServer(parent), m_dir(dir), m_maxFrame(maxFrame), m_key(key), m_watch(std::make_shared<StatementWatch>()) {
+    setMaxPendingConnections(1);  // see incomingConnection()
+    // Connections the system completes before they are taken: a burst of
+    // them beyond this has its handshakes dropped, and a workstation caught
+    // in one waits a second or more to connect.
+    setListenBacklogSize(kListenBacklog);
     // Out of descriptors, the listening socket pauses; it tries again.
     connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
         if (!m_stopping) QTimer::singleShot(200, this, [this] { resumeAccepting(); });
@@ -555,24 +566,46 @@ bool TcpTransport::descriptorsLeft(qintptr handle) const {
     return got == kFdPerSession * 2;
 }
 
+// The cap on connections without a key, within the descriptors that the
+// sessions allowed would leave.
+int TcpTransport::unkeyedCap(const ServerLimits& limits) const {
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) return limits.maxUnkeyed;
+    const qint64 sessions = qint64(limits.maxConnections + kIdleWorkers + kMaxRefusing) * kFdPerSession + kFdReserve;
+    const qint64 room = qMax<qint64>(kMinUnkeyed, qint64(rl.rlim_cur) - sessions);
+    return int(qMin<qint64>(limits.maxUnkeyed, room));
+}
+
 void TcpTransport::incomingConnection(qintptr handle) {
     if (m_stopping) {
         ::close(int(handle));
         return;
     }
-    const ServerLimits limits = ServerLimits::fromSettings(m_maxFrame);
-    // A burst of connections comes in before the open requests that came
-    // with them are read: those are served first, so that only a connection
-    // still without its key makes way.
-    if (m_gates.size() >= limits.maxUnkeyed) {
-        const QList<KeyGate*> waiting = m_gates;
-        for (KeyGate* g : waiting)
-            if (m_gates.contains(g)) g->readArrived();
+    // QTcpServer takes connections for as long as there are any: under a
+    // flood that is for ever, and nothing else of this thread would run.
+    // A pending connection of its own stops it until the events had a turn.
+    if (m_burst++ == 0) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_burst = 0;
+                while (hasPendingConnections()) delete nextPendingConnection();  // takes connections again
+            },
+            Qt::QueuedConnection);
     }
-    // Keyed clients never wait for these: the oldest one makes way.
-    while (!m_gates.isEmpty() && m_gates.size() >= limits.maxUnkeyed)
-        m_gates.first()->drop("too many connections without a key");
-    m_gates.append(new KeyGate(this, handle, limits));
+    if (m_burst == kAcceptBurst) addPendingConnection(new QTcpSocket(this));
+    const ServerLimits limits = ServerLimits::fromSettings(m_maxFrame);
+    // Keyed clients never wait for these: the one that has waited longest
+    // makes way, after what it sent by now is read (its open may be there).
+    const int cap = unkeyedCap(limits);
+    while (!m_gates.isEmpty() && m_gates.size() >= cap) {
+        KeyGate* oldest = m_gates.first();
+        oldest->readArrived();
+        if (!m_gates.isEmpty() && m_gates.first() == oldest) oldest->drop("too many connections without a key");
+    }
+    auto* g = new KeyGate(this, handle, limits);
+    m_gates.append(g);
+    g->readArrived();  // an open sent with the connection is served at once
 }
 
 void TcpTransport::gateDone(KeyGate* g) {

@@ -33,9 +33,12 @@ struct ServerLimits {
     quint32 maxFrame = wire::kDefaultMaxFrame;  // MaxFrameBytes
     // Before its key is checked a connection may send only its open request,
     // at most kMaxOpenFrame bytes, within this time; such connections have a
-    // cap of their own, apart from maxConnections.
+    // cap of their own, apart from maxConnections, and within the
+    // descriptors the sessions leave. A flood of them can keep a workstation
+    // out only when it outnumbers the cap: one costs a descriptor and a few
+    // hundred bytes (at most kMaxOpenFrame more).
     int openTimeoutMs = 5000;        // OpenTimeoutSeconds
-    int maxUnkeyed = 16;             // UnkeyedConnections
+    int maxUnkeyed = 1024;           // UnkeyedConnections
     static constexpr quint32 kMaxOpenFrame = 4096;
     // maxFrame, when not 0, wins over MaxFrameBytes.
     static ServerLimits fromSettings(quint32 maxFrame = 0);
@@ -56,6 +59,7 @@ protected:
 private:
     void refuse(qintptr handle, const QString& text, const char* reason);
     bool descriptorsLeft(qintptr handle) const;
+    int unkeyedCap(const ServerLimits& limits) const;
     void admit(qintptr handle, const QByteArray& openPayload, const ServerLimits& limits);
     void gateDone(KeyGate* g);
     SessionWorker* takeWorker();
@@ -72,6 +76,7 @@ private:
     QList<KeyGate*> m_gates;  // connections waiting for their key, oldest first
     QAtomicInt m_active;
     int m_refusing = 0;
+    int m_burst = 0;  // connections taken since this thread's events last had their turn
     bool m_stopping = false;
 };
 

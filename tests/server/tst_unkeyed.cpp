@@ -11,10 +11,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -69,6 +72,33 @@ public:
             return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         }
     }
+    int fd() const { return m_fd; }
+    // Opens a session with the connection key and runs one query over it,
+    // nothing tried twice; empty when both were answered, else what failed.
+    QString keyedOpenQuery() {
+        Request open;
+        open.op = Op::Open;
+        open.serverClass = QStringLiteral("tServerMethods1");
+        open.key = InstallSettings::connectionKey();
+        Request query;
+        query.op = Op::Query;
+        query.provider = QStringLiteral("SQL");
+        query.sql = QStringLiteral("SELECT 1");
+        timeval tv{30, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        for (const Request& req : {open, query}) {
+            if (!send(frame(encodeRequest(req)))) return QStringLiteral("send failed");
+            QByteArray head = readUpTo(4);
+            if (head.size() < 4) return QStringLiteral("closed after %1 of 4").arg(head.size());
+            const QByteArray payload = readUpTo(qFromBigEndian<quint32>(head.constData()));
+            Reply rep;
+            QString why;
+            if (!decodeReply(req.op, payload, &rep, &why)) return QStringLiteral("reply: ") + why;
+            if (!rep.ok) return rep.error;
+            if (req.op == Op::Query && rep.result.rows.size() != 1) return QStringLiteral("no row");
+        }
+        return QString();
+    }
     // True when the server has closed it already.
     bool closedNow() {
         char c;
@@ -77,6 +107,18 @@ public:
     }
 
 private:
+    QByteArray readUpTo(quint32 n) {
+        QByteArray out;
+        char buf[4096];
+        while (quint32(out.size()) < n) {
+            const ssize_t got = ::recv(m_fd, buf, qMin<size_t>(sizeof buf, n - quint32(out.size())), 0);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            out.append(buf, got);
+        }
+        return out;
+    }
+
     int m_fd = -1;
 };
 
@@ -98,10 +140,9 @@ private slots:
         setLimit("UnkeyedConnections", QString());
     }
 
-    // As many connections as the whole cap, without a key, sending nothing
+    // More connections than their own cap, without a key, sending nothing
     // or part of an open request: a keyed client still gets its session at
-    // once, and the unkeyed ones beyond their own cap are dropped, oldest
-    // first.
+    // once, and the unkeyed ones beyond the cap are dropped, oldest first.
     void floodLeavesKeyedClientRoom_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("nothing sent") << QByteArray();
@@ -110,8 +151,11 @@ private slots:
     }
     void floodLeavesKeyedClientRoom() {
         QFETCH(QByteArray, bytes);
+        // A cap of its own, so that the flood needs few descriptors.
+        const int cap = 64;
+        setLimit("UnkeyedConnections", QString::number(cap));
         std::vector<std::unique_ptr<Raw>> flood;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < cap + 64; ++i) {
             flood.push_back(std::make_unique<Raw>(fx->port()));
             QVERIFY(flood.back()->ok());
             QVERIFY(flood.back()->send(bytes));
@@ -126,8 +170,63 @@ private slots:
         int held = 0;
         for (auto& r : flood)
             if (!r->closedNow()) ++held;
-        QVERIFY2(held <= 16, qPrintable(QString::number(held)));
+        QVERIFY2(held <= cap, qPrintable(QString::number(held)));
         c.reset();
+        QTRY_COMPARE(fx->activeSessions(), 0);
+    }
+
+    // Threads holding connections without a key, half of them sending
+    // nothing and half a byte a second, each connecting again as soon as it
+    // is dropped (here by a short open time limit, so that the connections
+    // keep turning over): a workstation's open, query and close, with no
+    // second try, goes through every time, also when its open comes a
+    // moment after its connection, as on a loaded machine.
+    void keyedThroughReconnectingFlood_data() {
+        QTest::addColumn<int>("openAfterMs");
+        QTest::newRow("open at once") << 0;
+        QTest::newRow("open a moment later") << 50;
+    }
+    void keyedThroughReconnectingFlood() {
+        QFETCH(int, openAfterMs);
+        setLimit("OpenTimeoutSeconds", QStringLiteral("2"));
+        constexpr int kFlood = 64;
+        constexpr int kRuns = 30;
+        const quint16 port = fx->port();
+        std::atomic<bool> stop{false};
+        std::atomic<int> connects{0};
+        std::vector<std::thread> flood;
+        for (int i = 0; i < kFlood; ++i) {
+            flood.emplace_back([&, port, trickle = i % 2 == 1] {
+                const QByteArray bytes = be32(60) + QByteArray(1, char(Op::Open)) + QByteArray(59, 'x');
+                while (!stop.load()) {
+                    Raw r(port);
+                    if (!r.ok()) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        continue;
+                    }
+                    ++connects;
+                    int sent = 0;
+                    for (int tick = 0; !stop.load() && !r.closedNow(); ++tick) {
+                        if (trickle && tick % 20 == 0 && sent < bytes.size() && !r.send(bytes.mid(sent++, 1))) break;
+                        pollfd p{r.fd(), POLLIN, 0};
+                        ::poll(&p, 1, 50);
+                    }
+                }
+            });
+        }
+        QStringList failed;
+        for (int i = 0; i < kRuns; ++i) {
+            QTest::qWait(100);
+            Raw r(port);
+            if (openAfterMs) std::this_thread::sleep_for(std::chrono::milliseconds(openAfterMs));
+            const QString why = r.ok() ? r.keyedOpenQuery() : QStringLiteral("connect failed");
+            if (!why.isEmpty()) failed << why;
+        }
+        stop = true;
+        for (auto& t : flood) t.join();
+        QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("%1 of %2: %3").arg(failed.size()).arg(kRuns).arg(failed.join(QStringLiteral(" | ")))));
+        // The flood was dropped and came again meanwhile.
+        QVERIFY2(connects.load() > kFlood, qPrintable(QString::number(connects.load())));
         QTRY_COMPARE(fx->activeSessions(), 0);
     }
 
