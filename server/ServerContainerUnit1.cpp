@@ -665,6 +665,9 @@ void TcpTransport::workerDone(SessionWorker* w) {
 }
 
 void TcpTransport::retire(SessionWorker* w) {
+    // Its thread deletes it once it ends, which may be while this transport
+    // goes: no longer one of ours to look at then.
+    m_workers.removeIf([w](const QPointer<SessionWorker>& x) { return x.data() == w; });
     QMetaObject::invokeMethod(w, [w] { w->shutDown(); }, Qt::QueuedConnection);
 }
 
