@@ -19,27 +19,17 @@
 // and data 100/100.
 //
 // Usage: bench_flood [--flood=N] [--loops=N] [--late=MS] [--pace=MS]
-#include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "support/DbFixture.h"
+#include "support/KeylessFlood.h"
 #include "support/Workstation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QVector>
-#include <QtEndian>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -50,122 +40,6 @@
 using namespace wire;
 
 namespace {
-
-int connectTo(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-struct Flood {
-    std::atomic<bool> stop{false};
-    std::atomic<long> connects{0};
-    std::vector<std::thread> threads;
-
-    void start(int n, quint16 port) {
-        QByteArray trickle(4, 0);
-        qToBigEndian<quint32>(60, trickle.data());
-        trickle += char(Op::Open);
-        trickle += QByteArray(60, 'x');
-        for (int i = 0; i < n; ++i) {
-            const bool bytes = i % 2 == 1;
-            threads.emplace_back([this, port, bytes, trickle] {
-                while (!stop.load()) {
-                    const int fd = connectTo(port);
-                    if (fd < 0) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                        continue;
-                    }
-                    connects.fetch_add(1);
-                    int sent = 0;
-                    auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-                    while (!stop.load()) {
-                        pollfd p{fd, POLLIN, 0};
-                        if (::poll(&p, 1, 100) > 0) {
-                            char buf[256];
-                            const ssize_t got = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-                            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;  // dropped
-                        }
-                        if (bytes && std::chrono::steady_clock::now() >= next && sent < trickle.size()) {
-                            if (::send(fd, trickle.constData() + sent, 1, MSG_NOSIGNAL) != 1) break;
-                            ++sent;
-                            next += std::chrono::seconds(1);
-                        }
-                    }
-                    ::close(fd);
-                }
-            });
-        }
-    }
-    void end() {
-        stop = true;
-        for (auto& t : threads) t.join();
-    }
-};
-
-bool readExact(int fd, char* to, int n, int* got) {
-    *got = 0;
-    while (*got < n) {
-        const ssize_t r = ::recv(fd, to + *got, size_t(n - *got), 0);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        *got += int(r);
-    }
-    return true;
-}
-
-// One request and its reply over a plain socket; throws the reason it failed.
-Reply rawCall(int fd, const Request& req, const char* step) {
-    const QByteArray out = frame(encodeRequest(req));
-    if (::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL) != out.size())
-        throw AppError(QStringLiteral("%1: send failed").arg(QLatin1String(step)));
-    char head[4];
-    int got = 0;
-    if (!readExact(fd, head, 4, &got))
-        throw AppError(QStringLiteral("%1: closed after %2 of 4").arg(QLatin1String(step)).arg(got));
-    QByteArray payload(qsizetype(qFromBigEndian<quint32>(head)), 0);
-    if (!readExact(fd, payload.data(), int(payload.size()), &got))
-        throw AppError(QStringLiteral("%1: closed inside the reply").arg(QLatin1String(step)));
-    Reply rep;
-    QString why;
-    if (!decodeReply(req.op, payload, &rep, &why)) throw AppError(QStringLiteral("%1: %2").arg(QLatin1String(step), why));
-    if (!rep.ok) throw AppError(QStringLiteral("%1: %2").arg(QLatin1String(step), rep.error));
-    return rep;
-}
-
-void rawRun(quint16 port, int lateMs) {
-    const int fd = connectTo(port);
-    if (fd < 0) throw AppError(QStringLiteral("connect failed"));
-    if (lateMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
-    timeval tv{30, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    try {
-        Request open;
-        open.op = Op::Open;
-        open.serverClass = QStringLiteral("tServerMethods1");
-        open.key = InstallSettings::connectionKey();
-        rawCall(fd, open, "open");
-        Request q;
-        q.op = Op::Query;
-        q.provider = QStringLiteral("SQL");
-        q.sql = QStringLiteral("SELECT 1");
-        if (rawCall(fd, q, "query").result.rows.size() != 1) throw AppError(QStringLiteral("query: no row"));
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
-}
 
 void loop(const char* name, int loops, int paceMs, const std::function<void()>& run) {
     int ok = 0;
@@ -213,14 +87,16 @@ int main(int argc, char** argv) {
     fx.reset();
     const quint16 port = fx.port();
     std::printf("engine: %s, flood of %d connections without a key\n", fx.postgres() ? "PostgreSQL" : "SQLite", floodThreads);
-    Flood flood;
-    flood.start(floodThreads, port);
+    KeylessFlood flood(floodThreads, port);
     std::this_thread::sleep_for(std::chrono::seconds(1));  // every flood thread connected
     QElapsedTimer clock;
     clock.start();
-    const long before = flood.connects.load();
+    const long before = flood.connects();
 
-    loop("raw", loops, paceMs, [port, lateMs] { rawRun(port, lateMs); });
+    loop("raw", loops, paceMs, [port, lateMs] {
+        const QString why = keyedOpenQuery(port, lateMs);
+        if (!why.isEmpty()) throw AppError(why);
+    });
     loop("wire", loops, paceMs, [&fx] {
         auto c = fx.wireClient(30000);
         c->open();
@@ -234,7 +110,6 @@ int main(int argc, char** argv) {
     });
 
     const double seconds = clock.elapsed() / 1000.0;
-    std::printf("flood: %.0f reconnects a second over %.1f s\n", (flood.connects.load() - before) / seconds, seconds);
-    flood.end();
+    std::printf("flood: %.0f reconnects a second over %.1f s\n", (flood.connects() - before) / seconds, seconds);
     return 0;
 }

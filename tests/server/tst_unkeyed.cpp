@@ -4,6 +4,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "support/DbFixture.h"
+#include "support/KeylessFlood.h"
 #include "support/Workstation.h"
 
 #include <QTest>
@@ -11,13 +12,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -72,33 +70,6 @@ public:
             return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         }
     }
-    int fd() const { return m_fd; }
-    // Opens a session with the connection key and runs one query over it,
-    // nothing tried twice; empty when both were answered, else what failed.
-    QString keyedOpenQuery() {
-        Request open;
-        open.op = Op::Open;
-        open.serverClass = QStringLiteral("tServerMethods1");
-        open.key = InstallSettings::connectionKey();
-        Request query;
-        query.op = Op::Query;
-        query.provider = QStringLiteral("SQL");
-        query.sql = QStringLiteral("SELECT 1");
-        timeval tv{30, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        for (const Request& req : {open, query}) {
-            if (!send(frame(encodeRequest(req)))) return QStringLiteral("send failed");
-            QByteArray head = readUpTo(4);
-            if (head.size() < 4) return QStringLiteral("closed after %1 of 4").arg(head.size());
-            const QByteArray payload = readUpTo(qFromBigEndian<quint32>(head.constData()));
-            Reply rep;
-            QString why;
-            if (!decodeReply(req.op, payload, &rep, &why)) return QStringLiteral("reply: ") + why;
-            if (!rep.ok) return rep.error;
-            if (req.op == Op::Query && rep.result.rows.size() != 1) return QStringLiteral("no row");
-        }
-        return QString();
-    }
     // True when the server has closed it already.
     bool closedNow() {
         char c;
@@ -107,18 +78,6 @@ public:
     }
 
 private:
-    QByteArray readUpTo(quint32 n) {
-        QByteArray out;
-        char buf[4096];
-        while (quint32(out.size()) < n) {
-            const ssize_t got = ::recv(m_fd, buf, qMin<size_t>(sizeof buf, n - quint32(out.size())), 0);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            out.append(buf, got);
-        }
-        return out;
-    }
-
     int m_fd = -1;
 };
 
@@ -191,42 +150,20 @@ private slots:
         setLimit("OpenTimeoutSeconds", QStringLiteral("2"));
         constexpr int kFlood = 64;
         constexpr int kRuns = 30;
-        const quint16 port = fx->port();
-        std::atomic<bool> stop{false};
-        std::atomic<int> connects{0};
-        std::vector<std::thread> flood;
-        for (int i = 0; i < kFlood; ++i) {
-            flood.emplace_back([&, port, trickle = i % 2 == 1] {
-                const QByteArray bytes = be32(60) + QByteArray(1, char(Op::Open)) + QByteArray(59, 'x');
-                while (!stop.load()) {
-                    Raw r(port);
-                    if (!r.ok()) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                        continue;
-                    }
-                    ++connects;
-                    int sent = 0;
-                    for (int tick = 0; !stop.load() && !r.closedNow(); ++tick) {
-                        if (trickle && tick % 20 == 0 && sent < bytes.size() && !r.send(bytes.mid(sent++, 1))) break;
-                        pollfd p{r.fd(), POLLIN, 0};
-                        ::poll(&p, 1, 50);
-                    }
-                }
-            });
-        }
         QStringList failed;
-        for (int i = 0; i < kRuns; ++i) {
-            QTest::qWait(100);
-            Raw r(port);
-            if (openAfterMs) std::this_thread::sleep_for(std::chrono::milliseconds(openAfterMs));
-            const QString why = r.ok() ? r.keyedOpenQuery() : QStringLiteral("connect failed");
-            if (!why.isEmpty()) failed << why;
+        long connects = 0;
+        {
+            KeylessFlood flood(kFlood, fx->port());
+            for (int i = 0; i < kRuns; ++i) {
+                QTest::qWait(100);
+                const QString why = keyedOpenQuery(fx->port(), openAfterMs);
+                if (!why.isEmpty()) failed << why;
+            }
+            connects = flood.connects();
         }
-        stop = true;
-        for (auto& t : flood) t.join();
         QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("%1 of %2: %3").arg(failed.size()).arg(kRuns).arg(failed.join(QStringLiteral(" | ")))));
         // The flood was dropped and came again meanwhile.
-        QVERIFY2(connects.load() > kFlood, qPrintable(QString::number(connects.load())));
+        QVERIFY2(connects > kFlood, qPrintable(QString::number(connects)));
         QTRY_COMPARE(fx->activeSessions(), 0);
     }
 
