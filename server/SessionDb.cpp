@@ -61,16 +61,25 @@ bool functionAllowed(const char* name) {
     return false;
 }
 
+// What a client's statement may do: read, write rows, and use transactions
+// and savepoints. The server's own statements on a session's connection are
+// of these kinds as well; its settings are made before the authorizer is set.
 int authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
     switch (action) {
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH: return SQLITE_DENY;
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+    case SQLITE_INSERT:  // REPLACE INTO as well
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT: return SQLITE_OK;
     case SQLITE_PRAGMA: return pragmaAllowed(a, b) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_FUNCTION: return functionAllowed(b) ? SQLITE_OK : SQLITE_DENY;
-    // The shop has no virtual tables; their modules parse what they are given.
-    case SQLITE_CREATE_VTABLE:
-    case SQLITE_DROP_VTABLE: return SQLITE_DENY;
-    default: return SQLITE_OK;
+    // Making, dropping or altering anything (virtual tables' modules parse
+    // what they are given), ANALYZE, REINDEX, attaching files (VACUUM INTO
+    // attaches its target), and whatever a later SQLite adds.
+    default: return SQLITE_DENY;
     }
 }
 
@@ -253,7 +262,8 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
     });
     int on = 0, tokenizer = 1, extensions = 1;
     // A statement's temporary tables and sorts stay in SQLite's memory, and
-    // so within its heap limit, rather than filling the disk.
+    // so within its heap limit, rather than filling the disk. Set before the
+    // authorizer, which refuses setting a pragma.
     bool ok = sqlite3_exec(h, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) == SQLITE_OK &&
               sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on &&
               sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &tokenizer) == SQLITE_OK && !tokenizer &&

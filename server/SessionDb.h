@@ -131,12 +131,12 @@ private:
     std::atomic<bool> m_cancelled{false};
 };
 
-// Limits SQLite on a session's connection to the shop's data: no attaching
-// or detaching of files (VACUUM INTO attaches its target), no pragma that
-// changes files, the journal or the schema; defensive mode on; no
-// extensions, virtual tables or functions beyond the plain ones; bounded
-// values, texts and memory. With deadline, a statement ends once that
-// (steady clock, ns; 0: none) has passed.
+// Limits SQLite on a session's connection to the shop's data: reading and
+// writing rows, transactions and savepoints only (no making, dropping or
+// altering anything, no attaching files), no pragma that changes files, the
+// journal or the schema; defensive mode on; no extensions or functions
+// beyond the plain ones; bounded values, texts and memory. With deadline,
+// a statement ends once that (steady clock, ns; 0: none) has passed.
 // What one statement sent by a client may be, on either engine: its text in
 // bytes and its values (see the SQLite limits in SessionDb.cpp).
 constexpr int kMaxStatementBytes = 1 << 20;

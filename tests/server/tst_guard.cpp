@@ -5,9 +5,28 @@
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace wire;
+
+namespace {
+
+const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+
+// The whole schema as a connection sees it, its temporary objects as well.
+QString schemaOf(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT group_concat(x, '|') FROM (SELECT type || name || coalesce(sql, '') AS x "
+                               "FROM sqlite_master UNION ALL SELECT 'temp' || type || name FROM temp.sqlite_master "
+                               "ORDER BY 1)")) ||
+        !q.next())
+        return QStringLiteral("error: ") + sqlErrorText(q.lastError());
+    return q.value(0).toString();
+}
+
+}  // namespace
 
 class TstGuard : public QObject {
     Q_OBJECT
@@ -57,6 +76,102 @@ private slots:
         QCOMPARE(client()->query(QStringLiteral("SQL"), QStringLiteral("SELECT 2")).rows.size(), 1);
         if (!fx->postgres())
             QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'probe%'")).toInt(), 0);
+    }
+
+    // The connection's authorizer itself, past the server's check of the
+    // text: what makes, drops or alters anything is not even prepared,
+    // while the same text prepares on a connection without it.
+    void schemaChangeNotAuthorized_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("create trigger")
+            << QStringLiteral("CREATE TRIGGER probe_t AFTER INSERT ON %1 BEGIN DELETE FROM %1; END").arg(kLog);
+        QTest::newRow("drop table") << QStringLiteral("DROP TABLE %1").arg(kLog);
+        QTest::newRow("create table") << QStringLiteral("CREATE TABLE probe_t (a)");
+        QTest::newRow("create temp table") << QStringLiteral("CREATE TEMP TABLE probe_t (a)");
+        QTest::newRow("create index") << QStringLiteral("CREATE INDEX probe_i ON %1 (C_BeiZhu)").arg(kLog);
+        QTest::newRow("drop index") << QStringLiteral("DROP INDEX IX_CaoZuoJiLu_RiQi");
+        QTest::newRow("create view") << QStringLiteral("CREATE VIEW probe_v AS SELECT 1");
+        QTest::newRow("add column") << QStringLiteral("ALTER TABLE %1 ADD COLUMN probe_c TEXT").arg(kLog);
+        QTest::newRow("rename table") << QStringLiteral("ALTER TABLE %1 RENAME TO probe_t").arg(kLog);
+        QTest::newRow("analyze") << QStringLiteral("ANALYZE");
+        QTest::newRow("reindex") << QStringLiteral("REINDEX %1").arg(kLog);
+        QTest::newRow("attach") << QStringLiteral("ATTACH DATABASE ':memory:' AS probe");
+    }
+    void schemaChangeNotAuthorized() {
+        if (fx->postgres()) QSKIP("SQLite's authorizer");
+        QFETCH(QString, sql);
+        {
+            QSqlQuery direct(fx->db());
+            QVERIFY2(direct.prepare(sql), qPrintable(sqlErrorText(direct.lastError())));
+        }
+        SessionDb session;
+        QString err;
+        QVERIFY2(session.acquire(fx->dir(), 0, &err), qPrintable(err));
+        const QString before = schemaOf(session.db());
+        QVERIFY(before.contains(kLog));
+        {
+            QSqlQuery q(session.db());
+            QVERIFY(!q.prepare(sql));
+            QCOMPARE(q.lastError().databaseText(), QStringLiteral("not authorized"));
+        }
+        QCOMPARE(schemaOf(session.db()), before);
+        QCOMPARE(schemaOf(fx->db()), before);
+        session.release();
+        QVERIFY(session.isOpen());
+    }
+
+    // What a client's statements and the server's own do on the same
+    // connection: rows read and written, transactions and savepoints.
+    void rowsAndTransactionsAuthorized_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QVariant>("expected");
+        const QString notes = QStringLiteral("SELECT group_concat(C_BeiZhu, ',') FROM (SELECT C_BeiZhu FROM %1 "
+                                             "WHERE ID >= 900001 ORDER BY ID)")
+                                  .arg(kLog);
+        const QString a = QStringLiteral("INSERT INTO %1 (ID, C_BeiZhu) VALUES (900001, 'a')").arg(kLog);
+        QTest::newRow("recursive with")
+            << QStringList()
+            << QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5) "
+                              "SELECT sum(x) FROM c")
+            << QVariant(15);
+        QTest::newRow("insert") << QStringList{a} << notes << QVariant(QStringLiteral("a"));
+        QTest::newRow("replace into")
+            << QStringList{a, QStringLiteral("REPLACE INTO %1 (ID, C_BeiZhu) VALUES (900001, 'b')").arg(kLog)} << notes
+            << QVariant(QStringLiteral("b"));
+        QTest::newRow("update")
+            << QStringList{a, QStringLiteral("UPDATE %1 SET C_BeiZhu = C_BeiZhu || 'c' WHERE ID = 900001").arg(kLog)}
+            << notes << QVariant(QStringLiteral("ac"));
+        QTest::newRow("delete")
+            << QStringList{a, QStringLiteral("INSERT INTO %1 (ID, C_BeiZhu) VALUES (900002, 'd')").arg(kLog),
+                           QStringLiteral("DELETE FROM %1 WHERE ID = 900001").arg(kLog)}
+            << notes << QVariant(QStringLiteral("d"));
+        QTest::newRow("savepoint")
+            << QStringList{QStringLiteral("BEGIN IMMEDIATE"), a, QStringLiteral("SAVEPOINT probe"),
+                           QStringLiteral("UPDATE %1 SET C_BeiZhu = 'b'").arg(kLog),
+                           QStringLiteral("ROLLBACK TO SAVEPOINT probe"), QStringLiteral("RELEASE SAVEPOINT probe"),
+                           QStringLiteral("COMMIT")}
+            << notes << QVariant(QStringLiteral("a"));
+    }
+    void rowsAndTransactionsAuthorized() {
+        if (fx->postgres()) QSKIP("SQLite's authorizer");
+        QFETCH(QStringList, statements);
+        QFETCH(QString, query);
+        QFETCH(QVariant, expected);
+        fx->reset();
+        SessionDb session;
+        QString err;
+        QVERIFY2(session.acquire(fx->dir(), 0, &err), qPrintable(err));
+        for (const QString& sql : statements) {
+            QSqlQuery q(session.db());
+            QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + sqlErrorText(q.lastError())));
+        }
+        QVERIFY(!session.inTransaction());
+        QSqlQuery q(session.db());
+        QVERIFY2(q.exec(query) && q.next(), qPrintable(sqlErrorText(q.lastError())));
+        QCOMPARE(q.value(0).toString(), expected.toString());
+        q.finish();
+        QCOMPARE(fx->scalar(query).toString(), expected.toString());
     }
 
     // PostgreSQL ends a transaction left open on a server connection, in
