@@ -41,6 +41,7 @@
 #include "client/repair/Settlement.h"
 #include "client/sales/SaleCommit.h"
 #include "client/sales/Tables.h"
+#include "server/PgCheck.h"
 #include "support/DbFixture.h"
 #include "support/Workstation.h"
 
@@ -363,5 +364,9 @@ int main(int argc, char** argv) {
                         median(g_p50[name][k]), p, paced ? (p <= 50 ? ": goal met" : ": goal MISSED") : "");
         }
     }
+    if (const pgcheck::CacheStats st = pgcheck::cacheStats(); st.parses > 0)
+        std::printf("  texts read by PostgreSQL's parser (each once for the server): %lld, mean %.1f us each "
+                    "(scan, parse, check, deparse)\n",
+                    st.parses, st.parseNs / 1000.0 / st.parses);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "server/ServerMethodsUnit1.h"
 
 #include "server/Database.h"
+#include "server/PgCheck.h"
 #include "server/SessionDb.h"
 #include "server/StatementCheck.h"
 #include "server/StatementWatch.h"
@@ -100,6 +101,7 @@ void putValue(QueryReplyWriter& w, QVector<bool>& typeKnown, int i, const QVaria
 
 struct TServerMethods1::Statement {
     QString text;  // as it runs
+    std::shared_ptr<const pgcheck::Checked> checked;  // PostgreSQL: the text as its parser read it
     QSqlQuery* q = nullptr;
     std::unique_ptr<QSqlQuery> own;  // a text run as it stands, not kept
     std::unique_ptr<QSqlQuery> once;  // prepared for this request alone
@@ -199,7 +201,8 @@ void TServerMethods1::endOverdueTransaction() {
 // What a rollback of the request undoes is all it did: no row inserted (the
 // key's sequence moves on regardless) and no sequence moved by hand.
 bool TServerMethods1::repeatable(const Request& req) const {
-    if (req.op != Op::Apply) return statementcheck::repeatable(req.sql, m_ctx.db->isPostgres());
+    if (req.op != Op::Apply)
+        return m_ctx.db->isPostgres() ? pgcheck::check(req.sql)->repeatable : statementcheck::repeatable(req.sql);
     ChangeReader changes(req);
     Change c;
     while (changes.next(&c))
@@ -405,26 +408,50 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         *error = QStringLiteral("语句的参数过多（超过 %1 个）").arg(kMaxStatementValues);
         return false;
     }
-    const QString refused = statementcheck::refusal(req.sql, m_ctx.db->isPostgres(), m_inSessionTransaction);
-    if (!refused.isEmpty()) {
-        *error = refused;
-        return false;
-    }
-    m_commandText[req.provider] = req.sql;
-    st->text = m_ctx.db->isPostgres() ? statementcheck::rowsChecked(req.sql, m_ctx.maxReply) : req.sql;
-    if (m_ctx.db->isPostgres() && req.params.isEmpty()) {
-        // PostgreSQL prepares single queries only: a text without values
-        // runs as it stands.
-        st->own = std::make_unique<QSqlQuery>(ADOConnection1);
-        st->own->setForwardOnly(true);
-        return true;
-    }
-    int placeholders = 0;
-    st->q = cached(st->text, &placeholders, error, &st->once);
-    if (!st->q) return false;
-    if (placeholders != req.params.size()) {
-        *error = QStringLiteral("参数个数不符：语句有 %1 个参数，收到 %2 个值").arg(placeholders).arg(req.params.size());
-        return false;
+    if (m_ctx.db->isPostgres()) {
+        // What runs is the text PostgreSQL's parser read and the check let
+        // through, as its deparser writes it.
+        st->checked = pgcheck::check(req.sql);
+        const pgcheck::Checked& c = *st->checked;
+        if (!c.refusal.isEmpty()) {
+            *error = c.refusal;
+            return false;
+        }
+        if (c.savepoint && !m_inSessionTransaction) {
+            *error = QStringLiteral("保存点只能在事务中使用");
+            return false;
+        }
+        if (c.values != req.params.size()) {
+            *error = QStringLiteral("参数个数不符：语句有 %1 个参数，收到 %2 个值").arg(c.values).arg(req.params.size());
+            return false;
+        }
+        m_commandTable[req.provider] = c.table;
+        st->text = pgcheck::runText(c, m_ctx.maxReply);
+        if (req.params.isEmpty()) {
+            // PostgreSQL prepares single queries only: a text without values
+            // runs as it stands.
+            st->own = std::make_unique<QSqlQuery>(ADOConnection1);
+            st->own->setForwardOnly(true);
+            return true;
+        }
+        int ignored = 0;
+        st->q = cached(st->text, &ignored, error, &st->once);
+        if (!st->q) return false;
+    } else {
+        const QString refused = statementcheck::refusal(req.sql, m_inSessionTransaction);
+        if (!refused.isEmpty()) {
+            *error = refused;
+            return false;
+        }
+        m_commandTable[req.provider] = statementcheck::tableOfCommand(req.sql);
+        st->text = req.sql;
+        int placeholders = 0;
+        st->q = cached(st->text, &placeholders, error, &st->once);
+        if (!st->q) return false;
+        if (placeholders != req.params.size()) {
+            *error = QStringLiteral("参数个数不符：语句有 %1 个参数，收到 %2 个值").arg(placeholders).arg(req.params.size());
+            return false;
+        }
     }
     for (int i = 0; i < req.params.size(); ++i) st->q->bindValue(i, req.params.at(i));
     return true;
@@ -435,7 +462,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
 // between the statements of another session's bracket (on SQLite it would
 // otherwise poll against the others' locks and may lose every poll). Reads
 // take nothing.
-bool TServerMethods1::turnFor(const Statement& st, const QString& sql, HeldTurn* turn, QString* error) {
+bool TServerMethods1::turnFor(const Statement& st, HeldTurn* turn, QString* error) {
     if (inTransaction()) return true;
     const auto held = [this, turn] {
         turn->owner = this;
@@ -443,7 +470,7 @@ bool TServerMethods1::turnFor(const Statement& st, const QString& sql, HeldTurn*
         return true;
     };
     if (m_ctx.db->isPostgres()) {
-        if (!statementcheck::mayWrite(sql)) return true;
+        if (!st.checked->writes) return true;
         if (!takePgTurn(error)) return false;
         turn->pg = this;
         return held();
@@ -465,7 +492,7 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
     if (m_ctx.db->isPostgres() &&
         (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
         m_conflict = true;
-    if (m_ctx.db->isPostgres() && statementcheck::rowTooLarge(e.nativeErrorCode(), e.databaseText()))
+    if (m_ctx.db->isPostgres() && pgcheck::rowTooLarge(e.nativeErrorCode(), e.databaseText()))
         return tooLarge(m_ctx.maxReply);
     const bool timedOut = fired == int(StatementWatch::Fired::TimedOut) ||
                           (!m_ctx.db->isPostgres() && fired != int(StatementWatch::Fired::PeerGone) &&
@@ -522,7 +549,7 @@ QByteArray TServerMethods1::query(const Request& req) {
     QV_WATCH_CLIENT(watch);  // preparing a long text takes time too
     if (!prepareCommand(req, &st, &err)) return failurePayload(err);
     HeldTurn turn;  // ends after the rows are read
-    if (!turnFor(st, req.sql, &turn, &err)) return failurePayload(err);
+    if (!turnFor(st, &turn, &err)) return failurePayload(err);
     if (turn.held()) QV_WATCH_TURN(watch);
     if (sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr) {
         st.q->finish();
@@ -704,7 +731,7 @@ Reply TServerMethods1::execute(const Request& req) {
     QV_WATCH_CLIENT(watch);
     if (!prepareCommand(req, &st, &err)) return failure(err);
     HeldTurn turn;
-    if (!turnFor(st, req.sql, &turn, &err)) return failure(err);
+    if (!turnFor(st, &turn, &err)) return failure(err);
     if (turn.held()) QV_WATCH_TURN(watch);
     QSqlQuery& q = st.own ? *st.own : *st.q;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
@@ -810,7 +837,7 @@ Reply TServerMethods1::apply(const Request& req) {
     ChangeReader changes(req);
     if (changes.count() == 0) return r;
 
-    const QString table = statementcheck::tableOfCommand(m_commandText.value(req.provider), m_ctx.db->isPostgres());
+    const QString table = m_commandTable.value(req.provider);
     QSqlRecord columns;
     if (!table.isEmpty()) columns = ADOConnection1.record(table);
     // PostgreSQL folds unquoted names to lower case; the catalog holds them so.

@@ -77,7 +77,7 @@ private:
     bool run(const QString& sql, QString* error);
     // The write turn for a statement that writes outside a transaction,
     // held by *turn while it runs; false when the wait ran out.
-    bool turnFor(const Statement& st, const QString& sql, HeldTurn* turn, QString* error);
+    bool turnFor(const Statement& st, HeldTurn* turn, QString* error);
     // PostgreSQL: waits for the write turn (an advisory lock of the database).
     bool takePgTurn(QString* error);
     bool begin(QString* error);
@@ -106,7 +106,7 @@ private:
     QString m_dir;
     SessionContext m_ctx;
     QSqlDatabase ADOConnection1;
-    QHash<QString, QString> m_commandText;  // provider -> last command text
+    QHash<QString, QString> m_commandTable;  // provider -> the table of its last command
     bool m_inSessionTransaction = false;
     bool m_conflict = false;    // the request met a serialization failure or deadlock
     bool m_txConflict = false;  // ... somewhere in the open session transaction

@@ -145,10 +145,10 @@ namespace {
 // right only when nothing else moved the counter in between.
 void readThenWrite(ClientDataSet* q, int* runs) {
     ++*runs;
-    q->query(QStringLiteral("SELECT N FROM QvCounter WHERE ID = 1"));
+    q->query(counterRead());
     const qint64 n = q->fieldByName(QStringLiteral("N")).asString().toLongLong();
     q->close();
-    q->exec(QStringLiteral("UPDATE QvCounter SET N = ? WHERE ID = 1"), {n + 1});
+    q->exec(counterSet(), {QString::number(n + 1)});
 }
 }  // namespace
 
@@ -166,7 +166,7 @@ void TestTransaction::crossingWorkRunsAgain() {
     const quint16 port = fx->port();
     auto second = [port, bracket] {
         Workstation ws(port);
-        auto add = [&] { ws.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1")); };
+        auto add = [&] { ws.q.exec(counterAdd(10)); };
         if (bracket)
             inTransaction(&ws.conn, add);
         else
@@ -174,7 +174,7 @@ void TestTransaction::crossingWorkRunsAgain() {
     };
     int runs = 0;
     {
-        Between between(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE QvCounter SET N = ?"), second);
+        Between between(*fx, Tdata->SQLConnection1, counterSet(), second);
         inTransaction([&] { readThenWrite(Tdata->GOSQL, &runs); });
         QVERIFY(between.started());
         QCOMPARE(between.join(), QString());
@@ -191,8 +191,7 @@ void TestTransaction::everyTryCrossedIsTold() {
     // Workstations wait for the bracket's turn: the crossing write comes
     // from a connection of its own to the database.
     Tdata->SQLConnection1->client().setBeforeRequest([&](const wire::Request& r) {
-        if (r.sql.startsWith(QStringLiteral("UPDATE QvCounter SET N = ?")))
-            fx->exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+        if (r.sql.startsWith(counterSet())) fx->exec(counterAdd(10));
     });
     int runs = 0;
     const bool ok = ui::guarded([&] {
@@ -248,23 +247,23 @@ void TestTransaction::applyCrossedRunsAgain() {
         std::unique_ptr<Between> between;
         if (fx->postgres()) {
             Tdata->SQLConnection1->client().setBeforeRequest([&](const wire::Request& r) {
-                if (runs == 1 && r.sql.startsWith(QStringLiteral("UPDATE QvCounter SET N = ?")))
-                    fx->exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+                if (runs == 1 && r.sql.startsWith(counterSet()))
+                    fx->exec(counterAdd(10));
             });
         } else {
-            between = std::make_unique<Between>(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE QvCounter SET N = ?"), [port] {
+            between = std::make_unique<Between>(*fx, Tdata->SQLConnection1, counterSet(), [port] {
                 Workstation ws(port);
-                ws.q.exec(QStringLiteral("UPDATE QvCounter SET N = N + 10 WHERE ID = 1"));
+                ws.q.exec(counterAdd(10));
             });
         }
         inTransactionApplying(ds.get(), [&] {
             ClientDataSet* q = Tdata->GOSQL;
             ++runs;
-            q->query(QStringLiteral("SELECT N FROM QvCounter WHERE ID = 1"));
+            q->query(counterRead());
             const qint64 n = q->fieldByName(QStringLiteral("N")).asString().toLongLong();
             q->close();
             if (ds->applyUpdates(0) != 0) throw AppError(QStringLiteral("not applied"));
-            q->exec(QStringLiteral("UPDATE QvCounter SET N = ? WHERE ID = 1"), {n + 1});
+            q->exec(counterSet(), {QString::number(n + 1)});
         });
         Tdata->SQLConnection1->client().setBeforeRequest(nullptr);
         if (between) QCOMPARE(between->join(), QString());

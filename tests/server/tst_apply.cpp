@@ -1,6 +1,7 @@
 // Applying edited rows: the table rule, the row-finding rule, all or nothing.
 #include "platform/data/ClientDataSet.h"
 #include "server/ServerMethodsUnit1.h"
+#include "server/PgCheck.h"
 #include "server/StatementCheck.h"
 #include "support/DbFixture.h"
 
@@ -278,11 +279,10 @@ private slots:
         QTest::newRow("any case") << "select ID FrOm Orders" << "Orders";
         QTest::newRow("subquery in the list") << "SELECT ID, note, (SELECT COUNT(*) FROM audit) AS n FROM orders" << "orders";
         QTest::newRow("nested subqueries") << "SELECT (SELECT MAX(x) FROM (SELECT x FROM a) q) AS m, ID FROM orders o" << "orders";
-        QTest::newRow("extract") << "SELECT EXTRACT(YEAR FROM d) AS y, ID FROM orders" << "orders";
         QTest::newRow("from in a text") << "SELECT 'from audit' AS t, ID FROM orders" << "orders";
         QTest::newRow("from in a comment") << "SELECT ID -- from audit\n FROM /* from x */ orders" << "orders";
         QTest::newRow("word holding from") << "SELECT fromage, ID FROM orders" << "orders";
-        QTest::newRow("schema") << "SELECT * FROM public.orders" << "public.orders";
+        QTest::newRow("schema") << "SELECT * FROM main.orders" << "main.orders";
         QTest::newRow("delete") << "DELETE FROM orders WHERE ID = ?" << "orders";
         QTest::newRow("derived table") << "SELECT * FROM (SELECT * FROM orders) o" << "";
         QTest::newRow("none") << "SELECT 1" << "";
@@ -290,100 +290,146 @@ private slots:
     void tableOfCommand() {
         QFETCH(QString, sql);
         QFETCH(QString, table);
-        for (bool postgres : {false, true}) QCOMPARE(statementcheck::tableOfCommand(sql, postgres), table);
+        QCOMPARE(statementcheck::tableOfCommand(sql), table);
     }
 
-    // What waits for the write turn outside a bracket on PostgreSQL: all but
-    // a plain read, and every text not read for sure.
-    void mayWrite_data() {
+    // On PostgreSQL the text is read by PostgreSQL's own parser: one
+    // statement of the shop's kinds, made only of the node types, functions,
+    // operators, types and tables the shop's statements use. {T} and {U}
+    // stand for two of the shop's tables.
+    void statementsOnPostgres_data() {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<bool>("writes");
-        QTest::newRow("select") << "SELECT ID FROM orders WHERE a = ?" << false;
-        QTest::newRow("with select") << "WITH x AS (SELECT 1 AS a) SELECT a FROM x" << false;
-        QTest::newRow("parenthesised select") << "(SELECT 1) UNION (SELECT 2)" << false;
-        QTest::newRow("words in texts and comments") << "SELECT 'insert into' -- delete\n /* update */ FROM t" << false;
-        QTest::newRow("placeholder $1") << "SELECT $1" << false;
-        QTest::newRow("word holding update") << "SELECT updated, D_UpdateTime FROM t" << false;
-        QTest::newRow("insert") << "INSERT INTO t (a) VALUES (?)" << true;
-        QTest::newRow("insert from select") << "INSERT INTO t (a) SELECT ? WHERE EXISTS (SELECT 1 FROM h)" << true;
-        QTest::newRow("update") << "update t set a = 1" << true;
-        QTest::newRow("delete after a comment") << "/* x */ DELETE FROM t" << true;
-        QTest::newRow("writing with") << "WITH d AS (DELETE FROM t RETURNING ID) SELECT * FROM d" << true;
-        QTest::newRow("select into") << "SELECT * INTO t2 FROM t" << true;
-        QTest::newRow("for update") << "SELECT * FROM t FOR UPDATE" << true;
-        QTest::newRow("for share") << "SELECT * FROM t FOR SHARE" << true;
-        QTest::newRow("nextval") << "SELECT nextval('s')" << true;
-        QTest::newRow("advisory lock") << "SELECT pg_advisory_lock(1)" << true;
-        QTest::newRow("large object") << "SELECT lo_unlink(1)" << true;
-        QTest::newRow("quoted function") << "SELECT \"nextval\"('s')" << true;
-        QTest::newRow("escape string") << "SELECT E'\\' update' , 1" << false;
-        QTest::newRow("dollar quotes") << "SELECT $$x; delete$$" << false;
-        QTest::newRow("writer after an escape string") << "SELECT E'\\'', nextval('s')" << true;
-        QTest::newRow("unicode name") << "SELECT U&\"\\006eextval\"('s')" << true;
-        QTest::newRow("nested comment") << "SELECT /* a /* b */ nextval('s') */ 1" << false;
-        QTest::newRow("open nested comment") << "SELECT /* a /* b */ 1 */ 1 /* c" << true;
-        QTest::newRow("second statement") << "SELECT 1; DELETE FROM t" << true;
-        QTest::newRow("open text") << "SELECT 'x" << true;
-        QTest::newRow("open comment") << "SELECT 1 /* x" << true;
-        QTest::newRow("values") << "VALUES (1)" << true;
-        QTest::newRow("empty") << "" << true;
-        QTest::newRow("show") << "SHOW statement_timeout" << false;
-    }
-    void mayWrite() {
-        QFETCH(QString, sql);
-        QFETCH(bool, writes);
-        QCOMPARE(statementcheck::mayWrite(sql), writes);
-    }
-
-    // On PostgreSQL a name before a parenthesis is a function the shop
-    // calls, a keyword of the grammar, a table after INTO or a WITH query;
-    // anything else is refused, however it is written and wherever it stands.
-    void functionsOnPostgres_data() {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("refused");  // the name the refusal gives; empty: allowed
-        QTest::newRow("sums of money") << "SELECT COUNT(*), SUM(CAST(NULLIF(TRIM(a), '') AS NUMERIC)) FROM t" << "";
+        QTest::addColumn<QString>("refused");  // how the answer begins; empty: allowed
+        const QString call = QStringLiteral("不允许在语句中调用函数 ");
+        const QString table = QStringLiteral("不允许在语句中使用表 ");
+        const QString form = QStringLiteral("语句中有不支持的写法");
+        const QString syntax = QStringLiteral("语句有错误：");
+        QTest::newRow("sums of money") << "SELECT COUNT(*), SUM(CAST(NULLIF(TRIM(C_BeiZhu), '') AS NUMERIC)) FROM {T}" << "";
         QTest::newRow("money as cents")
-            << "SELECT CAST(ROUND(CAST(COALESCE(NULLIF(TRIM(a),''),'0') AS NUMERIC) * 100) AS BIGINT), ABS(b) FROM t" << "";
-        QTest::newRow("search") << "SELECT ID FROM t WHERE LOWER(a || COALESCE(b, '')) LIKE LOWER(?)" << "";
-        QTest::newRow("tree codes") << "SELECT MAX(SUBSTR(c, 11, 10)) FROM t WHERE LENGTH(c) = 20" << "";
+            << "SELECT CAST(ROUND(CAST(COALESCE(NULLIF(TRIM(C_BeiZhu),''),'0') AS NUMERIC) * 100) AS BIGINT), ABS(ID) FROM {T}"
+            << "";
+        QTest::newRow("search") << "SELECT ID FROM {T} WHERE LOWER(C_BeiZhu || COALESCE(C_YuanGongID, '')) LIKE LOWER(?)" << "";
+        QTest::newRow("tree codes") << "SELECT MAX(SUBSTR(C_ZhuID, 11, 10)) FROM {U} WHERE LENGTH(C_ZhuID) = 20" << "";
         QTest::newRow("lowest by steps")
-            << "WITH RECURSIVE s(v) AS (SELECT MIN(a) FROM t UNION ALL SELECT (SELECT MIN(a) FROM t WHERE a > s.v) "
+            << "WITH RECURSIVE s(v) AS (SELECT MIN(ID) FROM {T} UNION ALL SELECT (SELECT MIN(ID) FROM {T} WHERE ID > s.v) "
                "FROM s WHERE s.v IS NOT NULL) SELECT v FROM s" << "";
-        QTest::newRow("second query with columns") << "WITH x AS (SELECT 1), y(b) AS (SELECT 2) SELECT b FROM y" << "";
-        QTest::newRow("insert with columns") << "INSERT INTO t (a, b) VALUES (?, ?)" << "";
-        QTest::newRow("insert into a schema's table") << "INSERT INTO public.t(a) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM t)" << "";
+        QTest::newRow("a later query sees an earlier one") << "WITH x AS (SELECT 1 AS a), y(b) AS (SELECT a FROM x) SELECT b FROM y" << "";
+        QTest::newRow("insert") << "INSERT INTO {T} (C_BeiZhu, C_YuanGongID) VALUES (?, ?)" << "";
+        QTest::newRow("conditional insert")
+            << "INSERT INTO {T} (C_BeiZhu) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM {U} WHERE C_ZhuID = ?)" << "";
+        QTest::newRow("conditional update") << "UPDATE {T} SET C_BeiZhu = ? WHERE ID = ? AND C_BeiZhu IS NULL" << "";
         QTest::newRow("subqueries and lists")
-            << "SELECT a FROM t WHERE (b IN (SELECT b FROM u) OR c = ANY (SELECT c FROM v)) AND d BETWEEN (1) AND (2)" << "";
-        QTest::newRow("catalog") << "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()" << "";
-        QTest::newRow("quoted as named") << "SELECT \"count\"(*) FROM t" << "";
+            << "SELECT ID FROM {T} WHERE (ID IN (SELECT ID FROM {U}) OR ID = ANY (SELECT ID FROM {U})) AND ID BETWEEN 1 AND 2"
+            << "";
+        QTest::newRow("join and order") << "SELECT a.ID FROM {T} a LEFT JOIN {U} b ON b.ID = a.ID ORDER BY a.ID DESC LIMIT 5" << "";
+        QTest::newRow("catalog")
+            << "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND LOWER(table_name) = LOWER(?)"
+            << "";
+        QTest::newRow("quoted as named") << "SELECT \"count\"(*) FROM {T}" << "";
+        QTest::newRow("unicode-escaped name of a listed one") << "SELECT U&\"\\0063ount\"(*) FROM {T}" << "";
         QTest::newRow("show") << "SHOW statement_timeout" << "";
-        QTest::newRow("text run by a text search") << "SELECT ts_rewrite('a'::tsquery, 'SELECT 1')" << "ts_rewrite";
-        QTest::newRow("text run into xml") << "SELECT query_to_xml('SELECT 1', true, false, '')" << "query_to_xml";
-        QTest::newRow("on neither list") << "SELECT md5(a) FROM t" << "md5";
+        QTest::newRow("for update") << "SELECT ID FROM {T} WHERE ID = ? FOR UPDATE" << "";
+        // Characters past ASCII are part of a name to PostgreSQL, never a space.
+        QTest::newRow("no-break space before a dollar quote, a second statement")
+            << QStringLiteral("SELECT 1 AS \u00a0$q$ ) qv_r; UPDATE {T} SET C_BeiZhu = 'x'; SELECT * FROM (SELECT 1 AS \u00a0$q$a")
+            << syntax;
+        QTest::newRow("ideographic space before a dollar quote, a call")
+            << QStringLiteral("SELECT 1 AS \u3000$q$, pg_advisory_lock(349340911956) AS \u3000$q$") << call + "pg_advisory_lock";
+        QTest::newRow("line separator before a dollar quote, a call")
+            << QStringLiteral("SELECT 1 AS \u2028$q$, pg_terminate_backend(1) AS \u2028$q$") << call + "pg_terminate_backend";
+        QTest::newRow("field notation calls") << "SELECT (349340911956::bigint).pg_advisory_lock" << form;
+        QTest::newRow("field notation on a cast") << "SELECT (CAST('s' AS regclass)).nextval" << form;
+        QTest::newRow("field notation on a text") << "SELECT ('select 1').ts_stat" << form;
+        QTest::newRow("a call named AS not") << "SELECT pg_advisory_lock(349340911956) AS not" << call + "pg_advisory_lock";
+        QTest::newRow("a call named AS materialized") << "SELECT pg_advisory_lock(1) AS materialized" << call + "pg_advisory_lock";
+        QTest::newRow("text run by a text search") << "SELECT ts_rewrite('a'::tsquery, 'SELECT 1')" << call + "ts_rewrite";
+        QTest::newRow("text search statistics") << "SELECT ts_stat('SELECT 1')" << call + "ts_stat";
+        QTest::newRow("text run into xml") << "SELECT query_to_xml('SELECT 1', true, false, '')" << call + "query_to_xml";
         QTest::newRow("deep in a clause")
-            << "SELECT a FROM t ORDER BY (SELECT COUNT(*) FROM u WHERE u.x = (SELECT setval('s', 1)))" << "setval";
-        QTest::newRow("in a from list") << "SELECT * FROM t, generate_series(1, 10) g" << "generate_series";
-        QTest::newRow("comment before the parenthesis") << "SELECT lower /* x */ ('a'), set_config /* y */ ('a', 'b', false)"
-                                                         << "set_config";
-        QTest::newRow("on a line of its own") << "SELECT\n  nextval\n  ('s')" << "nextval";
-        QTest::newRow("schema") << "SELECT pg_catalog.lower('a')" << "pg_catalog.lower";
-        QTest::newRow("quoted schema") << "SELECT \"pg_catalog\".\"count\"(*) FROM t" << "\"pg_catalog\".\"count\"";
-        QTest::newRow("quoted in another case") << "SELECT \"Count\"(*) FROM t" << "\"Count\"";
-        QTest::newRow("quoted") << "SELECT \"pg_advisory_lock\"(5)" << "\"pg_advisory_lock\"";
-        QTest::newRow("operator by name") << "SELECT 'a' OPERATOR(pg_catalog.||) 'b'" << "OPERATOR";
-        QTest::newRow("a call followed by AS") << "SELECT dblink('x', 'y') AS r" << "dblink";
-        QTest::newRow("after a comment ended by a return") << "SELECT 1 --\r, pg_sleep(1)" << "pg_sleep";
+            << "SELECT ID FROM {T} ORDER BY (SELECT COUNT(*) FROM {U} WHERE {U}.ID = (SELECT setval('s', 1)))" << call + "setval";
+        QTest::newRow("in a from list") << "SELECT * FROM {T}, generate_series(1, 10) g" << form;
+        QTest::newRow("quoted") << "SELECT \"pg_advisory_lock\"(5)" << call + "pg_advisory_lock";
+        QTest::newRow("qualified") << "SELECT pg_catalog.lower('a')" << call + "pg_catalog.lower";
+        QTest::newRow("unicode-escaped name") << "SELECT U&\"\\0070g_sleep\"(1)" << call + "pg_sleep";
+        QTest::newRow("operator by name") << "SELECT 'a' OPERATOR(pg_catalog.||) 'b'"
+                                          << QStringLiteral("不允许在语句中使用运算符 pg_catalog.||");
+        QTest::newRow("catalog table") << "SELECT * FROM pg_authid" << table + "pg_authid";
+        QTest::newRow("catalog table by schema") << "SELECT relname FROM pg_catalog.pg_class" << table + "pg_catalog.pg_class";
+        QTest::newRow("another catalog view") << "SELECT * FROM information_schema.columns" << table + "information_schema.columns";
+        QTest::newRow("a WITH name out of its scope")
+            << "WITH pg_authid AS (SELECT * FROM pg_authid) SELECT * FROM pg_authid" << table + "pg_authid";
+        QTest::newRow("cast to a type not used")
+            << "SELECT CAST('pg_authid' AS regclass)" << QStringLiteral("不允许在语句中转换为类型 regclass");
+        QTest::newRow("two statements") << "SELECT 1; SELECT 2" << QStringLiteral("一次只能执行一条语句");
+        QTest::newRow("select into") << "SELECT * INTO t2 FROM {T}" << QStringLiteral("不允许执行 SELECT INTO 语句");
+        QTest::newRow("returning") << "DELETE FROM {T} WHERE ID = 1 RETURNING ID" << QStringLiteral("不允许在语句中使用 RETURNING");
+        QTest::newRow("writing WITH") << "WITH d AS (DELETE FROM {T}) SELECT 1" << QStringLiteral("WITH 中只能查询");
+        QTest::newRow("drop") << "DROP TABLE {T}" << QStringLiteral("不允许执行 DROP 语句");
+        QTest::newRow("function made") << "CREATE FUNCTION f() RETURNS int AS 'SELECT 1' LANGUAGE sql"
+                                       << QStringLiteral("不允许执行 CREATE 语句");
+        QTest::newRow("transaction") << "COMMIT" << QStringLiteral("事务须由客户端的事务操作开始和结束，不能以语句 COMMIT 执行");
+        QTest::newRow("open text") << "SELECT 'x" << syntax;
+        QTest::newRow("empty") << "  -- nothing\n" << QStringLiteral("语句为空");
     }
-    void functionsOnPostgres() {
+    void statementsOnPostgres() {
         QFETCH(QString, sql);
         QFETCH(QString, refused);
-        const QString text = statementcheck::refusal(sql, true, false);
-        if (refused.isEmpty())
-            QVERIFY2(text.isEmpty(), qPrintable(text));
-        else
-            QCOMPARE(text, QStringLiteral("不允许在语句中调用函数 %1").arg(refused));
-        // A Unicode-escaped name is not read at all.
-        QVERIFY(!statementcheck::refusal(QStringLiteral("SELECT U&\"\\0063ount\"(*) FROM t"), true, false).isEmpty());
+        sql.replace(QStringLiteral("{T}"), kLog).replace(QStringLiteral("{U}"), QStringLiteral("SJZD_ShouZhiLeiBie_SJB"));
+        const auto c = pgcheck::check(sql);
+        if (refused.isEmpty()) {
+            QVERIFY2(c->refusal.isEmpty(), qPrintable(c->refusal));
+            // What runs is PostgreSQL's own writing of the tree, read again the same.
+            QVERIFY(!c->text.isEmpty());
+            const auto again = pgcheck::check(c->text);
+            QVERIFY2(again->refusal.isEmpty(), qPrintable(again->refusal));
+            QCOMPARE(again->text, c->text);
+        } else {
+            QVERIFY2(c->refusal.startsWith(refused), qPrintable(c->refusal));
+        }
+    }
+
+    // What the tree says of a text that may run: how many values, whether it
+    // writes (and so waits for the write turn), whether it may run again
+    // after a conflict, and its table.
+    void readOfPostgresTree_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("values");
+        QTest::addColumn<bool>("writes");
+        QTest::addColumn<bool>("repeatable");
+        QTest::addColumn<QString>("table");
+        const QString log = kLog.toLower();
+        QTest::newRow("select") << "SELECT ID FROM {T} WHERE C_BeiZhu = ?" << 1 << false << true << log;
+        QTest::newRow("? glued to operators") << "SELECT ID FROM {T} WHERE ID>=? AND ID<>? AND C_BeiZhu=?" << 3 << false << true << log;
+        QTest::newRow("? in texts, names and comments")
+            << "SELECT ID AS \"a?\" FROM {T} WHERE C_BeiZhu = '?' /* ? */ AND ID = ? -- ?\n" << 1 << false << true << log;
+        QTest::newRow("$n") << "SELECT ID FROM {T} WHERE ID = $2" << 2 << false << true << log;
+        QTest::newRow("words in texts") << "SELECT 'insert into' FROM {T}" << 0 << false << true << log;
+        QTest::newRow("union") << "SELECT ID FROM {T} UNION SELECT ID FROM {U}" << 0 << false << true << log;
+        QTest::newRow("join") << "SELECT a.ID FROM {T} a JOIN {U} b ON a.ID = b.ID" << 0 << false << true << log;
+        QTest::newRow("subquery first") << "SELECT (SELECT COUNT(*) FROM {U}) AS n, ID FROM {T}" << 0 << false << true << log;
+        QTest::newRow("derived table") << "SELECT * FROM (SELECT ID FROM {T}) o" << 0 << false << true << "";
+        QTest::newRow("show") << "SHOW statement_timeout" << 0 << false << true << "";
+        QTest::newRow("for update") << "SELECT ID FROM {T} FOR UPDATE" << 0 << true << true << log;
+        QTest::newRow("for share in a subquery")
+            << "SELECT ID FROM {T} WHERE ID IN (SELECT ID FROM {U} FOR SHARE)" << 0 << true << true << log;
+        QTest::newRow("insert") << "INSERT INTO {T} (C_BeiZhu) VALUES (?)" << 1 << true << false << "";
+        QTest::newRow("update") << "UPDATE {T} SET C_BeiZhu = ? WHERE ID = ?" << 2 << true << true << "";
+        QTest::newRow("delete") << "/* x */ DELETE FROM {T} WHERE ID = ?" << 1 << true << true << log;
+    }
+    void readOfPostgresTree() {
+        QFETCH(QString, sql);
+        QFETCH(int, values);
+        QFETCH(bool, writes);
+        QFETCH(bool, repeatable);
+        QFETCH(QString, table);
+        sql.replace(QStringLiteral("{T}"), kLog).replace(QStringLiteral("{U}"), QStringLiteral("SJZD_ShouZhiLeiBie_SJB"));
+        const auto c = pgcheck::check(sql);
+        QVERIFY2(c->refusal.isEmpty(), qPrintable(c->refusal));
+        QCOMPARE(c->values, values);
+        QCOMPARE(c->writes, writes);
+        QCOMPARE(c->repeatable, repeatable);
+        QCOMPARE(c->table, table);
+        QVERIFY(!c->text.contains(QLatin1Char('?')) || c->text.contains(QLatin1String("'?'")));
     }
 };
 

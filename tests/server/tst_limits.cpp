@@ -5,7 +5,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerMethodsUnit1.h"
-#include "server/StatementCheck.h"
+#include "server/PgCheck.h"
 #include "server/WriteTurns.h"
 #include "platform/ini/IniFile.h"
 #include "support/Sanitizer.h"
@@ -473,8 +473,9 @@ private slots:
         QVERIFY(fx->scalar(QStringLiteral("SELECT pg_column_size(C_BeiZhu) FROM %1 WHERE C_ChuLiJieGuo = 'large'").arg(kLog))
                     .toInt() < 1048576);
         QSqlQuery q(fx->db());
-        QVERIFY(!q.exec(statementcheck::rowsChecked(QString(select).replace(QLatin1Char('?'), QStringLiteral("'large'")), 1048576)));
-        QVERIFY2(statementcheck::rowTooLarge(q.lastError().nativeErrorCode(), q.lastError().databaseText()),
+        const auto checked = pgcheck::check(QString(select).replace(QLatin1Char('?'), QStringLiteral("'large'")));
+        QVERIFY(!q.exec(pgcheck::runText(*checked, 1048576)));
+        QVERIFY2(pgcheck::rowTooLarge(q.lastError().nativeErrorCode(), q.lastError().databaseText()),
                  qPrintable(q.lastError().text()));
     }
 

@@ -53,7 +53,7 @@ private slots:
 
     void roundTripOfValues() {
         std::unique_ptr<WireClient> c(client());
-        ResultSet rs = c->query(QStringLiteral("SQL"), QStringLiteral("SELECT ? AS a, CAST(? AS INTEGER) AS b, ? AS c"),
+        ResultSet rs = c->query(QStringLiteral("SQL"), QStringLiteral("SELECT ? AS a, CAST(? AS BIGINT) AS b, ? AS c"),
                                 {QStringLiteral("维修"), qint64(42), QVariant()});
         QCOMPARE(rs.rows.size(), 1);
         QCOMPARE(rs.rows[0][0].toString(), QStringLiteral("维修"));
@@ -463,6 +463,8 @@ private slots:
     // were, and another workstation's bracket goes through.
     void textsRunByFunctionsNeverRun_data() {
         QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("told");  // how the answer begins
+        const QString call = QStringLiteral("不允许在语句中调用函数");
         const QStringList hidden = {
             QStringLiteral("SELECT pg_advisory_lock(349340911956)"),
             QStringLiteral("SELECT setval(pg_get_serial_sequence('ygjl_yuangongcaozuojilu_sjb', 'id'), 1)"),
@@ -470,12 +472,30 @@ private slots:
         const char* names[] = {"lock", "sequence", "other sessions"};
         for (int i = 0; i < hidden.size(); ++i) {
             QTest::addRow("text search, %s", names[i])
-                << QStringLiteral("SELECT ts_rewrite('a'::tsquery, $q$%1$q$)").arg(hidden.at(i));
-            QTest::addRow("xml, %s", names[i]) << QStringLiteral("SELECT query_to_xml($q$%1$q$, true, false, '')").arg(hidden.at(i));
+                << QStringLiteral("SELECT ts_rewrite('a'::tsquery, $q$%1$q$)").arg(hidden.at(i)) << call;
+            QTest::addRow("xml, %s", names[i])
+                << QStringLiteral("SELECT query_to_xml($q$%1$q$, true, false, '')").arg(hidden.at(i)) << call;
         }
+        // A character past ASCII before a dollar quote is part of a name to
+        // PostgreSQL: the "quote" never opens, and the text never leaves the
+        // reply's size check around it.
+        const QString out = QStringLiteral("SELECT 1 AS \u00a0$q$ ) qv_r; %1; SELECT * FROM (SELECT 1 AS \u00a0$q$a");
+        QTest::newRow("out of the size check, update")
+            << out.arg(QStringLiteral("UPDATE YGJL_YuanGongCaoZuoJiLu_SJB SET C_BeiZhu = 'changed'")) << "语句有错误";
+        QTest::newRow("out of the size check, drop") << out.arg(QStringLiteral("DROP TABLE YGJL_YuanGongCaoZuoJiLu_SJB"))
+                                                     << "语句有错误";
+        QTest::newRow("out of the size check, make")
+            << out.arg(QStringLiteral("CREATE TABLE qv_made (a int)")) << "语句有错误";
+        QTest::newRow("a call beside names ending in a dollar")
+            << QStringLiteral("SELECT 1 AS \u3000$q$, pg_advisory_lock(349340911956) AS \u3000$q$") << call;
+        QTest::newRow("field notation, lock") << "SELECT (349340911956::bigint).pg_advisory_lock" << "语句中有不支持的写法";
+        QTest::newRow("field notation, sequence")
+            << "SELECT (CAST('ygjl_yuangongcaozuojilu_sjb_id_seq' AS regclass)).nextval" << "语句中有不支持的写法";
+        QTest::newRow("a call named AS not") << "SELECT pg_advisory_lock(349340911956) AS not" << call;
     }
     void textsRunByFunctionsNeverRun() {
         QFETCH(QString, sql);
+        QFETCH(QString, told);
         if (!fx->postgres()) QSKIP("PostgreSQL's functions");
         const QString log = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
         for (int i = 0; i < 2; ++i) fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('before')").arg(log));
@@ -483,14 +503,18 @@ private slots:
             fx->scalar(QStringLiteral("SELECT pg_get_serial_sequence('ygjl_yuangongcaozuojilu_sjb', 'id')")).toString();
         const qint64 last = fx->scalar(QStringLiteral("SELECT last_value FROM ") + sequence).toLongLong();
         QVERIFY(last > 1);
+        const QString tables = QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind = 'r' AND relnamespace = "
+                                              "(SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
+        const int tablesBefore = fx->scalar(tables).toInt();
         std::unique_ptr<WireClient> other(client());
         QCOMPARE(other->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
         std::unique_ptr<WireClient> c(client());
-        for (const QString& told : refusals(*c, sql))
-            QVERIFY2(told.startsWith(QStringLiteral("不允许在语句中调用函数")), qPrintable(told));
+        for (const QString& answer : refusals(*c, sql)) QVERIFY2(answer.startsWith(told), qPrintable(answer));
         QCOMPARE(fx->scalar(QStringLiteral("SELECT last_value FROM ") + sequence).toLongLong(), last);
         QCOMPARE(fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
                                             "WHERE l.locktype = 'advisory' AND d.datname = current_database()")).toInt(), 0);
+        QCOMPARE(fx->scalar(tables).toInt(), tablesBefore);
+        QCOMPARE(fx->count(log, QStringLiteral("C_BeiZhu = 'before'")), 2);
         QCOMPARE(other->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
         other->begin();
         other->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('through')").arg(log));
@@ -615,7 +639,8 @@ private slots:
         std::unique_ptr<WireClient> c(client());
         c->begin();
         c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('kept?')"));
-        QVERIFY_THROWS_EXCEPTION(WireError, c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO NoSuchTable_SJB VALUES (1)")));
+        // Fails in the database (a text that is no number), not at the server's check.
+        QVERIFY_THROWS_EXCEPTION(WireError, c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (ID) VALUES (CAST('x' AS BIGINT))")));
         QVERIFY_THROWS_EXCEPTION(WireError, c->commit());
         QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("C_BeiZhu = 'kept?'")), 0);
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);

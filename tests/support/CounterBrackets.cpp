@@ -14,17 +14,27 @@
 #include <vector>
 
 namespace {
-const QString kUpdate = QStringLiteral("UPDATE QvCounter SET N = N + ? WHERE ID = ?");
-const QString kRead = QStringLiteral("SELECT N FROM QvCounter WHERE ID = ?");
+// A row of a shop table that no window of these tests touches.
+const QString kTable = QStringLiteral("SJZD_ShuJuKuoZhanPeiZhi_SJB");
+const QString kUpdate =
+    QStringLiteral("UPDATE %1 SET Biao_ti1 = CAST(CAST(Biao_ti1 AS BIGINT) + ? AS TEXT) WHERE ID = ?").arg(kTable);
+const QString kRead = QStringLiteral("SELECT CAST(Biao_ti1 AS BIGINT) AS N FROM %1 WHERE ID = ?").arg(kTable);
 }  // namespace
 
 void createCounter(DbFixture& fx) {
-    fx.exec(QStringLiteral("CREATE TABLE QvCounter (ID INTEGER PRIMARY KEY, N INTEGER NOT NULL)"));
-    fx.exec(QStringLiteral("INSERT INTO QvCounter (ID, N) VALUES (1, 0)"));
+    fx.exec(QStringLiteral("INSERT INTO %1 (ID, Xiang_mu, Biao_ti1) VALUES (1, 'counter', '0')").arg(kTable));
 }
 
 qint64 counterValue(DbFixture& fx) {
-    return fx.scalar(QStringLiteral("SELECT N FROM QvCounter WHERE ID = 1")).toLongLong();
+    return fx.scalar(QStringLiteral("SELECT Biao_ti1 FROM %1 WHERE ID = 1").arg(kTable)).toLongLong();
+}
+
+QString counterRead() { return QStringLiteral("SELECT CAST(Biao_ti1 AS BIGINT) AS N FROM %1 WHERE ID = 1").arg(kTable); }
+
+QString counterSet() { return QStringLiteral("UPDATE %1 SET Biao_ti1 = ? WHERE ID = 1").arg(kTable); }
+
+QString counterAdd(int n) {
+    return QStringLiteral("UPDATE %1 SET Biao_ti1 = CAST(CAST(Biao_ti1 AS BIGINT) + %2 AS TEXT) WHERE ID = 1").arg(kTable).arg(n);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // Many workstations raising one counter row at once, each client in its own
 // thread and server session, in the bracket form the code must use for
 // balances and stock: begin, (a read,) one conditional
-// UPDATE ... SET N = N + ? WHERE ID = ? with its affected rows checked,
+// UPDATE ... SET N = N + ? WHERE ID = ? (in the row's text) with its affected rows checked,
 // commit; rollback on any error.
 #include <QString>
 #include <QStringList>
@@ -18,9 +18,15 @@ struct CounterRun {
     double seconds = 0;         // the whole run
 };
 
-// The counter table with its one row at 0 (fresh for each test function).
+// The counter row at 0 (fresh for each test function): a row of one of the
+// shop's tables, its number kept as text as the shop keeps its amounts.
 void createCounter(DbFixture& fx);
 qint64 counterValue(DbFixture& fx);
+// Its statements: the number read (as N), set to a value given as text, and
+// raised by n.
+QString counterRead();
+QString counterSet();
+QString counterAdd(int n);
 
 // clients threads x brackets brackets, each adding 1. readFirst reads the
 // row inside the bracket before the update, as a business commit that shows

@@ -1,0 +1,43 @@
+#pragma once
+// A client's statement on PostgreSQL, read by PostgreSQL's own parser: it
+// may run when it is one statement of the kinds the shop's windows send and
+// every part of it is of a kind the shop's statements use (the node types,
+// functions, operators, types and tables listed in PgCheck.cpp). What runs
+// is the text the parser's deparser makes of the checked tree, never the
+// client's own text. The server's own statements are not checked.
+#include <QString>
+
+#include <memory>
+
+namespace pgcheck {
+
+struct Checked {
+    QString refusal;          // not empty: the text may not run, and this is the answer
+    QString text;             // what runs: the checked tree as text, $1.. for the values
+    int values = 0;           // how many values it takes
+    bool rows = false;        // a read returning rows, to be checked row by row
+    bool writes = false;      // writes or locks rows (waits for the write turn)
+    bool repeatable = true;   // a rollback undoes all it did: nothing inserted
+    bool savepoint = false;   // sets, releases or rolls back to a savepoint
+    QString table;            // the table after the outer FROM (of a DELETE: its table); empty when none
+};
+
+// The client's text, with ? for its values in order. Each text is read once
+// for the whole server and kept.
+std::shared_ptr<const Checked> check(const QString& sql);
+
+// What runs for a checked text: a read that returns rows made to fail on a
+// row whose text passes maxBytes before the row is sent (libpq takes a row
+// whole before it can be measured).
+QString runText(const Checked& c, quint32 maxBytes);
+
+// The error PostgreSQL gives for such a row.
+bool rowTooLarge(const QString& code, const QString& message);
+
+// The texts kept, and the parser's work so far (for the benchmarks).
+struct CacheStats {
+    qint64 entries = 0, parses = 0, parseNs = 0;
+};
+CacheStats cacheStats();
+
+}  // namespace pgcheck
