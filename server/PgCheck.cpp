@@ -7,11 +7,13 @@
 #include <QMutex>
 #include <QQueue>
 #include <QSet>
+#include <QThreadPool>
 
 #include <pg_query.h>
 #include <pg_query/pg_query.pb-c.h>
 
 #include <cstring>
+#include <future>
 
 namespace pgcheck {
 namespace {
@@ -40,6 +42,10 @@ const char* const kOperators[] = {"=", "<>", "<", ">", "<=", ">=", "+", "-", "*"
 
 // Types a value is cast to, by PostgreSQL's own name.
 const char* const kTypes[] = {"numeric", "int8", "text"};
+
+// The shop's longest statement has a few hundred tokens; a list of values
+// as long as a statement may carry (4096) some 8,200.
+constexpr size_t kMaxTokens = 20000;
 
 // The one look at the catalog the client takes: whether a table exists.
 const char* const kCatalogSchema = "information_schema";
@@ -393,14 +399,28 @@ Checked read(const QString& sql) {
         return c;
     }
     PgQueryScanResult scanned = pg_query_scan(text.constData());
-    PgQuery__ScanResult* scan =
-        scanned.error ? nullptr
-                      : pg_query__scan_result__unpack(nullptr, scanned.pbuf.len,
-                                                      reinterpret_cast<const uint8_t*>(scanned.pbuf.data));
-    const QByteArray numberedText = scan ? numbered(text, scan) : text;
-    const QString first = firstWord(text, scan);
-    if (scan) pg_query__scan_result__free_unpacked(scan, nullptr);
+    if (scanned.error) {
+        c.refusal = parseError(scanned.error);
+        pg_query_free_scan_result(scanned);
+        return c;
+    }
+    PgQuery__ScanResult* scan = pg_query__scan_result__unpack(nullptr, scanned.pbuf.len,
+                                                              reinterpret_cast<const uint8_t*>(scanned.pbuf.data));
     pg_query_free_scan_result(scanned);
+    if (!scan) {
+        c.refusal = QStringLiteral("语句中有不支持的写法");
+        return c;
+    }
+    const size_t tokens = scan->n_tokens;
+    const QByteArray numberedText = numbered(text, scan);
+    const QString first = firstWord(text, scan);
+    pg_query__scan_result__free_unpacked(scan, nullptr);
+    // The parser's tree is as deep as a chain of operators is long, and
+    // reading it takes stack at every level.
+    if (tokens > kMaxTokens) {
+        c.refusal = QStringLiteral("语句过于复杂（超过 %1 个词）").arg(kMaxTokens);
+        return c;
+    }
 
     PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(numberedText.constData());
     const auto freeParsed = [&] { pg_query_free_protobuf_parse_result(parsed); };
@@ -470,6 +490,29 @@ Checked read(const QString& sql) {
     return c;
 }
 
+// libpg_query, and the reading of its tree, recurse once for every level of
+// the statement: a text is read on a thread with room for the deepest one
+// the token limit lets through (some 10,000 levels, about 20 MB), never on
+// a session's own.
+Checked readOnParserThread(const QString& sql) {
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;  // kept to the end: its threads may still wait
+        p->setMaxThreadCount(2);
+        p->setStackSize(64u << 20);
+        return p;
+    }();
+    std::promise<Checked> result;
+    std::future<Checked> done = result.get_future();
+    pool->start([&result, &sql] {
+        try {
+            result.set_value(read(sql));
+        } catch (...) {
+            result.set_exception(std::current_exception());
+        }
+    });
+    return done.get();
+}
+
 // One store of read texts for the whole server: a text is read once,
 // whichever session sends it. Bounded by what its texts hold.
 class Store {
@@ -481,7 +524,7 @@ public:
         }
         QElapsedTimer timer;
         timer.start();
-        auto c = std::make_shared<const Checked>(read(sql));
+        auto c = std::make_shared<const Checked>(readOnParserThread(sql));
         const qint64 ns = timer.nsecsElapsed();
         const qint64 chars = sql.size() + c->text.size() + c->refusal.size() + c->table.size();
         QMutexLocker lock(&m_mutex);

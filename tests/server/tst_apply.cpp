@@ -370,6 +370,14 @@ private slots:
         QTest::newRow("transaction") << "COMMIT" << QStringLiteral("事务须由客户端的事务操作开始和结束，不能以语句 COMMIT 执行");
         QTest::newRow("open text") << "SELECT 'x" << syntax;
         QTest::newRow("empty") << "  -- nothing\n" << QStringLiteral("语句为空");
+        // A chain of operators is a tree as deep as it is long.
+        auto chain = [](int terms) {
+            QStringList ones;
+            for (int i = 0; i < terms; ++i) ones << QStringLiteral("1");
+            return QStringLiteral("SELECT ") + ones.join(QLatin1Char('+'));
+        };
+        QTest::newRow("a long chain of operators") << chain(4000) << "";
+        QTest::newRow("a chain past the limit") << chain(20000) << QStringLiteral("语句过于复杂");
     }
     void statementsOnPostgres() {
         QFETCH(QString, sql);
