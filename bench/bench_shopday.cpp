@@ -366,7 +366,7 @@ int main(int argc, char** argv) {
     }
     if (const pgcheck::CacheStats st = pgcheck::cacheStats(); st.parses > 0)
         std::printf("  texts read by PostgreSQL's parser (each once for the server): %lld, mean %.1f us each "
-                    "(scan, parse, check, deparse)\n",
+                    "(scan, parse, check, deparse; the wait for the parser thread not counted)\n",
                     st.parses, st.parseNs / 1000.0 / st.parses);
     return 0;
 }

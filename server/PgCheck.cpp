@@ -494,18 +494,26 @@ Checked read(const QString& sql) {
 // the statement: a text is read on a thread with room for the deepest one
 // the token limit lets through (some 10,000 levels, about 20 MB), never on
 // a session's own.
-Checked readOnParserThread(const QString& sql) {
+struct Reading {
+    Checked checked;
+    qint64 ns = 0;  // the reading itself, not the wait for a thread
+};
+Reading readOnParserThread(const QString& sql) {
     static QThreadPool* const pool = [] {
         auto* p = new QThreadPool;  // kept to the end: its threads may still wait
         p->setMaxThreadCount(2);
         p->setStackSize(64u << 20);
         return p;
     }();
-    std::promise<Checked> result;
-    std::future<Checked> done = result.get_future();
+    std::promise<Reading> result;
+    std::future<Reading> done = result.get_future();
     pool->start([&result, &sql] {
         try {
-            result.set_value(read(sql));
+            shopTables();  // read once, before the first text is timed
+            QElapsedTimer timer;
+            timer.start();
+            Checked c = read(sql);
+            result.set_value({std::move(c), timer.nsecsElapsed()});
         } catch (...) {
             result.set_exception(std::current_exception());
         }
@@ -514,33 +522,53 @@ Checked readOnParserThread(const QString& sql) {
 }
 
 // One store of read texts for the whole server: a text is read once,
-// whichever session sends it. Bounded by what its texts hold.
+// whichever session sends it; a session that sends a text another one is
+// reading waits for that reading. Bounded by what its texts hold.
 class Store {
 public:
-    std::shared_ptr<const Checked> get(const QString& sql) {
-        {
+    using Read = std::shared_ptr<const Checked>;
+
+    Read get(const QString& sql) {
+        const bool keep = sql.size() <= kMaxChars / 16;  // long texts are read each time
+        std::promise<Read> mine;
+        if (keep) {
             QMutexLocker lock(&m_mutex);
-            if (auto it = m_entries.constFind(sql); it != m_entries.constEnd()) return *it;
+            if (auto it = m_entries.constFind(sql); it != m_entries.constEnd()) {
+                const std::shared_future<Read> ready = *it;
+                lock.unlock();
+                return ready.get();
+            }
+            // A text and its reading (about as long as the text).
+            while (!m_order.isEmpty() && (m_entries.size() >= kMaxEntries || m_chars + 3 * sql.size() > kMaxChars)) {
+                const QString oldest = m_order.dequeue();
+                m_chars -= 3 * oldest.size();
+                m_entries.remove(oldest);
+            }
+            m_entries.insert(sql, mine.get_future().share());
+            m_order.enqueue(sql);
+            m_chars += 3 * sql.size();
         }
-        QElapsedTimer timer;
-        timer.start();
-        auto c = std::make_shared<const Checked>(readOnParserThread(sql));
-        const qint64 ns = timer.nsecsElapsed();
-        const qint64 chars = sql.size() + c->text.size() + c->refusal.size() + c->table.size();
-        QMutexLocker lock(&m_mutex);
-        ++m_parses;
-        m_parseNs += ns;
-        if (m_entries.contains(sql)) return m_entries.value(sql);
-        if (chars > kMaxChars / 16) return c;  // long texts are not kept
-        while (!m_order.isEmpty() && (m_entries.size() >= kMaxEntries || m_chars + chars > kMaxChars)) {
-            const QString oldest = m_order.dequeue();
-            const auto gone = m_entries.take(oldest);
-            m_chars -= oldest.size() + gone->text.size() + gone->refusal.size() + gone->table.size();
+        try {
+            Reading r = readOnParserThread(sql);
+            const Read c = std::make_shared<const Checked>(std::move(r.checked));
+            QMutexLocker lock(&m_mutex);
+            ++m_parses;
+            m_parseNs += r.ns;
+            lock.unlock();
+            mine.set_value(c);
+            return c;
+        } catch (...) {
+            // Not kept: the next one to send it reads it again.
+            if (keep) {
+                QMutexLocker lock(&m_mutex);
+                if (m_entries.remove(sql)) {
+                    m_order.removeOne(sql);
+                    m_chars -= 3 * sql.size();
+                }
+            }
+            mine.set_exception(std::current_exception());
+            throw;
         }
-        m_entries.insert(sql, c);
-        m_order.enqueue(sql);
-        m_chars += chars;
-        return c;
     }
     CacheStats stats() {
         QMutexLocker lock(&m_mutex);
@@ -553,7 +581,7 @@ private:
     static constexpr qint64 kMaxEntries = 50000;
     static constexpr qint64 kMaxChars = 16 << 20;
     QMutex m_mutex;
-    QHash<QString, std::shared_ptr<const Checked>> m_entries;
+    QHash<QString, std::shared_future<Read>> m_entries;
     QQueue<QString> m_order;
     qint64 m_chars = 0;
     qint64 m_parses = 0, m_parseNs = 0;
