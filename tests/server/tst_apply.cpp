@@ -279,6 +279,7 @@ private slots:
         QTest::newRow("any case") << "select ID FrOm Orders" << "Orders";
         QTest::newRow("subquery in the list") << "SELECT ID, note, (SELECT COUNT(*) FROM audit) AS n FROM orders" << "orders";
         QTest::newRow("nested subqueries") << "SELECT (SELECT MAX(x) FROM (SELECT x FROM a) q) AS m, ID FROM orders o" << "orders";
+        QTest::newRow("extract") << "SELECT EXTRACT(YEAR FROM d) AS y, ID FROM orders" << "orders";
         QTest::newRow("from in a text") << "SELECT 'from audit' AS t, ID FROM orders" << "orders";
         QTest::newRow("from in a comment") << "SELECT ID -- from audit\n FROM /* from x */ orders" << "orders";
         QTest::newRow("word holding from") << "SELECT fromage, ID FROM orders" << "orders";
