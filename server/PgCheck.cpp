@@ -162,6 +162,13 @@ private:
         message(*reinterpret_cast<const ProtobufCMessage* const*>(base + f.offset));
     }
 
+    // One of the listed operators, by its unqualified name.
+    bool operatorAllowed(PgQuery__Node* const* name, size_t n) {
+        if (n == 1 && stringOf(name[0]) && listed(stringOf(name[0]), kOperators)) return true;
+        refuse(QStringLiteral("不允许在语句中使用运算符 %1").arg(joined(name, n)));
+        return false;
+    }
+
     bool withNameInScope(const char* name) const {
         for (const QByteArray& w : m_withNames)
             if (w == name) return true;
@@ -280,15 +287,13 @@ private:
             return false;
         } else if (d == &pg_query__a__expr__descriptor) {
             const auto* e = reinterpret_cast<const PgQuery__AExpr*>(m);
-            const char* name = e->n_name == 1 ? stringOf(e->name[0]) : nullptr;
             switch (e->kind) {
             case PG_QUERY__A__EXPR__KIND__AEXPR_OP:
             case PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF:
             case PG_QUERY__A__EXPR__KIND__AEXPR_IN:
             case PG_QUERY__A__EXPR__KIND__AEXPR_LIKE:
-                if (name && listed(name, kOperators)) break;
-                refuse(QStringLiteral("不允许在语句中使用运算符 %1").arg(joined(e->name, e->n_name)));
-                return false;
+                if (!operatorAllowed(e->name, e->n_name)) return false;
+                break;
             case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN: break;
             default:
                 refuse(QStringLiteral("语句中有不支持的写法（%1）").arg(joined(e->name, e->n_name)));
@@ -312,13 +317,7 @@ private:
             }
         } else if (d == &pg_query__sub_link__descriptor) {
             const auto* s = reinterpret_cast<const PgQuery__SubLink*>(m);
-            if (s->n_oper_name) {
-                for (size_t i = 0; i < s->n_oper_name; ++i)
-                    if (!stringOf(s->oper_name[i]) || !listed(stringOf(s->oper_name[i]), kOperators) || s->n_oper_name != 1) {
-                        refuse(QStringLiteral("不允许在语句中使用运算符 %1").arg(joined(s->oper_name, s->n_oper_name)));
-                        return false;
-                    }
-            }
+            if (s->n_oper_name && !operatorAllowed(s->oper_name, s->n_oper_name)) return false;
             switch (s->sub_link_type) {
             case PG_QUERY__SUB_LINK_TYPE__EXISTS_SUBLINK:
             case PG_QUERY__SUB_LINK_TYPE__ANY_SUBLINK:

@@ -408,6 +408,11 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         *error = QStringLiteral("语句的参数过多（超过 %1 个）").arg(kMaxStatementValues);
         return false;
     }
+    const auto valuesMatch = [&](int placeholders) {
+        if (placeholders == req.params.size()) return true;
+        *error = QStringLiteral("参数个数不符：语句有 %1 个参数，收到 %2 个值").arg(placeholders).arg(req.params.size());
+        return false;
+    };
     if (m_ctx.db->isPostgres()) {
         // What runs is the text PostgreSQL's parser read and the check let
         // through, as its deparser writes it.
@@ -421,10 +426,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
             *error = QStringLiteral("保存点只能在事务中使用");
             return false;
         }
-        if (c.values != req.params.size()) {
-            *error = QStringLiteral("参数个数不符：语句有 %1 个参数，收到 %2 个值").arg(c.values).arg(req.params.size());
-            return false;
-        }
+        if (!valuesMatch(c.values)) return false;
         m_commandTable[req.provider] = c.table;
         st->text = pgcheck::runText(c, m_ctx.maxReply);
         if (req.params.isEmpty()) {
@@ -448,10 +450,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         int placeholders = 0;
         st->q = cached(st->text, &placeholders, error, &st->once);
         if (!st->q) return false;
-        if (placeholders != req.params.size()) {
-            *error = QStringLiteral("参数个数不符：语句有 %1 个参数，收到 %2 个值").arg(placeholders).arg(req.params.size());
-            return false;
-        }
+        if (!valuesMatch(placeholders)) return false;
     }
     for (int i = 0; i < req.params.size(); ++i) st->q->bindValue(i, req.params.at(i));
     return true;

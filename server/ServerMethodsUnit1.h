@@ -59,8 +59,10 @@ public:
     // Statements outside a session transaction run again after a conflict,
     // in this process so far (the benchmarks print it).
     static quint64 statementRetries();
-    // The number of values a statement takes on PostgreSQL as the driver
-    // passes it on (its ?, :name and $n placeholders outside quotes).
+    // The number of values one of the server's own statements takes on
+    // PostgreSQL as the driver passes it on (its ?, :name and $n
+    // placeholders outside quotes); a client's text is counted by
+    // PostgreSQL's parser instead.
     static int postgresPlaceholderCount(const QString& sql);
 
 private:
