@@ -3,7 +3,9 @@
 //   qvhost --no-window  server only (scripts, machines without a desktop)
 //   qvhost --init-db [--admin-name NAME]
 //                       create the keys missing in install.ini, the database
-//                       named in ./IP.ini and its seed rows
+//                       named in ./IP.ini and its seed rows; on PostgreSQL as
+//                       the tables' owner (QV_DB_OWNER, QV_DB_OWNER_PASSWORD
+//                       or asked for), giving IP.ini's login its rights
 //   qvhost --set-db-login NAME
 //                       write the database login and its password (from
 //                       QV_DB_PASSWORD or asked for) into ./IP.ini

@@ -145,6 +145,109 @@ bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* w
     return true;
 }
 
+QStringList shopTables() {
+    static const QRegularExpression table(QStringLiteral("^CREATE TABLE IF NOT EXISTS (\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString& s : schemaStatements(true)) {
+        const auto m = table.match(s);
+        if (m.hasMatch()) out << m.captured(1).toLower();  // as PostgreSQL folds an unquoted name
+    }
+    return out;
+}
+
+namespace {
+QString quotedName(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+bool run(QSqlQuery& q, const QString& sql, QString* error) {
+    if (q.exec(sql)) return true;
+    *error = QStringLiteral("%1：%2").arg(sql, sqlErrorText(q.lastError()));
+    return false;
+}
+}  // namespace
+
+QMap<QString, QString> shopTablesOwnedByOthers(QSqlDatabase db) {
+    QMap<QString, QString> out;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT c.relname, pg_get_userbyid(c.relowner) FROM pg_class c "
+                               "WHERE c.relkind IN ('r', 'p') AND c.relowner <> (SELECT oid FROM pg_roles WHERE rolname = current_user) "
+                               "AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())")))
+        return out;
+    const QStringList shop = shopTables();
+    while (q.next())
+        if (shop.contains(q.value(0).toString())) out.insert(q.value(0).toString(), q.value(1).toString());
+    return out;
+}
+
+bool grantShopLogin(QSqlDatabase db, const QString& login, QString* error) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT current_user, current_database(), current_schema()")) || !q.next()) {
+        *error = sqlErrorText(q.lastError());
+        return false;
+    }
+    const QString self = q.value(0).toString(), database = quotedName(q.value(1).toString()),
+                  schema = quotedName(q.value(2).toString());
+    q.finish();
+    if (login == self) {
+        *error = QStringLiteral("工作站的登录名 %1 不能是拥有数据库表的角色").arg(login);
+        return false;
+    }
+    const QString who = quotedName(login);
+    // Every sequence a shop table's column takes its numbers from.
+    if (!q.exec(QStringLiteral("SELECT s.relname, t.relname FROM pg_depend d "
+                               "JOIN pg_class s ON s.oid = d.objid AND s.relkind = 'S' "
+                               "JOIN pg_class t ON t.oid = d.refobjid "
+                               "WHERE d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass "
+                               "AND d.deptype IN ('a', 'i') AND t.relnamespace = s.relnamespace "
+                               "AND s.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"))) {
+        *error = sqlErrorText(q.lastError());
+        return false;
+    }
+    const QStringList tables = shopTables();
+    QStringList sequences;
+    while (q.next())
+        if (tables.contains(q.value(1).toString())) sequences << quotedName(q.value(0).toString());
+    q.finish();
+    // The login gets what the windows need and nothing else: no temporary
+    // objects, nothing made in the schema, rows only.
+    QStringList sql{QStringLiteral("REVOKE TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(database),
+                    QStringLiteral("REVOKE ALL ON DATABASE %1 FROM %2").arg(database, who),
+                    QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(database, who),
+                    QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(schema),
+                    QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM %2").arg(schema, who),
+                    QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, who)};
+    for (const QString& t : tables) {
+        sql << QStringLiteral("REVOKE ALL ON %1.%2 FROM %3").arg(schema, quotedName(t), who)
+            << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1.%2 TO %3").arg(schema, quotedName(t), who);
+    }
+    for (const QString& s : sequences) {
+        sql << QStringLiteral("REVOKE ALL ON SEQUENCE %1.%2 FROM %3").arg(schema, s, who)
+            << QStringLiteral("GRANT USAGE, SELECT ON SEQUENCE %1.%2 TO %3").arg(schema, s, who);
+    }
+    // All or nothing: a login is never left with half of them.
+    if (!db.transaction()) {
+        *error = sqlErrorText(db.lastError());
+        return false;
+    }
+    for (const QString& s : sql) {
+        if (!run(q, s, error)) {
+            q.finish();
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        *error = sqlErrorText(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
 bool hasSuperAdmin(QSqlDatabase db) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM YGJBZL_YuanGongJibenXinXi_SJB WHERE CTQX = ?"));
@@ -223,6 +326,30 @@ int runInitDb(const QString& dir, const QString& adminName) {
         return 1;
     }
     const bool pg = isPostgres(s);
+    const QString login = s.login;
+    if (pg) {
+        if (login.isEmpty()) {
+            fprintf(stderr, "%s\n", qPrintable(QStringLiteral("%1 中没有工作站的数据库登录名（ID）：请先用 qvhost --set-db-login 设置")
+                                                   .arg(QDir::toNativeSeparators(ipIni))));
+            return 1;
+        }
+        // The tables are made and owned by another role than the login, so
+        // that no workstation's statement can change them.
+        s.login = (qEnvironmentVariableIsSet("QV_DB_OWNER") ? qEnvironmentVariable("QV_DB_OWNER")
+                                                            : readLine(QStringLiteral("请输入拥有数据库表的角色名：")))
+                      .trimmed();
+        if (s.login.isEmpty()) {
+            fprintf(stderr, "%s\n", qPrintable(QStringLiteral("拥有数据库表的角色名不能为空")));
+            return 1;
+        }
+        if (s.login == login) {
+            fprintf(stderr, "%s\n", qPrintable(QStringLiteral("拥有数据库表的角色不能是工作站的登录名 %1：请另建一个角色拥有这些表").arg(login)));
+            return 1;
+        }
+        s.password = qEnvironmentVariableIsSet("QV_DB_OWNER_PASSWORD")
+                         ? qEnvironmentVariable("QV_DB_OWNER_PASSWORD")
+                         : readSecretLine(QStringLiteral("请输入角色“%1”的密码：").arg(s.login));
+    }
     if (!pg && !s.catalog.trimmed().isEmpty()) {
         // The one place that creates the SQLite file; readable by its owner
         // only, as are the WAL and shared-memory files SQLite makes beside it.
@@ -239,7 +366,18 @@ int runInitDb(const QString& dir, const QString& adminName) {
     {
         QSqlDatabase db = QSqlDatabase::database(conn);
         QStringList warnings;
-        if (!createSchema(db, pg, &err, &warnings)) {
+        const QMap<QString, QString> others = pg ? shopTablesOwnedByOthers(db) : QMap<QString, QString>();
+        if (!others.isEmpty()) {
+            // Made before the tables had an owner of their own: they move once, by a superuser.
+            QStringList roles = others.values();
+            roles.removeDuplicates();
+            QStringList moves;
+            for (const QString& r : roles) moves << QStringLiteral("REASSIGN OWNED BY %1 TO %2;").arg(r, s.login);
+            fprintf(stderr, "%s\n", qPrintable(QStringLiteral("数据库中已有的表属于角色 %1，不属于 %2（如 %3）。请先以 PostgreSQL 超级用户连接数据库 %4 执行：%5 然后再运行 --init-db")
+                                                   .arg(roles.join(QStringLiteral("、")), s.login, others.firstKey(),
+                                                        s.catalog, moves.join(QLatin1Char(' ')))));
+            rc = 1;
+        } else if (!createSchema(db, pg, &err, &warnings)) {
             fprintf(stderr, "%s\n", qPrintable(err));
             rc = 1;
         } else {
@@ -252,7 +390,7 @@ int runInitDb(const QString& dir, const QString& adminName) {
             } else if (name != kSuperAdmin) {
                 fprintf(stderr, "%s\n", qPrintable(QStringLiteral("超级管理员已存在，--admin-name 未使用")));
             }
-            if (!seedRows(db, name, password, &err)) {
+            if (!seedRows(db, name, password, &err) || (pg && !grantShopLogin(db, login, &err))) {
                 fprintf(stderr, "%s\n", qPrintable(err));
                 rc = 1;
             }

@@ -1,5 +1,6 @@
 #pragma once
 // Creating the shop database: the tables of db/*.sql and the seed rows.
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,21 @@ bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* w
 
 // Inserts the company row when there is none and the super administrator
 // when no employee holds that role. The password is hashed before storing.
+// The shop's tables, by the names PostgreSQL keeps (lower case).
+QStringList shopTables();
+
+// PostgreSQL, as the role that owns the tables: the shop's tables of the
+// connection's schema that another role owns, with that role.
+QMap<QString, QString> shopTablesOwnedByOthers(QSqlDatabase db);
+
+// PostgreSQL, as the role that owns the tables: the workstations' login
+// gets CONNECT on the database, USAGE on the schema, SELECT, INSERT, UPDATE
+// and DELETE on the shop's tables and USAGE, SELECT on their sequences, in
+// place of whatever it had on them; PUBLIC loses CREATE on the schema and
+// TEMPORARY on the database. All in one transaction. Refuses the
+// connection's own role.
+bool grantShopLogin(QSqlDatabase db, const QString& login, QString* error);
+
 bool seedRows(QSqlDatabase db, const QString& adminName, const QString& adminPassword, QString* error);
 bool hasSuperAdmin(QSqlDatabase db);
 
@@ -30,6 +46,9 @@ bool createInstallKeys();
 QString defaultAdminName();
 
 // `qvhost --init-db [--admin-name NAME]` in the folder of IP.ini: the
-// missing keys of install.ini, then the schema and the seed rows. Returns
-// the exit code.
+// missing keys of install.ini, then the schema and the seed rows. On
+// PostgreSQL that is done as the role that owns the tables (its name from
+// QV_DB_OWNER, its password from QV_DB_OWNER_PASSWORD, each asked for when
+// not set; neither is kept), which then gives IP.ini's login its rights.
+// Returns the exit code.
 int runInitDb(const QString& dir, const QString& adminName = defaultAdminName());

@@ -843,8 +843,7 @@ private slots:
         a->close();
         QTRY_COMPARE(fx->activeSessions(), 0);
         // The backend left running is ended here, as its database would.
-        fx->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        fx->endServerConnections();
     }
 
     // One connection over the cap is told so; a place that comes free is

@@ -4,17 +4,39 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/sys/PasswordHash.h"
 #include "server/Database.h"
+#include "server/DbLogin.h"
 #include "server/Schema.h"
 #include "support/DbFixture.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 class TstSchema : public QObject {
     Q_OBJECT
     DbFixture* fx = nullptr;
+
+    // Runs a statement as the login of <dir>/IP.ini on a connection of its
+    // own: its first value, or the database's text when it fails.
+    static QString asLogin(const QString& dir, const QString& sql) {
+        const QString conn = QStringLiteral("as-login");
+        QString out;
+        {
+            if (!openDatabase(readDbSettings(dir), dir, conn, &out)) return out;
+            QSqlDatabase db = QSqlDatabase::database(conn);
+            QSqlQuery q(db);
+            if (!q.exec(sql)) out = sqlErrorText(q.lastError());
+            else if (q.next()) out = q.value(0).toString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+        return out;
+    }
 
 private slots:
     void initTestCase() { fx = new DbFixture; }
@@ -234,6 +256,131 @@ private slots:
             QSqlDatabase::database(QStringLiteral("modes")).close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("modes"));
+    }
+
+    // The login the server uses owns nothing: PostgreSQL itself refuses it
+    // any change of the schema, whatever statement reaches the database.
+    void loginCannotChangeTheSchema_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("drop table") << QStringLiteral("DROP TABLE YGJL_YuanGongCaoZuoJiLu_SJB");
+        QTest::newRow("create table") << QStringLiteral("CREATE TABLE qv_made (a int)");
+        QTest::newRow("create table in public") << QStringLiteral("CREATE TABLE public.qv_made (a int)");
+        QTest::newRow("temporary table") << QStringLiteral("CREATE TEMP TABLE qv_made (a int)");
+        QTest::newRow("create function")
+            << QStringLiteral("CREATE FUNCTION qv_made() RETURNS int LANGUAGE sql AS 'SELECT 1'");
+        QTest::newRow("alter table") << QStringLiteral("ALTER TABLE YGJL_YuanGongCaoZuoJiLu_SJB ADD COLUMN qv_made TEXT");
+        QTest::newRow("trigger") << QStringLiteral("CREATE TRIGGER qv_made BEFORE INSERT ON YGJL_YuanGongCaoZuoJiLu_SJB "
+                                                   "FOR EACH ROW EXECUTE FUNCTION suppress_redundant_updates_trigger()");
+        QTest::newRow("truncate") << QStringLiteral("TRUNCATE YGJL_YuanGongCaoZuoJiLu_SJB");
+    }
+    void loginCannotChangeTheSchema() {
+        QFETCH(QString, sql);
+        if (!fx->restrictedLogin()) QSKIP("PostgreSQL with a login that is not the tables' owner (QV_TEST_PG_OWNER)");
+        fx->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('kept')"));
+        // What the windows do still goes, the sequence included.
+        QCOMPARE(asLogin(fx->dir(), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('by login')")),
+                 QString());
+        const QString refused = asLogin(fx->dir(), sql);
+        QVERIFY2(refused.contains(QStringLiteral("permission denied")) || refused.contains(QStringLiteral("must be owner")),
+                 qPrintable(refused));
+        QCOMPARE(fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB")), 2);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE column_name = 'qv_made'")).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'qv_made'")).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = 'qv_made'")).toInt(), 0);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'qv_made'")).toInt(), 0);
+    }
+
+    // On PostgreSQL --init-db makes the tables as the owner named to it and
+    // gives IP.ini's login the shop's rights; the owner is never the login,
+    // and tables another role owns are named with how to move them.
+    void initDbOnPostgres_data() {
+        QTest::addColumn<QString>("case_");
+        QTest::newRow("new database") << QStringLiteral("new");
+        QTest::newRow("owner asked for") << QStringLiteral("asked");
+        QTest::newRow("owner is the login") << QStringLiteral("same");
+        QTest::newRow("tables of the login") << QStringLiteral("old");
+    }
+    void initDbOnPostgres() {
+        QFETCH(QString, case_);
+        if (!fx->restrictedLogin()) QSKIP("PostgreSQL with a login that is not the tables' owner (QV_TEST_PG_OWNER)");
+        const DbSettings shop = readDbSettings(fx->dir());
+        const QString name = shop.catalog + QStringLiteral("_init");
+        fx->createDatabase(name);
+        QTemporaryDir dir;
+        const auto cleanup = qScopeGuard([&] {
+            for (const char* v : {"QV_DB_OWNER", "QV_DB_OWNER_PASSWORD", "QV_ADMIN_PASSWORD", "QV_INSTALL_INI"}) qunsetenv(v);
+            InstallSettings::reload();
+            DbFixture::installTestSettings();
+            fx->dropDatabase(name);
+        });
+        {
+            IniFile ini(QDir(dir.path()).filePath(QStringLiteral("IP.ini")));
+            ini.writeString(QStringLiteral("DataIP"), QStringLiteral("Driver"), QStringLiteral("PostgreSQL"));
+            ini.writeString(QStringLiteral("DataIP"), QStringLiteral("Data"), shop.data);
+            ini.writeString(QStringLiteral("DataIP"), QStringLiteral("Catalog"), name);
+        }
+        QString err;
+        QVERIFY2(writeDbLogin(dir.path(), shop.login, shop.password, &err), qPrintable(err));
+        const QString owner = fx->db().userName();
+        qputenv("QV_DB_OWNER", (case_ == QLatin1String("same") ? shop.login : owner).toUtf8());
+        qputenv("QV_DB_OWNER_PASSWORD", fx->db().password().toUtf8());
+        qputenv("QV_ADMIN_PASSWORD", "secret-1");
+        qputenv("QV_INSTALL_INI", QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("install.ini"))));
+        InstallSettings::reload();
+        DbFixture::installTestSettings();
+
+        const auto asLogin = [&](const QString& sql) { return TstSchema::asLogin(dir.path(), sql); };
+        if (case_ == QLatin1String("same")) {
+            QCOMPARE(runInitDb(dir.path()), 1);
+            QCOMPARE(asLogin(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'")), QStringLiteral("0"));
+            return;
+        }
+        if (case_ == QLatin1String("old")) {
+            // As made before: the login created the tables itself.
+            const QString grant = QStringLiteral("qv-init-grant");
+            {
+                DbSettings s = readDbSettings(dir.path());
+                s.login = owner;
+                s.password = fx->db().password();
+                QVERIFY2(openDatabase(s, dir.path(), grant, &err), qPrintable(err));
+                QSqlDatabase db = QSqlDatabase::database(grant);
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("GRANT CREATE ON SCHEMA public TO \"%1\"").arg(shop.login)));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(grant);
+            QCOMPARE(asLogin(QStringLiteral("CREATE TABLE YGJL_YuanGongCaoZuoJiLu_SJB (ID SERIAL PRIMARY KEY)")), QString());
+            QCOMPARE(runInitDb(dir.path()), 1);
+            QCOMPARE(asLogin(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'")), QStringLiteral("1"));
+            return;
+        }
+        if (case_ == QLatin1String("asked")) {
+            // One line each, in the order asked: the owner, its password, the super administrator's.
+            for (const char* v : {"QV_DB_OWNER", "QV_DB_OWNER_PASSWORD", "QV_ADMIN_PASSWORD"}) qunsetenv(v);
+            const QString answers = QDir(dir.path()).filePath(QStringLiteral("answers"));
+            QFile f(answers);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write((owner + QLatin1Char('\n') + fx->db().password() + QStringLiteral("\nsecret-1\n")).toUtf8());
+            f.close();
+            QVERIFY(std::freopen(QFile::encodeName(answers).constData(), "r", stdin));
+            const int rc = runInitDb(dir.path());
+            QVERIFY(std::freopen("/dev/null", "r", stdin));
+            QCOMPARE(rc, 0);
+            const QString hash = asLogin(QStringLiteral("SELECT C_MiMa FROM YGJBZL_YuanGongJibenXinXi_SJB"));
+            QVERIFY2(verifyPassword(QStringLiteral("secret-1"), hash), qPrintable(hash));
+            qputenv("QV_DB_OWNER", owner.toUtf8());
+            qputenv("QV_DB_OWNER_PASSWORD", fx->db().password().toUtf8());
+        } else {
+            QCOMPARE(runInitDb(dir.path()), 0);
+        }
+        QCOMPARE(runInitDb(dir.path()), 0);  // again: nothing changes, nothing fails
+        QCOMPARE(asLogin(QStringLiteral("SELECT count(*) FROM YGJBZL_YuanGongJibenXinXi_SJB")), QStringLiteral("1"));
+        QCOMPARE(asLogin(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('x')")), QString());
+        QCOMPARE(asLogin(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tableowner <> '%1'").arg(owner)),
+                 QStringLiteral("0"));
+        QVERIFY(asLogin(QStringLiteral("CREATE TABLE qv_made (a int)")).contains(QStringLiteral("permission denied")));
+        QVERIFY(asLogin(QStringLiteral("DROP TABLE YGJL_YuanGongCaoZuoJiLu_SJB")).contains(QStringLiteral("must be owner")));
+        QCOMPARE(asLogin(QStringLiteral("SELECT has_database_privilege(current_user, current_database(), 'TEMPORARY')")),
+                 QStringLiteral("false"));
     }
 
     void missingSettingsFileFails() {

@@ -612,8 +612,7 @@ private slots:
         if (!fx->postgres()) QSKIP("PostgreSQL ends connections of its own");
         std::unique_ptr<WireClient> c(client());
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
-        fx->scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        QVERIFY(fx->endServerConnections() > 0);
         try {
             c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));
         } catch (const WireError& e) {
@@ -622,8 +621,7 @@ private slots:
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 2")).rows.value(0).value(0).toInt(), 2);
         c->begin();
         c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('lost')"));
-        fx->scalar(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        QVERIFY(fx->endServerConnections() > 0);
         // The transaction went with the connection: nothing runs outside it
         // until the client ends it.
         QVERIFY_THROWS_EXCEPTION(WireError, c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('lost')")));

@@ -48,6 +48,15 @@ DbFixture::DbFixture() {
             else if (k == QLatin1String("user")) m_pgUser = v;
             else if (k == QLatin1String("password")) m_pgPassword = v;
         }
+        // The role that makes the databases and owns the tables; the server
+        // logs in as QV_TEST_PG's user, as a shop's workstations do.
+        m_pgOwner = m_pgUser;
+        m_pgOwnerPassword = m_pgPassword;
+        for (const auto& part : qEnvironmentVariable("QV_TEST_PG_OWNER").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
+            if (k == QLatin1String("user")) m_pgOwner = v;
+            else if (k == QLatin1String("password")) m_pgOwnerPassword = v;
+        }
     }
     if (m_pg) createPgDatabase();
     startServer();
@@ -64,8 +73,8 @@ void DbFixture::createPgDatabase() {
         d.setHostName(m_pgHost);
         d.setPort(m_pgPort);
         d.setDatabaseName(m_pgDb);
-        d.setUserName(m_pgUser);
-        d.setPassword(m_pgPassword);
+        d.setUserName(m_pgOwner);
+        d.setPassword(m_pgOwnerPassword);
         if (!d.open()) qFatal("PostgreSQL: %s", qPrintable(sqlErrorText(d.lastError())));
     }
     const QString tpl = m_pgBase + QStringLiteral("_t");
@@ -73,13 +82,52 @@ void DbFixture::createPgDatabase() {
     maintain(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(tpl));
     m_pgDb = tpl;
     writeIpIni();
+    openDirect();
     QString err;
-    DbSettings s = readDbSettings(dir());
-    if (!openDatabase(s, dir(), QString::fromLatin1(kDirect), &err)) qFatal("PostgreSQL: %s", qPrintable(err));
     if (!createSchema(db(), true, &err) ||
-        !seedRows(db(), QString::fromLatin1(kAdminName), QString::fromLatin1(kAdminPassword), &err))
+        !seedRows(db(), QString::fromLatin1(kAdminName), QString::fromLatin1(kAdminPassword), &err) ||
+        (restrictedLogin() && !grantShopLogin(db(), m_pgUser, &err)))
         qFatal("schema: %s", qPrintable(err));
     closeDirect();
+}
+
+void DbFixture::openDirect() {
+    QString err;
+    DbSettings s = readDbSettings(dir());
+    if (m_pg) {
+        s.login = m_pgOwner;
+        s.password = m_pgOwnerPassword;
+    }
+    if (!openDatabase(s, dir(), QString::fromLatin1(kDirect), &err))
+        qFatal("%s: %s", m_pg ? "PostgreSQL" : "SQLite", qPrintable(err));
+}
+
+void DbFixture::createDatabase(const QString& name) {
+    maintain(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    maintain(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
+}
+
+void DbFixture::dropDatabase(const QString& name) { maintain(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)); }
+
+int DbFixture::endServerConnections() {
+    if (!m_pg) return 0;
+    const int direct = scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    const QString conn = QStringLiteral("qv-test-login");
+    int ended = -1;
+    {
+        QString err;
+        if (!openDatabase(readDbSettings(dir()), dir(), conn, &err)) qFatal("PostgreSQL: %s", qPrintable(err));
+        // As the login: the owner may not end another role's connections.
+        QSqlQuery q(QSqlDatabase::database(conn));
+        if (q.exec(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database() "
+                                  "AND usename = current_user AND pid <> pg_backend_pid() AND pid <> %1").arg(direct)) && q.next())
+            ended = q.value(0).toInt();
+        else
+            qFatal("PostgreSQL: %s", qPrintable(sqlErrorText(q.lastError())));
+        QSqlDatabase::database(conn).close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ended;
 }
 
 void DbFixture::checkpoint() {
@@ -170,9 +218,13 @@ void DbFixture::reset() {
         maintain(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDb));
         maintain(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2_t").arg(m_pgDb, m_pgBase));
         if (!last.isEmpty()) maintain(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(last));
+        if (restrictedLogin()) {
+            // A copy's own rights are not the template's.
+            maintain(QStringLiteral("REVOKE TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(m_pgDb));
+            maintain(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO \"%2\"").arg(m_pgDb, m_pgUser));
+        }
         writeIpIni();
-        DbSettings s = readDbSettings(dir());
-        if (!openDatabase(s, dir(), QString::fromLatin1(kDirect), &err)) qFatal("PostgreSQL: %s", qPrintable(err));
+        openDirect();
         return;
     }
     // SQLite: a fresh copy of a template file per test; new sessions read the
@@ -184,8 +236,7 @@ void DbFixture::reset() {
         QFile f(m_template);
         f.open(QIODevice::WriteOnly);
         f.close();
-        DbSettings s = readDbSettings(dir());
-        if (!openDatabase(s, dir(), QString::fromLatin1(kDirect), &err)) qFatal("SQLite: %s", qPrintable(err));
+        openDirect();
         {
             QSqlDatabase d = db();
             if (!createSchema(d, false, &err) ||
@@ -199,8 +250,7 @@ void DbFixture::reset() {
     m_catalog = QStringLiteral("test-%1.db").arg(++m_generation);
     QFile::copy(m_template, QDir(dir()).filePath(m_catalog));
     writeIpIni();
-    DbSettings s = readDbSettings(dir());
-    if (!openDatabase(s, dir(), QString::fromLatin1(kDirect), &err)) qFatal("SQLite: %s", qPrintable(err));
+    openDirect();
 }
 
 QSqlDatabase DbFixture::db() { return QSqlDatabase::database(QString::fromLatin1(kDirect)); }

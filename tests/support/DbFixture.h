@@ -1,7 +1,11 @@
 #pragma once
 // The real server core on a free loopback port with a fresh database:
 // SQLite by default, PostgreSQL when QV_TEST_PG holds a connection
-// ("host=... port=... dbname=... user=... password=...").
+// ("host=... port=... dbname=... user=... password=..."). On PostgreSQL the
+// server logs in as QV_TEST_PG's user, and the fixture makes the databases
+// and tables as QV_TEST_PG_OWNER's ("user=... password=...", a role that may
+// create databases), which gives the login the shop's rights; without it,
+// the one role does both.
 #include <QHostAddress>
 #include <QSqlDatabase>
 #include <QString>
@@ -37,8 +41,17 @@ public:
     QString dir() const { return m_dir.path(); }
     bool postgres() const { return m_pg; }
 
-    // A direct connection to the same database, for setting up and checking rows.
+    // A direct connection to the same database as the role that owns the
+    // tables, for setting up and checking rows.
     QSqlDatabase db();
+    // PostgreSQL: the login the server uses is not the tables' owner.
+    bool restrictedLogin() const { return m_pg && m_pgOwner != m_pgUser; }
+    // PostgreSQL, as the owner: an empty database of that name, and its end.
+    void createDatabase(const QString& name);
+    void dropDatabase(const QString& name);
+    // PostgreSQL: ends the server's connections to the test's database, as
+    // the database would; returns how many.
+    int endServerConnections();
     // Runs a statement directly; fails the test on error.
     void exec(const QString& sql, const QVariantList& params = {});
     // First column of the first row of a query, or an invalid variant.
@@ -63,11 +76,12 @@ private:
     void createPgDatabase();
     // Runs a statement on the maintenance connection; stops the test on error.
     void maintain(const QString& sql);
+    void openDirect();
     void closeDirect();
 
     QTemporaryDir m_dir;
     bool m_pg = false;
-    QString m_pgHost, m_pgDb, m_pgUser, m_pgPassword;
+    QString m_pgHost, m_pgDb, m_pgUser, m_pgPassword, m_pgOwner, m_pgOwnerPassword;
     QString m_pgBase;  // the binary's databases: <base>_t, the template; <base>_<n>, test n
     int m_pgPort = 5432;
     QString m_catalog;
