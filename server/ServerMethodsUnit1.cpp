@@ -517,10 +517,20 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
     return sqlErrorText(e);
 }
 
+namespace {
+struct CancelSettled {
+    SessionDb* db;
+    ~CancelSettled() { db->settleCancel(StatementWatch::kDropAfterMs); }
+};
+}  // namespace
+
 // The server's own watch holds the limit on either engine; PostgreSQL's
 // statement_timeout stands behind it. A PostgreSQL statement that has not
 // ended a while after its cancel loses its connection.
+// A cancel on its way when the statement ended has arrived before anything
+// else runs on the connection (name##Settled outlives the watch's scope).
 #define QV_WATCH_FOR(name, ms)                                                                    \
+    const CancelSettled name##Settled{m_ctx.db};                                                  \
     StatementWatch::Scope name(m_ctx.watch, m_ctx.socketFd, ms, [db = m_ctx.db] { db->interrupt(); }, \
                                [db = m_ctx.db] { db->drop(); });                                  \
     SessionDb::Deadline name##Deadline(m_ctx.db, m_ctx.db->isPostgres() ? 0 : ms)

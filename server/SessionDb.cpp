@@ -462,9 +462,16 @@ void SessionDb::interrupt() {
         m_cancelled = true;
         // Sent from a thread of its own: a database that does not answer
         // would otherwise hold up the watch of every other session.
-        auto send = [c = h->cancel] {
+        auto sent = std::make_shared<std::promise<void>>();
+        {
+            std::lock_guard<std::mutex> lock(m_cancelMutex);
+            m_cancelSent = sent->get_future().share();
+        }
+        // PQcancel returns once the database has taken the cancel in.
+        auto send = [c = h->cancel, sent] {
             char err[256];
             PQcancel(c.get(), err, sizeof err);
+            sent->set_value();
         };
         try {
             std::thread(send).detach();
@@ -474,6 +481,16 @@ void SessionDb::interrupt() {
     } else {
         sqlite3_interrupt(h->lite);
     }
+}
+
+void SessionDb::settleCancel(int waitMs) {
+    std::shared_future<void> sent;
+    {
+        std::lock_guard<std::mutex> lock(m_cancelMutex);
+        sent = std::move(m_cancelSent);
+        m_cancelSent = std::shared_future<void>();
+    }
+    if (sent.valid() && sent.wait_for(std::chrono::milliseconds(waitMs)) != std::future_status::ready) drop();
 }
 
 void SessionDb::drop() {

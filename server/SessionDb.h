@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <future>
 #include <memory>
+#include <mutex>
 
 class IniFile;
 class QSqlQuery;
@@ -89,6 +91,11 @@ public:
     // session opens another. Safe from another thread while that statement
     // runs.
     void drop();
+    // PostgreSQL: waits until a cancel that interrupt() sent has reached the
+    // database, where it can no longer stop a later statement of the
+    // connection; one still on its way after waitMs ends the connection
+    // (drop()). For the session's thread, once the statement is over.
+    void settleCancel(int waitMs);
 
     // The deadline of a Deadline alive now has passed.
     bool deadlinePassed() const;
@@ -129,6 +136,8 @@ private:
     int m_idleMs = -1;     // idle_in_transaction_session_timeout in force
     std::atomic<qint64> m_deadline{0};  // steady clock, ns; 0: none
     std::atomic<bool> m_cancelled{false};
+    std::mutex m_cancelMutex;
+    std::shared_future<void> m_cancelSent;  // the last cancel sent, delivered when ready
 };
 
 // Limits SQLite on a session's connection to the shop's data: reading and

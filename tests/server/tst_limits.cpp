@@ -6,6 +6,8 @@
 #include "platform/wire/WireClient.h"
 #include "server/ServerMethodsUnit1.h"
 #include "server/PgCheck.h"
+#include "server/SessionDb.h"
+#include "server/Database.h"
 #include "server/WriteTurns.h"
 #include "platform/ini/IniFile.h"
 #include "support/Sanitizer.h"
@@ -33,6 +35,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <poll.h>
 #include <vector>
@@ -201,7 +205,8 @@ private:
 // a database that does not answer a cancel.
 class CancelEater {
 public:
-    CancelEater(const QString& host, int port) : m_host(host.toStdString()), m_port(port) {
+    // hold: each cancel waits here until release(), then goes on to the database.
+    CancelEater(const QString& host, int port, bool hold = false) : m_host(host.toStdString()), m_port(port), m_hold(hold) {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -222,6 +227,7 @@ public:
         });
     }
     ~CancelEater() {
+        release();
         ::shutdown(m_listen, SHUT_RDWR);
         ::close(m_listen);
         if (m_accept.joinable()) m_accept.join();
@@ -232,6 +238,14 @@ public:
     }
     quint16 port() const { return m_portHere; }
     int cancelsEaten() const { return m_eaten; }
+    int cancelsHeld() const { return m_held; }
+    void release() {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_released = true;
+        }
+        m_go.notify_all();
+    }
 
 private:
     static bool readAll(int fd, char* to, size_t n) {
@@ -248,6 +262,10 @@ private:
         if (!readAll(fd, head, sizeof head)) return;
         // A cancel request: length 16, code 80877102.
         if (qFromBigEndian<quint32>(head) == 16 && qFromBigEndian<quint32>(head + 4) == 80877102u) {
+            if (m_hold) {
+                holdCancel(fd, head);
+                return;
+            }
             // Taken and closed as the database does, but the statement runs on.
             ++m_eaten;
             ::shutdown(fd, SHUT_RDWR);
@@ -280,8 +298,38 @@ private:
             }
         }
     }
+    // Sent on when released; closed, as the database closes it, once the
+    // database has taken it in.
+    void holdCancel(int fd, const char* head) {
+        char request[16];
+        std::memcpy(request, head, 8);
+        if (!readAll(fd, request + 8, 8)) return;
+        ++m_held;
+        {
+            std::unique_lock<std::mutex> l(m_mutex);
+            m_go.wait(l, [this] { return m_released; });
+        }
+        const int up = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(quint16(m_port));
+        ::inet_pton(AF_INET, m_host.c_str(), &a.sin_addr);
+        if (::connect(up, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::send(up, request, sizeof request, MSG_NOSIGNAL) == ssize_t(sizeof request)) {
+            char rest;
+            while (::recv(up, &rest, 1, 0) > 0) {
+            }
+        }
+        ::close(up);
+        ::shutdown(fd, SHUT_RDWR);
+    }
+
     std::string m_host;
     int m_port;
+    bool m_hold = false;
+    bool m_released = false;
+    std::condition_variable m_go;
+    std::atomic<int> m_held{0};
     int m_listen = -1;
     quint16 m_portHere = 0;
     std::atomic<int> m_eaten{0};
@@ -844,6 +892,57 @@ private slots:
         QTRY_COMPARE(fx->activeSessions(), 0);
         // The backend left running is ended here, as its database would.
         fx->endServerConnections();
+    }
+
+    // A cancel that reaches the database only after its statement ended by
+    // itself stops nothing later: the connection runs nothing more until
+    // the cancel has arrived. The cancel is held on its way here and let go
+    // once the session is on to its next statement.
+    void lateCancelStopsNoLaterStatement() {
+        if (!fx->postgres()) QSKIP("SQLite stops a statement from within");
+        const DbSettings shop = readDbSettings(fx->dir());
+        const int colon = shop.data.lastIndexOf(QLatin1Char(':'));
+        CancelEater eater(shop.data.left(colon), shop.data.mid(colon + 1).toInt(), true);
+        QVERIFY(eater.port());
+        const auto restore = qScopeGuard([this] { fx->writeIpIni(); });
+        {
+            IniFile ini(QDir(fx->dir()).filePath(QStringLiteral("IP.ini")));
+            ini.writeString(QStringLiteral("DataIP"), QStringLiteral("Data"), QStringLiteral("127.0.0.1:%1").arg(eater.port()));
+        }
+        SessionDb db;
+        std::atomic<bool> open{false}, sent{false}, settling{false};
+        QString later = QStringLiteral("not run");
+        std::thread session([&] {
+            QString err;
+            if (!db.acquire(fx->dir(), 0, &err)) {
+                later = err;
+                return;
+            }
+            open = true;
+            while (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            {
+                QSqlQuery q(db.db());
+                q.exec(QStringLiteral("SELECT pg_sleep(0.2)"));  // ends by itself, its cancel still on the way
+                settling = true;
+                db.settleCancel(20000);
+                later = q.exec(QStringLiteral("SELECT pg_sleep(1)")) ? QString() : sqlErrorText(q.lastError());
+            }
+            db.close();
+        });
+        const auto join = qScopeGuard([&] {
+            sent = true;
+            eater.release();
+            if (session.joinable()) session.join();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(open.load() || later != QLatin1String("not run"), 10000);
+        QVERIFY2(open, qPrintable(later));
+        db.interrupt();  // as the watch does when a limit passes
+        QTRY_COMPARE_WITH_TIMEOUT(eater.cancelsHeld(), 1, 10000);
+        sent = true;
+        QTRY_VERIFY_WITH_TIMEOUT(settling.load(), 10000);
+        eater.release();  // unsettled, the later statement would be running now
+        session.join();
+        QCOMPARE(later, QString());
     }
 
     // One connection over the cap is told so; a place that comes free is
