@@ -1,6 +1,7 @@
 #include "server/ServerMethodsUnit1.h"
 
 #include "server/Database.h"
+#include "server/MemoryBudget.h"
 #include "server/PgCheck.h"
 #include "server/SessionDb.h"
 #include "server/StatementCheck.h"
@@ -64,6 +65,8 @@ QByteArray failurePayload(const QString& text) { return encodeReply(Op::Query, f
 QString tooLarge(quint32 max) {
     return QStringLiteral("应答超过大小上限（%1 字节），请缩小查询范围").arg(max);
 }
+
+const QString kNoRoomForReply = QStringLiteral("服务器正忙，本次查询的结果未能送出，请稍后重试");
 
 // Large objects and long texts take no part in finding a row again.
 bool usableInWhere(const ChangeField& f) {
@@ -227,6 +230,7 @@ int TServerMethods1::clientLimitMs(bool* transaction) const {
 }
 
 QByteArray TServerMethods1::handle(const Request& req) {
+    m_replyRoom = false;
     if (!reopenIfLost()) return encodeReply(req.op, failure(QStringLiteral("数据库连接已中断，无法重新连接")));
     if (m_txLost) {
         // Until the client ends the transaction it had, nothing runs outside it.
@@ -320,6 +324,27 @@ void TServerMethods1::replyTooLarge() {
 }
 
 quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRelaxed(); }
+
+// Past what takes no room, a reply takes room for a reply at the cap, once
+// a request. A session holding a frame's room takes it at once or not at
+// all: it never waits for room it holds itself. One holding none takes it
+// at once when nobody waits and it fits; otherwise it waits its turn, and a
+// read first lets go of what it read (it runs again once the room is held),
+// so that what waits holds no memory. A statement that writes cannot run
+// again, and waits where it is.
+bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) {
+    if (m_replyRoom || bytes <= MemoryBudget::kUnmetered || !m_ctx.memory) return true;
+    MemoryBudget::Hold& hold = *m_ctx.memory;
+    if (hold.bytes() > 0) return m_replyRoom = hold.tryAdd(m_ctx.replyRoom);
+    if (hold.tryTake(m_ctx.replyRoom)) return m_replyRoom = true;
+    if (!readOnly) return waitForReplyRoom();
+    *runAgain = true;
+    return false;
+}
+
+bool TServerMethods1::waitForReplyRoom() {
+    return m_replyRoom = m_ctx.memory->waitFor(m_ctx.replyRoom, m_ctx.roomWaitMs);
+}
 
 QByteArray TServerMethods1::handleOnce(const Request& req) {
     QByteArray out;
@@ -550,17 +575,27 @@ QByteArray TServerMethods1::query(const Request& req) {
     HeldTurn turn;  // ends after the rows are read
     if (!turnFor(st, &turn, &err)) return failurePayload(err);
     if (turn.held()) QV_WATCH_TURN(watch);
-    if (sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr) {
-        st.q->finish();
-        return sqliteRows(stmt, req.params, &watch, watchByTx);
+    sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
+    if (stmt) st.q->finish();
+    for (;;) {
+        bool runAgain = false;
+        QByteArray out = stmt ? sqliteRows(stmt, req.params, &watch, watchByTx, &runAgain)
+                              : driverRows(st, &watch, watchByTx, &runAgain);
+        if (!runAgain) return out;
+        if (!waitForReplyRoom()) return failurePayload(kNoRoomForReply);
     }
+}
+
+QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit,
+                                       bool* runAgain) {
     QSqlQuery& q = st.own ? *st.own : *st.q;
     const bool ok = st.own ? q.exec(st.text) : q.exec();
     if (!ok) {
-        err = statementError(q.lastError(), int(watch.fired()), watchByTx);
+        const QString err = statementError(q.lastError(), int(watch->fired()), transactionLimit);
         q.finish();
         return failurePayload(err);
     }
+    const bool readOnly = st.checked && !st.checked->writes;
     QueryReplyWriter w(m_ctx.maxReply);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -575,9 +610,9 @@ QByteArray TServerMethods1::query(const Request& req) {
     while (q.next()) {
         // PostgreSQL's row as libpq holds it: measured before the driver
         // converts any of its values.
+        qint64 bytes = 0;
         if (PGresult* res = pgResult(q)) {
             const int row = q.isForwardOnly() ? 0 : q.at();
-            qint64 bytes = 0;
             for (int i = 0; i < n && row < PQntuples(res); ++i) bytes += PQgetlength(res, row, i);
             if (bytes > qint64(m_ctx.maxReply)) {
                 q.finish();
@@ -585,6 +620,10 @@ QByteArray TServerMethods1::query(const Request& req) {
                 return failurePayload(tooLarge(m_ctx.maxReply));
             }
             if (bytes >= kLargeRow) m_largeRow = true;
+        }
+        if (!roomForReply(w.size() + bytes, readOnly, runAgain)) {
+            q.finish();
+            return *runAgain ? QByteArray() : failurePayload(kNoRoomForReply);
         }
         for (int i = 0; i < n; ++i) putValue(w, typeKnown, i, q.value(i));
         w.endRow();
@@ -596,7 +635,7 @@ QByteArray TServerMethods1::query(const Request& req) {
         }
     }
     if (q.lastError().isValid()) {
-        err = statementError(q.lastError(), int(watch.fired()), watchByTx);
+        const QString err = statementError(q.lastError(), int(watch->fired()), transactionLimit);
         q.finish();
         return failurePayload(err);
     }
@@ -625,13 +664,19 @@ QMetaType::Type sqliteColumnType(const char* declared, int storage) {
     }
 }
 
-// Binds a value as Qt's SQLite driver does.
+// Binds a value as Qt's SQLite driver does. A text or byte value is bound
+// where it lies, as the driver does too, not copied: the request's values
+// outlive the statement's bindings.
 int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
     if (v.isNull()) return sqlite3_bind_null(stmt, i);
     switch (v.typeId()) {
     case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_STATIC);
+    }
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(stmt, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
     }
     case QMetaType::Int:
     case QMetaType::Bool: return sqlite3_bind_int(stmt, i, v.toInt());
@@ -657,7 +702,7 @@ int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
 // row's every value before it can be looked at, and a row whose values
 // together pass the reply's limit is refused before any is copied.
 QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch,
-                                       bool transactionLimit) {
+                                       bool transactionLimit, bool* runAgain) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     const auto done = qScopeGuard([stmt] {
@@ -695,6 +740,8 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
             replyTooLarge();
             return failurePayload(tooLarge(m_ctx.maxReply));
         }
+        if (!roomForReply(w.size() + bytes, sqlite3_stmt_readonly(stmt), runAgain))
+            return *runAgain ? QByteArray() : failurePayload(kNoRoomForReply);
         for (int i = 0; i < n; ++i) {
             QVariant v;
             switch (sqlite3_column_type(stmt, i)) {
