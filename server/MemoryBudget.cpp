@@ -113,7 +113,7 @@ bool MemoryBudget::Hold::tryTake(qint64 bytes) {
 bool MemoryBudget::Hold::tryAdd(qint64 bytes) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
-    if (!b.fitsLocked(bytes)) return false;
+    if (!b.fitsLocked(bytes) && b.m_inUse != m_bytes) return false;  // alone, it always may
     b.m_inUse += bytes;
     m_bytes += bytes;
     return true;

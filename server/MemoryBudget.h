@@ -58,8 +58,9 @@ public:
         bool waitFor(qint64 bytes, int ms);
         // Takes bytes at once when nobody waits and they fit; never waits.
         bool tryTake(qint64 bytes);
-        // Takes bytes more at once if there is room, before those waiting
-        // (a holder finishing gives back sooner); never waits.
+        // Takes bytes more at once if there is room, or if this hold is all
+        // that is held, before those waiting (a holder finishing gives back
+        // sooner); never waits.
         bool tryAdd(qint64 bytes);
         // Holds exactly this many, taken whatever the room: for memory that
         // exists already, so that the others count with it.
@@ -78,6 +79,8 @@ private:
     friend class Hold;
     // With the mutex held: serves the line while its first fits.
     void grantLocked();
+    // Whatever the bytes, a session alone gets them: the budget bounds what
+    // sessions hold together, it never refuses one what the caps allow.
     bool fitsLocked(qint64 bytes) const { return m_inUse == 0 || m_inUse + bytes <= m_capacity; }
 
     mutable std::mutex m_mutex;

@@ -249,7 +249,7 @@ private:
                 // A large body is read only once the budget has room for it;
                 // until then it stays with the sender.
                 if (m_need > MemoryBudget::kUnmetered &&
-                    !m_hold.ask(ServerLimits::frameCost(m_need), [this] {
+                    !m_hold.ask(ServerLimits::frameCost(m_need, m_db->isPostgres()), [this] {
                         QMetaObject::invokeMethod(this, [this] { guarded([this] { roomGranted(); }); },
                                                   Qt::QueuedConnection);
                     })) {
@@ -283,6 +283,9 @@ private:
     void roomGranted() {
         if (!m_waitingForRoom || m_hold.asking()) return;
         m_waitingForRoom = false;
+        // The memory is held from now on: the body has the whole time
+        // limit from here to arrive.
+        m_transferTimer.stop();
         pump();
     }
 

@@ -36,11 +36,14 @@ struct ServerLimits {
     // hold together (see MemoryBudget). Never less than one session alone
     // needs for a frame and a reply at the cap.
     qint64 memoryBudget = qint64(320) << 20;
-    qint64 budgetBytes() const { return qMax(memoryBudget, frameCost(maxFrame) + replyCost()); }
+    qint64 budgetBytes() const { return qMax(memoryBudget, frameCost(maxFrame, false) + replyCost()); }
     // What a frame of n bytes takes from the budget while it is read and
     // carried out: its bytes and the values decoded from them (a text takes
-    // two bytes a character).
-    static qint64 frameCost(quint32 n) { return 3 * qint64(n); }
+    // two bytes a character). On PostgreSQL Qt's driver also writes the
+    // values into the statement's text, escaped, which goes on as UTF-8
+    // and through libpq's buffer: measured, three times as much again. A
+    // frame over the budget is read when nothing else holds room.
+    static qint64 frameCost(quint32 n, bool postgres) { return (postgres ? 9 : 3) * qint64(n); }
     // What a reply takes while it is built: the reply up to the cap and a
     // value on its way into it.
     qint64 replyCost() const { return 2 * qint64(maxFrame); }

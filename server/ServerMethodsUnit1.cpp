@@ -68,6 +68,17 @@ QString tooLarge(quint32 max) {
 
 const QString kNoRoomForReply = QStringLiteral("服务器正忙，本次查询的结果未能送出，请稍后重试");
 
+// What the values of a request come to, about as they are sent on.
+qint64 valueBytes(const Request& req) {
+    if (req.op == Op::Apply) return req.changeData.size();
+    qint64 n = 0;
+    for (const QVariant& v : req.params) {
+        if (v.typeId() == QMetaType::QByteArray) n += static_cast<const QByteArray*>(v.constData())->size();
+        if (v.typeId() == QMetaType::QString) n += static_cast<const QString*>(v.constData())->size();
+    }
+    return n;
+}
+
 // Large objects and long texts take no part in finding a row again.
 bool usableInWhere(const ChangeField& f) {
     if (f.type == FieldType::Bytes || f.oldValue.typeId() == QMetaType::QByteArray) return false;
@@ -250,12 +261,13 @@ QByteArray TServerMethods1::handle(const Request& req) {
         return encodeReply(req.op, req.op == Op::Rollback ? Reply() : failure(overdueText()));
     }
     const bool alone = !m_inSessionTransaction && (req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply);
+    if (m_ctx.db->isPostgres() && valueBytes(req) >= kLargeRow) m_largeRow = true;
     // The time limit holds for the request, its tries together.
     m_requestEndsMs = m_ctx.statementTimeoutMs > 0 ? steadyNowMs() + m_ctx.statementTimeoutMs : 0;
     const auto ends = qScopeGuard([this] {
         m_requestEndsMs = 0;
-        // What an oversized or large row left in the connection goes now,
-        // not at the next request.
+        // What an oversized or large row, or large values sent, left in the
+        // connection goes now, not at the next request.
         if (m_largeRow && !m_inSessionTransaction) {
             m_largeRow = false;
             m_connectionEnded = true;
@@ -567,7 +579,25 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
         name##Deadline.tighten(m_ctx.db->isPostgres() ? 0 : name##Ms); \
     } while (0)
 
+// A read whose reply needs room that the budget has not got now lets go of
+// what it read, waits its turn holding no memory (on PostgreSQL outside a
+// transaction its connection goes too, when libpq's buffer grew with a
+// large row), and runs again from the start, within the request's time.
 QByteArray TServerMethods1::query(const Request& req) {
+    for (;;) {
+        bool runAgain = false;
+        QByteArray out = queryOnce(req, &runAgain);
+        if (!runAgain) return out;
+        if (m_largeRow && !m_inSessionTransaction) {
+            m_largeRow = false;
+            m_connectionEnded = true;
+            if (!reopenIfLost()) return failurePayload(QStringLiteral("数据库连接已中断，无法重新连接"));
+        }
+        if (!waitForReplyRoom()) return failurePayload(kNoRoomForReply);
+    }
+}
+
+QByteArray TServerMethods1::queryOnce(const Request& req, bool* runAgain) {
     Statement st;
     QString err;
     QV_WATCH_CLIENT(watch);  // preparing a long text takes time too
@@ -575,15 +605,11 @@ QByteArray TServerMethods1::query(const Request& req) {
     HeldTurn turn;  // ends after the rows are read
     if (!turnFor(st, &turn, &err)) return failurePayload(err);
     if (turn.held()) QV_WATCH_TURN(watch);
-    sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
-    if (stmt) st.q->finish();
-    for (;;) {
-        bool runAgain = false;
-        QByteArray out = stmt ? sqliteRows(stmt, req.params, &watch, watchByTx, &runAgain)
-                              : driverRows(st, &watch, watchByTx, &runAgain);
-        if (!runAgain) return out;
-        if (!waitForReplyRoom()) return failurePayload(kNoRoomForReply);
+    if (sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr) {
+        st.q->finish();
+        return sqliteRows(stmt, req.params, &watch, watchByTx, runAgain);
     }
+    return driverRows(st, &watch, watchByTx, runAgain);
 }
 
 QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit,
@@ -623,6 +649,7 @@ QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scop
         }
         if (!roomForReply(w.size() + bytes, readOnly, runAgain)) {
             q.finish();
+            if (bytes >= MemoryBudget::kUnmetered) m_largeRow = true;
             return *runAgain ? QByteArray() : failurePayload(kNoRoomForReply);
         }
         for (int i = 0; i < n; ++i) putValue(w, typeKnown, i, q.value(i));

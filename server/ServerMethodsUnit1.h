@@ -76,6 +76,7 @@ private:
     struct Statement;
     struct HeldTurn;
     QByteArray query(const wire::Request& req);
+    QByteArray queryOnce(const wire::Request& req, bool* runAgain);
     wire::Reply execute(const wire::Request& req);
     wire::Reply apply(const wire::Request& req);
     wire::Reply transaction(wire::Op op);
@@ -134,7 +135,9 @@ private:
     bool m_connectionEnded = false;  // PostgreSQL said it ends the connection
     bool m_large = false;  // the request took in more than a reply may hold
     bool m_replyRoom = false;  // the request's reply holds room up to the cap
-    bool m_largeRow = false;  // PostgreSQL: the connection took in a large row
+    // PostgreSQL: the connection took in a large row or sent large values
+    // (libpq keeps its buffers as large as the largest message).
+    bool m_largeRow = false;
     bool m_txLost = false;  // the connection of the open session transaction ended
     qint64 m_requestEndsMs = 0;                // steady clock: the request's time limit; 0: none
     qint64 m_turnEndsMs = 0;  // steady clock: the end of a write turn held outside a session transaction; 0: none

@@ -1,11 +1,11 @@
 // The server's one memory budget for the large frames and replies of all
-// its sessions, on a small budget: a frame at the cap (1 MiB) takes three
-// times its size, so two sessions fill the 6 MiB. A session holds its room by
-// sending all of a frame but its last byte. A session keeps the limits in
+// its sessions, on a small budget: two frames at the cap (1 MiB) fill it. A
+// session holds its room by sending all of a frame but its last byte. A session keeps the limits in
 // force when it connected, so the holders may wait longer than the one
 // that is to be told.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
+#include "server/ServerContainerUnit1.h"
 #include "support/DbFixture.h"
 #include "support/RawClient.h"
 
@@ -92,6 +92,10 @@ class TstMemoryBudget : public QObject {
     Q_OBJECT
     DbFixture* fx = nullptr;
 
+    // What a frame of this many bytes takes from the budget.
+    qint64 cost(qsizetype frameBytes) const { return ServerLimits::frameCost(quint32(frameBytes - 4), fx->postgres()); }
+    qint64 capCost() const { return cost(kCap + 4); }
+
     // Another workstation's ordinary request.
     void otherWorkstationAnswered() {
         auto other = fx->wireClient(20000);
@@ -109,7 +113,7 @@ private slots:
     void init() {
         fx->reset();
         setLimit("MaxFrameBytes", QString::number(kCap));
-        setLimit("MemoryBudgetBytes", QString::number(6 * kCap));
+        setLimit("MemoryBudgetBytes", QString::number(2 * capCost()));
         setLimit("FrameTimeoutSeconds", QStringLiteral("60"));
         fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
                  {QString(700000, QLatin1Char('w'))});
@@ -126,7 +130,7 @@ private slots:
         Holder a(fx->port()), b(fx->port());
         QVERIFY(a.start());
         QVERIFY(b.start());
-        QTRY_COMPARE(fx->memoryInUse(), qint64(6 * kCap));
+        QTRY_COMPARE(fx->memoryInUse(), 2 * capCost());
         constexpr int n = 6;
         std::vector<std::unique_ptr<RawClient>> waiters;
         std::vector<std::unique_ptr<Sender>> sends;
@@ -174,7 +178,7 @@ private slots:
         Holder a(fx->port()), b(fx->port());
         QVERIFY(a.start());
         QVERIFY(b.start());
-        QTRY_COMPARE(fx->memoryInUse(), qint64(6 * kCap));
+        QTRY_COMPARE(fx->memoryInUse(), 2 * capCost());
         setLimit("FrameTimeoutSeconds", overTime ? QStringLiteral("1") : QStringLiteral("60"));
         RawClient w(fx->port());
         QVERIFY(w.open());
@@ -208,8 +212,8 @@ private slots:
 
     // A session holding a frame's room never waits for more: its large reply
     // is answered when the room is there (a session alone always finds it,
-    // whatever the setting: the budget is never below one frame and one
-    // reply at the cap) and refused at once when not.
+    // whatever the budget) and refused at once when not. The budget has
+    // room for the other's frame and this one, not for the reply too.
     void frameWithLargeReply_data() {
         QTest::addColumn<bool>("othersHold");
         QTest::newRow("alone") << false;
@@ -217,16 +221,19 @@ private slots:
     }
     void frameWithLargeReply() {
         QFETCH(bool, othersHold);
-        setLimit("MemoryBudgetBytes", QStringLiteral("1"));
+        const QByteArray bytes = request(Op::Query, kWide + QStringLiteral(" AND C_BeiZhu <> ?"), {QString(600000, QLatin1Char('p'))});
+        ServerLimits limits;
+        limits.maxFrame = kCap;
+        setLimit("MemoryBudgetBytes", QString::number(capCost() + cost(bytes.size()) + limits.replyCost() / 2));
         std::unique_ptr<Holder> other;
         if (othersHold) {
             other = std::make_unique<Holder>(fx->port());
             QVERIFY(other->start());
-            QTRY_COMPARE(fx->memoryInUse(), qint64(3 * kCap));
+            QTRY_COMPARE(fx->memoryInUse(), capCost());
         }
         RawClient c(fx->port());
         QVERIFY(c.open());
-        Sender send(&c, request(Op::Query, kWide + QStringLiteral(" AND C_BeiZhu <> ?"), {QString(600000, QLatin1Char('p'))}));
+        Sender send(&c, bytes);
         Reply r;
         QVERIFY(c.reply(Op::Query, &r));
         QVERIFY(send.done());
