@@ -23,7 +23,12 @@
 // with the change); and the widest page of the paged lists, every text
 // column holding 100 Chinese characters.
 //
-// Usage: bench_budget [--sessions=N] [--frame-mb=N] [--replies=N] [--budget-mb=N]
+// With --hold the frame sessions keep back their frame's last byte, as a
+// hostile workstation would: each is told once its time limit passes while
+// it waits for room, or closed when it had room and its frame never came
+// whole (no reply: counted as lost, which is right here).
+//
+// Usage: bench_budget [--sessions=N] [--frame-mb=N] [--replies=N] [--budget-mb=N] [--hold]
 //        (--budget-mb sets the server's MemoryBudgetBytes; default: its own default)
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
@@ -202,7 +207,7 @@ QByteArray openFrame() {
 }
 
 // One session: open, send the frame, read the reply.
-void session(quint16 port, const QByteArray& request, Op op, std::atomic<int>* ready, int all, Outcomes* out,
+void session(quint16 port, const QByteArray& request, bool hold, Op op, std::atomic<int>* ready, int all, Outcomes* out,
              const std::function<bool(const Reply&)>& right) {
     Raw c(port);
     QByteArray head;
@@ -213,7 +218,8 @@ void session(quint16 port, const QByteArray& request, Op op, std::atomic<int>* r
     ++*ready;
     while (ready->load() < all) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!opened) return out->add(false, QString(), QStringLiteral("not opened"));
-    if (!c.send(request)) return out->add(false, QString(), QStringLiteral("send failed"));
+    if (!c.send(request.constData(), request.size() - (hold ? 1 : 0)))
+        return out->add(false, QString(), QStringLiteral("send failed"));
     if (!c.reply(&head, &size)) return out->add(false, QString(), QStringLiteral("no reply"));
     if (head.isEmpty()) return out->add(false, QString(), QStringLiteral("empty reply"));
     if (head.at(0) != 0) {
@@ -327,6 +333,7 @@ int main(int argc, char** argv) {
     const int frameMb = std::max(1, option(args, QStringLiteral("--frame-mb"), 60));
     const int replies = option(args, QStringLiteral("--replies"), 20);
     const int budgetMb = option(args, QStringLiteral("--budget-mb"), 0);
+    const bool hold = args.contains(QStringLiteral("--hold"));
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -341,8 +348,9 @@ int main(int argc, char** argv) {
     }
     const quint16 port = quint16(child.readLine().trimmed().toUInt());
     const qint64 pid = child.processId();
-    std::printf("engine: %s; %d sessions x %d MB frames, %d replies at the cap\n", qEnvironmentVariableIsSet("QV_TEST_PG") ? "PostgreSQL" : "SQLite",
-                sessions, frameMb, replies);
+    std::printf("engine: %s; %d sessions x %d MB frames%s, %d replies at the cap\n",
+                qEnvironmentVariableIsSet("QV_TEST_PG") ? "PostgreSQL" : "SQLite", sessions, frameMb,
+                hold ? " but their last byte" : "", replies);
 
     // The frame: a query whose four values make up its size.
     Request big;
@@ -401,10 +409,10 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     const qint64 total = 8 * eighth;
     for (int i = 0; i < sessions; ++i)
-        threads.emplace_back(session, port, bigFrame, Op::Query, &ready, all, &frames,
+        threads.emplace_back(session, port, bigFrame, hold, Op::Query, &ready, all, &frames,
                              [total](const Reply& r) { return r.result.rows.value(0).value(0).toLongLong() == total; });
     for (int i = 0; i < replies; ++i)
-        threads.emplace_back(session, port, capFrame, Op::Query, &ready, all, &capped, [](const Reply&) { return true; });
+        threads.emplace_back(session, port, capFrame, false, Op::Query, &ready, all, &capped, [](const Reply&) { return true; });
     while (ready.load() < all) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     go = true;
     for (auto& t : threads) t.join();
