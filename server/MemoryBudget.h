@@ -76,7 +76,6 @@ public:
     };
 
 private:
-    friend class Hold;
     // With the mutex held: serves the line while its first fits.
     void grantLocked();
     // Whatever the bytes, a session alone gets them: the budget bounds what
