@@ -1,6 +1,7 @@
 #include "server/ServerContainerUnit1.h"
 
 #include "platform/sys/InstallSettings.h"
+#include "server/MemoryBudget.h"
 #include "server/ServerMethodsUnit1.h"
 #include "server/SessionDb.h"
 #include "server/StatementWatch.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -41,6 +43,8 @@ constexpr int kAcceptBurst = 64;
 constexpr int kListenBacklog = 1024;
 // What the socket reads ahead of the session.
 constexpr qint64 kReadAhead = 256 * 1024;
+// Blocks from this size on are mapped on their own (see TServerContainer1).
+constexpr int kMapThreshold = 256 * 1024;
 
 const QString kDenied = QStringLiteral("拒绝访问");
 
@@ -124,6 +128,8 @@ ServerLimits ServerLimits::fromSettings(quint32 maxFrame) {
     if (ok && unkeyed > 0) l.maxUnkeyed = unkeyed;
     if (!maxFrame) maxFrame = InstallSettings::value(QStringLiteral("Server"), QStringLiteral("MaxFrameBytes")).trimmed().toUInt();
     if (maxFrame) l.maxFrame = maxFrame;
+    const qint64 budget = InstallSettings::value(QStringLiteral("Server"), QStringLiteral("MemoryBudgetBytes")).trimmed().toLongLong(&ok);
+    if (ok && budget > 0) l.memoryBudget = budget;
     return l;
 }
 
@@ -134,9 +140,10 @@ class SessionConnection : public QObject {
 public:
     // first: the open request the connection sent before it was handed over.
     SessionConnection(qintptr handle, const QByteArray& first, const QString& dir, const ServerLimits& limits,
-                      const QByteArray& key, SessionDb* db, StatementWatch* watch, QObject* parent)
+                      const QByteArray& key, SessionDb* db, StatementWatch* watch, std::shared_ptr<MemoryBudget> budget,
+                      QObject* parent)
         : QObject(parent), m_handle(handle), m_first(first), m_dir(dir), m_limits(limits), m_key(key), m_db(db),
-          m_watch(watch) {}
+          m_watch(watch), m_hold(std::move(budget)) {}
 
     void start() {
         m_sock = new QTcpSocket(this);
@@ -151,6 +158,7 @@ public:
         m_transferTimer.setSingleShot(true);
         m_idleTimer.setSingleShot(true);
         connect(&m_transferTimer, &QTimer::timeout, this, [this] {
+            if (m_waitingForRoom) return guarded([this] { tellNoRoom(); });
             finish(m_sending ? QStringLiteral("reply not taken within the time limit")
                              : QStringLiteral("request not complete within the time limit"));
         });
@@ -223,7 +231,13 @@ private:
 
     // Reads on while no reply is on its way.
     void pump() {
-        while (!m_done && !m_sending) {
+        while (!m_done) {
+            if (m_discard > 0) {
+                if (!discard()) return;
+                if (m_discard > 0) break;
+                continue;
+            }
+            if (m_sending || m_waitingForRoom) break;
             if (m_headerLen < 4) {
                 const qint64 got = m_sock->read(m_header + m_headerLen, 4 - m_headerLen);
                 if (got < 0) return finish(QStringLiteral("read error"));
@@ -232,6 +246,16 @@ private:
                 m_need = qFromBigEndian<quint32>(m_header);
                 if (m_need > m_limits.maxFrame) return finish(QStringLiteral("frame over the size limit"));
                 m_payload = QByteArray();
+                // A large body is read only once the budget has room for it;
+                // until then it stays with the sender.
+                if (m_need > MemoryBudget::kUnmetered &&
+                    !m_hold.ask(ServerLimits::frameCost(m_need, m_db->isPostgres()), [this] {
+                        QMetaObject::invokeMethod(this, [this] { guarded([this] { roomGranted(); }); },
+                                                  Qt::QueuedConnection);
+                    })) {
+                    m_waitingForRoom = true;
+                    break;
+                }
             }
             if (quint32(m_payload.size()) < m_need) {
                 const qint64 avail = m_sock->bytesAvailable();
@@ -248,18 +272,58 @@ private:
                 if (quint32(m_payload.size()) < m_need) break;
             }
             m_headerLen = 0;
-            QByteArray payload = std::move(m_payload);
-            m_payload = QByteArray();
-            take(payload);
+            take(std::exchange(m_payload, QByteArray()));
+            // The request's memory is gone: what stays held is its reply's,
+            // until it is out.
+            if (m_sending && !m_done) m_hold.settle(m_replyBytes > MemoryBudget::kUnmetered ? m_replyBytes : 0);
         }
         updateTransferTimer();
     }
 
-    void take(const QByteArray& payload) {
+    void roomGranted() {
+        if (!m_waitingForRoom || m_hold.asking()) return;
+        m_waitingForRoom = false;
+        // The memory is held from now on: the body has the whole time
+        // limit from here to arrive.
+        m_transferTimer.stop();
+        pump();
+    }
+
+    // A frame's time ran out while it waited for room: nothing of it runs.
+    // Its sender is told, and its body is read and dropped, so that the
+    // session goes on with the next request.
+    void tellNoRoom() {
+        m_waitingForRoom = false;
+        m_hold.release();
+        m_discard = m_need;
+        m_headerLen = 0;
+        reply(errorPayload(QStringLiteral("服务器正忙，请求等待超过 %1 秒仍未能处理，没有执行，请稍后重试")
+                               .arg(m_limits.frameTimeoutMs / 1000.0)));
+        pump();
+    }
+
+    // False when the session ended.
+    bool discard() {
+        char scratch[16384];
+        while (m_discard > 0) {
+            const qint64 got = m_sock->read(scratch, qMin<qint64>(m_discard, qint64(sizeof scratch)));
+            if (got < 0) {
+                finish(QStringLiteral("read error"));
+                return false;
+            }
+            if (got == 0) break;
+            m_discard -= got;
+        }
+        return true;
+    }
+
+    void take(QByteArray payload) {
         wire::Request req;
         QString why;
         bool overLimit = false;
-        if (!wire::decodeRequestCompact(payload, &req, &why, &overLimit)) {
+        const bool decoded = wire::decodeRequestCompact(payload, &req, &why, &overLimit);
+        payload = QByteArray();  // an apply's changes keep it, the rest is decoded
+        if (!decoded) {
             if (overLimit && m_methods) return reply(errorPayload(QStringLiteral("请求超过上限：") + why));
             return finish(QStringLiteral("malformed request: ") + why);
         }
@@ -294,6 +358,9 @@ private:
         ctx.dbIdleTransactionMs = m_limits.dbIdleTransactionMs;
         ctx.transactionLimitMs = m_limits.transactionLimitMs;
         ctx.maxReply = m_limits.maxFrame;
+        ctx.memory = &m_hold;
+        ctx.replyRoom = m_limits.replyCost();
+        ctx.roomWaitMs = qMax(0, m_limits.frameTimeoutMs);
         auto methods = std::make_unique<TServerMethods1>(m_dir, ctx);
         QString err;
         if (!methods->DSServerModuleCreate(&err)) {
@@ -306,6 +373,7 @@ private:
     }
 
     void reply(const QByteArray& payload) {
+        m_replyBytes = payload.size();
         char header[4];
         qToBigEndian(quint32(payload.size()), header);
         m_sock->write(header, 4);
@@ -326,6 +394,7 @@ private:
         }
         m_sending = false;
         m_transferTimer.stop();
+        m_hold.release();
         if (m_closeAfterReply) return finish(QString(), true);
         if (m_methods && m_limits.idleTransactionMs > 0 && m_methods->inTransaction()) m_idleTimer.start(m_limits.idleTransactionMs);
         watchTransaction();
@@ -344,7 +413,7 @@ private:
     // is not restarted by the bytes that trickle in meanwhile.
     void updateTransferTimer() {
         if (m_done || m_limits.frameTimeoutMs <= 0) return;
-        const bool busy = m_sending || !m_methods || m_headerLen > 0 || m_sock->bytesAvailable() > 0;
+        const bool busy = m_sending || !m_methods || m_headerLen > 0 || m_discard > 0 || m_sock->bytesAvailable() > 0;
         if (!busy)
             m_transferTimer.stop();
         else if (!m_transferTimer.isActive())
@@ -359,6 +428,8 @@ private:
         m_idleTimer.stop();
         m_txTimer.stop();
         m_methods.reset();
+        m_waitingForRoom = false;
+        m_hold.release();
         if (m_sock) {
             m_sock->disconnect(this);
             // After a last reply the connection is closed in order, so that
@@ -384,6 +455,10 @@ private:
     int m_headerLen = 0;
     quint32 m_need = 0;
     QByteArray m_payload;
+    MemoryBudget::Hold m_hold;
+    bool m_waitingForRoom = false;  // the frame's body waits for room in the budget
+    qint64 m_discard = 0;           // bytes of a frame refused for want of room, still to be dropped
+    qint64 m_replyBytes = 0;        // the reply on its way
     bool m_sending = false;
     bool m_closeAfterReply = false;
     QTimer m_transferTimer;
@@ -397,13 +472,14 @@ private:
 class SessionWorker : public QObject {
     Q_OBJECT
 public:
-    SessionWorker(const QString& dir, const QByteArray& key, std::shared_ptr<StatementWatch> watch)
-        : m_dir(dir), m_key(key), m_watch(std::move(watch)) {}
+    SessionWorker(const QString& dir, const QByteArray& key, std::shared_ptr<StatementWatch> watch,
+                  std::shared_ptr<MemoryBudget> budget)
+        : m_dir(dir), m_key(key), m_watch(std::move(watch)), m_budget(std::move(budget)) {}
 
     // On the worker's thread.
     void serve(qintptr handle, const QByteArray& first, const ServerLimits& limits) {
         try {
-            m_session = new SessionConnection(handle, first, m_dir, limits, m_key, &m_db, m_watch.get(), this);
+            m_session = new SessionConnection(handle, first, m_dir, limits, m_key, &m_db, m_watch.get(), m_budget, this);
             connect(m_session, &SessionConnection::finished, this, &SessionWorker::sessionEnded, Qt::QueuedConnection);
             m_session->start();
         } catch (...) {
@@ -440,6 +516,7 @@ private:
     QString m_dir;
     QByteArray m_key;
     std::shared_ptr<StatementWatch> m_watch;
+    std::shared_ptr<MemoryBudget> m_budget;
     SessionDb m_db;
     SessionConnection* m_session = nullptr;
 };
@@ -520,7 +597,8 @@ private:
 };
 
 TcpTransport::TcpTransport(const QString& dir, quint32 maxFrame, const QByteArray& key, QObject* parent)
-    : QTcpServer(parent), m_dir(dir), m_maxFrame(maxFrame), m_key(key), m_watch(std::make_shared<StatementWatch>()) {
+    : QTcpServer(parent), m_dir(dir), m_maxFrame(maxFrame), m_key(key), m_watch(std::make_shared<StatementWatch>()),
+      m_budget(std::make_shared<MemoryBudget>(ServerLimits::fromSettings(maxFrame).budgetBytes())) {
     setMaxPendingConnections(1);  // see incomingConnection()
     // Connections the system completes before they are taken: a burst of
     // them beyond this has its handshakes dropped, and a workstation caught
@@ -595,6 +673,7 @@ void TcpTransport::incomingConnection(qintptr handle) {
     }
     if (m_burst == kAcceptBurst) addPendingConnection(new QTcpSocket(this));
     const ServerLimits limits = ServerLimits::fromSettings(m_maxFrame);
+    m_budget->setCapacity(limits.budgetBytes());
     // Keyed clients never wait for these: the one that has waited longest
     // makes way, after what it sent by now is read (its open may be there).
     const int cap = unkeyedCap(limits);
@@ -637,7 +716,7 @@ void TcpTransport::admit(qintptr handle, const QByteArray& openPayload, const Se
 SessionWorker* TcpTransport::takeWorker() {
     if (!m_idle.isEmpty()) return m_idle.takeLast();
     auto* thread = new QThread;
-    auto* w = new SessionWorker(m_dir, m_key, m_watch);
+    auto* w = new SessionWorker(m_dir, m_key, m_watch, m_budget);
     w->moveToThread(thread);
     connect(w, &SessionWorker::done, this, [this, w] { workerDone(w); }, Qt::QueuedConnection);
     connect(thread, &QThread::finished, w, &QObject::deleteLater);
@@ -714,6 +793,12 @@ TServerContainer1::TServerContainer1(const QString& dir, const QHostAddress& add
         rl.rlim_cur = rl.rlim_max;
         setrlimit(RLIMIT_NOFILE, &rl);
     }
+    // Frames and replies of many megabytes come and go on the sessions'
+    // threads: each is mapped on its own and goes back to the system when
+    // freed. By default the allocator raises this threshold after the first
+    // such block is freed and keeps the later ones in the arena of the
+    // thread that used them, where they stay after the sessions end.
+    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
     const QByteArray key = InstallSettings::connectionKey();
     DSTCPServerTransport1 = new TcpTransport(dir, maxFrame, key, this);
     if (key.isEmpty()) {

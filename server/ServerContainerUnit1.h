@@ -14,6 +14,7 @@
 #include <memory>
 
 class KeyGate;
+class MemoryBudget;
 class SessionWorker;
 class StatementWatch;
 
@@ -31,6 +32,21 @@ struct ServerLimits {
     // open on a connection, behind the server's (IdleTransactionSeconds).
     int dbIdleTransactionMs = 600000;
     quint32 maxFrame = wire::kDefaultMaxFrame;  // MaxFrameBytes
+    // MemoryBudgetBytes: what the large frames and replies of all sessions
+    // hold together (see MemoryBudget). Never less than one session alone
+    // needs for a frame and a reply at the cap.
+    qint64 memoryBudget = qint64(320) << 20;
+    qint64 budgetBytes() const { return qMax(memoryBudget, frameCost(maxFrame, false) + replyCost()); }
+    // What a frame of n bytes takes from the budget while it is read and
+    // carried out: its bytes and the values decoded from them (a text takes
+    // two bytes a character). On PostgreSQL Qt's driver also writes the
+    // values into the statement's text, escaped, which goes on as UTF-8
+    // and through libpq's buffer: measured, three times as much again. A
+    // frame over the budget is read when nothing else holds room.
+    static qint64 frameCost(quint32 n, bool postgres) { return (postgres ? 9 : 3) * qint64(n); }
+    // What a reply takes while it is built: the reply up to the cap and a
+    // value on its way into it.
+    qint64 replyCost() const { return 2 * qint64(maxFrame); }
     // Before its key is checked a connection may send only its open request,
     // at most kMaxOpenFrame bytes, within this time; such connections have a
     // cap of their own, apart from maxConnections, and within the
@@ -51,6 +67,7 @@ public:
     TcpTransport(const QString& dir, quint32 maxFrame, const QByteArray& key, QObject* parent = nullptr);
     ~TcpTransport() override;
     int activeSessions() const;
+    const MemoryBudget& memoryBudget() const { return *m_budget; }
 
 protected:
     void incomingConnection(qintptr handle) override;
@@ -70,6 +87,7 @@ private:
     quint32 m_maxFrame;
     QByteArray m_key;
     std::shared_ptr<StatementWatch> m_watch;
+    std::shared_ptr<MemoryBudget> m_budget;
     QList<QPointer<QThread>> m_threads;
     QList<QPointer<SessionWorker>> m_workers;
     QList<SessionWorker*> m_idle;

@@ -1,6 +1,7 @@
 #include "server/ServerMethodsUnit1.h"
 
 #include "server/Database.h"
+#include "server/MemoryBudget.h"
 #include "server/PgCheck.h"
 #include "server/SessionDb.h"
 #include "server/StatementCheck.h"
@@ -63,6 +64,19 @@ QByteArray failurePayload(const QString& text) { return encodeReply(Op::Query, f
 
 QString tooLarge(quint32 max) {
     return QStringLiteral("应答超过大小上限（%1 字节），请缩小查询范围").arg(max);
+}
+
+const QString kNoRoomForReply = QStringLiteral("服务器正忙，本次查询的结果未能送出，请稍后重试");
+
+// What the values of a request come to, about as they are sent on.
+qint64 valueBytes(const Request& req) {
+    if (req.op == Op::Apply) return req.changeData.size();
+    qint64 n = 0;
+    for (const QVariant& v : req.params) {
+        if (v.typeId() == QMetaType::QByteArray) n += static_cast<const QByteArray*>(v.constData())->size();
+        if (v.typeId() == QMetaType::QString) n += static_cast<const QString*>(v.constData())->size();
+    }
+    return n;
 }
 
 // Large objects and long texts take no part in finding a row again.
@@ -227,6 +241,7 @@ int TServerMethods1::clientLimitMs(bool* transaction) const {
 }
 
 QByteArray TServerMethods1::handle(const Request& req) {
+    m_replyRoom = false;
     if (!reopenIfLost()) return encodeReply(req.op, failure(QStringLiteral("数据库连接已中断，无法重新连接")));
     if (m_txLost) {
         // Until the client ends the transaction it had, nothing runs outside it.
@@ -246,12 +261,13 @@ QByteArray TServerMethods1::handle(const Request& req) {
         return encodeReply(req.op, req.op == Op::Rollback ? Reply() : failure(overdueText()));
     }
     const bool alone = !m_inSessionTransaction && (req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply);
+    if (m_ctx.db->isPostgres() && valueBytes(req) >= kLargeRow) m_largeRow = true;
     // The time limit holds for the request, its tries together.
     m_requestEndsMs = m_ctx.statementTimeoutMs > 0 ? steadyNowMs() + m_ctx.statementTimeoutMs : 0;
     const auto ends = qScopeGuard([this] {
         m_requestEndsMs = 0;
-        // What an oversized or large row left in the connection goes now,
-        // not at the next request.
+        // What an oversized or large row, or large values sent, left in the
+        // connection goes now, not at the next request.
         if (m_largeRow && !m_inSessionTransaction) {
             m_largeRow = false;
             m_connectionEnded = true;
@@ -320,6 +336,27 @@ void TServerMethods1::replyTooLarge() {
 }
 
 quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRelaxed(); }
+
+// Past what takes no room, a reply takes room for a reply at the cap, once
+// a request. A session holding a frame's room takes it at once or not at
+// all: it never waits for room it holds itself. One holding none takes it
+// at once when nobody waits and it fits; otherwise it waits its turn, and a
+// read first lets go of what it read (it runs again once the room is held),
+// so that what waits holds no memory. A statement that writes cannot run
+// again, and waits where it is.
+bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) {
+    if (m_replyRoom || bytes <= MemoryBudget::kUnmetered || !m_ctx.memory) return true;
+    MemoryBudget::Hold& hold = *m_ctx.memory;
+    if (hold.bytes() > 0) return m_replyRoom = hold.tryAdd(m_ctx.replyRoom);
+    if (hold.tryTake(m_ctx.replyRoom)) return m_replyRoom = true;
+    if (!readOnly) return waitForReplyRoom();
+    *runAgain = true;
+    return false;
+}
+
+bool TServerMethods1::waitForReplyRoom() {
+    return m_replyRoom = m_ctx.memory->waitFor(m_ctx.replyRoom, m_ctx.roomWaitMs);
+}
 
 QByteArray TServerMethods1::handleOnce(const Request& req) {
     QByteArray out;
@@ -552,7 +589,25 @@ struct CancelSettled {
         name##Deadline.tighten(m_ctx.db->isPostgres() ? 0 : name##Ms); \
     } while (0)
 
+// A read whose reply needs room that the budget has not got now lets go of
+// what it read, waits its turn holding no memory (on PostgreSQL outside a
+// transaction its connection goes too, when libpq's buffer grew with a
+// large row), and runs again from the start, within the request's time.
 QByteArray TServerMethods1::query(const Request& req) {
+    for (;;) {
+        bool runAgain = false;
+        QByteArray out = queryOnce(req, &runAgain);
+        if (!runAgain) return out;
+        if (m_largeRow && !m_inSessionTransaction) {
+            m_largeRow = false;
+            m_connectionEnded = true;
+            if (!reopenIfLost()) return failurePayload(QStringLiteral("数据库连接已中断，无法重新连接"));
+        }
+        if (!waitForReplyRoom()) return failurePayload(kNoRoomForReply);
+    }
+}
+
+QByteArray TServerMethods1::queryOnce(const Request& req, bool* runAgain) {
     Statement st;
     QString err;
     QV_WATCH_CLIENT(watch);  // preparing a long text takes time too
@@ -562,15 +617,21 @@ QByteArray TServerMethods1::query(const Request& req) {
     if (turn.held()) QV_WATCH_TURN(watch);
     if (sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr) {
         st.q->finish();
-        return sqliteRows(stmt, req.params, &watch, watchByTx);
+        return sqliteRows(stmt, req.params, &watch, watchByTx, runAgain);
     }
+    return driverRows(st, &watch, watchByTx, runAgain);
+}
+
+QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit,
+                                       bool* runAgain) {
     QSqlQuery& q = st.own ? *st.own : *st.q;
     const bool ok = st.own ? q.exec(st.text) : q.exec();
     if (!ok) {
-        err = statementError(q.lastError(), int(watch.fired()), watchByTx);
+        const QString err = statementError(q.lastError(), int(watch->fired()), transactionLimit);
         q.finish();
         return failurePayload(err);
     }
+    const bool readOnly = st.checked && !st.checked->writes;
     QueryReplyWriter w(m_ctx.maxReply);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -585,9 +646,9 @@ QByteArray TServerMethods1::query(const Request& req) {
     while (q.next()) {
         // PostgreSQL's row as libpq holds it: measured before the driver
         // converts any of its values.
+        qint64 bytes = 0;
         if (PGresult* res = pgResult(q)) {
             const int row = q.isForwardOnly() ? 0 : q.at();
-            qint64 bytes = 0;
             for (int i = 0; i < n && row < PQntuples(res); ++i) bytes += PQgetlength(res, row, i);
             if (bytes > qint64(m_ctx.maxReply)) {
                 q.finish();
@@ -595,6 +656,11 @@ QByteArray TServerMethods1::query(const Request& req) {
                 return failurePayload(tooLarge(m_ctx.maxReply));
             }
             if (bytes >= kLargeRow) m_largeRow = true;
+        }
+        if (!roomForReply(w.size() + bytes, readOnly, runAgain)) {
+            q.finish();
+            if (bytes >= MemoryBudget::kUnmetered) m_largeRow = true;
+            return *runAgain ? QByteArray() : failurePayload(kNoRoomForReply);
         }
         for (int i = 0; i < n; ++i) putValue(w, typeKnown, i, q.value(i));
         w.endRow();
@@ -606,7 +672,7 @@ QByteArray TServerMethods1::query(const Request& req) {
         }
     }
     if (q.lastError().isValid()) {
-        err = statementError(q.lastError(), int(watch.fired()), watchByTx);
+        const QString err = statementError(q.lastError(), int(watch->fired()), transactionLimit);
         q.finish();
         return failurePayload(err);
     }
@@ -635,13 +701,19 @@ QMetaType::Type sqliteColumnType(const char* declared, int storage) {
     }
 }
 
-// Binds a value as Qt's SQLite driver does.
+// Binds a value as Qt's SQLite driver does. A text or byte value is bound
+// where it lies, as the driver does too, not copied: the request's values
+// outlive the statement's bindings.
 int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
     if (v.isNull()) return sqlite3_bind_null(stmt, i);
     switch (v.typeId()) {
     case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_STATIC);
+    }
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(stmt, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
     }
     case QMetaType::Int:
     case QMetaType::Bool: return sqlite3_bind_int(stmt, i, v.toInt());
@@ -667,7 +739,7 @@ int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
 // row's every value before it can be looked at, and a row whose values
 // together pass the reply's limit is refused before any is copied.
 QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch,
-                                       bool transactionLimit) {
+                                       bool transactionLimit, bool* runAgain) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     const auto done = qScopeGuard([stmt] {
@@ -705,6 +777,8 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
             replyTooLarge();
             return failurePayload(tooLarge(m_ctx.maxReply));
         }
+        if (!roomForReply(w.size() + bytes, sqlite3_stmt_readonly(stmt), runAgain))
+            return *runAgain ? QByteArray() : failurePayload(kNoRoomForReply);
         for (int i = 0; i < n; ++i) {
             QVariant v;
             switch (sqlite3_column_type(stmt, i)) {

@@ -5,6 +5,7 @@
 // The session module: one per client session, living on that session's
 // thread with its own database connection and its command-text providers.
 #include "platform/wire/Protocol.h"
+#include "server/MemoryBudget.h"
 #include "server/StatementWatch.h"
 
 #include <QDeadlineTimer>
@@ -28,6 +29,12 @@ struct SessionContext {
     int dbIdleTransactionMs = 0;       // PostgreSQL's idle_in_transaction_session_timeout; 0: none
     int transactionLimitMs = 0;        // a session transaction's longest life from its begin; 0: none
     quint32 maxReply = wire::kDefaultMaxFrame;
+    // The session's share of the server's memory budget (null: none). A
+    // query's reply growing past MemoryBudget::kUnmetered takes replyRoom
+    // bytes of it, waiting at most roomWaitMs (0: as long as it takes).
+    MemoryBudget::Hold* memory = nullptr;
+    qint64 replyRoom = 0;
+    int roomWaitMs = 0;
 };
 
 class TServerMethods1 {
@@ -69,6 +76,7 @@ private:
     struct Statement;
     struct HeldTurn;
     QByteArray query(const wire::Request& req);
+    QByteArray queryOnce(const wire::Request& req, bool* runAgain);
     wire::Reply execute(const wire::Request& req);
     wire::Reply apply(const wire::Request& req);
     wire::Reply transaction(wire::Op op);
@@ -101,9 +109,16 @@ private:
     // A connection PostgreSQL ended is opened again; false when it cannot be.
     bool reopenIfLost();
     static void giveBackMemory(qint64 replyBytes);
+    // The reply being built would grow to bytes: false when it may not, for
+    // want of room in the server's memory budget; then *runAgain when the
+    // statement is to let go of what it read and run again once
+    // waitForReplyRoom() holds the room.
+    bool roomForReply(qint64 bytes, bool readOnly, bool* runAgain);
+    bool waitForReplyRoom();
+    QByteArray driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit, bool* runAgain);
     void replyTooLarge();
     QByteArray sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch,
-                          bool transactionLimit);
+                          bool transactionLimit, bool* runAgain);
 
     QString m_dir;
     SessionContext m_ctx;
@@ -119,7 +134,10 @@ private:
     bool m_txEnded = false;       // it was rolled back for that; the client not told yet
     bool m_connectionEnded = false;  // PostgreSQL said it ends the connection
     bool m_large = false;  // the request took in more than a reply may hold
-    bool m_largeRow = false;  // PostgreSQL: the connection took in a large row
+    bool m_replyRoom = false;  // the request's reply holds room up to the cap
+    // PostgreSQL: the connection took in a large row or sent large values
+    // (libpq keeps its buffers as large as the largest message).
+    bool m_largeRow = false;
     bool m_txLost = false;  // the connection of the open session transaction ended
     qint64 m_requestEndsMs = 0;                // steady clock: the request's time limit; 0: none
     qint64 m_turnEndsMs = 0;  // steady clock: the end of a write turn held outside a session transaction; 0: none

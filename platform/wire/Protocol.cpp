@@ -361,6 +361,8 @@ void QueryReplyWriter::reserve(qsizetype bytes) { d->w.buf.reserve(bytes); }
 
 bool QueryReplyWriter::overLimit() const { return quint64(d->w.buf.size()) > d->max; }
 
+qsizetype QueryReplyWriter::size() const { return d->w.buf.size(); }
+
 QByteArray QueryReplyWriter::finish() {
     qToBigEndian(m_rows, d->w.buf.data() + d->rowCountAt);
     return std::move(d->w.buf);

@@ -121,6 +121,7 @@ public:
     void endRow() { ++m_rows; }
     // True once the payload has passed the limit.
     bool overLimit() const;
+    qsizetype size() const;
     QByteArray finish();
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/sys/PasswordHash.h"
 #include "platform/sys/Scramble.h"
 #include "server/Database.h"
+#include "server/MemoryBudget.h"
 #include "server/Schema.h"
 #include "server/ServerContainerUnit1.h"
 #include "server/SessionDb.h"
@@ -173,6 +174,10 @@ void DbFixture::startServer() {
 }
 
 int DbFixture::activeSessions() const { return m_server->DSTCPServerTransport1->activeSessions(); }
+
+qint64 DbFixture::memoryInUse() const { return m_server->DSTCPServerTransport1->memoryBudget().inUse(); }
+
+int DbFixture::memoryWaiting() const { return m_server->DSTCPServerTransport1->memoryBudget().waiting(); }
 
 void DbFixture::writeIpIni(const QString& catalogOverride) {
     IniFile ini(QDir(dir()).filePath(QStringLiteral("IP.ini")));

@@ -38,6 +38,10 @@ public:
     std::unique_ptr<wire::WireClient> wireClient(int timeoutMs = 0) const;
     // Sessions of the server that have not ended yet.
     int activeSessions() const;
+    // The server's memory budget now: the bytes its sessions hold, and the
+    // sessions waiting for room.
+    qint64 memoryInUse() const;
+    int memoryWaiting() const;
     QString dir() const { return m_dir.path(); }
     bool postgres() const { return m_pg; }
 

@@ -1,0 +1,89 @@
+#pragma once
+// One memory budget for the whole server: the large request frames and
+// replies of every session take their bytes from it before they exist and
+// give them back when done, so that their sum stays within it however many
+// sessions send or ask at once.
+//
+// Who may wait: a session that holds nothing waits in turn, first come first
+// served, and a later one never passes an earlier one, so a large frame is
+// not starved by a stream of smaller ones. A session that already holds
+// bytes never waits: it takes what it needs at once or is refused, so no two
+// sessions can wait for bytes the other holds. Frames and replies up to
+// kUnmetered take nothing and never wait: a workstation's ordinary work is
+// never queued behind large frames.
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+
+class MemoryBudget {
+    struct Waiter;
+
+public:
+    // The shop's largest request (an employee saved with a new photo, old and
+    // new values: about 411 KB) and reply (the widest list page: about
+    // 184 KB) keep below this.
+    static constexpr qint64 kUnmetered = 512 * 1024;
+
+    explicit MemoryBudget(qint64 capacity) : m_capacity(capacity) {}
+    MemoryBudget(const MemoryBudget&) = delete;
+    MemoryBudget& operator=(const MemoryBudget&) = delete;
+
+    void setCapacity(qint64 bytes);
+    qint64 capacity() const;
+    qint64 inUse() const;
+    // Sessions waiting for their turn now.
+    int waiting() const;
+
+    // What one session holds; it gives everything back when destroyed.
+    class Hold {
+    public:
+        explicit Hold(std::shared_ptr<MemoryBudget> budget) : m_budget(std::move(budget)) {}
+        ~Hold() { release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+        qint64 bytes() const;
+        // Asks for bytes more, to be had in turn: true when they were at
+        // once; otherwise granted() is called later, on whatever thread
+        // gives the room back, unless release() came first. Only while
+        // nothing is held or asked for.
+        bool ask(qint64 bytes, std::function<void()> granted);
+        bool asking() const;
+        // Waits in turn, at most ms (0: for as long as it takes); true when
+        // the bytes are held. Only while nothing is held.
+        bool waitFor(qint64 bytes, int ms);
+        // Takes bytes at once when nobody waits and they fit; never waits.
+        bool tryTake(qint64 bytes);
+        // Takes bytes more at once if there is room, or if this hold is all
+        // that is held, before those waiting (a holder finishing gives back
+        // sooner); never waits.
+        bool tryAdd(qint64 bytes);
+        // Holds exactly this many, taken whatever the room: for memory that
+        // exists already, so that the others count with it.
+        void settle(qint64 bytes);
+        // Gives everything back and leaves the line.
+        void release();
+
+    private:
+        friend class MemoryBudget;
+        std::shared_ptr<MemoryBudget> m_budget;
+        qint64 m_bytes = 0;      // guarded by the budget's mutex
+        Waiter* m_waiter = nullptr;
+    };
+
+private:
+    // With the mutex held: serves the line while its first fits.
+    void grantLocked();
+    // Whatever the bytes, a session alone gets them: the budget bounds what
+    // sessions hold together, it never refuses one what the caps allow.
+    bool fitsLocked(qint64 bytes) const { return m_inUse == 0 || m_inUse + bytes <= m_capacity; }
+
+    mutable std::mutex m_mutex;
+    qint64 m_capacity;
+    qint64 m_inUse = 0;
+    std::list<Waiter*> m_line;
+};

@@ -1,0 +1,252 @@
+// The server's one memory budget for the large frames and replies of all
+// its sessions, on a small budget: two frames at the cap (1 MiB) fill it. A
+// session holds its room by sending all of a frame but its last byte. A session keeps the limits in
+// force when it connected, so the holders may wait longer than the one
+// that is to be told.
+#include "platform/sys/InstallSettings.h"
+#include "platform/wire/WireClient.h"
+#include "server/ServerContainerUnit1.h"
+#include "support/DbFixture.h"
+#include "support/RawClient.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace wire;
+
+namespace {
+
+const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+constexpr int kCap = 1 << 20;
+const QString kWide = QStringLiteral("SELECT C_BeiZhu FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_ChuLiJieGuo = 'wide'");
+const QString kNoRoomForReply = QStringLiteral("服务器正忙，本次查询的结果未能送出，请稍后重试");
+
+void setLimit(const char* key, const QString& value) {
+    InstallSettings::setOverride(QStringLiteral("Server"), QString::fromLatin1(key), value);
+}
+
+QByteArray request(Op op, const QString& sql, const QVariantList& params = {}) {
+    Request r;
+    r.op = op;
+    r.provider = QStringLiteral("SQL");
+    r.sql = sql;
+    r.params = params;
+    return frame(encodeRequest(r));
+}
+
+// A frame just under the cap that stores a row tagged so.
+QByteArray insertRow(const QString& tag) {
+    return request(Op::Execute, QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, ?)").arg(kLog),
+                   {QString(kCap - 1000, QLatin1Char('i')), tag});
+}
+
+// Sends bytes on a thread of its own: a body the server does not read
+// blocks its sender.
+class Sender {
+public:
+    Sender(RawClient* c, const QByteArray& bytes) : m_c(c), m_thread([this, bytes] { m_sent = m_c->send(bytes); }) {}
+    ~Sender() {
+        if (!m_thread.joinable()) return;
+        m_c->shutdown();  // a failed test leaves no sender waiting
+        m_thread.join();
+    }
+    bool done() {
+        m_thread.join();
+        return m_sent;
+    }
+
+private:
+    RawClient* m_c;
+    bool m_sent = false;
+    std::thread m_thread;
+};
+
+// A session holding room: an echo of exactly the cap, all but its last byte sent.
+class Holder {
+public:
+    explicit Holder(quint16 port) : m_c(port) {
+        Request r;
+        r.op = Op::Echo;
+        r.sql = QString(kCap - 5, QLatin1Char('e'));  // the operation and the text's length make up the rest
+        m_frame = frame(encodeRequest(r));
+    }
+    bool start() { return m_c.open() && m_c.send(m_frame.left(m_frame.size() - 1)); }
+    // Sends the last byte and reads the answer.
+    bool finish() {
+        Reply r;
+        return m_c.send(m_frame.right(1)) && m_c.reply(Op::Echo, &r) && r.ok && r.text.size() == kCap - 5;
+    }
+
+private:
+    RawClient m_c;
+    QByteArray m_frame;
+};
+
+}  // namespace
+
+class TstMemoryBudget : public QObject {
+    Q_OBJECT
+    DbFixture* fx = nullptr;
+
+    // What a frame of this many bytes takes from the budget.
+    qint64 cost(qsizetype frameBytes) const { return ServerLimits::frameCost(quint32(frameBytes - 4), fx->postgres()); }
+    qint64 capCost() const { return cost(kCap + 4); }
+
+    // Another workstation's ordinary request.
+    void otherWorkstationAnswered() {
+        auto other = fx->wireClient(20000);
+        QCOMPARE(other->query(QStringLiteral("SQL"), QStringLiteral("SELECT ID, C_ChuLiJieGuo FROM %1 ORDER BY ID LIMIT 30").arg(kLog))
+                     .columns.size(),
+                 2);
+    }
+
+private slots:
+    void initTestCase() { fx = new DbFixture; }
+    void cleanupTestCase() {
+        delete fx;
+        for (const char* k : {"MaxFrameBytes", "MemoryBudgetBytes", "FrameTimeoutSeconds"}) setLimit(k, QString());
+    }
+    void init() {
+        fx->reset();
+        setLimit("MaxFrameBytes", QString::number(kCap));
+        setLimit("MemoryBudgetBytes", QString::number(2 * capCost()));
+        setLimit("FrameTimeoutSeconds", QStringLiteral("60"));
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
+                 {QString(700000, QLatin1Char('w'))});
+    }
+    void cleanup() {
+        QTRY_COMPARE(fx->memoryInUse(), qint64(0));
+        QCOMPARE(fx->memoryWaiting(), 0);
+    }
+
+    // Frames at the cap that find the budget full wait, without being read,
+    // while another workstation is answered; once room frees they are read
+    // and carried out one by one, in the order they came.
+    void framesWaitTheirTurn() {
+        Holder a(fx->port()), b(fx->port());
+        QVERIFY(a.start());
+        QVERIFY(b.start());
+        QTRY_COMPARE(fx->memoryInUse(), 2 * capCost());
+        constexpr int n = 6;
+        std::vector<std::unique_ptr<RawClient>> waiters;
+        std::vector<std::unique_ptr<Sender>> sends;
+        for (int i = 0; i < n; ++i) {
+            waiters.push_back(std::make_unique<RawClient>(fx->port()));
+            RawClient* w = waiters.back().get();
+            QVERIFY(w->open());
+            sends.push_back(std::make_unique<Sender>(w, insertRow(QStringLiteral("turn%1").arg(i))));
+            QTRY_COMPARE(fx->memoryWaiting(), i + 1);
+        }
+        otherWorkstationAnswered();
+        QCOMPARE(fx->memoryWaiting(), n);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo LIKE 'turn%'")), 0);
+
+        QVERIFY(a.finish());
+        for (auto& w : waiters) {
+            Reply r;
+            QVERIFY(w->reply(Op::Execute, &r));
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(r.affected, qint64(1));
+        }
+        for (auto& s : sends) QVERIFY(s->done());
+        QStringList order;
+        QSqlQuery q(fx->db());
+        QVERIFY(q.exec(QStringLiteral("SELECT C_ChuLiJieGuo FROM %1 WHERE C_ChuLiJieGuo LIKE 'turn%' ORDER BY ID").arg(kLog)));
+        while (q.next()) order << q.value(0).toString();
+        QCOMPARE(order, (QStringList{"turn0", "turn1", "turn2", "turn3", "turn4", "turn5"}));
+        QVERIFY(b.finish());
+    }
+
+    // A frame, or a query's reply past 512 KB, waits for room within its
+    // session's frame time limit: it goes through once room frees in time;
+    // past the limit its session is told, nothing of a frame runs, and the
+    // session goes on.
+    void waitsForRoom_data() {
+        QTest::addColumn<bool>("reply");
+        QTest::addColumn<bool>("overTime");
+        QTest::newRow("a reply, room in time") << true << false;
+        QTest::newRow("a frame, over time") << false << true;
+        QTest::newRow("a reply, over time") << true << true;
+    }
+    void waitsForRoom() {
+        QFETCH(bool, reply);
+        QFETCH(bool, overTime);
+        Holder a(fx->port()), b(fx->port());
+        QVERIFY(a.start());
+        QVERIFY(b.start());
+        QTRY_COMPARE(fx->memoryInUse(), 2 * capCost());
+        setLimit("FrameTimeoutSeconds", overTime ? QStringLiteral("1") : QStringLiteral("60"));
+        RawClient w(fx->port());
+        QVERIFY(w.open());
+        const Op op = reply ? Op::Query : Op::Execute;
+        Sender send(&w, reply ? request(Op::Query, kWide) : insertRow(QStringLiteral("waiter")));
+        if (!overTime) {
+            QTRY_COMPARE(fx->memoryWaiting(), 1);
+            otherWorkstationAnswered();
+            QCOMPARE(fx->memoryWaiting(), 1);
+            QVERIFY(a.finish());
+        }
+        Reply r;
+        QVERIFY(w.reply(op, &r));
+        QVERIFY(send.done());
+        if (overTime) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.error, reply ? kNoRoomForReply
+                                    : QStringLiteral("服务器正忙，请求等待超过 1 秒仍未能处理，没有执行，请稍后重试"));
+            QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'waiter'")), 0);
+            QVERIFY(w.send(request(Op::Query, QStringLiteral("SELECT 1"))));
+            QVERIFY(w.reply(Op::Query, &r));
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(r.result.rows.size(), 1);
+            QVERIFY(a.finish());
+        } else {
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(r.result.rows.value(0).value(0).toString().size(), 700000);
+        }
+        QVERIFY(b.finish());
+    }
+
+    // A session holding a frame's room never waits for more: its large reply
+    // is answered when the room is there (a session alone always finds it,
+    // whatever the budget) and refused at once when not. The budget has
+    // room for the other's frame and this one, not for the reply too.
+    void frameWithLargeReply_data() {
+        QTest::addColumn<bool>("othersHold");
+        QTest::newRow("alone") << false;
+        QTest::newRow("another holds room") << true;
+    }
+    void frameWithLargeReply() {
+        QFETCH(bool, othersHold);
+        const QByteArray bytes = request(Op::Query, kWide + QStringLiteral(" AND C_BeiZhu <> ?"), {QString(600000, QLatin1Char('p'))});
+        ServerLimits limits;
+        limits.maxFrame = kCap;
+        setLimit("MemoryBudgetBytes", QString::number(capCost() + cost(bytes.size()) + limits.replyCost() / 2));
+        std::unique_ptr<Holder> other;
+        if (othersHold) {
+            other = std::make_unique<Holder>(fx->port());
+            QVERIFY(other->start());
+            QTRY_COMPARE(fx->memoryInUse(), capCost());
+        }
+        RawClient c(fx->port());
+        QVERIFY(c.open());
+        Sender send(&c, bytes);
+        Reply r;
+        QVERIFY(c.reply(Op::Query, &r));
+        QVERIFY(send.done());
+        if (othersHold) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.error, kNoRoomForReply);
+            QVERIFY(other->finish());
+        } else {
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(r.result.rows.value(0).value(0).toString().size(), 700000);
+        }
+    }
+};
+
+QTEST_MAIN(TstMemoryBudget)
+#include "tst_memorybudget.moc"

@@ -1,0 +1,87 @@
+#include "support/RawClient.h"
+
+#include "platform/sys/InstallSettings.h"
+
+#include <QtEndian>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace wire;
+
+RawClient::RawClient(quint16 port) {
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int one = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    timeval tv{10, 0};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    // A send the server never takes in fails rather than hangs the test.
+    timeval sendTv{60, 0};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &sendTv, sizeof sendTv);
+    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) close();
+}
+
+RawClient::~RawClient() { close(); }
+
+void RawClient::close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+void RawClient::shutdown() {
+    if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+}
+
+bool RawClient::send(const QByteArray& bytes) {
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::send(m_fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        at += n;
+    }
+    return true;
+}
+
+bool RawClient::reply(Op op, Reply* out) {
+    QByteArray head = readExactly(4);
+    if (head.size() < 4) return false;
+    QByteArray payload = readExactly(qFromBigEndian<quint32>(head.constData()));
+    QString why;
+    return decodeReply(op, payload, out, &why);
+}
+
+bool RawClient::closedWithin(int ms) {
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    char c;
+    const ssize_t n = ::recv(m_fd, &c, 1, 0);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+bool RawClient::open() {
+    Request r;
+    r.op = Op::Open;
+    r.serverClass = QStringLiteral("tServerMethods1");
+    r.key = InstallSettings::connectionKey();
+    Reply rep;
+    return send(frame(encodeRequest(r))) && reply(Op::Open, &rep) && rep.ok;
+}
+
+QByteArray RawClient::readExactly(quint32 n) {
+    QByteArray b(qsizetype(n), Qt::Uninitialized);
+    qsizetype at = 0;
+    while (at < b.size()) {
+        const ssize_t got = ::recv(m_fd, b.data() + at, size_t(b.size() - at), 0);
+        if (got <= 0) return b.left(at);
+        at += got;
+    }
+    return b;
+}

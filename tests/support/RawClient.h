@@ -1,0 +1,30 @@
+#pragma once
+// A blocking loopback connection without Qt's buffers, so that what the
+// process holds is the server's, and so that a test sends exactly the bytes
+// it means (part of a frame, frames ahead of their replies).
+#include "platform/wire/Protocol.h"
+
+#include <QByteArray>
+
+class RawClient {
+public:
+    explicit RawClient(quint16 port);
+    ~RawClient();
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+    bool ok() const { return m_fd >= 0; }
+    void close();
+    // Ends a send or read blocked on another thread.
+    void shutdown();
+    bool send(const QByteArray& bytes);
+    // The next reply; false when the connection ended first (or 10 s passed).
+    bool reply(wire::Op op, wire::Reply* out);
+    // True when the server closed the connection (reads end) within ms.
+    bool closedWithin(int ms);
+    // Opens a session with the installation's connection key.
+    bool open();
+
+private:
+    QByteArray readExactly(quint32 n);
+    int m_fd = -1;
+};
