@@ -627,10 +627,12 @@ private slots:
         QCOMPARE(started.count(), present ? 1 : 0);
         QVERIFY(d.shown.isEmpty());
         if (present) {
-            QTRY_VERIFY(QFile::exists(marker));
-            QFile m(marker);
-            QVERIFY(m.open(QIODevice::ReadOnly));
-            QCOMPARE(m.readAll(), QByteArray("ran\n"));
+            // The shell makes the file before it writes the line.
+            const auto ran = [&marker] {
+                QFile m(marker);
+                return m.open(QIODevice::ReadOnly) ? m.readAll() : QByteArray();
+            };
+            QTRY_COMPARE(ran(), QByteArray("ran\n"));
         }
     }
 };
