@@ -33,25 +33,19 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "support/DbFixture.h"
+#include "support/RawClient.h"
 #include "support/Workstation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlField>
 #include <QStringList>
 #include <QVector>
-#include <QtEndian>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -93,14 +87,7 @@ int serve(int argc, char** argv) {
     for (int i = 0; i < 4; ++i)
         fx.exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'cap')"),
                 {QString(15 << 20, QLatin1Char('x'))});
-    std::printf("%u\n", unsigned(fx.port()));
-    std::fflush(stdout);
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buf[64];
-        if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
-    });
-    return app.exec();
+    return fx.serveUntilInputEnds(app);
 }
 
 qint64 statusKb(qint64 pid, const char* key) {
@@ -112,67 +99,6 @@ qint64 statusKb(qint64 pid, const char* key) {
 }
 
 double mb(qint64 kb) { return kb / 1024.0; }
-
-// A blocking loopback connection of its own.
-class Raw {
-public:
-    explicit Raw(quint16 port) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int one = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        timeval tv{180, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~Raw() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool send(const char* data, qsizetype n) {
-        while (n > 0 && m_fd >= 0) {
-            const ssize_t got = ::send(m_fd, data, size_t(n), MSG_NOSIGNAL);
-            if (got <= 0) return false;
-            data += got;
-            n -= got;
-        }
-        return m_fd >= 0;
-    }
-    bool send(const QByteArray& b) { return send(b.constData(), b.size()); }
-    // The next reply: its first 64 KiB kept, the rest read and dropped.
-    bool reply(QByteArray* head, qint64* size) {
-        char len[4];
-        if (!readInto(len, 4)) return false;
-        *size = qFromBigEndian<quint32>(len);
-        head->resize(qsizetype(std::min<qint64>(*size, 65536)));
-        if (!readInto(head->data(), head->size())) return false;
-        static thread_local std::vector<char> scratch(1 << 20);
-        for (qint64 left = *size - head->size(); left > 0;) {
-            const ssize_t got = ::recv(m_fd, scratch.data(), size_t(std::min<qint64>(left, qint64(scratch.size()))), 0);
-            if (got <= 0) return false;
-            left -= got;
-        }
-        return true;
-    }
-
-private:
-    bool readInto(char* to, qint64 n) {
-        while (n > 0) {
-            const ssize_t got = ::recv(m_fd, to, size_t(n), 0);
-            if (got <= 0) return false;
-            to += got;
-            n -= got;
-        }
-        return true;
-    }
-    int m_fd = -1;
-};
 
 struct Outcomes {
     std::mutex mutex;
@@ -198,29 +124,21 @@ struct Outcomes {
     }
 };
 
-QByteArray openFrame() {
-    Request r;
-    r.op = Op::Open;
-    r.serverClass = QStringLiteral("tServerMethods1");
-    r.key = InstallSettings::connectionKey();
-    return frame(encodeRequest(r));
-}
-
 // One session: open, send the frame, read the reply.
 void session(quint16 port, const QByteArray& request, bool hold, Op op, std::atomic<int>* ready, int all, Outcomes* out,
              const std::function<bool(const Reply&)>& right) {
-    Raw c(port);
+    RawClient c(port, 180, 180);
     QByteArray head;
     qint64 size = 0;
     Reply rep;
     QString why;
-    const bool opened = c.send(openFrame()) && c.reply(&head, &size) && decodeReply(Op::Open, head, &rep, &why) && rep.ok;
+    const bool opened = c.open();
     ++*ready;
     while (ready->load() < all) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!opened) return out->add(false, QString(), QStringLiteral("not opened"));
     if (!c.send(request.constData(), request.size() - (hold ? 1 : 0)))
         return out->add(false, QString(), QStringLiteral("send failed"));
-    if (!c.reply(&head, &size)) return out->add(false, QString(), QStringLiteral("no reply"));
+    if (!c.replyHead(&head, &size, 65536)) return out->add(false, QString(), QStringLiteral("no reply"));
     if (head.isEmpty()) return out->add(false, QString(), QStringLiteral("empty reply"));
     if (head.at(0) != 0) {
         // An error: its status byte, then the text.

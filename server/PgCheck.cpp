@@ -74,29 +74,6 @@ QString joined(PgQuery__Node* const* names, size_t n) {
     return parts.join(QLatin1Char('.'));
 }
 
-// Every statement of the schema that makes a table: the shop's tables, as
-// the catalog names them.
-const QSet<QByteArray>& shopTables() {
-    static const QSet<QByteArray> tables = [] {
-        QSet<QByteArray> out;
-        for (const QString& s : schemaStatements(true)) {
-            PgQueryProtobufParseResult r = pg_query_parse_protobuf(s.toUtf8().constData());
-            if (!r.error) {
-                PgQuery__ParseResult* tree = pg_query__parse_result__unpack(
-                    nullptr, r.parse_tree.len, reinterpret_cast<const uint8_t*>(r.parse_tree.data));
-                for (size_t i = 0; tree && i < tree->n_stmts; ++i) {
-                    const PgQuery__Node* st = tree->stmts[i]->stmt;
-                    if (st && st->node_case == PG_QUERY__NODE__NODE_CREATE_STMT && st->create_stmt->relation)
-                        out.insert(QByteArray(st->create_stmt->relation->relname));
-                }
-                if (tree) pg_query__parse_result__free_unpacked(tree, nullptr);
-            }
-            pg_query_free_protobuf_parse_result(r);
-        }
-        return out;
-    }();
-    return tables;
-}
 
 // The walk over one tree: every message is of a listed kind, and the
 // kinds that name something name what the shop uses.
@@ -594,6 +571,29 @@ Store& store() {
 constexpr const char* kRowTooLarge = "qv_row_too_large_";
 
 }  // namespace
+
+// Read with the parser from the schema's CREATE TABLEs.
+const QSet<QByteArray>& shopTables() {
+    static const QSet<QByteArray> tables = [] {
+        QSet<QByteArray> out;
+        for (const QString& s : schemaStatements(true)) {
+            PgQueryProtobufParseResult r = pg_query_parse_protobuf(s.toUtf8().constData());
+            if (!r.error) {
+                PgQuery__ParseResult* tree = pg_query__parse_result__unpack(
+                    nullptr, r.parse_tree.len, reinterpret_cast<const uint8_t*>(r.parse_tree.data));
+                for (size_t i = 0; tree && i < tree->n_stmts; ++i) {
+                    const PgQuery__Node* st = tree->stmts[i]->stmt;
+                    if (st && st->node_case == PG_QUERY__NODE__NODE_CREATE_STMT && st->create_stmt->relation)
+                        out.insert(QByteArray(st->create_stmt->relation->relname));
+                }
+                if (tree) pg_query__parse_result__free_unpacked(tree, nullptr);
+            }
+            pg_query_free_protobuf_parse_result(r);
+        }
+        return out;
+    }();
+    return tables;
+}
 
 std::shared_ptr<const Checked> check(const QString& sql) { return store().get(sql); }
 

@@ -5,6 +5,8 @@
 // functions, operators, types and tables listed in PgCheck.cpp). What runs
 // is the text the parser's deparser makes of the checked tree, never the
 // client's own text. The server's own statements are not checked.
+#include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -33,6 +35,9 @@ QString runText(const Checked& c, quint32 maxBytes);
 
 // The error PostgreSQL gives for such a row.
 bool rowTooLarge(const QString& code, const QString& message);
+
+// The shop's tables, as PostgreSQL's catalog names them.
+const QSet<QByteArray>& shopTables();
 
 // The texts kept, and the parser's work so far (for the benchmarks).
 struct CacheStats {

@@ -4,6 +4,7 @@
 #include "platform/sys/PasswordHash.h"
 #include "platform/sys/Terminal.h"
 #include "server/Database.h"
+#include "server/PgCheck.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -145,17 +146,6 @@ bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* w
     return true;
 }
 
-QStringList shopTables() {
-    static const QRegularExpression table(QStringLiteral("^CREATE TABLE IF NOT EXISTS (\\w+)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QStringList out;
-    for (const QString& s : schemaStatements(true)) {
-        const auto m = table.match(s);
-        if (m.hasMatch()) out << m.captured(1).toLower();  // as PostgreSQL folds an unquoted name
-    }
-    return out;
-}
-
 namespace {
 QString quotedName(const QString& name) {
     QString q = name;
@@ -177,9 +167,9 @@ QMap<QString, QString> shopTablesOwnedByOthers(QSqlDatabase db) {
                                "WHERE c.relkind IN ('r', 'p') AND c.relowner <> (SELECT oid FROM pg_roles WHERE rolname = current_user) "
                                "AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())")))
         return out;
-    const QStringList shop = shopTables();
     while (q.next())
-        if (shop.contains(q.value(0).toString())) out.insert(q.value(0).toString(), q.value(1).toString());
+        if (pgcheck::shopTables().contains(q.value(0).toString().toUtf8()))
+            out.insert(q.value(0).toString(), q.value(1).toString());
     return out;
 }
 
@@ -207,10 +197,10 @@ bool grantShopLogin(QSqlDatabase db, const QString& login, QString* error) {
         *error = sqlErrorText(q.lastError());
         return false;
     }
-    const QStringList tables = shopTables();
+    const QSet<QByteArray>& tables = pgcheck::shopTables();
     QStringList sequences;
     while (q.next())
-        if (tables.contains(q.value(1).toString())) sequences << quotedName(q.value(0).toString());
+        if (tables.contains(q.value(1).toString().toUtf8())) sequences << quotedName(q.value(0).toString());
     q.finish();
     // The login gets what the windows need and nothing else: no temporary
     // objects, nothing made in the schema, rows only.
@@ -220,9 +210,9 @@ bool grantShopLogin(QSqlDatabase db, const QString& login, QString* error) {
                     QStringLiteral("REVOKE CREATE ON SCHEMA %1 FROM PUBLIC").arg(schema),
                     QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM %2").arg(schema, who),
                     QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, who)};
-    for (const QString& t : tables) {
-        sql << QStringLiteral("REVOKE ALL ON %1.%2 FROM %3").arg(schema, quotedName(t), who)
-            << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1.%2 TO %3").arg(schema, quotedName(t), who);
+    for (const QByteArray& t : tables) {
+        sql << QStringLiteral("REVOKE ALL ON %1.%2 FROM %3").arg(schema, quotedName(QString::fromUtf8(t)), who)
+            << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1.%2 TO %3").arg(schema, quotedName(QString::fromUtf8(t)), who);
     }
     for (const QString& s : sequences) {
         sql << QStringLiteral("REVOKE ALL ON SEQUENCE %1.%2 FROM %3").arg(schema, s, who)

@@ -19,9 +19,6 @@ bool createSchema(QSqlDatabase db, bool postgres, QString* error, QStringList* w
 
 // Inserts the company row when there is none and the super administrator
 // when no employee holds that role. The password is hashed before storing.
-// The shop's tables, by the names PostgreSQL keeps (lower case).
-QStringList shopTables();
-
 // PostgreSQL, as the role that owns the tables: the shop's tables of the
 // connection's schema that another role owns, with that role.
 QMap<QString, QString> shopTablesOwnedByOthers(QSqlDatabase db);

@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QSocketNotifier>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
@@ -1012,14 +1011,7 @@ static int serveUnderLimit(int argc, char** argv, int descriptors, int addressSp
         rlimit rl{size + rlim_t(addressSpaceMb) * 1024 * 1024, RLIM_INFINITY};
         if (!size || setrlimit(RLIMIT_AS, &rl) != 0) return 3;
     }
-    std::printf("%u\n", unsigned(fx.port()));
-    std::fflush(stdout);
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buf[64];
-        if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
-    });
-    return app.exec();
+    return fx.serveUntilInputEnds(app);
 }
 
 int main(int argc, char** argv) {

@@ -21,7 +21,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QSocketNotifier>
 #include <QThread>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 const char* kDirect = "qv-test-direct";
@@ -314,6 +318,17 @@ int DbFixture::count(const QString& table, const QString& where, const QVariantL
 
 QString DbFixture::field(const QString& table, const QString& column, const QString& key, const QVariant& value) {
     return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, key), {value}).toString();
+}
+
+int DbFixture::serveUntilInputEnds(QCoreApplication& app) const {
+    std::printf("%u\n", unsigned(m_port));
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
+        char buf[64];
+        if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
+    });
+    return app.exec();
 }
 
 quint16 DbFixture::closedPort() {

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <memory>
 
+class QCoreApplication;
 class QThread;
 class TServerContainer1;
 namespace wire {
@@ -72,6 +73,10 @@ public:
     void removeIpIni();
 
     static void installTestSettings();
+    // For a test's or benchmark's child process that serves: writes the
+    // server's port as a line to standard output, then runs app until
+    // standard input closes; returns app's exit code.
+    int serveUntilInputEnds(QCoreApplication& app) const;
     // A loopback port nobody listens on.
     static quint16 closedPort();
 

@@ -13,7 +13,7 @@
 
 using namespace wire;
 
-RawClient::RawClient(quint16 port) {
+RawClient::RawClient(quint16 port, int readSeconds, int sendSeconds) {
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -21,10 +21,10 @@ RawClient::RawClient(quint16 port) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int one = 1;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    timeval tv{10, 0};
+    timeval tv{readSeconds, 0};
     ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     // A send the server never takes in fails rather than hangs the test.
-    timeval sendTv{60, 0};
+    timeval sendTv{sendSeconds, 0};
     ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &sendTv, sizeof sendTv);
     if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) close();
 }
@@ -40,12 +40,27 @@ void RawClient::shutdown() {
     if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
 }
 
-bool RawClient::send(const QByteArray& bytes) {
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = ::send(m_fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        at += n;
+bool RawClient::send(const char* data, qsizetype n) {
+    while (n > 0) {
+        const ssize_t sent = ::send(m_fd, data, size_t(n), MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        data += sent;
+        n -= sent;
+    }
+    return true;
+}
+
+bool RawClient::replyHead(QByteArray* head, qint64* size, qsizetype keep) {
+    const QByteArray length = readExactly(4);
+    if (length.size() < 4) return false;
+    *size = qFromBigEndian<quint32>(length.constData());
+    *head = readExactly(quint32(qMin<qint64>(*size, keep)));
+    if (head->size() < qMin<qint64>(*size, keep)) return false;
+    char scratch[65536];
+    for (qint64 left = *size - head->size(); left > 0;) {
+        const ssize_t got = ::recv(m_fd, scratch, size_t(qMin<qint64>(left, qint64(sizeof scratch))), 0);
+        if (got <= 0) return false;
+        left -= got;
     }
     return true;
 }

@@ -8,7 +8,8 @@
 
 class RawClient {
 public:
-    explicit RawClient(quint16 port);
+    // A read waits at most readSeconds, a send sendSeconds.
+    explicit RawClient(quint16 port, int readSeconds = 10, int sendSeconds = 60);
     ~RawClient();
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
@@ -16,9 +17,14 @@ public:
     void close();
     // Ends a send or read blocked on another thread.
     void shutdown();
-    bool send(const QByteArray& bytes);
+    bool send(const QByteArray& bytes) { return send(bytes.constData(), bytes.size()); }
+    bool send(const char* data, qsizetype n);
     // The next reply; false when the connection ended first (or 10 s passed).
     bool reply(wire::Op op, wire::Reply* out);
+    // The next reply's payload: its first keep bytes in *head, the rest
+    // read and dropped (a large reply costs the client nothing); its whole
+    // size in *size.
+    bool replyHead(QByteArray* head, qint64* size, qsizetype keep);
     // True when the server closed the connection (reads end) within ms.
     bool closedWithin(int ms);
     // Opens a session with the installation's connection key.
