@@ -362,7 +362,7 @@ int runInitDb(const QString& dir, const QString& adminName) {
             QStringList roles = others.values();
             roles.removeDuplicates();
             QStringList moves;
-            for (const QString& r : roles) moves << QStringLiteral("REASSIGN OWNED BY %1 TO %2;").arg(r, s.login);
+            for (const QString& r : roles) moves << QStringLiteral("REASSIGN OWNED BY %1 TO %2;").arg(quotedName(r), quotedName(s.login));
             fprintf(stderr, "%s\n", qPrintable(QStringLiteral("数据库中已有的表属于角色 %1，不属于 %2（如 %3）。请先以 PostgreSQL 超级用户连接数据库 %4 执行：%5 然后再运行 --init-db")
                                                    .arg(roles.join(QStringLiteral("、")), s.login, others.firstKey(),
                                                         s.catalog, moves.join(QLatin1Char(' ')))));
