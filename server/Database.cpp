@@ -36,6 +36,18 @@ bool isPostgres(const DbSettings& s) {
     return s.driver.trimmed().compare(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive) == 0;
 }
 
+void splitHostPort(const QString& data, QString* host, int* port) {
+    *host = data.trimmed();
+    *port = 0;
+    const int colon = int(host->lastIndexOf(QLatin1Char(':')));
+    if (colon <= 0) return;
+    bool ok = false;
+    const int p = host->mid(colon + 1).toInt(&ok);
+    if (!ok) return;
+    *port = p;
+    host->truncate(colon);
+}
+
 QString sqlErrorText(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
     if (t.isEmpty()) t = e.text().trimmed();
@@ -96,16 +108,10 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
                          .arg(QDir::toNativeSeparators(QDir(dir).filePath(QStringLiteral("IP.ini"))));
         } else if (isPostgres(s)) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connName);
-            QString host = s.data.trimmed();
-            int colon = host.lastIndexOf(QLatin1Char(':'));
-            if (colon > 0) {
-                bool portOk = false;
-                int port = host.mid(colon + 1).toInt(&portOk);
-                if (portOk) {
-                    db.setPort(port);
-                    host = host.left(colon);
-                }
-            }
+            QString host;
+            int port = 0;
+            splitHostPort(s.data, &host, &port);
+            if (port) db.setPort(port);
             db.setHostName(host);
             db.setDatabaseName(s.catalog);
             db.setUserName(s.login);

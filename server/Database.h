@@ -27,6 +27,9 @@ DbSettings readDbSettings(const IniFile& ipIni);
 
 bool isPostgres(const DbSettings& s);
 
+// PostgreSQL's "host[:port]" of DataIP; *port 0 when none is given.
+void splitHostPort(const QString& data, QString* host, int* port);
+
 // Opens a connection named connName. Each value goes through its own setter;
 // nothing is spliced into a connection string. SQLite gets WAL mode,
 // synchronous=FULL and a busy timeout, each checked. On failure returns false

@@ -47,9 +47,6 @@ qint64 steadyNowMs() {
 
 QAtomicInteger<quint64> g_statementRetries;
 
-// The advisory lock key of the write turn on PostgreSQL.
-constexpr qint64 kPgWriteTurnKey = 0x5156574954;
-
 const QString kNotFound = QStringLiteral("Record not found or changed by another user");
 const QString kNoTable = QStringLiteral("Unable to resolve records.  Table name not found.");
 
@@ -122,19 +119,33 @@ struct TServerMethods1::Statement {
 };
 
 // The write turn a statement outside a session transaction holds while it
-// runs, for at most the time a session transaction may last.
+// runs, for at most the time a session transaction may last. On PostgreSQL
+// the statement runs in a transaction of its own, committed only once the
+// server has its answer: one the server gave up (its connection dropped)
+// never commits later, whatever the database still does with it.
 struct TServerMethods1::HeldTurn {
-    std::unique_ptr<WriteTurns::Turn> lite;
-    TServerMethods1* pg = nullptr;
+    std::unique_ptr<WriteTurns::Turn> turn;
     TServerMethods1* owner = nullptr;
+    bool open = false;  // PostgreSQL: the statement's transaction
     HeldTurn() = default;
     HeldTurn(const HeldTurn&) = delete;
     HeldTurn& operator=(const HeldTurn&) = delete;
     bool held() const { return owner; }
-    ~HeldTurn() {
-        if (owner) owner->m_turnEndsMs = 0;
-        if (pg) pg->endTurn();
+    bool commit(QString* error) {
+        if (!open) return true;
+        open = false;
+        if (owner->run(QStringLiteral("COMMIT"), error)) return true;
+        QString ignored;
+        if (owner->m_ctx.db->inTransaction()) owner->run(QStringLiteral("ROLLBACK"), &ignored);
+        return false;
     }
+    ~HeldTurn() {
+        if (open) {
+            QString ignored;
+            owner->run(QStringLiteral("ROLLBACK"), &ignored);
+        }
+        if (owner) owner->m_turnEndsMs = 0;
+    }  // the turn ends after the rollback
 };
 
 TServerMethods1::TServerMethods1(const QString& dir, const SessionContext& ctx) : m_dir(dir), m_ctx(ctx) {}
@@ -308,7 +319,6 @@ bool TServerMethods1::reopenIfLost() {
     m_connectionEnded = false;
     m_txLost = m_inSessionTransaction;
     m_turn.reset();
-    m_pgTurn = false;
     ADOConnection1 = QSqlDatabase();
     m_ctx.db->close();
     QString err;
@@ -507,9 +517,12 @@ bool TServerMethods1::turnFor(const Statement& st, HeldTurn* turn, QString* erro
     };
     if (m_ctx.db->isPostgres()) {
         if (!st.checked->writes) return true;
-        if (!takePgTurn(error)) return false;
-        turn->pg = this;
-        return held();
+        turn->turn = takeTurn(error);
+        if (!turn->turn) return false;
+        held();
+        if (!run(QStringLiteral("BEGIN"), error)) return false;
+        turn->open = true;
+        return true;
     }
     // SQLite runs every text prepared (never as its own query).
     sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
@@ -518,10 +531,8 @@ bool TServerMethods1::turnFor(const Statement& st, HeldTurn* turn, QString* erro
         return false;
     }
     if (sqlite3_stmt_readonly(stmt)) return true;
-    turn->lite = WriteTurns::take(ADOConnection1.databaseName(), kWriteTurnWaitMs);
-    if (turn->lite) return held();
-    *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
-    return false;
+    turn->turn = takeTurn(error);
+    return turn->turn && held();
 }
 
 QString TServerMethods1::statementError(const QSqlError& e, int fired, bool transactionLimit) {
@@ -539,8 +550,7 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
     // A statement that did not end after its cancel took its connection with it.
     if (m_ctx.db->isPostgres() && m_ctx.db->lost()) m_connectionEnded = true;
     if (timedOut && transactionLimit) return overdueText();
-    if (timedOut)
-        return QStringLiteral("语句执行超过时间上限（%1 秒），已中止").arg(m_ctx.statementTimeoutMs / 1000.0);
+    if (timedOut) return timeLimitText();
     // 57P01-57P05: PostgreSQL ends the connection; 08xxx: it broke.
     const QString code = e.nativeErrorCode();
     if (m_ctx.db->isPostgres() && (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"))))
@@ -619,7 +629,9 @@ QByteArray TServerMethods1::queryOnce(const Request& req, bool* runAgain) {
         st.q->finish();
         return sqliteRows(stmt, req.params, &watch, watchByTx, runAgain);
     }
-    return driverRows(st, &watch, watchByTx, runAgain);
+    const QByteArray out = driverRows(st, &watch, watchByTx, runAgain);
+    if (turn.open && !out.isEmpty() && out.at(0) == 0 && !turn.commit(&err)) return failurePayload(err);
+    return out;
 }
 
 QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit,
@@ -825,6 +837,7 @@ Reply TServerMethods1::execute(const Request& req) {
     Reply r;
     r.affected = q.numRowsAffected();
     q.finish();
+    if (!turn.commit(&err)) return failure(err);
     return r;
 }
 
@@ -845,45 +858,40 @@ bool TServerMethods1::run(const QString& sql, QString* error) {
 // outside any transaction that crosses it makes it fail with a conflict, to
 // be run again, rather than interleave.
 bool TServerMethods1::begin(QString* error) {
-    if (m_ctx.db->isPostgres()) {
-        if (!takePgTurn(error)) return false;
-        if (run(QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE"), error)) return true;
-        endTurn();
-        return false;
-    }
-    m_turn = WriteTurns::take(ADOConnection1.databaseName(), kWriteTurnWaitMs);
-    if (!m_turn) {
-        *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
-        return false;
-    }
-    if (run(QStringLiteral("BEGIN IMMEDIATE"), error)) return true;
-    m_turn.reset();
+    m_turn = takeTurn(error);
+    if (!m_turn) return false;
+    if (run(m_ctx.db->isPostgres() ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE") : QStringLiteral("BEGIN IMMEDIATE"),
+            error))
+        return true;
+    endTurn();
     return false;
 }
 
-bool TServerMethods1::takePgTurn(QString* error) {
-    QString ignored;
-    if (!run(QStringLiteral("SET lock_timeout = %1").arg(kWriteTurnWaitMs), error)) return false;
-    const bool turn = run(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgWriteTurnKey), error);
-    run(QStringLiteral("SET lock_timeout = 0"), &ignored);
-    if (!turn) {
-        if (!m_conflict && !m_timedOut)
-            *error = QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(kWriteTurnWaitMs / 1000);
-        return false;
+// No longer than the request's time limit either: a wait that it ends is
+// told as the statement's time running out.
+std::unique_ptr<WriteTurns::Turn> TServerMethods1::takeTurn(QString* error) {
+    const int limit = limitMs();
+    const bool byLimit = limit > 0 && limit < kWriteTurnWaitMs;
+    const int waitMs = byLimit ? limit : kWriteTurnWaitMs;
+    std::unique_ptr<WriteTurns::Turn> turn;
+    if (m_ctx.db->isPostgres()) {
+        turn = WriteTurns::takeShared(m_ctx.db->settings(), waitMs, error);
+    } else {
+        turn = WriteTurns::take(ADOConnection1.databaseName(), waitMs);
+        if (!turn) *error = WriteTurns::busyText(waitMs);
     }
-    m_pgTurn = true;
-    return true;
+    if (!turn && byLimit && *error == WriteTurns::busyText(waitMs)) {
+        m_timedOut = true;
+        *error = timeLimitText();
+    }
+    return turn;
 }
 
-void TServerMethods1::endTurn() {
-    m_turn.reset();
-    if (!m_pgTurn) return;
-    m_pgTurn = false;
-    // When it fails the connection is not sound: the session's end drops
-    // every advisory lock with it (DISCARD ALL, or the connection closed).
-    QString ignored;
-    run(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgWriteTurnKey), &ignored);
+QString TServerMethods1::timeLimitText() const {
+    return QStringLiteral("语句执行超过时间上限（%1 秒），已中止").arg(m_ctx.statementTimeoutMs / 1000.0);
 }
+
+void TServerMethods1::endTurn() { m_turn.reset(); }
 
 Reply TServerMethods1::transaction(Op op) {
     QString err;

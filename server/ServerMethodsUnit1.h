@@ -88,9 +88,10 @@ private:
     // The write turn for a statement that writes outside a transaction,
     // held by *turn while it runs; false when the wait ran out.
     bool turnFor(const Statement& st, HeldTurn* turn, QString* error);
-    // PostgreSQL: waits for the write turn (an advisory lock of the database).
-    bool takePgTurn(QString* error);
     bool begin(QString* error);
+    // Waits for the write turn (WriteTurns); nullptr with *error when the wait ran out.
+    std::unique_ptr<WriteTurns::Turn> takeTurn(QString* error);
+    QString timeLimitText() const;
     QString overdueText() const;
     // Ends the write turn taken by begin(), after the commit or rollback.
     void endTurn();
@@ -128,8 +129,7 @@ private:
     bool m_conflict = false;    // the request met a serialization failure or deadlock
     bool m_txConflict = false;  // ... somewhere in the open session transaction
     bool m_timedOut = false;    // a statement of the request's try was stopped at its time limit
-    std::unique_ptr<WriteTurns::Turn> m_turn;  // SQLite: this session's turn to write
-    bool m_pgTurn = false;                     // PostgreSQL: the same, as an advisory lock
+    std::unique_ptr<WriteTurns::Turn> m_turn;  // this session's turn to write
     QDeadlineTimer m_txDeadline;  // when the session transaction's time is up
     bool m_txEnded = false;       // it was rolled back for that; the client not told yet
     bool m_connectionEnded = false;  // PostgreSQL said it ends the connection

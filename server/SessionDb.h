@@ -76,6 +76,8 @@ public:
     // The statements prepared on the connection; they end with the session.
     StatementCache& statements() { return m_statements; }
     bool isPostgres() const { return m_pg; }
+    // The settings the open connection was made with.
+    const DbSettings& settings() const { return m_settings; }
     // The engine's own view: a transaction is open on the connection.
     bool inTransaction() const;
     // PostgreSQL: a statement of the open transaction failed, so the

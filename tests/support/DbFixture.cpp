@@ -305,9 +305,11 @@ std::unique_ptr<wire::WireClient> DbFixture::wireClient(int timeoutMs) const {
 int DbFixture::lockWaiters() {
     if (!m_pg) return int(sqliteLockWaits() + WriteTurns::waits());
     // Its own connection: the test's direct one may be in use on this thread.
+    // The server's sessions queue for the write turn in the process first.
     return scalar(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
                                  "WHERE NOT l.granted AND a.datname = current_database()"))
-        .toInt();
+               .toInt() +
+           WriteTurns::waiting();
 }
 
 int DbFixture::count(const QString& table, const QString& where, const QVariantList& params) {
