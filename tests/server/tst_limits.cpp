@@ -782,6 +782,73 @@ private slots:
         QCOMPARE(a->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
     }
 
+    // LIKE looks for no cancel on either engine. A bracket whose LIKE runs
+    // past the transaction's limit is given up and its turn goes on to the
+    // workstation waiting for it at once, whatever the database still does
+    // with the statement; the statement's work is never kept. Its cost is
+    // bounded before it runs: a pattern of a search box's length over a
+    // stored text (PostgreSQL: at most as long as a request carries; SQLite:
+    // its value limit), or a text the statement builds (refused on
+    // PostgreSQL). Soon after the server answers, nothing of it still runs.
+    void unstoppableLikeKeepsNoTurn_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("storedChars");
+        QTest::newRow("stored text") << QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'w' WHERE "
+                                                       "LOWER(COALESCE(C_BeiZhu,'')) LIKE LOWER(?)").arg(kLog)
+                                     << 1;
+        QTest::newRow("text built in its WITH")
+            << QStringLiteral("WITH RECURSIVE w(s, n) AS (SELECT CAST('a' AS text), 0 UNION ALL SELECT s || s, n + 1 FROM w "
+                              "WHERE n < 23) UPDATE %1 SET C_ChuLiJieGuo = 'w' WHERE C_BeiZhu = 'row' AND "
+                              "(SELECT s FROM w WHERE n = 23) LIKE ?").arg(kLog)
+            << 0;
+    }
+    void unstoppableLikeKeepsNoTurn() {
+        QFETCH(QString, sql);
+        QFETCH(int, storedChars);
+        setLimit("TransactionLimitSeconds", QStringLiteral("1"));
+        setLimit("StatementTimeoutSeconds", QStringLiteral("600"));
+        const QString insert = QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)");
+        const QString ended = QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作");
+        // Some seconds of matching on either engine, longer than the limit
+        // and the few seconds a cancelled PostgreSQL statement is given.
+        if (storedChars) storedChars = fx->postgres() ? 32000000 : 16000000;
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES (?)").arg(kLog),
+                 {storedChars ? QString(storedChars, QLatin1Char('a')) : QStringLiteral("row")});
+        const QString pattern = QLatin1Char('%') + QString(253, QLatin1Char('a')) + QStringLiteral("b%");
+        auto a = client();
+        a->begin();
+        QString told;
+        std::thread first([&] {
+            try {
+                a->execute(QStringLiteral("SQL"), sql, {pattern});
+                told = QStringLiteral("done");
+            } catch (const WireError& e) {
+                told = e.message();
+            }
+        });
+        QVERIFY(turnHeld());
+        QString otherError;
+        try {
+            auto b = client();
+            b->begin();
+            b->execute(QStringLiteral("SQL"), insert, {QStringLiteral("next")});
+            b->commit();
+        } catch (const WireError& e) {
+            otherError = e.message();
+        }
+        first.join();
+        QCOMPARE(otherError, QString());
+        // A text the statement builds is refused on PostgreSQL before it runs.
+        if (storedChars || !fx->postgres())
+            QCOMPARE(told, ended);
+        else
+            QVERIFY2(told != ended && told != QLatin1String("done"), qPrintable(told));
+        a->rollback();
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'next'")), 1);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'w'")), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 30000);
+    }
+
     // A statement PostgreSQL does not stop when cancelled: its connection
     // goes a few seconds later, the client is told of the time-out, and the
     // session works on over a new connection.

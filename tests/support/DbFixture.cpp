@@ -117,22 +117,35 @@ void DbFixture::dropDatabase(const QString& name) { maintain(QStringLiteral("DRO
 int DbFixture::endServerConnections() {
     if (!m_pg) return 0;
     const int direct = scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    // As the login: the owner may not end another role's connections.
+    return asLogin(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database() "
+                                  "AND usename = current_user AND pid <> pg_backend_pid() AND pid <> %1").arg(direct))
+        .toInt();
+}
+
+int DbFixture::serverStatementsRunning() {
+    if (!m_pg) return 0;
+    // As the login: only it sees what its own connections run.
+    return asLogin(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                  "AND usename = current_user AND pid <> pg_backend_pid() AND state = 'active'"))
+        .toInt();
+}
+
+QVariant DbFixture::asLogin(const QString& sql) {
     const QString conn = QStringLiteral("qv-test-login");
-    int ended = -1;
+    QVariant v;
     {
         QString err;
         if (!openDatabase(readDbSettings(dir()), dir(), conn, &err)) qFatal("PostgreSQL: %s", qPrintable(err));
-        // As the login: the owner may not end another role's connections.
         QSqlQuery q(QSqlDatabase::database(conn));
-        if (q.exec(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database() "
-                                  "AND usename = current_user AND pid <> pg_backend_pid() AND pid <> %1").arg(direct)) && q.next())
-            ended = q.value(0).toInt();
+        if (q.exec(sql) && q.next())
+            v = q.value(0);
         else
             qFatal("PostgreSQL: %s", qPrintable(sqlErrorText(q.lastError())));
         QSqlDatabase::database(conn).close();
     }
     QSqlDatabase::removeDatabase(conn);
-    return ended;
+    return v;
 }
 
 void DbFixture::checkpoint() {

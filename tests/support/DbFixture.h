@@ -57,6 +57,8 @@ public:
     // PostgreSQL: ends the server's connections to the test's database, as
     // the database would; returns how many.
     int endServerConnections();
+    // PostgreSQL: the statements the server's connections are running now.
+    int serverStatementsRunning();
     // Runs a statement directly; fails the test on error.
     void exec(const QString& sql, const QVariantList& params = {});
     // First column of the first row of a query, or an invalid variant.
@@ -84,6 +86,7 @@ private:
     void startServer();
     void createPgDatabase();
     // Runs a statement on the maintenance connection; stops the test on error.
+    QVariant asLogin(const QString& sql);
     void maintain(const QString& sql);
     void openDirect();
     void closeDirect();
