@@ -44,16 +44,19 @@ bool pragmaAllowed(const char* name, const char* value) {
 
 // SQL functions the shop's statements use, and the plain ones of their
 // kind; nothing that reaches into the library, the files or the process
-// (fts3_tokenizer, load_extension, readfile, ...) and nothing that makes
-// large values out of a short text (zeroblob, printf, randomblob).
+// (fts3_tokenizer, load_extension, readfile, ...), nothing that makes
+// large values out of a short text (zeroblob, printf, randomblob), and
+// nothing whose one call costs a text's length times another's (instr,
+// replace, glob; like and the trims of a set are bounded below), since
+// SQLite looks for no interrupt within a call.
 bool functionAllowed(const char* name) {
     if (!name) return false;
     static const char* const allowed[] = {
         "count",     "sum",        "total",       "min",         "max",          "avg",        "group_concat",
         "coalesce",  "ifnull",     "nullif",      "iif",         "lower",        "upper",      "substr",
-        "substring", "length",     "trim",        "ltrim",       "rtrim",        "replace",    "instr",
+        "substring", "length",     "trim",        "ltrim",       "rtrim",
         "abs",       "round",      "sign",        "date",        "time",         "datetime",   "julianday",
-        "strftime",  "unixepoch",  "typeof",      "like",        "glob",         "unicode",    "char",
+        "strftime",  "unixepoch",  "typeof",      "like",        "unicode",      "char",
         "changes",   "last_insert_rowid", "total_changes", "row_number", "rank", "dense_rank", "lag",
         "lead",      "first_value", "last_value", "ntile"};
     for (const char* f : allowed)
@@ -69,11 +72,13 @@ int authorize(void*, int action, const char* a, const char* b, const char*, cons
     case SQLITE_SELECT:
     case SQLITE_READ:
     case SQLITE_RECURSIVE:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT: return SQLITE_OK;
     case SQLITE_INSERT:  // REPLACE INTO as well
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-    case SQLITE_TRANSACTION:
-    case SQLITE_SAVEPOINT: return SQLITE_OK;
+        // SQLite's own tables (the key counters, the statistics) are its.
+        return a && sqlite3_strnicmp(a, "sqlite_", 7) == 0 ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_PRAGMA: return pragmaAllowed(a, b) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_FUNCTION: return functionAllowed(b) ? SQLITE_OK : SQLITE_DENY;
     // Making, dropping or altering anything (virtual tables' modules parse
@@ -97,7 +102,7 @@ const Limit kLimits[] = {
     {SQLITE_LIMIT_LENGTH, 16 << 20},        {SQLITE_LIMIT_SQL_LENGTH, kMaxStatementBytes},
     {SQLITE_LIMIT_COLUMN, 2000},            {SQLITE_LIMIT_EXPR_DEPTH, 1000},
     {SQLITE_LIMIT_COMPOUND_SELECT, 500},    {SQLITE_LIMIT_FUNCTION_ARG, 100},
-    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 50000}, {SQLITE_LIMIT_VARIABLE_NUMBER, kMaxStatementValues},
+    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 4 * kMaxLikePattern}, {SQLITE_LIMIT_VARIABLE_NUMBER, kMaxStatementValues},
     {SQLITE_LIMIT_TRIGGER_DEPTH, 100},
 };
 static_assert((1 << 20) <= int(wire::kDefaultMaxFrame), "a statement fits a frame");
@@ -137,6 +142,35 @@ int busyWait(void*, int tries) {
     }
     sqlite3_sleep(delay);
     return 1;
+}
+
+// LIKE as SQLite's own, its pattern no longer than kMaxLikePattern characters.
+void boundedLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const unsigned char* pattern = sqlite3_value_text(argv[0]);
+    const unsigned char* text = sqlite3_value_text(argv[1]);
+    const unsigned char* escape = argc == 3 ? sqlite3_value_text(argv[2]) : nullptr;
+    if (!pattern || !text || (argc == 3 && !escape)) return;  // NULL
+    int chars = 0;
+    for (const unsigned char* p = pattern; *p; ++p) chars += (*p & 0xC0) != 0x80;
+    if (chars > kMaxLikePattern) {
+        sqlite3_result_error(ctx, likePatternTooLong().toUtf8().constData(), -1);
+        return;
+    }
+    unsigned esc = 0;
+    if (escape) {
+        const QList<uint> points = QString::fromUtf8(reinterpret_cast<const char*>(escape)).toUcs4();
+        if (points.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        esc = points.first();
+    }
+    sqlite3_result_int(ctx, sqlite3_strlike(reinterpret_cast<const char*>(pattern), reinterpret_cast<const char*>(text), esc) == 0);
+}
+
+// TRIM of a set of characters costs the text's length times the set's.
+void trimOfASet(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_error(ctx, "不允许在语句中使用 TRIM 去掉空格以外的字符", -1);
 }
 
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
@@ -268,6 +302,13 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
               sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on &&
               sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &tokenizer) == SQLITE_OK && !tokenizer &&
               sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &extensions) == SQLITE_OK && !extensions &&
+              sqlite3_create_function_v2(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, boundedLike, nullptr,
+                                         nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_create_function_v2(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, boundedLike, nullptr,
+                                         nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_create_function_v2(h, "trim", 2, SQLITE_UTF8, nullptr, trimOfASet, nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_create_function_v2(h, "ltrim", 2, SQLITE_UTF8, nullptr, trimOfASet, nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_create_function_v2(h, "rtrim", 2, SQLITE_UTF8, nullptr, trimOfASet, nullptr, nullptr, nullptr) == SQLITE_OK &&
               sqlite3_set_authorizer(h, authorize, nullptr) == SQLITE_OK &&
               sqlite3_busy_handler(h, busyWait, nullptr) == SQLITE_OK;
     for (const Limit& l : kLimits) {
@@ -284,6 +325,8 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
 }
 
 quint64 sqliteLockWaits() { return g_lockWaits.loadRelaxed(); }
+
+QString likePatternTooLong() { return QStringLiteral("搜索内容过长（超过 %1 个字）").arg(kMaxLikePattern); }
 
 SessionDb::SessionDb() : h(std::make_unique<Handles>()), m_name(QStringLiteral("qvsession-%1").arg(++g_counter)) {}
 

@@ -152,6 +152,10 @@ private:
 // bytes and its values (see the SQLite limits in SessionDb.cpp).
 constexpr int kMaxStatementBytes = 1 << 20;
 constexpr int kMaxStatementValues = 4096;
+// A LIKE's pattern, in characters: what a search box needs. LIKE looks for
+// no interrupt within one match, whose cost is the text's length times this.
+constexpr int kMaxLikePattern = 256;
+QString likePatternTooLong();
 
 bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr);
 // How often an SQLite session of this process has started waiting for

@@ -58,6 +58,13 @@ private slots:
         QTest::newRow("large text, other name") << QStringLiteral("SELECT format('%.*c', 999000000, 'x')") << false;
         QTest::newRow("long statement")
             << QStringLiteral("SELECT '%1'").arg(QString((1 << 20) + 1, QLatin1Char('x'))) << false;
+        // One call costs a text's length times another's, past any interrupt.
+        QTest::newRow("instr") << QStringLiteral("SELECT instr('abc', 'b')") << false;
+        QTest::newRow("replace") << QStringLiteral("SELECT replace('abc', 'b', 'c')") << false;
+        QTest::newRow("glob") << QStringLiteral("SELECT 'abc' GLOB '*b*'") << false;
+        QTest::newRow("trim of a set") << QStringLiteral("SELECT trim('abc', 'ab')") << false;
+        QTest::newRow("long LIKE pattern")
+            << QStringLiteral("SELECT 'a' LIKE '%1'").arg(QString(257, QLatin1Char('a'))) << false;
     }
     void hostileStatementRefused() {
         QFETCH(QString, sql);
@@ -78,6 +85,37 @@ private slots:
             QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'probe%'")).toInt(), 0);
     }
 
+    // A search's pattern is a search box's length, typed in any script and
+    // matched as SQLite and PostgreSQL match it.
+    void likePatternBounded_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("told");
+        const QString search = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LOWER(COALESCE(C_BeiZhu,'')) LIKE LOWER(?)").arg(kLog);
+        const QString escaped = search + QStringLiteral(" ESCAPE '\\'");
+        const QString tooLong = QStringLiteral("搜索内容过长（超过 256 个字）");
+        QTest::newRow("256 characters") << search << QLatin1Char('%') + QString(254, QChar(0x7EF4)) + QLatin1Char('%') << QString();
+        QTest::newRow("257 characters") << search << QLatin1Char('%') + QString(255, QLatin1Char('a')) + QLatin1Char('%') << tooLong;
+        QTest::newRow("escaped, 256") << escaped << QStringLiteral("%\\%") + QString(252, QChar(0x7EF4)) + QLatin1Char('%') << QString();
+        QTest::newRow("escaped, 257") << escaped << QStringLiteral("%\\%") + QString(253, QChar(0x7EF4)) + QLatin1Char('%') << tooLong;
+    }
+    void likePatternBounded() {
+        QFETCH(QString, sql);
+        QFETCH(QString, pattern);
+        QFETCH(QString, told);
+        fx->exec(QStringLiteral("DELETE FROM %1").arg(kLog));
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES (?)").arg(kLog), {QString(300, QChar(0x7EF4))});
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES (?)").arg(kLog), {QStringLiteral("A%") + QString(300, QChar(0x7EF4))});
+        auto c = client();
+        try {
+            const int n = c->query(QStringLiteral("SQL"), sql, {pattern}).rows.value(0).value(0).toInt();
+            QCOMPARE(QString(), told);
+            QCOMPARE(n, sql.contains(QLatin1String("ESCAPE")) ? 1 : 2);
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), told);
+        }
+    }
+
     // The connection's authorizer itself, past the server's check of the
     // text: what makes, drops or alters anything is not even prepared,
     // while the same text prepares on a connection without it.
@@ -96,6 +134,8 @@ private slots:
         QTest::newRow("analyze") << QStringLiteral("ANALYZE");
         QTest::newRow("reindex") << QStringLiteral("REINDEX %1").arg(kLog);
         QTest::newRow("attach") << QStringLiteral("ATTACH DATABASE ':memory:' AS probe");
+        QTest::newRow("key counters") << QStringLiteral("UPDATE sqlite_sequence SET seq = 0");
+        QTest::newRow("key counters, removed") << QStringLiteral("DELETE FROM sqlite_sequence");
     }
     void schemaChangeNotAuthorized() {
         if (fx->postgres()) QSKIP("SQLite's authorizer");
