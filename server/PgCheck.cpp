@@ -468,19 +468,29 @@ Checked read(const QString& sql) {
 
 // libpg_query, and the reading of its tree, recurse once for every level of
 // the statement: a text is read on a thread with room for the deepest one
-// the token limit lets through (some 10,000 levels, about 20 MB), never on
-// a session's own.
+// its length lets through (at the token limit some 10,000 levels, about
+// 20 MB), never on a session's own. Long texts have threads of their own,
+// so that a workstation's ordinary statement never waits behind them.
 struct Reading {
     Checked checked;
     qint64 ns = 0;  // the reading itself, not the wait for a thread
 };
+// The shop's longest statements have a few thousand characters.
+constexpr qsizetype kLongText = 8 * 1024;
 Reading readOnParserThread(const QString& sql) {
-    static QThreadPool* const pool = [] {
+    static QThreadPool* const longTexts = [] {
         auto* p = new QThreadPool;  // kept to the end: its threads may still wait
         p->setMaxThreadCount(2);
         p->setStackSize(64u << 20);
         return p;
     }();
+    static QThreadPool* const ordinary = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        p->setStackSize(32u << 20);
+        return p;
+    }();
+    QThreadPool* const pool = sql.size() > kLongText ? longTexts : ordinary;
     std::promise<Reading> result;
     std::future<Reading> done = result.get_future();
     pool->start([&result, &sql] {
