@@ -519,7 +519,8 @@ private:
             m_levels.push_back(level);
             if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) out = outputs(s, fromColumns);
             m_levels.last().outputs = out;
-            for (auto [list, n] : {std::pair{s->distinct_clause, s->n_distinct_clause}, std::pair{s->group_clause, s->n_group_clause}})
+            for (auto [list, n] :
+                 {std::pair{s->distinct_clause, s->n_distinct_clause}, std::pair{s->group_clause, s->n_group_clause}})
                 for (size_t i = 0; i < n; ++i)
                     if (!outputNamed(list[i])) node(list[i]);
             for (size_t i = 0; i < s->n_sort_clause; ++i) {
@@ -703,7 +704,8 @@ private:
             return refuse(columns > kMaxLikeColumns
                               ? QStringLiteral("LIKE 一次查找的列过多（超过 %1 个）").arg(kMaxLikeColumns)
                               : QStringLiteral("LIKE 只能在店里各表的列中查找"));
-        if (columns > kMaxLikeColumns) return refuse(QStringLiteral("LIKE 一次查找的列过多（超过 %1 个）").arg(kMaxLikeColumns));
+        if (columns > kMaxLikeColumns)
+            return refuse(QStringLiteral("LIKE 一次查找的列过多（超过 %1 个）").arg(kMaxLikeColumns));
         ++m_likeText;
         node(e->lexpr);
         --m_likeText;
@@ -920,7 +922,8 @@ bool sameValue(const ProtobufCFieldDescriptor& f, const char* a, const char* b) 
         return x->len == y->len && (!x->len || std::memcmp(x->data, y->data, x->len) == 0);
     }
     case PROTOBUF_C_TYPE_MESSAGE:
-        return sameMessage(*reinterpret_cast<const ProtobufCMessage* const*>(a), *reinterpret_cast<const ProtobufCMessage* const*>(b));
+        return sameMessage(*reinterpret_cast<const ProtobufCMessage* const*>(a),
+                           *reinterpret_cast<const ProtobufCMessage* const*>(b));
     default: return std::memcmp(a, b, valueSize(f)) == 0;
     }
 }

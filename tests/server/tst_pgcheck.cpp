@@ -199,8 +199,8 @@ private slots:
         expect(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
                               "AND LOWER(table_name) = LOWER(?)"),
                {kLog}, QString(), kLog.toLower());
-        expect(QStringLiteral("SELECT table_type FROM information_schema.tables"), {}, QStringLiteral("不允许在语句中使用列 table_type"),
-               QString());
+        expect(QStringLiteral("SELECT table_type FROM information_schema.tables"), {},
+               QStringLiteral("不允许在语句中使用列 table_type"), QString());
     }
 
     // LIKE stops for no cancel inside one match: its pattern is a value or
