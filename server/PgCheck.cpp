@@ -1,6 +1,7 @@
 #include "server/PgCheck.h"
 
 #include "server/Schema.h"
+#include "server/SessionDb.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <pg_query.h>
 #include <pg_query/pg_query.pb-c.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <future>
 
@@ -50,6 +53,14 @@ constexpr size_t kMaxTokens = 20000;
 // The one look at the catalog the client takes: whether a table exists.
 const char* const kCatalogSchema = "information_schema";
 const char* const kCatalogView = "tables";
+// Its columns that the client reads (client/kit/References.cpp).
+const char* const kCatalogColumns[] = {"table_name", "table_schema"};
+
+// A LIKE's text joins at most this many columns (the widest search, over
+// the repair orders, joins 14).
+constexpr int kMaxLikeColumns = 32;
+
+using Names = QVector<QByteArray>;
 
 bool listed(const char* name, const char* const* list, size_t n) {
     for (size_t i = 0; i < n; ++i)
@@ -65,24 +76,122 @@ const char* stringOf(const PgQuery__Node* n) {
     return n && n->node_case == PG_QUERY__NODE__NODE_STRING && n->string ? n->string->sval : nullptr;
 }
 
+bool isStar(const PgQuery__Node* n) { return n && n->node_case == PG_QUERY__NODE__NODE_A_STAR; }
+
 QString joined(PgQuery__Node* const* names, size_t n) {
     QStringList parts;
     for (size_t i = 0; i < n; ++i) {
         const char* s = stringOf(names[i]);
-        parts << (s ? QString::fromUtf8(s) : QStringLiteral("?"));
+        parts << (s ? QString::fromUtf8(s) : isStar(names[i]) ? QStringLiteral("*") : QStringLiteral("?"));
     }
     return parts.join(QLatin1Char('.'));
 }
 
 
+// The shop's schema as the parser reads its CREATE TABLEs: each table's
+// columns in order.
+struct ShopSchema {
+    QSet<QByteArray> tables;
+    QHash<QByteArray, Names> columns;
+};
+const ShopSchema& shopSchema();
+
+// Characters of a UTF-8 text, as PostgreSQL counts them.
+int characters(const char* utf8) {
+    int n = 0;
+    for (const char* p = utf8; *p; ++p)
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+const char* textConstant(const PgQuery__Node* n) {
+    return n && n->node_case == PG_QUERY__NODE__NODE_A_CONST && !n->a_const->isnull &&
+                   n->a_const->val_case == PG_QUERY__A__CONST__VAL_SVAL
+               ? n->a_const->sval->sval
+               : nullptr;
+}
+
+// A plain call of a function by its name (and schema, when given), with
+// that many arguments and nothing else.
+const PgQuery__FuncCall* plainCall(const PgQuery__Node* n, const char* schema, const char* name, size_t args) {
+    if (!n || n->node_case != PG_QUERY__NODE__NODE_FUNC_CALL) return nullptr;
+    const PgQuery__FuncCall* f = n->func_call;
+    const size_t names = schema ? 2 : 1;
+    if (f->n_funcname != names || f->n_args != args || f->n_agg_order || f->agg_filter || f->over || f->agg_within_group ||
+        f->agg_star || f->agg_distinct || f->func_variadic)
+        return nullptr;
+    if (schema && !(stringOf(f->funcname[0]) && std::strcmp(stringOf(f->funcname[0]), schema) == 0)) return nullptr;
+    const char* last = stringOf(f->funcname[names - 1]);
+    return last && std::strcmp(last, name) == 0 ? f : nullptr;
+}
+
+// The name of the one operator an expression applies.
+const char* operatorOf(const PgQuery__AExpr* e) { return e->n_name == 1 ? stringOf(e->name[0]) : nullptr; }
+
+bool isOperator(const PgQuery__Node* n, const char* op) {
+    return n && n->node_case == PG_QUERY__NODE__NODE_A_EXPR && n->a_expr->kind == PG_QUERY__A__EXPR__KIND__AEXPR_OP &&
+           operatorOf(n->a_expr) && std::strcmp(operatorOf(n->a_expr), op) == 0;
+}
+
+bool castTo(const PgQuery__Node* n, const char* type) {
+    if (!n || n->node_case != PG_QUERY__NODE__NODE_TYPE_CAST || !n->type_cast->type_name) return false;
+    const PgQuery__TypeName* t = n->type_cast->type_name;
+    return t->n_names && stringOf(t->names[t->n_names - 1]) && std::strcmp(stringOf(t->names[t->n_names - 1]), type) == 0 &&
+           !t->n_typmods && !t->n_array_bounds && !t->setof && !t->pct_type;
+}
+
+// A whole number of at most 64 bits: its text is at most 20 characters.
+bool wholeNumber(const PgQuery__Node* n) {
+    if (!n) return false;
+    switch (n->node_case) {
+    case PG_QUERY__NODE__NODE_A_CONST: return !n->a_const->isnull && n->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL;
+    case PG_QUERY__NODE__NODE_TYPE_CAST: return castTo(n, "int8");
+    case PG_QUERY__NODE__NODE_FUNC_CALL: {
+        const PgQuery__FuncCall* f = plainCall(n, nullptr, "abs", 1);
+        return f && wholeNumber(f->args[0]);
+    }
+    case PG_QUERY__NODE__NODE_A_EXPR: {
+        const PgQuery__AExpr* e = n->a_expr;
+        const char* op = operatorOf(e);
+        if (e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_OP || !op) return false;
+        if (!e->lexpr) return std::strcmp(op, "-") == 0 && wholeNumber(e->rexpr);
+        for (const char* o : {"+", "-", "*", "/", "%"})
+            if (std::strcmp(op, o) == 0) return wholeNumber(e->lexpr) && wholeNumber(e->rexpr);
+        return false;
+    }
+    default: return false;
+    }
+}
+
+// A text whose length the statement bounds whatever the rows hold: texts
+// written in it and whole numbers as text, joined (the money text the
+// balance updates write, client/kit/Money.cpp).
+bool boundedText(const PgQuery__Node* n) {
+    if (!n) return false;
+    if (textConstant(n)) return true;
+    if (isOperator(n, "||")) return boundedText(n->a_expr->lexpr) && boundedText(n->a_expr->rexpr);
+    if (n->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) return castTo(n, "text") && wholeNumber(n->type_cast->arg);
+    if (n->node_case == PG_QUERY__NODE__NODE_CASE_EXPR) {
+        const PgQuery__CaseExpr* c = n->case_expr;
+        for (size_t i = 0; i < c->n_args; ++i)
+            if (c->args[i]->node_case != PG_QUERY__NODE__NODE_CASE_WHEN || !boundedText(c->args[i]->case_when->result))
+                return false;
+        return !c->defresult || boundedText(c->defresult);
+    }
+    return false;
+}
+
 // The walk over one tree: every message is of a listed kind, and the
-// kinds that name something name what the shop uses.
+// kinds that name something name what the shop uses. Column names are
+// resolved as PostgreSQL resolves them, level by level of the query.
 class Walk {
 public:
     QString refusal;
     int highestValue = 0;
     bool writes = false;
     bool inserts = false;
+    bool stores = false;  // given: the statement inserts, updates or deletes
+    QVector<int> patternValues;
 
     void message(const ProtobufCMessage* m) {
         if (!m || !refusal.isEmpty()) return;
@@ -100,11 +209,34 @@ public:
         if (!listed(d->short_name, kNodes))
             return refuse(QStringLiteral("语句中有不支持的写法（%1）").arg(QLatin1String(d->short_name)));
         if (!particular(m)) return;
-        fields(m, nullptr);
+        fields(m, {});
     }
 
 private:
-    QVector<QByteArray> m_withNames;  // of the WITH lists around the part walked
+    // A FROM item as the names of a query see it.
+    struct Item {
+        QByteArray name;  // its alias, or the relation's own name
+        Names columns;    // in order
+        bool shopTable = false;
+    };
+    // One level of a query: its FROM items, and its own output columns
+    // (which its ORDER BY, GROUP BY and DISTINCT ON may name).
+    struct Level {
+        QVector<Item> items;
+        Names outputs;
+        bool shopTablesOnly = true;  // every item a shop table named as such
+    };
+    struct Cte {
+        QByteArray name;
+        Names columns;
+    };
+    QVector<Level> m_levels;  // the levels around the part walked, innermost last
+    QVector<Cte> m_ctes;      // the WITH queries around it
+    int m_likeText = 0;       // inside a LIKE's text side
+    int m_boundedText = 0;    // inside a join of texts found bounded
+    const PgQuery__FuncCall* m_likeEscape = nullptr;  // the ESCAPE of the LIKE walked
+
+    bool ok() const { return refusal.isEmpty(); }
 
     void node(const PgQuery__Node* n) {
         if (n) message(&n->base);
@@ -114,13 +246,14 @@ private:
         if (refusal.isEmpty()) refusal = text;
     }
 
-    void fields(const ProtobufCMessage* m, const void* skip) {
+    // Every field of the message that holds messages, except those at skip.
+    void fields(const ProtobufCMessage* m, std::initializer_list<const void*> skip) {
         const ProtobufCMessageDescriptor* d = m->descriptor;
         for (unsigned i = 0; i < d->n_fields && refusal.isEmpty(); ++i) {
             const ProtobufCFieldDescriptor& f = d->fields[i];
             if (f.type != PROTOBUF_C_TYPE_MESSAGE) continue;
-            const char* base = reinterpret_cast<const char*>(m);
-            if (skip && base + f.offset == skip) continue;
+            const char* at = reinterpret_cast<const char*>(m) + f.offset;
+            if (std::find(skip.begin(), skip.end(), static_cast<const void*>(at)) != skip.end()) continue;
             field(m, f);
         }
     }
@@ -146,31 +279,441 @@ private:
         return false;
     }
 
-    bool withNameInScope(const char* name) const {
-        for (const QByteArray& w : m_withNames)
-            if (w == name) return true;
+    // --- names in scope
+
+    const Cte* cteInScope(const char* name) const {
+        for (int i = m_ctes.size() - 1; i >= 0; --i)
+            if (m_ctes.at(i).name == name) return &m_ctes.at(i);
+        return nullptr;
+    }
+    // The FROM item a qualified column names: of the innermost level that has one.
+    const Item* itemInScope(const char* name) const {
+        for (int l = m_levels.size() - 1; l >= 0; --l)
+            for (const Item& it : m_levels.at(l).items)
+                if (it.name == name) return &it;
+        return nullptr;
+    }
+    bool columnInScope(const char* name) const {
+        for (const Level& l : m_levels)
+            for (const Item& it : l.items)
+                if (it.columns.contains(name)) return true;
         return false;
     }
 
-    // A statement with a WITH list: each query of a plain list sees the
-    // ones before it, of a recursive list all of them; the statement all.
-    void withStatement(const ProtobufCMessage* m, const PgQuery__WithClause* with, const void* withField) {
-        const int outer = m_withNames.size();
+    static void rename(Names* columns, PgQuery__Node* const* names, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const QByteArray name(stringOf(names[i]) ? stringOf(names[i]) : "");
+            if (int(i) < columns->size())
+                (*columns)[int(i)] = name;
+            else
+                *columns << name;
+        }
+    }
+
+    // A relation named in a FROM list or as the table a statement writes.
+    bool relation(const PgQuery__RangeVar* r, Item* item) {
+        const bool plain = !*r->catalogname && !*r->schemaname;
+        if (const Cte* cte = plain ? cteInScope(r->relname) : nullptr) {
+            item->columns = cte->columns;
+        } else if (plain && shopSchema().tables.contains(QByteArray(r->relname))) {
+            item->columns = shopSchema().columns.value(QByteArray(r->relname));
+            item->shopTable = true;
+        } else if (!*r->catalogname && std::strcmp(r->schemaname, kCatalogSchema) == 0 &&
+                   std::strcmp(r->relname, kCatalogView) == 0) {
+            for (const char* c : kCatalogColumns) item->columns << QByteArray(c);
+        } else {
+            QString name = QString::fromUtf8(r->relname);
+            if (*r->schemaname) name.prepend(QString::fromUtf8(r->schemaname) + QLatin1Char('.'));
+            if (*r->catalogname) name.prepend(QString::fromUtf8(r->catalogname) + QLatin1Char('.'));
+            refuse(QStringLiteral("不允许在语句中使用表 %1").arg(name));
+            return false;
+        }
+        item->name = r->alias ? QByteArray(r->alias->aliasname) : QByteArray(r->relname);
+        if (r->alias) rename(&item->columns, r->alias->colnames, r->alias->n_colnames);
+        return true;
+    }
+
+    // One entry of a FROM list: its items join the level, its columns (in
+    // the order * gives them) the list.
+    void fromEntry(const PgQuery__Node* n, Level* level, Names* columns) {
+        if (!ok()) return;
+        switch (n->node_case) {
+        case PG_QUERY__NODE__NODE_RANGE_VAR: {
+            Item item;
+            if (!relation(n->range_var, &item)) return;
+            level->shopTablesOnly = level->shopTablesOnly && item.shopTable;
+            *columns += item.columns;
+            level->items << item;
+            return;
+        }
+        case PG_QUERY__NODE__NODE_RANGE_SUBSELECT: {
+            const PgQuery__RangeSubselect* r = n->range_subselect;
+            if (r->lateral || !r->subquery || r->subquery->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
+                return refuse(QStringLiteral("语句中有不支持的写法（FROM 中的子查询）"));
+            // It sees the levels around this one, not this one's items.
+            Item item;
+            item.columns = select(r->subquery->select_stmt);
+            if (r->alias) {
+                item.name = r->alias->aliasname;
+                rename(&item.columns, r->alias->colnames, r->alias->n_colnames);
+            }
+            level->shopTablesOnly = false;
+            *columns += item.columns;
+            level->items << item;
+            return;
+        }
+        case PG_QUERY__NODE__NODE_JOIN_EXPR: {
+            const PgQuery__JoinExpr* j = n->join_expr;
+            if (j->alias || j->join_using_alias || !j->larg || !j->rarg)
+                return refuse(QStringLiteral("语句中有不支持的写法（JOIN 的别名）"));
+            Level join;
+            Names left, right, merged;
+            fromEntry(j->larg, &join, &left);
+            fromEntry(j->rarg, &join, &right);
+            if (!ok()) return;
+            if (j->is_natural) {
+                for (const QByteArray& c : left)
+                    if (right.contains(c)) merged << c;
+            }
+            for (size_t i = 0; i < j->n_using_clause; ++i)
+                if (stringOf(j->using_clause[i])) merged << QByteArray(stringOf(j->using_clause[i]));
+            *columns += merged;
+            for (const Names* side : {&left, &right})
+                for (const QByteArray& c : *side)
+                    if (!merged.contains(c)) *columns << c;
+            // ON sees the join's own items.
+            if (j->quals) {
+                m_levels.push_back(join);
+                node(j->quals);
+                m_levels.pop_back();
+            }
+            level->items += join.items;
+            level->shopTablesOnly = level->shopTablesOnly && join.shopTablesOnly;
+            return;
+        }
+        default:
+            node(n);
+            refuse(QStringLiteral("语句中有不支持的写法"));
+        }
+    }
+
+    // The name PostgreSQL gives an output column it was not given one for,
+    // with how sure it is of it (FigureColname).
+    static std::pair<QByteArray, int> figure(const PgQuery__Node* n) {
+        if (!n) return {};
+        switch (n->node_case) {
+        case PG_QUERY__NODE__NODE_COLUMN_REF: {
+            const PgQuery__ColumnRef* c = n->column_ref;
+            const char* last = c->n_fields ? stringOf(c->fields[c->n_fields - 1]) : nullptr;
+            if (last) return {QByteArray(last), 2};
+            return {};
+        }
+        case PG_QUERY__NODE__NODE_FUNC_CALL: {
+            const PgQuery__FuncCall* f = n->func_call;
+            const char* last = f->n_funcname ? stringOf(f->funcname[f->n_funcname - 1]) : nullptr;
+            if (last) return {QByteArray(last), 2};
+            return {};
+        }
+        case PG_QUERY__NODE__NODE_A_EXPR:
+            if (n->a_expr->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF) return {QByteArrayLiteral("nullif"), 2};
+            return {};
+        case PG_QUERY__NODE__NODE_TYPE_CAST: {
+            auto r = figure(n->type_cast->arg);
+            const PgQuery__TypeName* t = n->type_cast->type_name;
+            if (r.second <= 1 && t && t->n_names && stringOf(t->names[t->n_names - 1]))
+                return {QByteArray(stringOf(t->names[t->n_names - 1])), 1};
+            return r;
+        }
+        case PG_QUERY__NODE__NODE_CASE_EXPR: {
+            auto r = figure(n->case_expr->defresult);
+            if (r.second <= 1) return {QByteArrayLiteral("case"), 1};
+            return r;
+        }
+        case PG_QUERY__NODE__NODE_COALESCE_EXPR: return {QByteArrayLiteral("coalesce"), 2};
+        case PG_QUERY__NODE__NODE_SUB_LINK:
+            switch (n->sub_link->sub_link_type) {
+            case PG_QUERY__SUB_LINK_TYPE__EXISTS_SUBLINK: return {QByteArrayLiteral("exists"), 2};
+            case PG_QUERY__SUB_LINK_TYPE__ARRAY_SUBLINK: return {QByteArrayLiteral("array"), 2};
+            case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK: {
+                // The name of the sub-query's one column.
+                const PgQuery__Node* q = n->sub_link->subselect;
+                const PgQuery__SelectStmt* s = q && q->node_case == PG_QUERY__NODE__NODE_SELECT_STMT ? q->select_stmt : nullptr;
+                while (s && s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) s = s->larg;
+                if (!s || !s->n_target_list || s->target_list[0]->node_case != PG_QUERY__NODE__NODE_RES_TARGET) return {};
+                const PgQuery__ResTarget* t = s->target_list[0]->res_target;
+                if (*t->name) return {QByteArray(t->name), 2};
+                auto r = figure(t->val);
+                return {r.second ? r.first : QByteArrayLiteral("?column?"), 2};
+            }
+            default: return {};
+            }
+        default: return {};
+        }
+    }
+
+    // The output columns of the select whose level is innermost.
+    Names outputs(const PgQuery__SelectStmt* s, const Names& fromColumns) const {
+        Names out;
+        if (s->n_values_lists) {
+            const PgQuery__Node* first = s->values_lists[0];
+            const size_t n = first->node_case == PG_QUERY__NODE__NODE_LIST ? first->list->n_items : 0;
+            for (size_t i = 0; i < n; ++i) out << "column" + QByteArray::number(qulonglong(i + 1));
+            return out;
+        }
+        for (size_t i = 0; i < s->n_target_list; ++i) {
+            if (s->target_list[i]->node_case != PG_QUERY__NODE__NODE_RES_TARGET) continue;
+            const PgQuery__ResTarget* t = s->target_list[i]->res_target;
+            if (*t->name) {
+                out << QByteArray(t->name);
+                continue;
+            }
+            if (t->val && t->val->node_case == PG_QUERY__NODE__NODE_COLUMN_REF) {
+                const PgQuery__ColumnRef* c = t->val->column_ref;
+                if (c->n_fields && isStar(c->fields[c->n_fields - 1])) {
+                    if (c->n_fields == 1) {
+                        out += fromColumns;
+                    } else if (c->n_fields == 2 && stringOf(c->fields[0])) {
+                        if (const Item* it = itemInScope(stringOf(c->fields[0]))) out += it->columns;
+                    }
+                    continue;
+                }
+            }
+            const auto r = figure(t->val);
+            out << (r.second ? r.first : QByteArrayLiteral("?column?"));
+        }
+        return out;
+    }
+
+    // A bare name that ORDER BY, GROUP BY or DISTINCT ON takes for an output column.
+    bool outputNamed(const PgQuery__Node* n) const {
+        if (!n || n->node_case != PG_QUERY__NODE__NODE_COLUMN_REF || n->column_ref->n_fields != 1) return false;
+        const char* name = stringOf(n->column_ref->fields[0]);
+        return name && m_levels.last().outputs.contains(name);
+    }
+
+    // A SELECT, with its own level of names; returns its output columns.
+    Names select(const PgQuery__SelectStmt* s) {
+        Names out;
+        if (!ok()) return out;
+        if (s->into_clause) {
+            refuse(QStringLiteral("不允许执行 SELECT INTO 语句（它会建立新表）"));
+            return out;
+        }
+        if (s->n_locking_clause) writes = true;
+        const int ctes = m_ctes.size();
+        if (s->with_clause) withList(s->with_clause);
+        Level level;
+        Names fromColumns;
+        if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
+            // A union's ORDER BY names its output columns only.
+            if (!s->larg || !s->rarg) {
+                refuse(QStringLiteral("语句中有不支持的写法"));
+                return out;
+            }
+            out = select(s->larg);
+            select(s->rarg);
+            level.shopTablesOnly = false;
+        } else {
+            for (size_t i = 0; i < s->n_from_clause; ++i) fromEntry(s->from_clause[i], &level, &fromColumns);
+        }
+        if (ok()) {
+            m_levels.push_back(level);
+            if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) out = outputs(s, fromColumns);
+            m_levels.last().outputs = out;
+            for (auto [list, n] :
+                 {std::pair{s->distinct_clause, s->n_distinct_clause}, std::pair{s->group_clause, s->n_group_clause}})
+                for (size_t i = 0; i < n; ++i)
+                    if (!outputNamed(list[i])) node(list[i]);
+            for (size_t i = 0; i < s->n_sort_clause; ++i) {
+                const PgQuery__Node* n = s->sort_clause[i];
+                if (n->node_case == PG_QUERY__NODE__NODE_SORT_BY && !n->sort_by->n_use_op && outputNamed(n->sort_by->node))
+                    continue;
+                node(n);
+            }
+            fields(&s->base, {&s->with_clause, &s->from_clause, &s->larg, &s->rarg, &s->distinct_clause, &s->group_clause,
+                              &s->sort_clause});
+            m_levels.pop_back();
+        }
+        m_ctes.resize(ctes);
+        return out;
+    }
+
+    // A WITH list: each query of a plain list sees the ones before it, of
+    // a recursive list all of them; the statement all. The caller drops
+    // them after the statement.
+    void withList(const PgQuery__WithClause* with) {
+        const int first = m_ctes.size();
+        for (size_t i = 0; i < with->n_ctes; ++i)
+            if (with->ctes[i]->node_case != PG_QUERY__NODE__NODE_COMMON_TABLE_EXPR)
+                return refuse(QStringLiteral("语句中有不支持的写法"));
         if (with->recursive)
-            for (size_t i = 0; i < with->n_ctes; ++i)
-                if (with->ctes[i]->node_case == PG_QUERY__NODE__NODE_COMMON_TABLE_EXPR)
-                    m_withNames << QByteArray(with->ctes[i]->common_table_expr->ctename);
-        for (size_t i = 0; i < with->n_ctes && refusal.isEmpty(); ++i) {
-            const PgQuery__Node* n = with->ctes[i];
-            if (n->node_case != PG_QUERY__NODE__NODE_COMMON_TABLE_EXPR) return refuse(QStringLiteral("语句中有不支持的写法"));
-            const PgQuery__CommonTableExpr* cte = n->common_table_expr;
+            for (size_t i = 0; i < with->n_ctes; ++i) {
+                const PgQuery__CommonTableExpr* cte = with->ctes[i]->common_table_expr;
+                Cte c{QByteArray(cte->ctename), {}};
+                rename(&c.columns, cte->aliascolnames, cte->n_aliascolnames);
+                m_ctes << c;
+            }
+        for (size_t i = 0; i < with->n_ctes && ok(); ++i) {
+            const PgQuery__CommonTableExpr* cte = with->ctes[i]->common_table_expr;
             if (!cte->ctequery || cte->ctequery->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
                 return refuse(QStringLiteral("WITH 中只能查询，不能增删改数据"));
-            message(&cte->base);
-            if (!with->recursive) m_withNames << QByteArray(cte->ctename);
+            if (cte->search_clause || cte->cycle_clause) return refuse(QStringLiteral("语句中有不支持的写法（WITH）"));
+            Names columns = select(cte->ctequery->select_stmt);
+            rename(&columns, cte->aliascolnames, cte->n_aliascolnames);
+            if (with->recursive)
+                m_ctes[first + int(i)].columns = columns;
+            else
+                m_ctes << Cte{QByteArray(cte->ctename), columns};
         }
-        fields(m, withField);
-        m_withNames.resize(outer);
+    }
+
+    // An INSERT, UPDATE or DELETE: the table it writes and, but for an
+    // INSERT, the items of its FROM or USING list are its level of names.
+    void write(const ProtobufCMessage* m) {
+        const ProtobufCMessageDescriptor* d = m->descriptor;
+        writes = true;
+        const PgQuery__WithClause* const* with;
+        PgQuery__RangeVar* const* target;
+        PgQuery__Node* const* const* from = nullptr;
+        const size_t* n = nullptr;
+        size_t returning;
+        if (d == &pg_query__insert_stmt__descriptor) {
+            const auto* s = reinterpret_cast<const PgQuery__InsertStmt*>(m);
+            returning = s->n_returning_list;
+            with = &s->with_clause;
+            target = &s->relation;
+            inserts = true;
+            // ON CONFLICT DO NOTHING: an insert that a row of the same
+            // key keeps out.
+            if (s->on_conflict_clause && (s->on_conflict_clause->action != PG_QUERY__ON_CONFLICT_ACTION__ONCONFLICT_NOTHING ||
+                                          s->on_conflict_clause->infer))
+                return refuse(QStringLiteral("语句中有不支持的写法（ON CONFLICT）"));
+        } else if (d == &pg_query__update_stmt__descriptor) {
+            const auto* s = reinterpret_cast<const PgQuery__UpdateStmt*>(m);
+            returning = s->n_returning_list;
+            with = &s->with_clause;
+            target = &s->relation;
+            from = &s->from_clause;
+            n = &s->n_from_clause;
+        } else {
+            const auto* s = reinterpret_cast<const PgQuery__DeleteStmt*>(m);
+            returning = s->n_returning_list;
+            with = &s->with_clause;
+            target = &s->relation;
+            from = &s->using_clause;
+            n = &s->n_using_clause;
+        }
+        // The rows a write returns would reach the client unchecked.
+        if (returning) return refuse(QStringLiteral("不允许在语句中使用 RETURNING（增删改语句不返回行）"));
+        if (!*target) return refuse(QStringLiteral("语句中有不支持的写法"));
+        const int ctes = m_ctes.size();
+        if (*with) withList(*with);
+        Item item;
+        if (ok() && relation(*target, &item)) {
+            if (!from) {
+                // The table inserted into is no name of the rows inserted.
+                fields(m, {with, target});
+            } else {
+                Level level;
+                Names ignored;
+                level.items << item;
+                level.shopTablesOnly = item.shopTable;
+                for (size_t i = 0; i < *n; ++i) fromEntry((*from)[i], &level, &ignored);
+                if (ok()) {
+                    m_levels.push_back(level);
+                    fields(m, {with, target, from});
+                    m_levels.pop_back();
+                }
+            }
+        }
+        m_ctes.resize(ctes);
+    }
+
+    // A column is a column: of a FROM item in scope, by its own name or
+    // qualified by the item's; never a whole row nor a function called on
+    // one (PostgreSQL reads t.f, f no column of t, as f(t)).
+    void column(const PgQuery__ColumnRef* c) {
+        const char* first = c->n_fields ? stringOf(c->fields[0]) : nullptr;
+        if (c->n_fields == 1 && isStar(c->fields[0])) return;
+        if (c->n_fields == 1 && first && columnInScope(first)) return;
+        if (c->n_fields == 2 && first) {
+            if (const Item* it = itemInScope(first)) {
+                const char* name = stringOf(c->fields[1]);
+                if (isStar(c->fields[1]) || (name && it->columns.contains(name))) return;
+            }
+        }
+        refuse(QStringLiteral("不允许在语句中使用列 %1").arg(joined(c->fields, c->n_fields)));
+    }
+
+    // A column of one of the shop's tables, named through its table: a
+    // LIKE's text is made of stored values only.
+    bool shopColumn(const PgQuery__ColumnRef* c) const {
+        const char* first = c->n_fields ? stringOf(c->fields[0]) : nullptr;
+        if (!first) return false;
+        if (c->n_fields == 2) {
+            const Item* it = itemInScope(first);
+            const char* name = stringOf(c->fields[1]);
+            return it && it->shopTable && name && it->columns.contains(name);
+        }
+        if (c->n_fields != 1) return false;
+        for (const Level& l : m_levels)
+            if (!l.shopTablesOnly) return false;
+        return columnInScope(first);
+    }
+
+    // What a LIKE's text may be made of: the shop's columns and texts
+    // written in the statement, joined, in lower case, with COALESCE and
+    // CAST AS TEXT.
+    bool likeText(const PgQuery__Node* n, int* columns) const {
+        if (!n) return false;
+        switch (n->node_case) {
+        case PG_QUERY__NODE__NODE_COLUMN_REF: ++*columns; return shopColumn(n->column_ref);
+        case PG_QUERY__NODE__NODE_A_CONST: return textConstant(n) != nullptr;
+        case PG_QUERY__NODE__NODE_A_EXPR:
+            return isOperator(n, "||") && likeText(n->a_expr->lexpr, columns) && *columns <= kMaxLikeColumns &&
+                   likeText(n->a_expr->rexpr, columns);
+        case PG_QUERY__NODE__NODE_FUNC_CALL: {
+            const PgQuery__FuncCall* f = plainCall(n, nullptr, "lower", 1);
+            return f && likeText(f->args[0], columns);
+        }
+        case PG_QUERY__NODE__NODE_COALESCE_EXPR:
+            for (size_t i = 0; i < n->coalesce_expr->n_args; ++i)
+                if (*columns > kMaxLikeColumns || !likeText(n->coalesce_expr->args[i], columns)) return false;
+            return n->coalesce_expr->n_args > 0;
+        case PG_QUERY__NODE__NODE_TYPE_CAST: return castTo(n, "text") && likeText(n->type_cast->arg, columns);
+        default: return false;
+        }
+    }
+
+    // LIKE looks for no cancel inside one match, so what one match costs is
+    // bounded before it runs: the pattern a value (its length checked when
+    // the values come) or a short text, the text the shop's columns.
+    void like(const PgQuery__AExpr* e) {
+        if (!e->lexpr || !e->rexpr) return refuse(QStringLiteral("语句中有不支持的写法（LIKE）"));
+        const PgQuery__Node* pattern = e->rexpr;
+        const PgQuery__FuncCall* escape = plainCall(pattern, "pg_catalog", "like_escape", 2);
+        if (escape) pattern = escape->args[0];
+        if (const PgQuery__FuncCall* lower = plainCall(pattern, nullptr, "lower", 1)) pattern = lower->args[0];
+        const char* text = textConstant(pattern);
+        const int value = pattern->node_case == PG_QUERY__NODE__NODE_PARAM_REF ? pattern->param_ref->number : 0;
+        if (value <= 0 && !(text && characters(text) <= kMaxLikePattern))
+            return refuse(QStringLiteral("LIKE 的模式只能是传入的值或不超过 %1 个字的文字").arg(kMaxLikePattern));
+        if (escape && !(textConstant(escape->args[1]) && characters(textConstant(escape->args[1])) == 1))
+            return refuse(QStringLiteral("LIKE 的 ESCAPE 只能是一个字符"));
+        int columns = 0;
+        if (!likeText(e->lexpr, &columns))
+            return refuse(columns > kMaxLikeColumns
+                              ? QStringLiteral("LIKE 一次查找的列过多（超过 %1 个）").arg(kMaxLikeColumns)
+                              : QStringLiteral("LIKE 只能在店里各表的列中查找"));
+        if (columns > kMaxLikeColumns)
+            return refuse(QStringLiteral("LIKE 一次查找的列过多（超过 %1 个）").arg(kMaxLikeColumns));
+        ++m_likeText;
+        node(e->lexpr);
+        --m_likeText;
+        m_likeEscape = escape;
+        node(e->rexpr);
+        m_likeEscape = nullptr;
+        if (value > 0 && !patternValues.contains(value)) patternValues << value;
     }
 
     // What a node of the kinds listed may hold; false when refused or
@@ -178,57 +721,23 @@ private:
     bool particular(const ProtobufCMessage* m) {
         const ProtobufCMessageDescriptor* d = m->descriptor;
         if (d == &pg_query__select_stmt__descriptor) {
-            const auto* s = reinterpret_cast<const PgQuery__SelectStmt*>(m);
-            if (s->into_clause) {
-                refuse(QStringLiteral("不允许执行 SELECT INTO 语句（它会建立新表）"));
-                return false;
-            }
-            if (s->n_locking_clause) writes = true;
-            if (s->with_clause) {
-                withStatement(m, s->with_clause, &s->with_clause);
-                return false;
-            }
+            select(reinterpret_cast<const PgQuery__SelectStmt*>(m));
+            return false;
         } else if (d == &pg_query__insert_stmt__descriptor || d == &pg_query__update_stmt__descriptor ||
                    d == &pg_query__delete_stmt__descriptor) {
-            size_t returning;
-            const PgQuery__WithClause* const* with;
-            if (d == &pg_query__insert_stmt__descriptor) {
-                const auto* s = reinterpret_cast<const PgQuery__InsertStmt*>(m);
-                returning = s->n_returning_list;
-                with = &s->with_clause;
-                inserts = true;
-                // ON CONFLICT DO NOTHING: an insert that a row of the same
-                // key keeps out.
-                if (s->on_conflict_clause && (s->on_conflict_clause->action != PG_QUERY__ON_CONFLICT_ACTION__ONCONFLICT_NOTHING ||
-                                              s->on_conflict_clause->infer)) {
-                    refuse(QStringLiteral("语句中有不支持的写法（ON CONFLICT）"));
-                    return false;
-                }
-            } else if (d == &pg_query__update_stmt__descriptor) {
-                const auto* s = reinterpret_cast<const PgQuery__UpdateStmt*>(m);
-                returning = s->n_returning_list;
-                with = &s->with_clause;
-            } else {
-                const auto* s = reinterpret_cast<const PgQuery__DeleteStmt*>(m);
-                returning = s->n_returning_list;
-                with = &s->with_clause;
-            }
-            writes = true;
-            // The rows a write returns would reach the client unchecked.
-            if (returning) {
-                refuse(QStringLiteral("不允许在语句中使用 RETURNING（增删改语句不返回行）"));
-                return false;
-            }
-            if (*with) {
-                withStatement(m, *with, with);
-                return false;
-            }
+            write(m);
+            return false;
+        } else if (d == &pg_query__column_ref__descriptor) {
+            column(reinterpret_cast<const PgQuery__ColumnRef*>(m));
+            return false;
         } else if (d == &pg_query__func_call__descriptor) {
             const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
             const char* name = f->n_funcname == 1 ? stringOf(f->funcname[0]) : nullptr;
             const bool syntax = f->n_funcname == 2 && stringOf(f->funcname[0]) && std::strcmp(stringOf(f->funcname[0]), "pg_catalog") == 0 &&
                                 stringOf(f->funcname[1]) && listed(stringOf(f->funcname[1]), kSyntaxFunctions);
-            if (!(name && listed(name, kFunctions)) && !syntax) {
+            // like_escape makes the pattern of the LIKE ... ESCAPE it was written as, nothing else.
+            const bool escape = syntax && std::strcmp(stringOf(f->funcname[1]), "like_escape") == 0;
+            if ((!(name && listed(name, kFunctions)) && !syntax) || (escape && f != m_likeEscape)) {
                 refuse(QStringLiteral("不允许在语句中调用函数 %1").arg(joined(f->funcname, f->n_funcname)));
                 return false;
             }
@@ -237,18 +746,9 @@ private:
                 return false;
             }
         } else if (d == &pg_query__range_var__descriptor) {
-            const auto* r = reinterpret_cast<const PgQuery__RangeVar*>(m);
-            const bool plain = !*r->catalogname && !*r->schemaname;
-            const bool allowed = (plain && (shopTables().contains(QByteArray(r->relname)) || withNameInScope(r->relname))) ||
-                                 (!*r->catalogname && std::strcmp(r->schemaname, kCatalogSchema) == 0 &&
-                                  std::strcmp(r->relname, kCatalogView) == 0);
-            if (!allowed) {
-                QString name = QString::fromUtf8(r->relname);
-                if (*r->schemaname) name.prepend(QString::fromUtf8(r->schemaname) + QLatin1Char('.'));
-                if (*r->catalogname) name.prepend(QString::fromUtf8(r->catalogname) + QLatin1Char('.'));
-                refuse(QStringLiteral("不允许在语句中使用表 %1").arg(name));
-                return false;
-            }
+            // Relations are read where they are named (FROM, the table written).
+            refuse(QStringLiteral("语句中有不支持的写法"));
+            return false;
         } else if (d == &pg_query__type_name__descriptor) {
             const auto* t = reinterpret_cast<const PgQuery__TypeName*>(m);
             size_t first = 0;
@@ -264,6 +764,14 @@ private:
             return false;
         } else if (d == &pg_query__a__expr__descriptor) {
             const auto* e = reinterpret_cast<const PgQuery__AExpr*>(m);
+            const char* op = operatorOf(e);
+            if (op && std::strcmp(op, "~~") == 0) {
+                if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_OP || e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_LIKE)
+                    like(e);
+                else
+                    refuse(QStringLiteral("语句中有不支持的写法（LIKE）"));
+                return false;
+            }
             switch (e->kind) {
             case PG_QUERY__A__EXPR__KIND__AEXPR_OP:
             case PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF:
@@ -276,9 +784,22 @@ private:
                 refuse(QStringLiteral("语句中有不支持的写法（%1）").arg(joined(e->name, e->n_name)));
                 return false;
             }
+            // A statement that writes stores no text longer than what it
+            // was sent: texts are joined only to be searched, or to write a
+            // number as text.
+            const bool join = stores && !m_likeText && !m_boundedText && e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_OP &&
+                              op && std::strcmp(op, "||") == 0;
+            if (join) {
+                if (!(boundedText(e->lexpr) && boundedText(e->rexpr))) {
+                    refuse(QStringLiteral("增删改语句中只能在 LIKE 的查找中用 || 连接文字"));
+                    return false;
+                }
+                ++m_boundedText;
+            }
             // The operator's name is read; its operands are walked.
             node(e->lexpr);
             node(e->rexpr);
+            if (join) --m_boundedText;
             return false;
         } else if (d == &pg_query__param_ref__descriptor) {
             const auto* p = reinterpret_cast<const PgQuery__ParamRef*>(m);
@@ -295,6 +816,11 @@ private:
         } else if (d == &pg_query__sub_link__descriptor) {
             const auto* s = reinterpret_cast<const PgQuery__SubLink*>(m);
             if (s->n_oper_name && !operatorAllowed(s->oper_name, s->n_oper_name)) return false;
+            // A LIKE against the rows of a sub-query has patterns of any length.
+            if (s->n_oper_name == 1 && std::strcmp(stringOf(s->oper_name[0]), "~~") == 0) {
+                refuse(QStringLiteral("语句中有不支持的写法（LIKE）"));
+                return false;
+            }
             switch (s->sub_link_type) {
             case PG_QUERY__SUB_LINK_TYPE__EXISTS_SUBLINK:
             case PG_QUERY__SUB_LINK_TYPE__ANY_SUBLINK:
@@ -361,6 +887,114 @@ QByteArray numbered(const QByteArray& text, const PgQuery__ScanResult* scan) {
     }
     out += text.mid(from);
     return out;
+}
+
+// The size of one value of a field in a message.
+size_t valueSize(const ProtobufCFieldDescriptor& f) {
+    switch (f.type) {
+    case PROTOBUF_C_TYPE_INT64:
+    case PROTOBUF_C_TYPE_SINT64:
+    case PROTOBUF_C_TYPE_SFIXED64:
+    case PROTOBUF_C_TYPE_UINT64:
+    case PROTOBUF_C_TYPE_FIXED64: return sizeof(uint64_t);
+    case PROTOBUF_C_TYPE_DOUBLE: return sizeof(double);
+    case PROTOBUF_C_TYPE_BOOL: return sizeof(protobuf_c_boolean);
+    case PROTOBUF_C_TYPE_STRING: return sizeof(char*);
+    case PROTOBUF_C_TYPE_BYTES: return sizeof(ProtobufCBinaryData);
+    case PROTOBUF_C_TYPE_MESSAGE: return sizeof(ProtobufCMessage*);
+    default: return sizeof(uint32_t);  // the 32-bit numbers, enums, float
+    }
+}
+
+bool sameMessage(const ProtobufCMessage* a, const ProtobufCMessage* b);
+
+bool sameValue(const ProtobufCFieldDescriptor& f, const char* a, const char* b) {
+    switch (f.type) {
+    case PROTOBUF_C_TYPE_BOOL:
+        return !*reinterpret_cast<const protobuf_c_boolean*>(a) == !*reinterpret_cast<const protobuf_c_boolean*>(b);
+    case PROTOBUF_C_TYPE_STRING: {
+        const char* x = *reinterpret_cast<const char* const*>(a);
+        const char* y = *reinterpret_cast<const char* const*>(b);
+        return std::strcmp(x ? x : "", y ? y : "") == 0;
+    }
+    case PROTOBUF_C_TYPE_BYTES: {
+        const auto* x = reinterpret_cast<const ProtobufCBinaryData*>(a);
+        const auto* y = reinterpret_cast<const ProtobufCBinaryData*>(b);
+        return x->len == y->len && (!x->len || std::memcmp(x->data, y->data, x->len) == 0);
+    }
+    case PROTOBUF_C_TYPE_MESSAGE:
+        return sameMessage(*reinterpret_cast<const ProtobufCMessage* const*>(a),
+                           *reinterpret_cast<const ProtobufCMessage* const*>(b));
+    default: return std::memcmp(a, b, valueSize(f)) == 0;
+    }
+}
+
+// Two messages alike in every field but where their parts stood in their
+// texts (the location fields).
+bool sameMessage(const ProtobufCMessage* a, const ProtobufCMessage* b) {
+    if (!a || !b) return a == b;
+    if (a->descriptor != b->descriptor) return false;
+    const ProtobufCMessageDescriptor* d = a->descriptor;
+    const char* x = reinterpret_cast<const char*>(a);
+    const char* y = reinterpret_cast<const char*>(b);
+    for (unsigned i = 0; i < d->n_fields; ++i) {
+        const ProtobufCFieldDescriptor& f = d->fields[i];
+        if (f.type == PROTOBUF_C_TYPE_INT32 && std::strcmp(f.name, "location") == 0) continue;
+        if (f.flags & PROTOBUF_C_FIELD_FLAG_ONEOF) {
+            const uint32_t which = *reinterpret_cast<const uint32_t*>(x + f.quantifier_offset);
+            if (which != *reinterpret_cast<const uint32_t*>(y + f.quantifier_offset)) return false;
+            if (which != f.id) continue;
+        } else if (f.label == PROTOBUF_C_LABEL_OPTIONAL && f.quantifier_offset) {
+            const bool has = *reinterpret_cast<const protobuf_c_boolean*>(x + f.quantifier_offset);
+            if (has != bool(*reinterpret_cast<const protobuf_c_boolean*>(y + f.quantifier_offset))) return false;
+            if (!has) continue;
+        }
+        if (f.label == PROTOBUF_C_LABEL_REPEATED) {
+            const size_t n = *reinterpret_cast<const size_t*>(x + f.quantifier_offset);
+            if (n != *reinterpret_cast<const size_t*>(y + f.quantifier_offset)) return false;
+            const char* xs = *reinterpret_cast<const char* const*>(x + f.offset);
+            const char* ys = *reinterpret_cast<const char* const*>(y + f.offset);
+            const size_t size = valueSize(f);
+            for (size_t k = 0; k < n; ++k)
+                if (!sameValue(f, xs + k * size, ys + k * size)) return false;
+        } else if (!sameValue(f, x + f.offset, y + f.offset)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The statements of two trees alike (a statement's own place in its text aside).
+bool sameStatements(const PgQuery__ParseResult* a, const PgQuery__ParseResult* b) {
+    if (a->version != b->version || a->n_stmts != b->n_stmts) return false;
+    for (size_t i = 0; i < a->n_stmts; ++i)
+        if (!sameMessage(reinterpret_cast<const ProtobufCMessage*>(a->stmts[i]->stmt),
+                         reinterpret_cast<const ProtobufCMessage*>(b->stmts[i]->stmt)))
+            return false;
+    return true;
+}
+
+// A text's tree, its ? numbered first when it is a client's; null when it
+// does not parse. Freed with pg_query__parse_result__free_unpacked.
+PgQuery__ParseResult* parsedTree(const QByteArray& text, bool client) {
+    QByteArray readable = text;
+    if (client) {
+        PgQueryScanResult scanned = pg_query_scan(text.constData());
+        PgQuery__ScanResult* scan = scanned.error ? nullptr
+                                                  : pg_query__scan_result__unpack(nullptr, scanned.pbuf.len,
+                                                                                  reinterpret_cast<const uint8_t*>(scanned.pbuf.data));
+        pg_query_free_scan_result(scanned);
+        if (!scan) return nullptr;
+        readable = numbered(text, scan);
+        pg_query__scan_result__free_unpacked(scan, nullptr);
+    }
+    PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(readable.constData());
+    PgQuery__ParseResult* tree =
+        parsed.error ? nullptr
+                     : pg_query__parse_result__unpack(nullptr, parsed.parse_tree.len,
+                                                      reinterpret_cast<const uint8_t*>(parsed.parse_tree.data));
+    pg_query_free_protobuf_parse_result(parsed);
+    return tree;
 }
 
 QString parseError(const PgQueryError* e) {
@@ -446,6 +1080,8 @@ Checked read(const QString& sql) {
         return c;
     }
     Walk walk;
+    walk.stores = st->node_case == PG_QUERY__NODE__NODE_INSERT_STMT || st->node_case == PG_QUERY__NODE__NODE_UPDATE_STMT ||
+                  st->node_case == PG_QUERY__NODE__NODE_DELETE_STMT;
     walk.message(&tree->base);
     if (!walk.refusal.isEmpty()) {
         c.refusal = walk.refusal;
@@ -455,12 +1091,17 @@ Checked read(const QString& sql) {
     c.values = walk.highestValue;
     c.writes = walk.writes;
     c.repeatable = !walk.inserts;
+    c.patternValues = walk.patternValues;
     c.table = tableOf(st);
+    // What runs is what was checked: the deparser's text, read again, is
+    // the tree the check walked (it writes some trees as other ones).
     PgQueryDeparseResult deparsed = pg_query_deparse_protobuf(parsed.parse_tree);
-    if (deparsed.error)
-        c.refusal = parseError(deparsed.error);
-    else
-        c.text = QString::fromUtf8(deparsed.query);
+    if (!deparsed.error) {
+        PgQuery__ParseResult* again = parsedTree(QByteArray(deparsed.query), false);
+        if (again && sameStatements(tree, again)) c.text = QString::fromUtf8(deparsed.query);
+        if (again) pg_query__parse_result__free_unpacked(again, nullptr);
+    }
+    if (c.text.isEmpty()) c.refusal = QStringLiteral("语句无法按原样执行，请改写");
     pg_query_free_deparse_result(deparsed);
     done();
     return c;
@@ -582,10 +1223,11 @@ constexpr const char* kRowTooLarge = "qv_row_too_large_";
 
 }  // namespace
 
+namespace {
 // Read with the parser from the schema's CREATE TABLEs.
-const QSet<QByteArray>& shopTables() {
-    static const QSet<QByteArray> tables = [] {
-        QSet<QByteArray> out;
+const ShopSchema& shopSchema() {
+    static const ShopSchema schema = [] {
+        ShopSchema out;
         for (const QString& s : schemaStatements(true)) {
             PgQueryProtobufParseResult r = pg_query_parse_protobuf(s.toUtf8().constData());
             if (!r.error) {
@@ -593,8 +1235,14 @@ const QSet<QByteArray>& shopTables() {
                     nullptr, r.parse_tree.len, reinterpret_cast<const uint8_t*>(r.parse_tree.data));
                 for (size_t i = 0; tree && i < tree->n_stmts; ++i) {
                     const PgQuery__Node* st = tree->stmts[i]->stmt;
-                    if (st && st->node_case == PG_QUERY__NODE__NODE_CREATE_STMT && st->create_stmt->relation)
-                        out.insert(QByteArray(st->create_stmt->relation->relname));
+                    if (!st || st->node_case != PG_QUERY__NODE__NODE_CREATE_STMT || !st->create_stmt->relation) continue;
+                    const QByteArray table(st->create_stmt->relation->relname);
+                    out.tables.insert(table);
+                    Names& columns = out.columns[table];
+                    for (size_t k = 0; k < st->create_stmt->n_table_elts; ++k) {
+                        const PgQuery__Node* e = st->create_stmt->table_elts[k];
+                        if (e->node_case == PG_QUERY__NODE__NODE_COLUMN_DEF) columns << QByteArray(e->column_def->colname);
+                    }
                 }
                 if (tree) pg_query__parse_result__free_unpacked(tree, nullptr);
             }
@@ -602,7 +1250,32 @@ const QSet<QByteArray>& shopTables() {
         }
         return out;
     }();
-    return tables;
+    return schema;
+}
+}  // namespace
+
+const QSet<QByteArray>& shopTables() { return shopSchema().tables; }
+
+bool sameTree(const QByteArray& a, const QByteArray& b) {
+    PgQuery__ParseResult* x = parsedTree(a, true);
+    PgQuery__ParseResult* y = x ? parsedTree(b, true) : nullptr;
+    const bool same = x && y && sameStatements(x, y);
+    if (x) pg_query__parse_result__free_unpacked(x, nullptr);
+    if (y) pg_query__parse_result__free_unpacked(y, nullptr);
+    return same;
+}
+
+QString patternRefusal(const QVariant& value) {
+    if (value.isNull()) return QString();
+    if (value.typeId() != QMetaType::QString) return QStringLiteral("搜索内容须是文字");
+    const QString text = value.toString();
+    // Characters as PostgreSQL counts them: a pair of surrogates is one.
+    qsizetype n = text.size();
+    if (n > kMaxLikePattern)
+        for (const QChar ch : text)
+            if (ch.isLowSurrogate()) --n;
+    if (n > kMaxLikePattern) return likePatternTooLong();
+    return QString();
 }
 
 std::shared_ptr<const Checked> check(const QString& sql) { return store().get(sql); }

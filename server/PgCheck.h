@@ -2,12 +2,16 @@
 // A client's statement on PostgreSQL, read by PostgreSQL's own parser: it
 // may run when it is one statement of the kinds the shop's windows send and
 // every part of it is of a kind the shop's statements use (the node types,
-// functions, operators, types and tables listed in PgCheck.cpp). What runs
-// is the text the parser's deparser makes of the checked tree, never the
-// client's own text. The server's own statements are not checked.
+// functions, operators, types and tables listed in PgCheck.cpp, and the
+// columns of the shop's tables and those the statement names itself). What
+// runs is the text the parser's deparser makes of the checked tree, read
+// again and found the same tree, never the client's own text. The server's
+// own statements are not checked.
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
 #include <memory>
 
@@ -22,7 +26,12 @@ struct Checked {
     bool repeatable = true;   // a rollback undoes all it did: nothing inserted
     bool savepoint = false;   // sets, releases or rolls back to a savepoint
     QString table;            // the table after the outer FROM (of a DELETE: its table); empty when none
+    QVector<int> patternValues;  // the values (1 for $1) a LIKE takes as its pattern
 };
+
+// The answer to a value given as a LIKE's pattern: empty when it may be one
+// (null, or a text of at most kMaxLikePattern characters, SessionDb.h).
+QString patternRefusal(const QVariant& value);
 
 // The client's text, with ? for its values in order. Each text is read once
 // for the whole server and kept.
@@ -35,6 +44,10 @@ QString runText(const Checked& c, quint32 maxBytes);
 
 // The error PostgreSQL gives for such a row.
 bool rowTooLarge(const QString& code, const QString& message);
+
+// Whether two texts, each read as a client's (? for its values), are one
+// statement tree, wherever their parts stand in them.
+bool sameTree(const QByteArray& a, const QByteArray& b);
 
 // The shop's tables, as PostgreSQL's catalog names them.
 const QSet<QByteArray>& shopTables();

@@ -474,6 +474,14 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
             return false;
         }
         if (!valuesMatch(c.values)) return false;
+        // A LIKE's pattern is bounded before it runs: no match stops once begun.
+        for (const int n : c.patternValues) {
+            const QString refused = pgcheck::patternRefusal(req.params.at(n - 1));
+            if (!refused.isEmpty()) {
+                *error = refused;
+                return false;
+            }
+        }
         m_commandTable[req.provider] = c.table;
         st->text = pgcheck::runText(c, m_ctx.maxReply);
         if (req.params.isEmpty()) {

@@ -1,0 +1,328 @@
+// PostgreSQL's reading of a client's text (server/PgCheck), through the
+// real server: what runs is the tree that was checked, a column is a
+// column, and what one LIKE match costs is bounded before it runs. The
+// shop's forms run on both engines with the same answers; the refusals are
+// PostgreSQL's.
+#include "client/kit/Money.h"
+#include "platform/wire/WireClient.h"
+#include "server/PgCheck.h"
+#include "support/DbFixture.h"
+
+#include <QTest>
+
+using namespace wire;
+
+namespace {
+const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+const QString kKinds = QStringLiteral("SJZD_ShouZhiLeiBie_SJB");
+}  // namespace
+
+class TstPgCheck : public QObject {
+    Q_OBJECT
+    DbFixture* fx = nullptr;
+
+    static QString tables(QString sql) {
+        return sql.replace(QStringLiteral("{T}"), kLog).replace(QStringLiteral("{U}"), kKinds);
+    }
+    // A query's first value as text, or the rows a statement changed; a
+    // refusal is thrown.
+    QString run(const QString& sql, const QVariantList& values) {
+        std::unique_ptr<WireClient> c = fx->wireClient();
+        if (sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+            sql.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive)) {
+            const ResultSet rs = c->query(QStringLiteral("SQL"), sql, values);
+            return rs.rows.isEmpty() ? QString() : rs.rows.first().first().toString();
+        }
+        return QString::number(c->execute(QStringLiteral("SQL"), sql, values));
+    }
+    // Runs the row's text: either its refusal or its answer, and then the
+    // text that ran reads back as the client's tree.
+    void expect(const QString& sql, const QVariantList& values, const QString& refused, const QString& answer) {
+        if (!refused.isEmpty()) {
+            try {
+                run(sql, values);
+                QFAIL("ran");
+            } catch (const WireError& e) {
+                QVERIFY2(e.message().startsWith(refused), qPrintable(e.message()));
+            }
+            return;
+        }
+        QString got;
+        try {
+            got = run(sql, values);
+        } catch (const WireError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(got, answer);
+        const auto c = pgcheck::check(sql);
+        QVERIFY2(c->refusal.isEmpty(), qPrintable(c->refusal));
+        QVERIFY2(pgcheck::sameTree(sql.toUtf8(), c->text.toUtf8()), qPrintable(c->text));
+    }
+
+private slots:
+    void initTestCase() { fx = new DbFixture; }
+    void cleanupTestCase() { delete fx; }
+    void init() {
+        fx->reset();
+        const QList<QPair<QString, QString>> rows = {{QStringLiteral("ann"), QStringLiteral("xA_By")},
+                                                     {QStringLiteral("ann"), QStringLiteral("aXb")},
+                                                     {QStringLiteral("bob"), QStringLiteral("1.50")},
+                                                     {QStringLiteral("bob"), QStringLiteral(" 2.25 ")},
+                                                     {QStringLiteral("cat"), QStringLiteral("40")}};
+        for (const auto& r : rows)
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) VALUES (?, ?)").arg(kLog), {r.first, r.second});
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_ZhuID, C_BeiZhu) VALUES ('0000000001', 'aXb')").arg(kKinds));
+    }
+
+    // Two texts are one tree wherever their parts stand, and never when
+    // the deparser wrote another statement.
+    void sameTreeIgnoresOnlyPlaces_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("spaces and case") << "SELECT ID FROM t WHERE a = 1" << "select id  from T\nwhere A=1" << true;
+        QTest::newRow("? and $n") << "SELECT ? + ? FROM t" << "SELECT $1 + $2 FROM t" << true;
+        QTest::newRow("a trailing semicolon") << "SELECT 1;" << "SELECT 1" << true;
+        QTest::newRow("AS written or not") << "SELECT a FROM t x" << "SELECT a FROM t AS x" << true;
+        QTest::newRow("a value changed") << "SELECT 1" << "SELECT 2" << false;
+        QTest::newRow("a name changed") << "SELECT a FROM t" << "SELECT b FROM t" << false;
+        QTest::newRow("a cast of NOT as deparsed") << "SELECT CAST(NOT 1 = 2 AS text) AS v" << "SELECT NOT 1 = 2::text AS v"
+                                                   << false;
+        QTest::newRow("SHOW ALL as deparsed") << "SHOW ALL" << "SHOW SESSION ALL" << false;
+        QTest::newRow("a text that does not parse") << "SELECT (1" << "SELECT (1" << false;
+    }
+    void sameTreeIgnoresOnlyPlaces() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(pgcheck::sameTree(a.toUtf8(), b.toUtf8()), same);
+    }
+
+    // What runs is what was checked: the deparser's text is read again and
+    // runs only when it is the client's tree; the shop's forms all are.
+    void deparsedTextIsTheCheckedTree_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("refused");  // how the answer begins; empty: it runs
+        QTest::addColumn<QString>("answer");   // the first value, or the rows changed
+        const QString other = QStringLiteral("语句无法按原样执行，请改写");
+        QTest::newRow("a cast of NOT") << "SELECT CAST(NOT 1 = 2 AS text) AS v" << QVariantList() << other << "";
+        QTest::newRow("BETWEEN of BETWEEN")
+            << "SELECT ID FROM {T} WHERE (ID BETWEEN 1 AND 3) BETWEEN (ID = 1) AND (ID = 2)" << QVariantList() << other << "";
+        QTest::newRow("SHOW ALL") << "SHOW ALL" << QVariantList() << other << "";
+        QTest::newRow("fuzzy search with ESCAPE")
+            << "SELECT C_BeiZhu FROM {T} WHERE LOWER(COALESCE(C_YuanGongID,'') || COALESCE(C_BeiZhu,'')) "
+               "LIKE LOWER(?) ESCAPE '\\' ORDER BY ID"
+            << QVariantList{QStringLiteral("%a\\_b%")} << "" << "xA_By";
+        QTest::newRow("cast to numeric")
+            << "SELECT SUM(CAST(NULLIF(TRIM(C_BeiZhu),'') AS NUMERIC)) AS s FROM {T} WHERE C_YuanGongID = ?"
+            << QVariantList{QStringLiteral("bob")} << "" << "3.75";
+        QTest::newRow("case") << "SELECT CASE WHEN C_YuanGongID = ? THEN 'mine' ELSE 'other' END AS k FROM {T} ORDER BY ID DESC"
+                              << QVariantList{QStringLiteral("cat")} << "" << "mine";
+        QTest::newRow("sub-query")
+            << "SELECT (SELECT COUNT(*) FROM {T} b WHERE b.C_YuanGongID = a.C_YuanGongID) AS n FROM {T} a WHERE a.C_BeiZhu = ?"
+            << QVariantList{QStringLiteral("aXb")} << "" << "2";
+        QTest::newRow("insert unless there")
+            << "INSERT INTO {T} (C_YuanGongID, C_BeiZhu) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM {T} WHERE C_BeiZhu = ?)"
+            << QVariantList{QStringLiteral("dan"), QStringLiteral("new"), QStringLiteral("new")} << "" << "1";
+        QTest::newRow("update x = x + ?")
+            << "UPDATE {T} SET C_BeiZhu = CAST(CAST(C_BeiZhu AS BIGINT) + CAST(? AS BIGINT) AS TEXT) WHERE C_YuanGongID = ?"
+            << QVariantList{qint64(2), QStringLiteral("cat")} << "" << "1";
+    }
+    void deparsedTextIsTheCheckedTree() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, refused);
+        QFETCH(QString, answer);
+        if (!refused.isEmpty() && !fx->postgres()) QSKIP("PostgreSQL's reading of the text");
+        expect(tables(sql), values, refused, answer);
+        if (QTest::currentTestFailed()) return;
+        if (QTest::currentDataTag() == QLatin1String("update x = x + ?"))
+            QCOMPARE(fx->field(kLog, QStringLiteral("C_BeiZhu"), QStringLiteral("C_YuanGongID"), QStringLiteral("cat")),
+                     QStringLiteral("42"));
+    }
+
+    // A column is a column of a FROM item in scope, by its name or through
+    // the item's; never a whole row, nor a function PostgreSQL calls on one
+    // when the name after the dot is no column of it.
+    void columnsAreColumns_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("answer");
+        const QString column = QStringLiteral("不允许在语句中使用列 ");
+        QTest::newRow("a function on the row") << "SELECT t.to_json FROM {T} t" << QVariantList() << column + "t.to_json" << "";
+        QTest::newRow("a function on the row, named by an alias")
+            << "SELECT 1 AS to_json, t.to_json FROM {T} t" << QVariantList() << column + "t.to_json" << "";
+        QTest::newRow("a function on a sub-select's row")
+            << "SELECT s.to_jsonb FROM (SELECT ID FROM {T}) s" << QVariantList() << column + "s.to_jsonb" << "";
+        QTest::newRow("a whole row") << "SELECT t FROM {T} t" << QVariantList() << column + "t" << "";
+        QTest::newRow("a whole row in a call") << "SELECT COUNT(t) FROM {T} t" << QVariantList() << column + "t" << "";
+        QTest::newRow("three names") << "SELECT public.{T}.ID FROM {T}" << QVariantList() << column + "public." << "";
+        QTest::newRow("a column of another table") << "SELECT C_ZhuID FROM {T}" << QVariantList() << column + "c_zhuid" << "";
+        QTest::newRow("a sibling item, not in scope")
+            << "SELECT x.n FROM {T} a, (SELECT a.ID AS n) x" << QVariantList() << column + "a.id" << "";
+        QTest::newRow("WITH names and their columns")
+            << "WITH w(n) AS (SELECT ID FROM {T} WHERE C_YuanGongID = ?) SELECT COUNT(w.n) + COUNT(n) FROM w"
+            << QVariantList{QStringLiteral("ann")} << "" << "4";
+        QTest::newRow("an output named in ORDER BY")
+            << "SELECT C_BeiZhu AS b FROM {T} WHERE C_YuanGongID = ? ORDER BY b" << QVariantList{QStringLiteral("ann")} << ""
+            << "aXb";
+        QTest::newRow("a sub-select's columns")
+            << "SELECT s.b FROM (SELECT ID AS k, C_BeiZhu AS b FROM {T}) s ORDER BY s.k DESC" << QVariantList() << "" << "40";
+        QTest::newRow("a join with aliases")
+            << "SELECT a.C_YuanGongID FROM {T} a JOIN {U} b ON b.C_BeiZhu = a.C_BeiZhu WHERE b.C_ZhuID = ?"
+            << QVariantList{QStringLiteral("0000000001")} << "" << "ann";
+        QTest::newRow("a page read backwards")
+            << "SELECT * FROM (SELECT ID, C_BeiZhu FROM {T} WHERE C_YuanGongID = ? ORDER BY ID DESC LIMIT ?) AS p ORDER BY ID"
+            << QVariantList{QStringLiteral("bob"), qint64(1)} << "" << "";
+        QTest::newRow("distinct texts by steps")
+            << "WITH RECURSIVE s(v) AS (SELECT MIN(C_YuanGongID) FROM {T} UNION ALL "
+               "SELECT (SELECT MIN(C_YuanGongID) FROM {T} WHERE C_YuanGongID > s.v) FROM s WHERE s.v IS NOT NULL) "
+               "SELECT COUNT(v) FROM s"
+            << QVariantList() << "" << "3";
+    }
+    void columnsAreColumns() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, refused);
+        QFETCH(QString, answer);
+        if (!refused.isEmpty() && !fx->postgres()) QSKIP("PostgreSQL's reading of the text");
+        if (QTest::currentDataTag() == QLatin1String("a page read backwards"))
+            answer = fx->scalar(QStringLiteral("SELECT MAX(ID) FROM %1 WHERE C_YuanGongID = 'bob'").arg(kLog)).toString();
+        expect(tables(sql), values, refused, answer);
+    }
+
+    // The catalog's table list: the columns the client reads from it.
+    void catalogColumns() {
+        if (!fx->postgres()) QSKIP("PostgreSQL's catalog");
+        expect(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                              "AND LOWER(table_name) = LOWER(?)"),
+               {kLog}, QString(), kLog.toLower());
+        expect(QStringLiteral("SELECT table_type FROM information_schema.tables"), {},
+               QStringLiteral("不允许在语句中使用列 table_type"), QString());
+    }
+
+    // LIKE stops for no cancel inside one match: its pattern is a value or
+    // a short text, its text the shop's columns; and a statement that
+    // writes joins texts only to search them (or to write a number).
+    void likeCostIsBounded_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("answer");
+        const QString pattern = QStringLiteral("LIKE 的模式只能是传入的值或不超过 256 个字的文字");
+        const QString text = QStringLiteral("LIKE 只能在店里各表的列中查找");
+        const QString join = QStringLiteral("增删改语句中只能在 LIKE 的查找中用 || 连接文字");
+        const QVariantList one{QStringLiteral("%a%")};
+        QTest::newRow("pattern a column") << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE C_YuanGongID" << QVariantList() << pattern
+                                          << "";
+        QTest::newRow("pattern a column, by the operator")
+            << "SELECT ID FROM {T} WHERE C_BeiZhu ~~ C_YuanGongID" << QVariantList() << pattern << "";
+        QTest::newRow("pattern a sub-select")
+            << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE (SELECT MAX(C_BeiZhu) FROM {T})" << QVariantList() << pattern << "";
+        QTest::newRow("pattern a long text")
+            << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE '" + QString(257, QLatin1Char('a')) + "'" << QVariantList() << pattern
+            << "";
+        QTest::newRow("pattern a column joined to a value")
+            << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE LOWER(C_BeiZhu) || ?" << one << pattern << "";
+        QTest::newRow("patterns of a sub-select's rows")
+            << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE ANY (SELECT C_BeiZhu FROM {T})" << QVariantList()
+            << "语句中有不支持的写法（LIKE）" << "";
+        QTest::newRow("escape of two characters")
+            << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE ? ESCAPE 'ab'" << one << "LIKE 的 ESCAPE 只能是一个字符" << "";
+        QTest::newRow("an escaped pattern made outside a LIKE")
+            << "SELECT pg_catalog.like_escape(?, '!')" << one << "不允许在语句中调用函数 pg_catalog.like_escape" << "";
+        QTest::newRow("text from a WITH column")
+            << "WITH w AS (SELECT C_BeiZhu AS c FROM {T}) SELECT c FROM w WHERE c LIKE ?" << one << text << "";
+        QTest::newRow("text from a sub-select column")
+            << "SELECT s.c FROM (SELECT C_BeiZhu AS c FROM {T}) s WHERE s.c LIKE ?" << one << text << "";
+        QTest::newRow("text by a name beside a sub-select")
+            << "SELECT a.ID FROM {T} a, (SELECT 1 AS x) s WHERE C_BeiZhu LIKE ?" << one << text << "";
+        QTest::newRow("text of a function") << "SELECT ID FROM {T} WHERE SUBSTR(C_BeiZhu, 1) LIKE ?" << one << text << "";
+        QStringList wide;
+        for (int i = 0; i < 33; ++i) wide << QStringLiteral("COALESCE(C_BeiZhu,'')");
+        QTest::newRow("text of 33 columns") << "SELECT ID FROM {T} WHERE LOWER(" + wide.join(QStringLiteral(" || ")) + ") LIKE ?"
+                                            << one << "LIKE 一次查找的列过多（超过 32 个）" << "";
+        QTest::newRow("a column doubled") << "UPDATE {T} SET C_BeiZhu = C_BeiZhu || C_BeiZhu" << QVariantList() << join << "";
+        QTest::newRow("a column doubled into new rows")
+            << "INSERT INTO {T} (C_BeiZhu) SELECT C_BeiZhu || C_BeiZhu FROM {T}" << QVariantList() << join << "";
+        QTest::newRow("values joined") << "UPDATE {T} SET C_BeiZhu = ? || ?" << QVariantList{QStringLiteral("a"), QStringLiteral("b")}
+                                       << join << "";
+        QTest::newRow("joined in a write's sub-select")
+            << "DELETE FROM {T} WHERE ID IN (SELECT ID FROM {T} WHERE C_BeiZhu || 'x' = ?)" << one << join << "";
+        // The shop's own.
+        QTest::newRow("fuzzy search")
+            << "SELECT C_BeiZhu FROM {T} WHERE LOWER(COALESCE(C_YuanGongID,'') || COALESCE(C_BeiZhu,'')) LIKE LOWER(?) ORDER BY ID"
+            << QVariantList{QStringLiteral("%BOB %")} << "" << " 2.25 ";
+        QTest::newRow("fuzzy search with ESCAPE")
+            << "SELECT C_BeiZhu FROM {T} WHERE LOWER(COALESCE(C_YuanGongID,'') || COALESCE(C_BeiZhu,'')) "
+               "LIKE LOWER(?) ESCAPE '\\' ORDER BY ID"
+            << QVariantList{QStringLiteral("%\\_%")} << "" << "xA_By";
+        QTest::newRow("fuzzy search on a join with aliases")
+            << "SELECT a.C_YuanGongID FROM {T} a JOIN {U} b ON b.C_BeiZhu = a.C_BeiZhu "
+               "WHERE LOWER(COALESCE(a.C_BeiZhu,'') || COALESCE(b.C_ZhuID,'')) LIKE LOWER(?)"
+            << QVariantList{QStringLiteral("%XB0%")} << "" << "ann";
+        QTest::newRow("a short pattern written") << "SELECT COUNT(*) FROM {T} WHERE LOWER(C_BeiZhu) LIKE '%x%'" << QVariantList()
+                                                 << "" << "2";
+        QTest::newRow("a delete by a fuzzy search")
+            << "DELETE FROM {T} WHERE LOWER(COALESCE(C_YuanGongID,'') || COALESCE(C_BeiZhu,'')) LIKE LOWER(?)"
+            << QVariantList{QStringLiteral("cat%")} << "" << "1";
+        const QString cents = QStringLiteral("(%1 + CAST(? AS BIGINT))").arg(money::centsSql(QStringLiteral("C_BeiZhu")));
+        QTest::newRow("a balance written as money text")
+            << "UPDATE {T} SET C_BeiZhu = " + money::textSql(cents) + " WHERE C_YuanGongID = ?"
+            << QVariantList{qint64(-4005), qint64(-4005), qint64(-4005), qint64(-4005), QStringLiteral("cat")} << "" << "1";
+    }
+    void likeCostIsBounded() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, refused);
+        QFETCH(QString, answer);
+        if (!refused.isEmpty() && !fx->postgres()) QSKIP("PostgreSQL's reading of the text");
+        const int rows = fx->count(kLog);
+        expect(tables(sql), values, refused, answer);
+        if (QTest::currentTestFailed()) return;
+        if (!refused.isEmpty()) QCOMPARE(fx->count(kLog, QStringLiteral("LENGTH(C_BeiZhu) > 6")), 0);
+        if (QTest::currentDataTag() == QLatin1String("a balance written as money text"))
+            QCOMPARE(fx->field(kLog, QStringLiteral("C_BeiZhu"), QStringLiteral("C_YuanGongID"), QStringLiteral("cat")),
+                     QStringLiteral("-0.05"));
+        if (refused.isEmpty() && !sql.startsWith(QLatin1String("DELETE"))) QCOMPARE(fx->count(kLog), rows);
+    }
+
+    // A value given as a LIKE's pattern is a text of at most 256
+    // characters (as PostgreSQL counts them), or null.
+    void patternValueLength_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("rows");  // found, when it runs
+        const QString tooLong = QStringLiteral("搜索内容过长（超过 256 个字）");
+        QTest::newRow("256") << QVariant(QString(256, QLatin1Char('%'))) << "" << 5;
+        QTest::newRow("257") << QVariant(QString(257, QLatin1Char('%'))) << tooLong << 0;
+        QTest::newRow("256 Chinese") << QVariant(QString(256, QChar(0x4E2D))) << "" << 0;
+        QTest::newRow("257 Chinese") << QVariant(QString(257, QChar(0x4E2D))) << tooLong << 0;
+        QTest::newRow("255 and one past the BMP")
+            << QVariant(QString(255, QLatin1Char('%')) + QString::fromUcs4(U"\U0001F600")) << "" << 0;
+        QTest::newRow("null") << QVariant() << "" << 0;
+        QTest::newRow("a number") << QVariant(qint64(5)) << QStringLiteral("搜索内容须是文字") << 0;
+    }
+    void patternValueLength() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, refused);
+        QFETCH(int, rows);
+        if (!fx->postgres()) QSKIP("PostgreSQL's reading of the text");
+        const QString search =
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LOWER(COALESCE(C_BeiZhu,'')) LIKE LOWER(?) AND ID > ?").arg(kLog);
+        QCOMPARE(pgcheck::check(search)->patternValues, QVector<int>{1});
+        std::unique_ptr<WireClient> c = fx->wireClient();
+        try {
+            const ResultSet rs = c->query(QStringLiteral("SQL"), search, {value, qint64(0)});
+            QVERIFY2(refused.isEmpty(), "ran");
+            QCOMPARE(rs.rows.first().first().toInt(), rows);
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), refused);
+        }
+    }
+};
+
+QTEST_MAIN(TstPgCheck)
+#include "tst_pgcheck.moc"
