@@ -57,8 +57,8 @@ const char* const kCatalogView = "tables";
 const char* const kCatalogColumns[] = {"table_name", "table_schema"};
 
 // A LIKE's text joins at most this many columns (the widest search, over
-// the repair orders, joins 14).
-constexpr int kMaxLikeColumns = 32;
+// the repair orders, joins 14); each holds at most kMaxStoredText bytes.
+constexpr int kMaxLikeColumns = 16;
 
 using Names = QVector<QByteArray>;
 
@@ -233,6 +233,7 @@ private:
     QVector<Level> m_levels;  // the levels around the part walked, innermost last
     QVector<Cte> m_ctes;      // the WITH queries around it
     int m_likeText = 0;       // inside a LIKE's text side
+    int m_likes = 0;          // the statement's LIKEs so far
     int m_boundedText = 0;    // inside a join of texts found bounded
     const PgQuery__FuncCall* m_likeEscape = nullptr;  // the ESCAPE of the LIKE walked
 
@@ -690,6 +691,9 @@ private:
     // the values come) or a short text, the text the shop's columns.
     void like(const PgQuery__AExpr* e) {
         if (!e->lexpr || !e->rexpr) return refuse(QStringLiteral("语句中有不支持的写法（LIKE）"));
+        // A row's matches, one after another, are not stopped either: the
+        // shop searches with one.
+        if (++m_likes > 1) return refuse(QStringLiteral("一条语句只能有一个 LIKE 查找"));
         const PgQuery__Node* pattern = e->rexpr;
         const PgQuery__FuncCall* escape = plainCall(pattern, "pg_catalog", "like_escape", 2);
         if (escape) pattern = escape->args[0];
@@ -743,6 +747,11 @@ private:
             }
             if (f->func_variadic || f->over || f->agg_within_group) {
                 refuse(QStringLiteral("语句中有不支持的写法（%1）").arg(joined(f->funcname, f->n_funcname)));
+                return false;
+            }
+            // A TRIM of a set of characters costs the text's length times the set's, past any cancel.
+            if (syntax && !escape && f->n_args != 1) {
+                refuse(trimOfASetRefused());
                 return false;
             }
         } else if (d == &pg_query__range_var__descriptor) {

@@ -455,6 +455,13 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         *error = QStringLiteral("语句的参数过多（超过 %1 个）").arg(kMaxStatementValues);
         return false;
     }
+    const auto textsFit = [&](bool writes) {
+        for (int i = 0; writes && i < req.params.size(); ++i) {
+            *error = storedTextRefusal(req.params.at(i));
+            if (!error->isEmpty()) return false;
+        }
+        return true;
+    };
     const auto valuesMatch = [&](int placeholders) {
         if (placeholders == req.params.size()) return true;
         *error = QStringLiteral("参数个数不符：语句有 %1 个参数，收到 %2 个值").arg(placeholders).arg(req.params.size());
@@ -473,7 +480,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
             *error = QStringLiteral("保存点只能在事务中使用");
             return false;
         }
-        if (!valuesMatch(c.values)) return false;
+        if (!valuesMatch(c.values) || !textsFit(c.writes)) return false;
         // A LIKE's pattern is bounded before it runs: no match stops once begun.
         for (const int n : c.patternValues) {
             const QString refused = pgcheck::patternRefusal(req.params.at(n - 1));
@@ -506,6 +513,8 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         st->q = cached(st->text, &placeholders, error, &st->once);
         if (!st->q) return false;
         if (!valuesMatch(placeholders)) return false;
+        sqlite3_stmt* stmt = sqliteStatement(*st->q);
+        if (!textsFit(stmt && !sqlite3_stmt_readonly(stmt))) return false;
     }
     for (int i = 0; i < req.params.size(); ++i) st->q->bindValue(i, req.params.at(i));
     return true;
@@ -1027,6 +1036,14 @@ Reply TServerMethods1::apply(const Request& req) {
         }
         if (!missing.isEmpty()) {
             r.apply.failed.append({i, QStringLiteral("Field '%1' not found in table %2").arg(missing, table)});
+            ++r.apply.errorCount;
+            continue;
+        }
+        QString tooLong;
+        for (const QVariant& v : std::as_const(values))
+            if (tooLong.isEmpty()) tooLong = storedTextRefusal(v);
+        if (!tooLong.isEmpty() && c.kind != ChangeKind::Delete) {
+            r.apply.failed.append({i, tooLong});
             ++r.apply.errorCount;
             continue;
         }

@@ -168,9 +168,8 @@ void boundedLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, sqlite3_strlike(reinterpret_cast<const char*>(pattern), reinterpret_cast<const char*>(text), esc) == 0);
 }
 
-// TRIM of a set of characters costs the text's length times the set's.
 void trimOfASet(sqlite3_context* ctx, int, sqlite3_value**) {
-    sqlite3_result_error(ctx, "不允许在语句中使用 TRIM 去掉空格以外的字符", -1);
+    sqlite3_result_error(ctx, trimOfASetRefused().toUtf8().constData(), -1);
 }
 
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
@@ -325,6 +324,16 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
 }
 
 quint64 sqliteLockWaits() { return g_lockWaits.loadRelaxed(); }
+
+QString storedTextRefusal(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString) return QString();
+    const QString& text = *static_cast<const QString*>(value.constData());
+    // A UTF-16 unit is at most three bytes of UTF-8.
+    if (text.size() * 3 <= kMaxStoredText || text.toUtf8().size() <= kMaxStoredText) return QString();
+    return QStringLiteral("保存的文字过长（超过 %1 字节）").arg(kMaxStoredText);
+}
+
+QString trimOfASetRefused() { return QStringLiteral("不允许在语句中使用 TRIM 去掉空格以外的字符"); }
 
 QString likePatternTooLong() { return QStringLiteral("搜索内容过长（超过 %1 个字）").arg(kMaxLikePattern); }
 

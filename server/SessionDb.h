@@ -156,6 +156,13 @@ constexpr int kMaxStatementValues = 4096;
 // no interrupt within one match, whose cost is the text's length times this.
 constexpr int kMaxLikePattern = 256;
 QString likePatternTooLong();
+// A text a workstation stores, in UTF-8 bytes: a LIKE's text is made of
+// stored columns, and what one match costs grows with them.
+constexpr int kMaxStoredText = 1 << 20;
+// Empty when value may be stored.
+QString storedTextRefusal(const QVariant& value);
+// A TRIM of characters other than spaces costs the text's length times theirs.
+QString trimOfASetRefused();
 
 bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr);
 // How often an SQLite session of this process has started waiting for

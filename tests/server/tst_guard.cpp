@@ -116,6 +116,43 @@ private slots:
         }
     }
 
+    // A text a workstation stores is at most 1 MiB of UTF-8, whether a
+    // statement's value or a dataset's change; a read takes longer ones.
+    void storedTextBounded_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("1 MiB") << QString(1 << 20, QLatin1Char('x')) << true;
+        QTest::newRow("1 MiB and a byte") << QString((1 << 20) + 1, QLatin1Char('x')) << false;
+        QTest::newRow("Chinese, 1 MiB and a byte") << QString((1 << 20) / 3 + 1, QChar(0x7EF4)) << false;
+    }
+    void storedTextBounded() {
+        QFETCH(QString, text);
+        QFETCH(bool, fits);
+        const QString tooLong = QStringLiteral("保存的文字过长（超过 1048576 字节）");
+        fx->exec(QStringLiteral("DELETE FROM %1").arg(kLog));
+        auto c = client();
+        const QString insert = QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'long')").arg(kLog);
+        try {
+            c->execute(QStringLiteral("SQL"), insert, {text});
+            QVERIFY(fits);
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), tooLong);
+            QVERIFY(!fits);
+        }
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'long'")), fits ? 1 : 0);
+        // The same through a dataset's apply.
+        c->query(QStringLiteral("SQL"), QStringLiteral("SELECT C_BeiZhu, C_ChuLiJieGuo FROM %1 WHERE ID = 0").arg(kLog));
+        ChangeField note{QStringLiteral("C_BeiZhu"), FieldType::String, false, true, QVariant(), text};
+        ChangeField kind{QStringLiteral("C_ChuLiJieGuo"), FieldType::String, false, true, QVariant(), QStringLiteral("applied")};
+        const ApplyResult r = c->apply(QStringLiteral("SQL"), {Change{ChangeKind::Insert, {note, kind}}}, 0);
+        QCOMPARE(r.errorCount, fits ? 0 : 1);
+        if (!fits) QCOMPARE(r.failed.value(0).text, tooLong);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'applied'")), fits ? 1 : 0);
+        // Read, it is only a value.
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT LENGTH(?) AS n"), {text}).rows.value(0).value(0).toInt(),
+                 int(text.size()));
+    }
+
     // The connection's authorizer itself, past the server's check of the
     // text: what makes, drops or alters anything is not even prepared,
     // while the same text prepares on a connection without it.

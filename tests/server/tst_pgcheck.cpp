@@ -241,9 +241,12 @@ private slots:
             << "SELECT a.ID FROM {T} a, (SELECT 1 AS x) s WHERE C_BeiZhu LIKE ?" << one << text << "";
         QTest::newRow("text of a function") << "SELECT ID FROM {T} WHERE SUBSTR(C_BeiZhu, 1) LIKE ?" << one << text << "";
         QStringList wide;
-        for (int i = 0; i < 33; ++i) wide << QStringLiteral("COALESCE(C_BeiZhu,'')");
-        QTest::newRow("text of 33 columns") << "SELECT ID FROM {T} WHERE LOWER(" + wide.join(QStringLiteral(" || ")) + ") LIKE ?"
-                                            << one << "LIKE 一次查找的列过多（超过 32 个）" << "";
+        for (int i = 0; i < 17; ++i) wide << QStringLiteral("COALESCE(C_BeiZhu,'')");
+        QTest::newRow("text of 17 columns") << "SELECT ID FROM {T} WHERE LOWER(" + wide.join(QStringLiteral(" || ")) + ") LIKE ?"
+                                            << one << "LIKE 一次查找的列过多（超过 16 个）" << "";
+        QTest::newRow("two LIKEs") << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE ? OR C_YuanGongID LIKE ?"
+                                   << QVariantList{QStringLiteral("%a%"), QStringLiteral("%a%")} << "一条语句只能有一个 LIKE 查找"
+                                   << "";
         QTest::newRow("a column doubled") << "UPDATE {T} SET C_BeiZhu = C_BeiZhu || C_BeiZhu" << QVariantList() << join << "";
         QTest::newRow("a column doubled into new rows")
             << "INSERT INTO {T} (C_BeiZhu) SELECT C_BeiZhu || C_BeiZhu FROM {T}" << QVariantList() << join << "";
