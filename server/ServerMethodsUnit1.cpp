@@ -368,7 +368,7 @@ bool TServerMethods1::waitForReplyRoom() {
 // measured once taken in. Only the session holding the write turn is in a
 // transaction, so that is one session's row at most.
 quint32 TServerMethods1::rowBound() const {
-    if (m_replyRoom || m_inSessionTransaction || !m_ctx.memory) return m_ctx.maxReply;
+    if (m_replyRoom || inTransaction() || !m_ctx.memory) return m_ctx.maxReply;
     return quint32(qMin<qint64>(MemoryBudget::kUnmetered, m_ctx.maxReply));
 }
 
