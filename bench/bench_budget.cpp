@@ -7,7 +7,9 @@
 //             text values of an eighth of it each (SQLite takes no value over
 //             16 MiB, as UTF-16 here), answered with their total length
 //   replies   --replies sessions (default 20), each asking for a reply at
-//             the cap: four stored rows of a 15.7 MB text (62.9 MB of 64 MiB)
+//             the cap: four stored rows of a 15.7 MB text (62.9 MB of 64 MiB),
+//             or with --value-mb=N one stored row of an N MB text (on
+//             PostgreSQL a row that large reaches the server whole)
 //   ordinary  another workstation reading a page of the operation log (30
 //             rows) every 250 ms meanwhile
 //
@@ -28,7 +30,7 @@
 // it waits for room, or closed when it had room and its frame never came
 // whole (no reply: counted as lost, which is right here).
 //
-// Usage: bench_budget [--sessions=N] [--frame-mb=N] [--replies=N] [--budget-mb=N] [--hold]
+// Usage: bench_budget [--sessions=N] [--frame-mb=N] [--replies=N] [--value-mb=N] [--budget-mb=N] [--hold]
 //        (--budget-mb sets the server's MemoryBudgetBytes; default: its own default)
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
@@ -84,7 +86,11 @@ int serve(int argc, char** argv) {
     for (int i = 0; i < 30; ++i)
         fx.exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, ?)"),
                 {QStringLiteral("第 %1 行").arg(i), QStringLiteral("成功")});
-    for (int i = 0; i < 4; ++i)
+    const int valueMb = qEnvironmentVariableIntValue("QV_VALUE_MB");
+    if (valueMb > 0)
+        fx.exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'cap')"),
+                {QString(qsizetype(valueMb) * 1000 * 1000, QLatin1Char('x'))});
+    for (int i = 0; i < 4 && valueMb <= 0; ++i)
         fx.exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'cap')"),
                 {QString(15 << 20, QLatin1Char('x'))});
     return fx.serveUntilInputEnds(app);
@@ -250,6 +256,7 @@ int main(int argc, char** argv) {
     const int sessions = option(args, QStringLiteral("--sessions"), 150);
     const int frameMb = std::max(1, option(args, QStringLiteral("--frame-mb"), 60));
     const int replies = option(args, QStringLiteral("--replies"), 20);
+    const int valueMb = option(args, QStringLiteral("--value-mb"), 0);
     const int budgetMb = option(args, QStringLiteral("--budget-mb"), 0);
     const bool hold = args.contains(QStringLiteral("--hold"));
 
@@ -257,6 +264,7 @@ int main(int argc, char** argv) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QV_BUDGET_CHILD"), QStringLiteral("1"));
     if (budgetMb) env.insert(QStringLiteral("QV_BUDGET_MB"), QString::number(budgetMb));
+    if (valueMb) env.insert(QStringLiteral("QV_VALUE_MB"), QString::number(valueMb));
     child.setProcessEnvironment(env);
     child.setStandardErrorFile(QProcess::nullDevice());  // a line for every session told or closed
     child.start(QCoreApplication::applicationFilePath(), {});
@@ -266,9 +274,10 @@ int main(int argc, char** argv) {
     }
     const quint16 port = quint16(child.readLine().trimmed().toUInt());
     const qint64 pid = child.processId();
-    std::printf("engine: %s; %d sessions x %d MB frames%s, %d replies at the cap\n",
+    std::printf("engine: %s; %d sessions x %d MB frames%s, %d replies at the cap%s\n",
                 qEnvironmentVariableIsSet("QV_TEST_PG") ? "PostgreSQL" : "SQLite", sessions, frameMb,
-                hold ? " but their last byte" : "", replies);
+                hold ? " but their last byte" : "", replies,
+                valueMb ? qPrintable(QStringLiteral(" (one value of %1 MB)").arg(valueMb)) : "");
 
     // The frame: a query whose four values make up its size.
     Request big;

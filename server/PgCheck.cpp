@@ -1301,8 +1301,17 @@ QString runText(const Checked& c, quint32 maxBytes) {
         .arg(c.text, size, QString::number(maxBytes), QLatin1String(kRowTooLarge));
 }
 
-bool rowTooLarge(const QString& code, const QString& message) {
-    return code == QLatin1String("22P02") && message.contains(QLatin1String(kRowTooLarge));
+bool rowTooLarge(const QString& code, const QString& message, qint64* rowBytes) {
+    if (code != QLatin1String("22P02")) return false;
+    const qsizetype at = message.indexOf(QLatin1String(kRowTooLarge));
+    if (at < 0) return false;
+    if (rowBytes) {
+        qsizetype end = at + qsizetype(qstrlen(kRowTooLarge));
+        const qsizetype digits = end;
+        while (end < message.size() && message.at(end).isDigit()) ++end;
+        *rowBytes = message.mid(digits, end - digits).toLongLong();
+    }
+    return true;
 }
 
 }  // namespace pgcheck

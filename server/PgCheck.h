@@ -39,11 +39,12 @@ std::shared_ptr<const Checked> check(const QString& sql);
 
 // What runs for a checked text: a read that returns rows made to fail on a
 // row whose text passes maxBytes before the row is sent (libpq takes a row
-// whole before it can be measured).
+// whole before it can be measured). The error carries the row's size.
 QString runText(const Checked& c, quint32 maxBytes);
 
-// The error PostgreSQL gives for such a row.
-bool rowTooLarge(const QString& code, const QString& message);
+// The error PostgreSQL gives for such a row; *rowBytes: the row's size as
+// text, told apart from the bound it passed.
+bool rowTooLarge(const QString& code, const QString& message, qint64* rowBytes = nullptr);
 
 // Whether two texts, each read as a client's (? for its values), are one
 // statement tree, wherever their parts stand in them.

@@ -359,7 +359,8 @@ private:
         ctx.transactionLimitMs = m_limits.transactionLimitMs;
         ctx.maxReply = m_limits.maxFrame;
         ctx.memory = &m_hold;
-        ctx.replyRoom = m_limits.replyCost();
+        ctx.replyRoom = m_limits.replyCost(false);
+        ctx.pgReplyRoom = m_limits.replyCost(true);
         ctx.roomWaitMs = qMax(0, m_limits.frameTimeoutMs);
         auto methods = std::make_unique<TServerMethods1>(m_dir, ctx);
         QString err;

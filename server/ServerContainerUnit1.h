@@ -36,7 +36,7 @@ struct ServerLimits {
     // hold together (see MemoryBudget). Never less than one session alone
     // needs for a frame and a reply at the cap.
     qint64 memoryBudget = qint64(320) << 20;
-    qint64 budgetBytes() const { return qMax(memoryBudget, frameCost(maxFrame, false) + replyCost()); }
+    qint64 budgetBytes() const { return qMax(memoryBudget, frameCost(maxFrame, false) + replyCost(false)); }
     // What a frame of n bytes takes from the budget while it is read and
     // carried out: its bytes and the values decoded from them (a text takes
     // two bytes a character). On PostgreSQL Qt's driver also writes the
@@ -45,8 +45,11 @@ struct ServerLimits {
     // frame over the budget is read when nothing else holds room.
     static qint64 frameCost(quint32 n, bool postgres) { return (postgres ? 9 : 3) * qint64(n); }
     // What a reply takes while it is built: the reply up to the cap and a
-    // value on its way into it.
-    qint64 replyCost() const { return 2 * qint64(maxFrame); }
+    // value on its way into it. On PostgreSQL a row is held whole by libpq's
+    // buffer, by its result and by the driver's text of it (two bytes a
+    // character) before it goes into the reply: measured, a 60 MB value
+    // took 286 MB, so five times the cap.
+    qint64 replyCost(bool postgres) const { return (postgres ? 5 : 2) * qint64(maxFrame); }
     // Before its key is checked a connection may send only its open request,
     // at most kMaxOpenFrame bytes, within this time; such connections have a
     // cap of their own, apart from maxConnections, and within the

@@ -357,15 +357,29 @@ quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRela
 bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) {
     if (m_replyRoom || bytes <= MemoryBudget::kUnmetered || !m_ctx.memory) return true;
     MemoryBudget::Hold& hold = *m_ctx.memory;
-    if (hold.bytes() > 0) return m_replyRoom = hold.tryAdd(m_ctx.replyRoom);
-    if (hold.tryTake(m_ctx.replyRoom)) return m_replyRoom = true;
+    const qint64 room = m_ctx.db->isPostgres() ? m_ctx.pgReplyRoom : m_ctx.replyRoom;
+    if (hold.bytes() > 0) return m_replyRoom = hold.tryAdd(room);
+    if (hold.tryTake(room)) return m_replyRoom = true;
     if (!readOnly) return waitForReplyRoom();
     *runAgain = true;
     return false;
 }
 
 bool TServerMethods1::waitForReplyRoom() {
-    return m_replyRoom = m_ctx.memory->waitFor(m_ctx.replyRoom, m_ctx.roomWaitMs);
+    return m_replyRoom =
+               m_ctx.memory->waitFor(m_ctx.db->isPostgres() ? m_ctx.pgReplyRoom : m_ctx.replyRoom, m_ctx.roomWaitMs);
+}
+
+// libpq and Qt's driver hold a PostgreSQL row whole, several times over,
+// before it can be measured; so PostgreSQL itself refuses a row over what
+// needs no room, before sending it, and the read runs again with the
+// reply's cap once the room is held. In a session transaction that refusal
+// would undo the transaction: there the row comes up to the cap and is
+// measured once taken in. Only the session holding the write turn is in a
+// transaction, so that is one session's row at most.
+quint32 TServerMethods1::rowBound() const {
+    if (m_replyRoom || inTransaction() || !m_ctx.memory) return m_ctx.maxReply;
+    return quint32(qMin<qint64>(MemoryBudget::kUnmetered, m_ctx.maxReply));
 }
 
 QByteArray TServerMethods1::handleOnce(const Request& req) {
@@ -440,7 +454,7 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
 
 // The provider takes the text as its command text; the statement is made
 // ready with its values.
-bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString* error) {
+bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString* error, quint32 maxRow) {
     if (!isProvider(req.provider)) {
         *error = QStringLiteral("Provider not found: %1").arg(req.provider);
         return false;
@@ -490,7 +504,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
             }
         }
         m_commandTable[req.provider] = c.table;
-        st->text = pgcheck::runText(c, m_ctx.maxReply);
+        st->text = pgcheck::runText(c, maxRow ? maxRow : m_ctx.maxReply);
         if (req.params.isEmpty()) {
             // PostgreSQL prepares single queries only: a text without values
             // runs as it stands.
@@ -619,7 +633,9 @@ struct CancelSettled {
 // A read whose reply needs room that the budget has not got now lets go of
 // what it read, waits its turn holding no memory (on PostgreSQL outside a
 // transaction its connection goes too, when libpq's buffer grew with a
-// large row), and runs again from the start, within the request's time.
+// large row), and runs again from the start, within the request's time. A
+// PostgreSQL read whose row was refused for want of room runs again with
+// room held, taken at once or waited for.
 QByteArray TServerMethods1::query(const Request& req) {
     for (;;) {
         bool runAgain = false;
@@ -630,7 +646,7 @@ QByteArray TServerMethods1::query(const Request& req) {
             m_connectionEnded = true;
             if (!reopenIfLost()) return failurePayload(QStringLiteral("数据库连接已中断，无法重新连接"));
         }
-        if (!waitForReplyRoom()) return failurePayload(kNoRoomForReply);
+        if (!m_replyRoom && !waitForReplyRoom()) return failurePayload(kNoRoomForReply);
     }
 }
 
@@ -638,7 +654,7 @@ QByteArray TServerMethods1::queryOnce(const Request& req, bool* runAgain) {
     Statement st;
     QString err;
     QV_WATCH_CLIENT(watch);  // preparing a long text takes time too
-    if (!prepareCommand(req, &st, &err)) return failurePayload(err);
+    if (!prepareCommand(req, &st, &err, rowBound())) return failurePayload(err);
     HeldTurn turn;  // ends after the rows are read
     if (!turnFor(st, &turn, &err)) return failurePayload(err);
     if (turn.held()) QV_WATCH_TURN(watch);
@@ -654,14 +670,29 @@ QByteArray TServerMethods1::queryOnce(const Request& req, bool* runAgain) {
 QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit,
                                        bool* runAgain) {
     QSqlQuery& q = st.own ? *st.own : *st.q;
-    const bool ok = st.own ? q.exec(st.text) : q.exec();
-    if (!ok) {
-        const QString err = statementError(q.lastError(), int(watch->fired()), transactionLimit);
-        q.finish();
-        return failurePayload(err);
-    }
-    const bool readOnly = st.checked && !st.checked->writes;
     QueryReplyWriter w(m_ctx.maxReply);
+    // The driver takes PostgreSQL's rows one at a time (single-row mode for
+    // a forward-only query): an error after some rows stops the rest.
+    const auto failed = [&] {
+        const QSqlError e = q.lastError();
+        qint64 rowBytes = 0;
+        if (!pgcheck::rowTooLarge(e.nativeErrorCode(), e.databaseText(), &rowBytes) || rowBytes > qint64(m_ctx.maxReply)) {
+            const QString err = statementError(e, int(watch->fired()), transactionLimit);
+            q.finish();
+            return failurePayload(err);
+        }
+        // Over the bound of what needs no room, under the cap: nothing of
+        // the row came and the statement is over, so it takes room, or
+        // waits for it holding nothing, and runs again.
+        q.finish();
+        if (roomForReply(w.size() + qMax(rowBytes, MemoryBudget::kUnmetered + 1), true, runAgain) || *runAgain) {
+            *runAgain = true;
+            return QByteArray();
+        }
+        return failurePayload(kNoRoomForReply);
+    };
+    if (!(st.own ? q.exec(st.text) : q.exec())) return failed();
+    const bool readOnly = st.checked && !st.checked->writes;
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QVector<bool> typeKnown(n, false);
@@ -700,11 +731,7 @@ QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scop
             return failurePayload(tooLarge(m_ctx.maxReply));
         }
     }
-    if (q.lastError().isValid()) {
-        const QString err = statementError(q.lastError(), int(watch->fired()), transactionLimit);
-        q.finish();
-        return failurePayload(err);
-    }
+    if (q.lastError().isValid()) return failed();
     q.finish();
     return w.finish();
 }

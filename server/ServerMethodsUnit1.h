@@ -31,9 +31,11 @@ struct SessionContext {
     quint32 maxReply = wire::kDefaultMaxFrame;
     // The session's share of the server's memory budget (null: none). A
     // query's reply growing past MemoryBudget::kUnmetered takes replyRoom
-    // bytes of it, waiting at most roomWaitMs (0: as long as it takes).
+    // bytes of it (pgReplyRoom on PostgreSQL, known once the session's
+    // connection is), waiting at most roomWaitMs (0: as long as it takes).
     MemoryBudget::Hold* memory = nullptr;
     qint64 replyRoom = 0;
+    qint64 pgReplyRoom = 0;
     int roomWaitMs = 0;
 };
 
@@ -81,7 +83,9 @@ private:
     wire::Reply apply(const wire::Request& req);
     wire::Reply transaction(wire::Op op);
     QByteArray handleOnce(const wire::Request& req);
-    bool prepareCommand(const wire::Request& req, Statement* st, QString* error);
+    // PostgreSQL: a read refuses a row whose text passes maxRow (0: the
+    // reply's cap) before the row is sent.
+    bool prepareCommand(const wire::Request& req, Statement* st, QString* error, quint32 maxRow = 0);
     // A text too long to keep is prepared into *once instead.
     QSqlQuery* cached(const QString& sql, int* placeholders, QString* error, std::unique_ptr<QSqlQuery>* once);
     bool run(const QString& sql, QString* error);
@@ -116,6 +120,9 @@ private:
     // waitForReplyRoom() holds the room.
     bool roomForReply(qint64 bytes, bool readOnly, bool* runAgain);
     bool waitForReplyRoom();
+    // What a PostgreSQL row may come to as it is taken in, before the
+    // budget is asked.
+    quint32 rowBound() const;
     QByteArray driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit, bool* runAgain);
     void replyTooLarge();
     QByteArray sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch,

@@ -453,8 +453,13 @@ private slots:
         QSqlQuery q(fx->db());
         const auto checked = pgcheck::check(QString(select).replace(QLatin1Char('?'), QStringLiteral("'large'")));
         QVERIFY(!q.exec(pgcheck::runText(*checked, 1048576)));
-        QVERIFY2(pgcheck::rowTooLarge(q.lastError().nativeErrorCode(), q.lastError().databaseText()),
+        qint64 rowBytes = 0;
+        QVERIFY2(pgcheck::rowTooLarge(q.lastError().nativeErrorCode(), q.lastError().databaseText(), &rowBytes),
                  qPrintable(q.lastError().text()));
+        // The error tells the row's own size, not the bound it passed.
+        QCOMPARE(rowBytes, fx->scalar(QStringLiteral("SELECT octet_length(CAST(ROW(C_BeiZhu, C_ChuLiJieGuo) AS text)) "
+                                                     "FROM %1 WHERE C_ChuLiJieGuo = 'large'").arg(kLog))
+                               .toLongLong());
     }
 
     // Requests sent without reading the replies wait in the connection; the

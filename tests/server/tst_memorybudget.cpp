@@ -9,9 +9,11 @@
 #include "support/DbFixture.h"
 #include "support/RawClient.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -102,6 +104,17 @@ class TstMemoryBudget : public QObject {
         QCOMPARE(other->query(QStringLiteral("SQL"), QStringLiteral("SELECT ID, C_ChuLiJieGuo FROM %1 ORDER BY ID LIMIT 30").arg(kLog))
                      .columns.size(),
                  2);
+    }
+
+    // PostgreSQL: the server's connections to the test's database.
+    QSet<int> serverConnections() {
+        QSet<int> pids;
+        QSqlQuery q(fx->db());
+        if (!q.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                   "AND pid <> pg_backend_pid()")))
+            return pids;
+        while (q.next()) pids << q.value(0).toInt();
+        return pids;
     }
 
 private slots:
@@ -210,6 +223,81 @@ private slots:
         QVERIFY(b.finish());
     }
 
+    // Several sessions read a value over 512 KB at once while the budget is
+    // full: each waits its turn holding nothing of the value, another
+    // workstation is answered meanwhile, and once room frees each is
+    // answered with the value (or told), the budget never holding more than
+    // its figure. On PostgreSQL the value never reached a waiting session:
+    // the database refused its row before sending it, so no connection had
+    // a large row to let go of (it would have been opened afresh).
+    void readsAtOnceWaitHoldingNothing() {
+        Holder a(fx->port()), b(fx->port());
+        QVERIFY(a.start());
+        QVERIFY(b.start());
+        QTRY_COMPARE(fx->memoryInUse(), 2 * capCost());
+        constexpr int n = 6;
+        std::vector<std::unique_ptr<RawClient>> readers;
+        for (int i = 0; i < n; ++i) {
+            readers.push_back(std::make_unique<RawClient>(fx->port(), 60));
+            QVERIFY(readers.back()->open());
+        }
+        const QSet<int> connections = fx->postgres() ? serverConnections() : QSet<int>();
+        std::vector<Reply> replies(n);
+        std::vector<char> got(n, 0);
+        std::atomic<int> done{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([&, i] {
+                got[i] = readers[i]->send(request(Op::Query, kWide)) && readers[i]->reply(Op::Query, &replies[i]);
+                ++done;
+            });
+        const auto joined = qScopeGuard([&] {
+            for (auto& r : readers) r->shutdown();
+            for (auto& t : threads) t.join();
+        });
+        QTRY_COMPARE(fx->memoryWaiting(), n);
+        otherWorkstationAnswered();
+        QCOMPARE(fx->memoryWaiting(), n);
+
+        const qint64 figure = 2 * capCost();
+        qint64 most = 0;
+        QVERIFY(a.finish());
+        QVERIFY(b.finish());
+        while (done.load() < n) {
+            most = qMax(most, fx->memoryInUse());
+            QCoreApplication::processEvents();
+            std::this_thread::yield();
+        }
+        QVERIFY2(most <= figure, qPrintable(QStringLiteral("%1 of %2").arg(most).arg(figure)));
+        int answered = 0;
+        for (int i = 0; i < n; ++i) {
+            QVERIFY(got[i]);
+            if (replies[i].ok) {
+                QCOMPARE(replies[i].result.rows.value(0).value(0).toString(), QString(700000, QLatin1Char('w')));
+                ++answered;
+            } else {
+                QCOMPARE(replies[i].error, kNoRoomForReply);
+            }
+        }
+        QVERIFY(answered > 0);
+        if (fx->postgres()) {
+            const QSet<int> now = serverConnections();
+            QVERIFY2(now.contains(connections), "a session's connection was opened afresh");
+        }
+    }
+
+    // In a session transaction the read is never refused by the database (it
+    // would undo the transaction): a large value is answered, and the
+    // transaction goes on to its commit.
+    void largeReadInTransaction() {
+        auto c = fx->wireClient(20000);
+        c->begin();
+        QCOMPARE(c->query(QStringLiteral("SQL"), kWide).rows.value(0).value(0).toString().size(), 700000);
+        c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('t', 'after')").arg(kLog));
+        c->commit();
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'after'")), 1);
+    }
+
     // A session holding a frame's room never waits for more: its large reply
     // is answered when the room is there (a session alone always finds it,
     // whatever the budget) and refused at once when not. The budget has
@@ -224,7 +312,7 @@ private slots:
         const QByteArray bytes = request(Op::Query, kWide + QStringLiteral(" AND C_BeiZhu <> ?"), {QString(600000, QLatin1Char('p'))});
         ServerLimits limits;
         limits.maxFrame = kCap;
-        setLimit("MemoryBudgetBytes", QString::number(capCost() + cost(bytes.size()) + limits.replyCost() / 2));
+        setLimit("MemoryBudgetBytes", QString::number(capCost() + cost(bytes.size()) + limits.replyCost(fx->postgres()) / 2));
         std::unique_ptr<Holder> other;
         if (othersHold) {
             other = std::make_unique<Holder>(fx->port());
