@@ -1301,6 +1301,10 @@ QString runText(const Checked& c, quint32 maxBytes) {
         .arg(c.text, size, QString::number(maxBytes), QLatin1String(kRowTooLarge));
 }
 
+QString countText(const Checked& c) {
+    return c.rows ? QStringLiteral("SELECT COUNT(*) FROM (%1) qv_r").arg(c.text) : c.text;
+}
+
 bool rowTooLarge(const QString& code, const QString& message, qint64* rowBytes) {
     if (code != QLatin1String("22P02")) return false;
     const qsizetype at = message.indexOf(QLatin1String(kRowTooLarge));

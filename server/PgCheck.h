@@ -41,6 +41,9 @@ std::shared_ptr<const Checked> check(const QString& sql);
 // row whose text passes maxBytes before the row is sent (libpq takes a row
 // whole before it can be measured). The error carries the row's size.
 QString runText(const Checked& c, quint32 maxBytes);
+// What runs for a checked read whose rows nobody takes (executed, not
+// queried): the rows made and counted, none sent.
+QString countText(const Checked& c);
 
 // The error PostgreSQL gives for such a row; *rowBytes: the row's size as
 // text, told apart from the bound it passed.

@@ -504,7 +504,9 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
             }
         }
         m_commandTable[req.provider] = c.table;
-        st->text = pgcheck::runText(c, maxRow ? maxRow : m_ctx.maxReply);
+        // An executed read's rows would come whole through libpq and the
+        // driver, outside the memory budget, to be dropped: none are sent.
+        st->text = req.op == Op::Execute ? pgcheck::countText(c) : pgcheck::runText(c, maxRow ? maxRow : m_ctx.maxReply);
         if (req.params.isEmpty()) {
             // PostgreSQL prepares single queries only: a text without values
             // runs as it stands.
@@ -879,7 +881,7 @@ Reply TServerMethods1::execute(const Request& req) {
         return failure(err);
     }
     Reply r;
-    r.affected = q.numRowsAffected();
+    r.affected = st.checked && st.checked->rows ? (q.next() ? q.value(0).toInt() : 0) : q.numRowsAffected();
     q.finish();
     if (!turn.commit(&err)) return failure(err);
     return r;

@@ -286,6 +286,17 @@ private slots:
         }
     }
 
+    // A read executed rather than queried sends none of its rows: a row past
+    // the reply's cap is made and counted, never taken in by the server.
+    void executedReadTakesNoRows() {
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
+                 {QString(2 * kCap, QLatin1Char('v'))});
+        auto c = fx->wireClient(20000);
+        const qint64 affected = c->execute(QStringLiteral("SQL"), kWide);
+        if (fx->postgres()) QCOMPARE(affected, qint64(2));
+        QVERIFY_THROWS_EXCEPTION(WireError, c->query(QStringLiteral("SQL"), kWide));
+    }
+
     // In a session transaction the read is never refused by the database (it
     // would undo the transaction): a large value is answered, and the
     // transaction goes on to its commit.
