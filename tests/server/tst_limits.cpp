@@ -285,6 +285,20 @@ class TstLimits : public QObject {
 
     std::unique_ptr<WireClient> client() { return fx->wireClient(20000); }
 
+    // Another workstation's bracket, an insert of the note "next": its
+    // error text, empty when it went through.
+    QString otherBracket() {
+        try {
+            auto b = client();
+            b->begin();
+            b->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('next')").arg(kLog));
+            b->commit();
+            return QString();
+        } catch (const WireError& e) {
+            return e.message();
+        }
+    }
+
     // A session holds the write turn now.
     bool turnHeld() {
         if (fx->postgres())
@@ -684,14 +698,7 @@ private slots:
         std::atomic<bool> done{false};
         QString otherError;
         std::thread other([&] {
-            try {
-                auto b = fx->wireClient(20000);
-                b->begin();
-                b->execute(QStringLiteral("SQL"), insert, {QStringLiteral("next")});
-                b->commit();
-            } catch (const WireError& e) {
-                otherError = e.message();
-            }
+            otherError = otherBracket();
             done = true;
         });
         QStringList told;
@@ -768,15 +775,7 @@ private slots:
         });
         // The other workstation asks for the turn only once the first holds it.
         QTRY_VERIFY_WITH_TIMEOUT(turnHeld(), 20000);
-        QString otherError;
-        try {
-            auto b = client();
-            b->begin();
-            b->execute(QStringLiteral("SQL"), insert, {QStringLiteral("next")});
-            b->commit();
-        } catch (const WireError& e) {
-            otherError = e.message();
-        }
+        const QString otherError = otherBracket();
         first.join();
         QCOMPARE(otherError, QString());
         QCOMPARE(told, ended);
@@ -832,15 +831,7 @@ private slots:
             }
         });
         QVERIFY(turnHeld());
-        QString otherError;
-        try {
-            auto b = client();
-            b->begin();
-            b->execute(QStringLiteral("SQL"), insert, {QStringLiteral("next")});
-            b->commit();
-        } catch (const WireError& e) {
-            otherError = e.message();
-        }
+        const QString otherError = otherBracket();
         first.join();
         QCOMPARE(otherError, QString());
         // A text the statement builds is refused on PostgreSQL before it runs.
