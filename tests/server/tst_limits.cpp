@@ -41,6 +41,7 @@
 #include <poll.h>
 #include <vector>
 #include <string>
+#include <functional>
 #include <thread>
 
 using namespace wire;
@@ -285,12 +286,14 @@ class TstLimits : public QObject {
 
     std::unique_ptr<WireClient> client() { return fx->wireClient(20000); }
 
-    // Another workstation's bracket, an insert of the note "next": its
-    // error text, empty when it went through.
-    QString otherBracket() {
+    // Another workstation's bracket, an insert of the note "next" (after
+    // meanwhile, once the bracket has begun): its error text, empty when it
+    // went through.
+    QString otherBracket(const std::function<void()>& meanwhile = {}) {
         try {
             auto b = client();
             b->begin();
+            if (meanwhile) meanwhile();
             b->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('next')").arg(kLog));
             b->commit();
             return QString();
@@ -815,7 +818,7 @@ private slots:
         const QString ended = QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作");
         // Some seconds of matching on either engine, longer than the limit
         // and the few seconds a cancelled PostgreSQL statement is given.
-        if (storedChars) storedChars = fx->postgres() ? 32000000 : 16000000;
+        if (storedChars) storedChars = fx->postgres() ? 24000000 : 16000000;
         fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES (?)").arg(kLog),
                  {storedChars ? QString(storedChars, QLatin1Char('a')) : QStringLiteral("row")});
         const QString pattern = QLatin1Char('%') + QString(253, QLatin1Char('a')) + QStringLiteral("b%");
@@ -831,9 +834,15 @@ private slots:
             }
         });
         QVERIFY(turnHeld());
-        const QString otherError = otherBracket();
+        // PostgreSQL: the turn goes on while the database still runs what
+        // the server gave up.
+        int stillRunning = -1;
+        const QString otherError = otherBracket([&] {
+            if (storedChars && fx->postgres()) stillRunning = fx->serverStatementsRunning();
+        });
         first.join();
         QCOMPARE(otherError, QString());
+        if (storedChars && fx->postgres()) QCOMPARE(stillRunning, 1);
         // A text the statement builds is refused on PostgreSQL before it runs.
         if (storedChars || !fx->postgres())
             QCOMPARE(told, ended);
