@@ -1,5 +1,6 @@
 #include "server/PgCheck.h"
 
+#include "server/PgCost.h"
 #include "server/Schema.h"
 #include "server/SessionDb.h"
 
@@ -61,6 +62,8 @@ const char* const kCatalogColumns[] = {"table_name", "table_schema"};
 constexpr int kMaxLikeColumns = 16;
 
 using Names = QVector<QByteArray>;
+using pgcost::Source;
+using Made = QVector<Source>;  // what each of a list of columns stands for, in order
 
 bool listed(const char* name, const char* const* list, size_t n) {
     for (size_t i = 0; i < n; ++i)
@@ -93,6 +96,7 @@ QString joined(PgQuery__Node* const* names, size_t n) {
 struct ShopSchema {
     QSet<QByteArray> tables;
     QHash<QByteArray, Names> columns;
+    QHash<QByteArray, Made> kinds;  // each column's kind, in order
 };
 const ShopSchema& shopSchema();
 
@@ -191,6 +195,7 @@ public:
     bool writes = false;
     bool inserts = false;
     bool stores = false;  // given: the statement inserts, updates or deletes
+    pgcost::Sources sources;  // what each column named stands for
     QVector<int> patternValues;
 
     void message(const ProtobufCMessage* m) {
@@ -217,6 +222,7 @@ private:
     struct Item {
         QByteArray name;  // its alias, or the relation's own name
         Names columns;    // in order
+        Made made;        // what each column stands for
         bool shopTable = false;
     };
     // One level of a query: its FROM items, and its own output columns
@@ -229,6 +235,7 @@ private:
     struct Cte {
         QByteArray name;
         Names columns;
+        Made made;
     };
     QVector<Level> m_levels;  // the levels around the part walked, innermost last
     QVector<Cte> m_ctes;      // the WITH queries around it
@@ -300,6 +307,22 @@ private:
                 if (it.columns.contains(name)) return true;
         return false;
     }
+    // What an unqualified column stands for: of the innermost level that has it.
+    Source sourceInScope(const char* name) const {
+        for (int l = m_levels.size() - 1; l >= 0; --l)
+            for (const Item& it : m_levels.at(l).items) {
+                const int k = int(it.columns.indexOf(name));
+                if (k >= 0) return it.made.value(k);
+            }
+        return {};
+    }
+    // A star's columns: every one of them taken.
+    static Source every(const Made& made) {
+        Source all;
+        all.every = true;
+        for (const Source& m : made) all.made += m.made;
+        return all;
+    }
 
     static void rename(Names* columns, PgQuery__Node* const* names, size_t n) {
         for (size_t i = 0; i < n; ++i) {
@@ -316,12 +339,17 @@ private:
         const bool plain = !*r->catalogname && !*r->schemaname;
         if (const Cte* cte = plain ? cteInScope(r->relname) : nullptr) {
             item->columns = cte->columns;
+            item->made = cte->made;
         } else if (plain && shopSchema().tables.contains(QByteArray(r->relname))) {
             item->columns = shopSchema().columns.value(QByteArray(r->relname));
+            item->made = shopSchema().kinds.value(QByteArray(r->relname));
             item->shopTable = true;
         } else if (!*r->catalogname && std::strcmp(r->schemaname, kCatalogSchema) == 0 &&
                    std::strcmp(r->relname, kCatalogView) == 0) {
-            for (const char* c : kCatalogColumns) item->columns << QByteArray(c);
+            for (const char* c : kCatalogColumns) {
+                item->columns << QByteArray(c);
+                item->made << Source{pgcost::Kind::Text, {}, false, false};
+            }
         } else {
             QString name = QString::fromUtf8(r->relname);
             if (*r->schemaname) name.prepend(QString::fromUtf8(r->schemaname) + QLatin1Char('.'));
@@ -353,7 +381,7 @@ private:
                 return refuse(QStringLiteral("语句中有不支持的写法（FROM 中的子查询）"));
             // It sees the levels around this one, not this one's items.
             Item item;
-            item.columns = select(r->subquery->select_stmt);
+            item.columns = select(r->subquery->select_stmt, &item.made);
             if (r->alias) {
                 item.name = r->alias->aliasname;
                 rename(&item.columns, r->alias->colnames, r->alias->n_colnames);
@@ -453,12 +481,21 @@ private:
     }
 
     // The output columns of the select whose level is innermost.
-    Names outputs(const PgQuery__SelectStmt* s, const Names& fromColumns) const {
+    // *made: what each stands for.
+    Names outputs(const PgQuery__SelectStmt* s, const Names& fromColumns, Made* made) const {
         Names out;
         if (s->n_values_lists) {
             const PgQuery__Node* first = s->values_lists[0];
             const size_t n = first->node_case == PG_QUERY__NODE__NODE_LIST ? first->list->n_items : 0;
-            for (size_t i = 0; i < n; ++i) out << "column" + QByteArray::number(qulonglong(i + 1));
+            for (size_t i = 0; i < n; ++i) {
+                out << "column" + QByteArray::number(qulonglong(i + 1));
+                Source m;
+                for (size_t r = 0; r < s->n_values_lists; ++r) {
+                    const PgQuery__Node* row = s->values_lists[r];
+                    if (row->node_case == PG_QUERY__NODE__NODE_LIST && i < row->list->n_items) m.made << row->list->items[i];
+                }
+                *made << m;
+            }
             return out;
         }
         for (size_t i = 0; i < s->n_target_list; ++i) {
@@ -466,6 +503,7 @@ private:
             const PgQuery__ResTarget* t = s->target_list[i]->res_target;
             if (*t->name) {
                 out << QByteArray(t->name);
+                *made << Source{pgcost::Kind::Unknown, {t->val}, false, false};
                 continue;
             }
             if (t->val && t->val->node_case == PG_QUERY__NODE__NODE_COLUMN_REF) {
@@ -473,14 +511,19 @@ private:
                 if (c->n_fields && isStar(c->fields[c->n_fields - 1])) {
                     if (c->n_fields == 1) {
                         out += fromColumns;
+                        for (const QByteArray& name : fromColumns) *made << sourceInScope(name.constData());
                     } else if (c->n_fields == 2 && stringOf(c->fields[0])) {
-                        if (const Item* it = itemInScope(stringOf(c->fields[0]))) out += it->columns;
+                        if (const Item* it = itemInScope(stringOf(c->fields[0]))) {
+                            out += it->columns;
+                            *made += it->made;
+                        }
                     }
                     continue;
                 }
             }
             const auto r = figure(t->val);
             out << (r.second ? r.first : QByteArrayLiteral("?column?"));
+            *made << Source{pgcost::Kind::Unknown, {t->val}, false, false};
         }
         return out;
     }
@@ -493,8 +536,11 @@ private:
     }
 
     // A SELECT, with its own level of names; returns its output columns.
-    Names select(const PgQuery__SelectStmt* s) {
+    // *made, when asked: what each output stands for.
+    Names select(const PgQuery__SelectStmt* s, Made* made = nullptr) {
         Names out;
+        Made mine;
+        if (!made) made = &mine;
         if (!ok()) return out;
         if (s->into_clause) {
             refuse(QStringLiteral("不允许执行 SELECT INTO 语句（它会建立新表）"));
@@ -511,15 +557,18 @@ private:
                 refuse(QStringLiteral("语句中有不支持的写法"));
                 return out;
             }
-            out = select(s->larg);
-            select(s->rarg);
+            // Each output is the one of either branch.
+            Made right;
+            out = select(s->larg, made);
+            select(s->rarg, &right);
+            for (int k = 0; k < made->size() && k < right.size(); ++k) (*made)[k].made += right.at(k).made;
             level.shopTablesOnly = false;
         } else {
             for (size_t i = 0; i < s->n_from_clause; ++i) fromEntry(s->from_clause[i], &level, &fromColumns);
         }
         if (ok()) {
             m_levels.push_back(level);
-            if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) out = outputs(s, fromColumns);
+            if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) out = outputs(s, fromColumns, made);
             m_levels.last().outputs = out;
             for (auto [list, n] :
                  {std::pair{s->distinct_clause, s->n_distinct_clause}, std::pair{s->group_clause, s->n_group_clause}})
@@ -550,8 +599,20 @@ private:
         if (with->recursive)
             for (size_t i = 0; i < with->n_ctes; ++i) {
                 const PgQuery__CommonTableExpr* cte = with->ctes[i]->common_table_expr;
-                Cte c{QByteArray(cte->ctename), {}};
+                Cte c{QByteArray(cte->ctename), {}, {}};
                 rename(&c.columns, cte->aliascolnames, cte->n_aliascolnames);
+                // Within the query, its own rows: of the kind its first part
+                // makes, as large as the query lets them be.
+                const PgQuery__SelectStmt* anchor =
+                    cte->ctequery && cte->ctequery->node_case == PG_QUERY__NODE__NODE_SELECT_STMT ? cte->ctequery->select_stmt : nullptr;
+                while (anchor && anchor->op != PG_QUERY__SET_OPERATION__SETOP_NONE) anchor = anchor->larg;
+                for (int k = 0; k < c.columns.size(); ++k) {
+                    Source self{pgcost::Kind::Unknown, {}, false, true};
+                    if (anchor && size_t(k) < anchor->n_target_list &&
+                        anchor->target_list[k]->node_case == PG_QUERY__NODE__NODE_RES_TARGET)
+                        self.made << anchor->target_list[k]->res_target->val;
+                    c.made << self;
+                }
                 m_ctes << c;
             }
         for (size_t i = 0; i < with->n_ctes && ok(); ++i) {
@@ -559,12 +620,15 @@ private:
             if (!cte->ctequery || cte->ctequery->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
                 return refuse(QStringLiteral("WITH 中只能查询，不能增删改数据"));
             if (cte->search_clause || cte->cycle_clause) return refuse(QStringLiteral("语句中有不支持的写法（WITH）"));
-            Names columns = select(cte->ctequery->select_stmt);
+            Made made;
+            Names columns = select(cte->ctequery->select_stmt, &made);
             rename(&columns, cte->aliascolnames, cte->n_aliascolnames);
-            if (with->recursive)
+            if (with->recursive) {
                 m_ctes[first + int(i)].columns = columns;
-            else
-                m_ctes << Cte{QByteArray(cte->ctename), columns};
+                m_ctes[first + int(i)].made = made;
+            } else {
+                m_ctes << Cte{QByteArray(cte->ctename), columns, made};
+            }
         }
     }
 
@@ -635,12 +699,28 @@ private:
     // one (PostgreSQL reads t.f, f no column of t, as f(t)).
     void column(const PgQuery__ColumnRef* c) {
         const char* first = c->n_fields ? stringOf(c->fields[0]) : nullptr;
-        if (c->n_fields == 1 && isStar(c->fields[0])) return;
-        if (c->n_fields == 1 && first && columnInScope(first)) return;
+        if (c->n_fields == 1 && isStar(c->fields[0])) {
+            Made all;
+            if (!m_levels.isEmpty())
+                for (const Item& it : m_levels.last().items) all += it.made;
+            sources.insert(c, every(all));
+            return;
+        }
+        if (c->n_fields == 1 && first && columnInScope(first)) {
+            sources.insert(c, sourceInScope(first));
+            return;
+        }
         if (c->n_fields == 2 && first) {
             if (const Item* it = itemInScope(first)) {
                 const char* name = stringOf(c->fields[1]);
-                if (isStar(c->fields[1]) || (name && it->columns.contains(name))) return;
+                if (isStar(c->fields[1])) {
+                    sources.insert(c, every(it->made));
+                    return;
+                }
+                if (name && it->columns.contains(name)) {
+                    sources.insert(c, it->made.value(int(it->columns.indexOf(name))));
+                    return;
+                }
             }
         }
         refuse(QStringLiteral("不允许在语句中使用列 %1").arg(joined(c->fields, c->n_fields)));
@@ -1102,6 +1182,15 @@ Checked read(const QString& sql) {
     c.repeatable = !walk.inserts;
     c.patternValues = walk.patternValues;
     c.table = tableOf(st);
+    // PostgreSQL looks for a cancel between rows only: what one row may
+    // cost is known before it runs.
+    QString tooCostly;
+    c.cost = pgcost::plan(st, walk.sources, &tooCostly);
+    if (!tooCostly.isEmpty()) {
+        c.refusal = tooCostly;
+        done();
+        return c;
+    }
     // What runs is what was checked: the deparser's text, read again, is
     // the tree the check walked (it writes some trees as other ones).
     PgQueryDeparseResult deparsed = pg_query_deparse_protobuf(parsed.parse_tree);
@@ -1233,6 +1322,15 @@ constexpr const char* kRowTooLarge = "qv_row_too_large_";
 }  // namespace
 
 namespace {
+pgcost::Kind columnKind(const PgQuery__TypeName* t) {
+    const char* name = t && t->n_names ? stringOf(t->names[t->n_names - 1]) : nullptr;
+    if (!name) return pgcost::Kind::Unknown;
+    for (const char* n : {"int2", "int4", "int8", "serial", "bigserial", "smallserial"})
+        if (std::strcmp(name, n) == 0) return pgcost::Kind::Int;
+    if (std::strcmp(name, "bytea") == 0) return pgcost::Kind::Bytes;
+    return pgcost::Kind::Text;
+}
+
 // Read with the parser from the schema's CREATE TABLEs.
 const ShopSchema& shopSchema() {
     static const ShopSchema schema = [] {
@@ -1248,9 +1346,12 @@ const ShopSchema& shopSchema() {
                     const QByteArray table(st->create_stmt->relation->relname);
                     out.tables.insert(table);
                     Names& columns = out.columns[table];
+                    Made& kinds = out.kinds[table];
                     for (size_t k = 0; k < st->create_stmt->n_table_elts; ++k) {
                         const PgQuery__Node* e = st->create_stmt->table_elts[k];
-                        if (e->node_case == PG_QUERY__NODE__NODE_COLUMN_DEF) columns << QByteArray(e->column_def->colname);
+                        if (e->node_case != PG_QUERY__NODE__NODE_COLUMN_DEF) continue;
+                        columns << QByteArray(e->column_def->colname);
+                        kinds << Source{columnKind(e->column_def->type_name), {}, false, false};
                     }
                 }
                 if (tree) pg_query__parse_result__free_unpacked(tree, nullptr);
@@ -1288,6 +1389,14 @@ QString patternRefusal(const QVariant& value) {
 }
 
 std::shared_ptr<const Checked> check(const QString& sql) { return store().get(sql); }
+
+QString valuesRefusal(const Checked& c, const QVariantList& values) {
+    for (const int n : c.patternValues) {
+        const QString refused = n <= values.size() ? patternRefusal(values.at(n - 1)) : QString();
+        if (!refused.isEmpty()) return refused;
+    }
+    return c.cost ? pgcost::refusal(*c.cost, values) : QString();
+}
 
 CacheStats cacheStats() { return store().stats(); }
 

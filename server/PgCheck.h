@@ -15,6 +15,10 @@
 
 #include <memory>
 
+namespace pgcost {
+struct Plan;
+}
+
 namespace pgcheck {
 
 struct Checked {
@@ -27,7 +31,12 @@ struct Checked {
     bool savepoint = false;   // sets, releases or rolls back to a savepoint
     QString table;            // the table after the outer FROM (of a DELETE: its table); empty when none
     QVector<int> patternValues;  // the values (1 for $1) a LIKE takes as its pattern
+    std::shared_ptr<const pgcost::Plan> cost;  // what one row may cost (PgCost.h), by the values sent
 };
+
+// The answer to the values sent for a checked text: empty when they may
+// run it (each LIKE pattern short enough, one row's cost within bounds).
+QString valuesRefusal(const Checked& c, const QVariantList& values);
 
 // The answer to a value given as a LIKE's pattern: empty when it may be one
 // (null, or a text of at most kMaxLikePattern characters, SessionDb.h).

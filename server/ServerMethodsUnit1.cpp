@@ -495,14 +495,10 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
             return false;
         }
         if (!valuesMatch(c.values) || !textsFit(c.writes)) return false;
-        // A LIKE's pattern is bounded before it runs: no match stops once begun.
-        for (const int n : c.patternValues) {
-            const QString refused = pgcheck::patternRefusal(req.params.at(n - 1));
-            if (!refused.isEmpty()) {
-                *error = refused;
-                return false;
-            }
-        }
+        // What one row costs is bounded before it runs: PostgreSQL stops
+        // no expression once begun.
+        *error = pgcheck::valuesRefusal(c, req.params);
+        if (!error->isEmpty()) return false;
         m_commandTable[req.provider] = c.table;
         // An executed read's rows would come whole through libpq and the
         // driver, outside the memory budget, to be dropped: none are sent.

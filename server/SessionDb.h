@@ -157,8 +157,11 @@ constexpr int kMaxStatementValues = 4096;
 constexpr int kMaxLikePattern = 256;
 QString likePatternTooLong();
 // A text a workstation stores, in UTF-8 bytes: a LIKE's text is made of
-// stored columns, and what one match costs grows with them.
-constexpr int kMaxStoredText = 1 << 20;
+// stored columns, and what one match costs grows with them (the widest
+// search, over 14 columns, with a pattern of kMaxLikePattern characters,
+// stays within a third of what one row may cost on PostgreSQL, PgCost.h).
+// Thousands of characters of a note, far more than the shop writes.
+constexpr int kMaxStoredText = 16 << 10;
 // Empty when value may be stored.
 QString storedTextRefusal(const QVariant& value);
 // A TRIM of characters other than spaces costs the text's length times theirs.

@@ -116,19 +116,20 @@ private slots:
         }
     }
 
-    // A text a workstation stores is at most 1 MiB of UTF-8, whether a
-    // statement's value or a dataset's change; a read takes longer ones.
+    // A text a workstation stores is at most kMaxStoredText bytes of
+    // UTF-8, whether a statement's value or a dataset's change; a read
+    // takes longer ones.
     void storedTextBounded_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("fits");
-        QTest::newRow("1 MiB") << QString(1 << 20, QLatin1Char('x')) << true;
-        QTest::newRow("1 MiB and a byte") << QString((1 << 20) + 1, QLatin1Char('x')) << false;
-        QTest::newRow("Chinese, 1 MiB and a byte") << QString((1 << 20) / 3 + 1, QChar(0x7EF4)) << false;
+        QTest::newRow("at the bound") << QString(kMaxStoredText, QLatin1Char('x')) << true;
+        QTest::newRow("a byte over") << QString(kMaxStoredText + 1, QLatin1Char('x')) << false;
+        QTest::newRow("Chinese, a byte over") << QString(kMaxStoredText / 3 + 1, QChar(0x7EF4)) << false;
     }
     void storedTextBounded() {
         QFETCH(QString, text);
         QFETCH(bool, fits);
-        const QString tooLong = QStringLiteral("保存的文字过长（超过 1048576 字节）");
+        const QString tooLong = QStringLiteral("保存的文字过长（超过 %1 字节）").arg(kMaxStoredText);
         fx->exec(QStringLiteral("DELETE FROM %1").arg(kLog));
         auto c = client();
         const QString insert = QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'long')").arg(kLog);

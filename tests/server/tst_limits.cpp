@@ -2,6 +2,7 @@
 // memory in proportion to the frame, replies within the frame limit, one
 // request at a time, time limits, the connection cap and the descriptor
 // limit. Small limits keep every case fast.
+#include "client/kit/Data.h"
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerMethodsUnit1.h"
@@ -50,6 +51,14 @@ namespace {
 
 const QString kRunaway = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c");
 const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+const QString kOrders = QStringLiteral("WXYW_WeiXiuanZhungYeWuXiangXi_SJB");
+// The repair orders' texts, C_CLSM and C_KHDZ among the first.
+const QStringList kOrderTexts = {
+    QStringLiteral("C_CLSM"), QStringLiteral("C_KHDZ"), QStringLiteral("I_YWBH"), QStringLiteral("C_YWLB"),
+    QStringLiteral("C_GDLB"), QStringLiteral("C_CLQK"), QStringLiteral("I_KHBH"), QStringLiteral("C_KHXM"),
+    QStringLiteral("C_KHLB"), QStringLiteral("I_KHDH"), QStringLiteral("I_KHSJ"), QStringLiteral("I_DQBH"),
+    QStringLiteral("C_DQLB"), QStringLiteral("C_DQPZ"), QStringLiteral("C_DQXH"), QStringLiteral("C_JXBM"),
+    QStringLiteral("I_YGID"), QStringLiteral("C_CZYG"), QStringLiteral("T_FSSJ"), QStringLiteral("T_DJSJ")};
 // The server's write turn on PostgreSQL, an advisory lock.
 constexpr qint64 kPgTurn = 0x5156574954;
 
@@ -483,9 +492,10 @@ private slots:
     // server holds one reply at a time, and answers them all once read.
     void unreadRepliesDoNotPileUp() {
         if (kSanitizedBuild) QSKIP("memory figures mean nothing under AddressSanitizer");
-        const QString sql = QStringLiteral("WITH RECURSIVE c(s) AS (SELECT CAST('0' AS TEXT) UNION ALL SELECT s || s FROM c "
-                                           "WHERE length(s) < 1000000) "
-                                           "SELECT substr(s, 1, 1000000) FROM c WHERE length(s) >= 1000000");
+        // A text of 1 MB, as stored before a stored text was bounded.
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'megabyte')").arg(kLog),
+                 {QString(1000000, QLatin1Char('0'))});
+        const QString sql = QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'megabyte'").arg(kLog);
         RawClient c(fx->port());
         QVERIFY(c.open());
         const int n = 64;
@@ -852,6 +862,95 @@ private slots:
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'next'")), 1);
         QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'w'")), 0);
         QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 30000);
+    }
+
+    // PostgreSQL looks for a cancel between rows only, so what one row's
+    // expression costs is bounded before it runs: each form is refused at
+    // once or ends within the limit, another workstation's bracket on the
+    // same row goes through, and nothing of the login runs on. The shop's
+    // widest search, over stored texts as long as a workstation may store,
+    // runs.
+    void rowCostBounded_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("pattern");
+        QTest::addColumn<QString>("refused");
+        const QString work = QStringLiteral("语句每一行的计算量超过服务器允许的上限");
+        const QString memory = QStringLiteral("语句每一行需要的内存超过服务器允许的");
+        QStringList columns = kOrderTexts.mid(0, 14);
+        QTest::newRow("widest search") << QStringLiteral("SELECT ID FROM %1 WHERE %2").arg(kOrders, fuzzyWhere(columns)) << true
+                                       << QString();
+        const QString seven(130000, QLatin1Char('7')), three(65000, QLatin1Char('3'));
+        QTest::newRow("division of literals")
+            << QStringLiteral("WITH x AS (SELECT CAST('%1' AS numeric) AS a, CAST('%2' AS numeric) AS b) "
+                              "SELECT length(CAST(a / b AS text)) + length(CAST(a % b AS text)) + length(CAST(b / a AS text)) FROM x")
+                   .arg(seven, three)
+            << false << work;
+        QTest::newRow("division of stored texts")
+            << QStringLiteral("SELECT length(CAST(CAST(C_CLSM AS numeric) / CAST(C_KHDZ AS numeric) AS text)) "
+                              "+ length(CAST(CAST(C_CLSM AS numeric) % CAST(C_KHDZ AS numeric) AS text)) FROM %1 WHERE ID = 2")
+                   .arg(kOrders)
+            << false << work;
+        columns = kOrderTexts.mid(0, 16);
+        QTest::newRow("LIKE through a sub-select, three times")
+            << QStringLiteral("SELECT s.v + s.v + s.v AS w FROM (SELECT CASE WHEN %1 THEN 1 ELSE 0 END AS v FROM %2 WHERE ID = 1) s")
+                   .arg(fuzzyWhere(columns), kOrders)
+            << true << work;
+        QStringList chain;
+        for (int i = 0; i < 400; ++i) chain << QStringLiteral("C_CLSM");
+        QTest::newRow("|| over a long column")
+            << QStringLiteral("SELECT length(%1) FROM %2 WHERE ID = 1").arg(chain.join(QStringLiteral(" || ")), kOrders) << false
+            << memory;
+    }
+    void rowCostBounded() {
+        QFETCH(QString, sql);
+        QFETCH(bool, pattern);
+        QFETCH(QString, refused);
+        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
+        setLimit("StatementTimeoutSeconds", QStringLiteral("600"));
+        // Row 1: every text as long as a workstation may store; row 2: two
+        // long numbers, as stored before that bound.
+        QStringList names = kOrderTexts, marks;
+        for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+        QVariantList longTexts;
+        for (int i = 0; i < names.size(); ++i) longTexts << QString(kMaxStoredText, QLatin1Char('a'));
+        const QString insert = QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (%3, %4)").arg(kOrders, names.join(QLatin1Char(',')));
+        fx->exec(insert.arg(QStringLiteral("1"), marks.join(QLatin1Char(','))), longTexts);
+        fx->exec(QStringLiteral("INSERT INTO %1 (ID, C_CLSM, C_KHDZ) VALUES (2, ?, ?)").arg(kOrders),
+                 {QString(130000, QLatin1Char('7')), QString(65000, QLatin1Char('3'))});
+        const QVariantList values = pattern ? QVariantList{QLatin1Char('%') + QString(253, QLatin1Char('a')) + QStringLiteral("b%")}
+                                             : QVariantList();
+        auto a = client();
+        QString told = QStringLiteral("answered");
+        QElapsedTimer t;
+        t.start();
+        a->begin();
+        QCOMPARE(a->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET CTQX = 'a' WHERE ID IN (1, 2)").arg(kOrders)), 2);
+        try {
+            a->query(QStringLiteral("SQL"), sql, values);
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        try {
+            a->rollback();
+        } catch (const WireError&) {
+            // SQLite ended it itself (out of its memory).
+        }
+        if (refused.isEmpty())
+            QCOMPARE(told, QStringLiteral("answered"));
+        else if (fx->postgres())
+            QVERIFY2(told.startsWith(refused), qPrintable(told));
+        // The other workstation changes the same rows.
+        auto b = client();
+        try {
+            b->begin();
+            QCOMPARE(b->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET CTQX = 'b' WHERE ID IN (1, 2)").arg(kOrders)), 2);
+            b->commit();
+        } catch (const WireError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(fx->count(kOrders, QStringLiteral("CTQX = 'b'")), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
     }
 
     // A statement PostgreSQL does not stop when cancelled: its connection

@@ -41,9 +41,11 @@ QByteArray request(Op op, const QString& sql, const QVariantList& params = {}) {
 }
 
 // A frame just under the cap that stores a row tagged so.
+// A row with a picture: a frame at the cap (a stored text is far shorter).
+const QString kStaff = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
 QByteArray insertRow(const QString& tag) {
-    return request(Op::Execute, QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, ?)").arg(kLog),
-                   {QString(kCap - 1000, QLatin1Char('i')), tag});
+    return request(Op::Execute, QStringLiteral("INSERT INTO %1 (V_XiangPian, C_BeiZhu) VALUES (?, ?)").arg(kStaff),
+                   {QByteArray(kCap - 1000, 'i'), tag});
 }
 
 // Sends bytes on a thread of its own: a body the server does not read
@@ -156,7 +158,7 @@ private slots:
         }
         otherWorkstationAnswered();
         QCOMPARE(fx->memoryWaiting(), n);
-        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo LIKE 'turn%'")), 0);
+        QCOMPARE(fx->count(kStaff, QStringLiteral("C_BeiZhu LIKE 'turn%'")), 0);
 
         QVERIFY(a.finish());
         for (auto& w : waiters) {
@@ -168,7 +170,7 @@ private slots:
         for (auto& s : sends) QVERIFY(s->done());
         QStringList order;
         QSqlQuery q(fx->db());
-        QVERIFY(q.exec(QStringLiteral("SELECT C_ChuLiJieGuo FROM %1 WHERE C_ChuLiJieGuo LIKE 'turn%' ORDER BY ID").arg(kLog)));
+        QVERIFY(q.exec(QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_BeiZhu LIKE 'turn%' ORDER BY ID").arg(kStaff)));
         while (q.next()) order << q.value(0).toString();
         QCOMPARE(order, (QStringList{"turn0", "turn1", "turn2", "turn3", "turn4", "turn5"}));
         QVERIFY(b.finish());
@@ -210,7 +212,7 @@ private slots:
             QVERIFY(!r.ok);
             QCOMPARE(r.error, reply ? kNoRoomForReply
                                     : QStringLiteral("服务器正忙，请求等待超过 1 秒仍未能处理，没有执行，请稍后重试"));
-            QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'waiter'")), 0);
+            QCOMPARE(fx->count(kStaff, QStringLiteral("C_BeiZhu = 'waiter'")), 0);
             QVERIFY(w.send(request(Op::Query, QStringLiteral("SELECT 1"))));
             QVERIFY(w.reply(Op::Query, &r));
             QVERIFY2(r.ok, qPrintable(r.error));

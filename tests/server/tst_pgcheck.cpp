@@ -6,6 +6,9 @@
 #include "client/kit/Money.h"
 #include "platform/wire/WireClient.h"
 #include "server/PgCheck.h"
+#include "server/PgCost.h"
+#include "server/SessionDb.h"
+#include "client/kit/Data.h"
 #include "support/DbFixture.h"
 
 #include <QTest>
@@ -290,6 +293,83 @@ private slots:
             QCOMPARE(fx->field(kLog, QStringLiteral("C_BeiZhu"), QStringLiteral("C_YuanGongID"), QStringLiteral("cat")),
                      QStringLiteral("-0.05"));
         if (refused.isEmpty() && !sql.startsWith(QLatin1String("DELETE"))) QCOMPARE(fx->count(kLog), rows);
+    }
+
+    // What one row may cost is bounded from the tree before it runs: each
+    // value at its largest (a number written with an exponent at its full
+    // size, a value sent at its own), each operation on those sizes, a
+    // derived column again at every reference. What a workstation stores,
+    // and each row of a recursive WITH, is at most a stored text.
+    void rowCostIsBounded_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("answer");
+        const QString work = QStringLiteral("语句每一行的计算量超过服务器允许的上限，请改写");
+        const QString memory = QStringLiteral("语句每一行需要的内存超过服务器允许的 64 MB，请改写");
+        const QString stored = QStringLiteral("保存的文字过长（超过 16384 字节）");
+        const QString division = QStringLiteral("SELECT CAST(CAST(? AS numeric) / CAST(? AS numeric) AS int8)");
+        QTest::newRow("division of exponent literals")
+            << "SELECT CAST(CAST('1e140000' AS numeric) / CAST('3.3e70000' AS numeric) AS text)" << QVariantList() << work << "";
+        QTest::newRow("division of values, ordinary") << division << QVariantList{QStringLiteral("12"), QStringLiteral("4")}
+                                                        << "" << "3";
+        QTest::newRow("division of values, exponents")
+            << division << QVariantList{QStringLiteral("1e140000"), QStringLiteral("3e70000")} << work << "";
+        QStringList joined;
+        for (int i = 0; i < 20; ++i) joined << QStringLiteral("CAST(? AS text)");
+        const QString join = "SELECT length(" + joined.join(QStringLiteral(" || ")) + ")";
+        QTest::newRow("values joined, short") << join << QVariantList(20, QStringLiteral("ab")) << "" << "40";
+        QTest::newRow("values joined, long") << join << QVariantList(20, QString(1 << 20, QLatin1Char('a'))) << memory << "";
+        QTest::newRow("a sub-select's LIKE at every reference")
+            << "SELECT s.v + s.v + s.v + s.v + s.v + s.v + s.v + s.v + s.v + s.v + s.v + s.v FROM "
+               "(SELECT CASE WHEN LOWER(COALESCE(C_BeiZhu,'') || COALESCE(C_YuanGongID,'')) LIKE ? THEN 1 ELSE 0 END AS v FROM {T}) s"
+            << QVariantList{QStringLiteral("%a%")} << "" << "12";
+        QStringList refs;
+        for (int i = 0; i < 200; ++i) refs << QStringLiteral("s.v");
+        QTest::newRow("a sub-select's LIKE at 200 references")
+            << "SELECT " + refs.join(QStringLiteral(" + ")) +
+                   " FROM (SELECT CASE WHEN LOWER(COALESCE(C_BeiZhu,'') || COALESCE(C_YuanGongID,'')) LIKE ? THEN 1 ELSE 0 "
+                   "END AS v FROM {T}) s"
+            << QVariantList{QString(256, QLatin1Char('a'))} << work << "";
+        QTest::newRow("a recursive WITH doubling its text")
+            << "WITH RECURSIVE w(s, n) AS (SELECT CAST('a' AS text), 0 UNION ALL SELECT s || s, n + 1 FROM w WHERE n < 3) "
+               "SELECT max(length(s)) FROM w"
+            << QVariantList() << "WITH RECURSIVE 每一行的文字不能超过 16384 字节" << "";
+        QTest::newRow("a recursive WITH of stored texts")
+            << "WITH RECURSIVE s(v) AS (SELECT MIN(C_BeiZhu) FROM {T} UNION ALL "
+               "SELECT (SELECT MIN(C_BeiZhu) FROM {T} WHERE C_BeiZhu > s.v) FROM s WHERE s.v IS NOT NULL) "
+               "SELECT count(v) FROM s WHERE v IS NOT NULL"
+            << QVariantList() << "" << "5";
+        QTest::newRow("a long number stored as text")
+            << "UPDATE {T} SET C_BeiZhu = CAST(CAST('1e20000' AS numeric) AS text) WHERE ID = 0" << QVariantList() << stored << "";
+        QTest::newRow("a short number stored as text")
+            << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric) * 100 AS text) WHERE ID = 0" << QVariantList{QStringLiteral("1.5")}
+            << "" << "0";
+    }
+    // The shop's widest search, 14 columns of the repair orders at their
+    // longest with a search box's longest pattern, costs well under what
+    // one row may.
+    void widestSearchWellInside() {
+        QStringList columns;
+        for (const char* c : {"I_YWBH", "C_YWLB", "C_GDLB", "C_CLQK", "C_CLSM", "I_KHBH", "C_KHXM", "C_KHLB", "I_KHDH", "I_KHSJ",
+                              "C_KHDZ", "I_DQBH", "C_DQLB", "C_DQPZ"})
+            columns << QString::fromLatin1(c);
+        const auto c = pgcheck::check(QStringLiteral("SELECT * FROM WXYW_WeiXiuanZhungYeWuXiangXi_SJB WHERE ") + fuzzyWhere(columns) +
+                                      QStringLiteral(" ORDER BY ID LIMIT 20 OFFSET 0"));
+        QVERIFY2(c->refusal.isEmpty(), qPrintable(c->refusal));
+        const pgcost::RowCost row =
+            pgcost::rowCost(*c->cost, {QLatin1Char('%') + QString(kMaxLikePattern - 2, QChar(0x7EF4)) + QLatin1Char('%')});
+        qInfo("widest search: %.0f%% of a row's work, %.1f MB", 100 * row.work / pgcost::kMaxRowWork, row.memory / (1 << 20));
+        QVERIFY(row.work < pgcost::kMaxRowWork / 2);
+        QVERIFY(row.memory < pgcost::kMaxRowMemory / 8);
+    }
+    void rowCostIsBounded() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, refused);
+        QFETCH(QString, answer);
+        if (!refused.isEmpty() && !fx->postgres()) QSKIP("PostgreSQL's bound on one row");
+        expect(tables(sql), values, refused, answer);
     }
 
     // A value given as a LIKE's pattern is a text of at most 256

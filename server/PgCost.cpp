@@ -1,0 +1,770 @@
+#include "server/PgCost.h"
+
+#include "server/SessionDb.h"
+
+#include <pg_query.h>
+#include <pg_query/pg_query.pb-c.h>
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+
+namespace pgcost {
+namespace {
+
+// A numeric holds at most 131,072 digits before its point and 16,383 after.
+constexpr double kMaxDigits = 131072 + 16383;
+// What round(x, n) or a division may add after the point.
+constexpr double kMaxScale = 2000;
+// The names PostgreSQL's own functions give, at most.
+constexpr double kNameBytes = 64;
+// A stored picture: at most what one request carries.
+constexpr double kMaxStoredBytes = 64.0 * 1024 * 1024;
+
+// Work per unit, measured on PostgreSQL 15 (about nanoseconds): a byte
+// copied or scanned, lowered, compared; a decimal digit read, written or
+// added; a pair of base-10,000 digits multiplied or divided; a text byte
+// against a pattern character in LIKE.
+constexpr double kByte = 5, kLower = 25, kCompare = 10, kDigit = 10, kMulPair = 1.5, kDivPair = 2, kLike = 6;
+
+// A value's largest size: as text in bytes and characters, as a number in
+// decimal digits; and what making it took, in work and memory.
+struct Cost {
+    Kind kind = Kind::Unknown;
+    double bytes = 0, chars = 0, digits = 1;
+    double work = 0, memory = 0;
+};
+
+// The number of decimal digits a text makes as a numeric, an exponent at
+// its full size; a text that is no number makes none (it fails).
+double numericDigits(const QString& s) {
+    qsizetype i = 0, n = s.size();
+    while (i < n && s.at(i).isSpace()) ++i;
+    if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) ++i;
+    double digits = 0;
+    while (i < n && s.at(i).isDigit()) ++i, ++digits;
+    if (i < n && s.at(i) == QLatin1Char('.'))
+        for (++i; i < n && s.at(i).isDigit(); ++i) ++digits;
+    if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+        ++i;
+        const bool negative = i < n && s.at(i) == QLatin1Char('-');
+        if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) ++i;
+        double exponent = 0;
+        while (i < n && s.at(i).isDigit() && exponent < kMaxDigits) exponent = exponent * 10 + s.at(i++).digitValue();
+        digits += exponent;
+        (void)negative;  // digits after the point count as much as before it
+    }
+    return std::min(std::max(digits, 1.0), kMaxDigits);
+}
+
+const char* stringOf(const PgQuery__Node* n) {
+    return n && n->node_case == PG_QUERY__NODE__NODE_STRING && n->string ? n->string->sval : nullptr;
+}
+
+bool named(const char* s, const char* name) { return s && std::strcmp(s, name) == 0; }
+
+// A value as text: its own bytes, or a number's digits with sign and point.
+double textBytes(const Cost& c) {
+    return c.kind == Kind::Int || c.kind == Kind::Number ? c.digits + 2 : c.bytes;
+}
+
+bool integer(const Cost& c) { return c.kind == Kind::Int; }
+
+}  // namespace
+
+
+enum class Op : unsigned char {
+    Leaf,      // a stored column, a literal: its size given
+    Choice,    // one of its parts (COALESCE, CASE, a derived column)
+    Truth,     // a yes or no, or a count
+    Concat,
+    Lower,
+    Part,      // TRIM, substr: at most its text
+    Length,
+    Compare,
+    In,        // the first part against each of the others
+    NullIf,
+    Like,
+    Add,
+    Mul,
+    Div,
+    Abs,
+    Round,
+    Sum,
+    MinMax,
+    ToText,
+    ToNumber,
+    ToInt,
+    Self,      // a recursive query's row, as its first part makes it
+    Cap,       // what may be stored (or, value 1, a recursive query's row): a text of at most kMaxStoredText bytes
+};
+
+// A part of a node is another node (its index, never later than the node
+// itself) or a value sent (-1 - its number); kNone is no part.
+constexpr int kNone = -1;
+int valuePart(int number) { return -1 - number; }
+
+struct Node {
+    Op op = Op::Leaf;
+    Kind kind = Kind::Unknown;
+    bool recursive = false;  // Cap: a recursive query's row
+    int first = 0, args = 0, also = 0;  // its parts in Plan::parts: those whose values it takes, then
+                                        // those that run with it for a yes or no
+    double bytes = 0, chars = 0, digits = 0;  // Leaf: its size; ToNumber: the precision (0: none)
+};
+
+struct Plan {
+    QVector<Node> nodes;  // every node after the nodes it takes
+    QVector<int> parts;   // the nodes' parts, in order
+    QVector<int> roots;   // what one row evaluates, each counted once more
+    bool ordinaryFits = false;
+};
+
+namespace {
+
+// Builds a plan from the tree. A node is built once; a derived column takes
+// its output's node again at every reference, which counts it again.
+class Builder {
+public:
+    Builder(const Sources& sources, Plan* plan) : m_sources(sources), m_plan(plan) {}
+    QString refusal;
+
+    void statement(const PgQuery__Node* n) {
+        switch (n->node_case) {
+        case PG_QUERY__NODE__NODE_SELECT_STMT: select(n->select_stmt); break;
+        case PG_QUERY__NODE__NODE_INSERT_STMT: insert(n->insert_stmt); break;
+        case PG_QUERY__NODE__NODE_UPDATE_STMT: update(n->update_stmt); break;
+        case PG_QUERY__NODE__NODE_DELETE_STMT: erase(n->delete_stmt); break;
+        default: break;  // SHOW, savepoints: nothing of a row's
+        }
+    }
+
+private:
+    const Sources& m_sources;
+    Plan* m_plan;
+    QHash<const void*, int> m_built;
+    QSet<const void*> m_building;
+
+    void cannot(const QString& what) {
+        if (refusal.isEmpty()) refusal = QStringLiteral("语句中有无法估计计算量的写法（%1）").arg(what);
+    }
+
+    int add(Node n, const QVector<int>& args = {}, const QVector<int>& also = {}) {
+        n.first = int(m_plan->parts.size());
+        n.args = int(args.size());
+        n.also = int(also.size());
+        m_plan->parts += args;
+        m_plan->parts += also;
+        m_plan->nodes << n;
+        return int(m_plan->nodes.size() - 1);
+    }
+    int leaf(Kind kind, double bytes, double digits) {
+        Node n;
+        n.kind = kind;
+        n.bytes = n.chars = bytes;
+        n.digits = digits;
+        return add(n);
+    }
+    int storedText() { return leaf(Kind::Text, kMaxStoredText, kMaxDigits); }
+    int make(Op op, const QVector<int>& args, const QVector<int>& also = {}) {
+        Node n;
+        n.op = op;
+        return add(n, args, also);
+    }
+    void root(int i) {
+        if (i != kNone) m_plan->roots << i;
+    }
+    void roots(PgQuery__Node* const* list, size_t n) {
+        for (size_t i = 0; i < n; ++i) root(expr(list[i]));
+    }
+
+    // --- statements
+
+    void withList(const PgQuery__WithClause* with) {
+        if (!with) return;
+        for (size_t i = 0; i < with->n_ctes; ++i) {
+            const PgQuery__CommonTableExpr* cte = with->ctes[i]->common_table_expr;
+            if (!cte->ctequery || cte->ctequery->node_case != PG_QUERY__NODE__NODE_SELECT_STMT) continue;
+            const PgQuery__SelectStmt* q = cte->ctequery->select_stmt;
+            select(q);
+            // Each row a recursive query makes is read by the next one as
+            // its own: no row may be larger than the query's own column is
+            // taken to be, or a row could double at every step.
+            if (with->recursive && q->op != PG_QUERY__SET_OPERATION__SETOP_NONE && q->rarg)
+                for (size_t k = 0; k < q->rarg->n_target_list; ++k) {
+                    const int made = expr(q->rarg->target_list[k]);
+                    if (made == kNone) continue;
+                    Node cap;
+                    cap.op = Op::Cap;
+                    cap.recursive = true;
+                    root(add(cap, {made}));
+                }
+        }
+    }
+
+    // A SELECT's parts, each once; its outputs are built (and counted) as
+    // the roots of its own level.
+    void select(const PgQuery__SelectStmt* s) {
+        if (!s || !refusal.isEmpty()) return;
+        withList(s->with_clause);
+        if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
+            select(s->larg);
+            select(s->rarg);
+        }
+        for (size_t i = 0; i < s->n_from_clause; ++i) from(s->from_clause[i]);
+        for (size_t i = 0; i < s->n_values_lists; ++i) {
+            const PgQuery__Node* row = s->values_lists[i];
+            if (row->node_case == PG_QUERY__NODE__NODE_LIST) roots(row->list->items, row->list->n_items);
+        }
+        roots(s->target_list, s->n_target_list);
+        root(expr(s->where_clause));
+        root(expr(s->having_clause));
+        roots(s->group_clause, s->n_group_clause);
+        roots(s->distinct_clause, s->n_distinct_clause);
+        roots(s->sort_clause, s->n_sort_clause);
+        root(expr(s->limit_count));
+        root(expr(s->limit_offset));
+    }
+
+    void from(const PgQuery__Node* n) {
+        switch (n->node_case) {
+        case PG_QUERY__NODE__NODE_RANGE_SUBSELECT:
+            if (n->range_subselect->subquery && n->range_subselect->subquery->node_case == PG_QUERY__NODE__NODE_SELECT_STMT)
+                select(n->range_subselect->subquery->select_stmt);
+            break;
+        case PG_QUERY__NODE__NODE_JOIN_EXPR:
+            from(n->join_expr->larg);
+            from(n->join_expr->rarg);
+            root(expr(n->join_expr->quals));
+            break;
+        default: break;  // a table
+        }
+    }
+
+    // What a write stores is capped at what a workstation may store, so
+    // that a stored column's size holds for every statement that reads it.
+    int stored(const PgQuery__Node* n) {
+        const int i = expr(n);
+        return i == kNone ? i : make(Op::Cap, {i});
+    }
+
+    void insert(const PgQuery__InsertStmt* s) {
+        withList(s->with_clause);
+        if (!s->select_stmt || s->select_stmt->node_case != PG_QUERY__NODE__NODE_SELECT_STMT) return;
+        const PgQuery__SelectStmt* q = s->select_stmt->select_stmt;
+        if (q->n_values_lists && q->op == PG_QUERY__SET_OPERATION__SETOP_NONE && !q->n_from_clause) {
+            withList(q->with_clause);
+            for (size_t i = 0; i < q->n_values_lists; ++i) {
+                const PgQuery__Node* row = q->values_lists[i];
+                if (row->node_case != PG_QUERY__NODE__NODE_LIST) continue;
+                for (size_t k = 0; k < row->list->n_items; ++k) root(stored(row->list->items[k]));
+            }
+            return;
+        }
+        select(q);
+        capOutputs(q);
+    }
+
+    void capOutputs(const PgQuery__SelectStmt* q) {
+        if (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
+            capOutputs(q->larg);
+            capOutputs(q->rarg);
+            return;
+        }
+        for (size_t i = 0; i < q->n_target_list; ++i) root(stored(q->target_list[i]));
+    }
+
+    void update(const PgQuery__UpdateStmt* s) {
+        withList(s->with_clause);
+        for (size_t i = 0; i < s->n_from_clause; ++i) from(s->from_clause[i]);
+        for (size_t i = 0; i < s->n_target_list; ++i) root(stored(s->target_list[i]));
+        root(expr(s->where_clause));
+    }
+
+    void erase(const PgQuery__DeleteStmt* s) {
+        withList(s->with_clause);
+        for (size_t i = 0; i < s->n_using_clause; ++i) from(s->using_clause[i]);
+        root(expr(s->where_clause));
+    }
+
+    // --- expressions
+
+    int expr(const PgQuery__Node* n) {
+        if (!n || !refusal.isEmpty() || n->node_case == PG_QUERY__NODE__NODE__NOT_SET) return kNone;
+        const auto built = m_built.constFind(n);
+        if (built != m_built.constEnd()) return *built;
+        // A recursive WITH query's column, read within the query itself.
+        if (m_building.contains(n)) return storedText();
+        m_building.insert(n);
+        const int i = build(n);
+        m_building.remove(n);
+        m_built.insert(n, i);
+        return i;
+    }
+
+    QVector<int> exprs(PgQuery__Node* const* list, size_t n) {
+        QVector<int> out;
+        for (size_t i = 0; i < n; ++i) {
+            const int k = expr(list[i]);
+            if (k != kNone) out << k;
+        }
+        return out;
+    }
+
+    int column(const PgQuery__ColumnRef* c) {
+        const auto it = m_sources.constFind(c);
+        // Not resolved as a column: an output named in ORDER BY or GROUP
+        // BY, which takes the output's value.
+        if (it == m_sources.constEnd()) return leaf(Kind::Unknown, 0, 1);
+        const Source& s = *it;
+        // Each row of a recursive query, read by the next: of its first
+        // part's kind, and of a text no longer than a stored one (checked
+        // on what the query makes).
+        if (s.self) {
+            const int anchor = s.made.isEmpty() ? kNone : expr(s.made.first());
+            return anchor == kNone ? storedText() : make(Op::Self, {anchor});
+        }
+        if (s.made.isEmpty()) {
+            switch (s.kind) {
+            case Kind::Int: return leaf(Kind::Int, 20, 20);
+            case Kind::Bytes: return leaf(Kind::Bytes, kMaxStoredBytes, kMaxDigits);
+            default: return storedText();
+            }
+        }
+        QVector<int> made;
+        for (const PgQuery__Node* m : s.made) {
+            const int k = expr(m);
+            if (k != kNone) made << k;
+        }
+        // A star's columns are all taken, one of a union's branches.
+        return make(s.every ? Op::Truth : Op::Choice, made);
+    }
+
+    int constant(const PgQuery__AConst* a) {
+        if (a->isnull) return leaf(Kind::Unknown, 0, 1);
+        switch (a->val_case) {
+        case PG_QUERY__A__CONST__VAL_IVAL: return leaf(Kind::Int, 11, 11);
+        case PG_QUERY__A__CONST__VAL_FVAL: {
+            const QString f = QString::fromUtf8(a->fval->fval);
+            return leaf(Kind::Number, f.size(), numericDigits(f));
+        }
+        case PG_QUERY__A__CONST__VAL_SVAL: {
+            const QString s = QString::fromUtf8(a->sval->sval);
+            Node n;
+            n.bytes = double(std::strlen(a->sval->sval));
+            n.chars = double(s.size());
+            n.digits = numericDigits(s);
+            return add(n);  // unknown until used: a text, or a number
+        }
+        case PG_QUERY__A__CONST__VAL_BOOLVAL: return leaf(Kind::Int, 1, 1);
+        case PG_QUERY__A__CONST__VAL_BSVAL: return leaf(Kind::Text, double(std::strlen(a->bsval->bsval)), 1);
+        default: cannot(QStringLiteral("常量")); return kNone;
+        }
+    }
+
+    int operation(const PgQuery__AExpr* e) {
+        const char* op = e->n_name == 1 ? stringOf(e->name[0]) : nullptr;
+        switch (e->kind) {
+        case PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF: return make(Op::NullIf, {expr(e->lexpr), expr(e->rexpr)});
+        case PG_QUERY__A__EXPR__KIND__AEXPR_IN:
+        case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN: {
+            // The value against each item of the list.
+            QVector<int> compared{expr(e->lexpr)};
+            if (e->rexpr && e->rexpr->node_case == PG_QUERY__NODE__NODE_LIST)
+                compared += exprs(e->rexpr->list->items, e->rexpr->list->n_items);
+            return make(Op::In, compared);
+        }
+        case PG_QUERY__A__EXPR__KIND__AEXPR_LIKE:
+        case PG_QUERY__A__EXPR__KIND__AEXPR_OP: break;
+        default: cannot(QStringLiteral("运算")); return kNone;
+        }
+        if (!op) {
+            cannot(QStringLiteral("运算"));
+            return kNone;
+        }
+        if (named(op, "~~")) {
+            const PgQuery__Node* pattern = e->rexpr;
+            // LIKE ... ESCAPE: the pattern is the escape function's first part.
+            if (pattern && pattern->node_case == PG_QUERY__NODE__NODE_FUNC_CALL && pattern->func_call->n_args == 2 &&
+                pattern->func_call->n_funcname == 2 && named(stringOf(pattern->func_call->funcname[1]), "like_escape"))
+                return make(Op::Like, {expr(e->lexpr), expr(pattern->func_call->args[0])}, {expr(pattern->func_call->args[1])});
+            return make(Op::Like, {expr(e->lexpr), expr(pattern)});
+        }
+        const int left = expr(e->lexpr), right = expr(e->rexpr);
+        if (named(op, "||")) return make(Op::Concat, {left, right});
+        if (named(op, "+") || named(op, "-")) return left < 0 ? make(Op::Abs, {right}) : make(Op::Add, {left, right});
+        if (named(op, "*")) return make(Op::Mul, {left, right});
+        if (named(op, "/") || named(op, "%")) return make(Op::Div, {left, right});
+        for (const char* c : {"=", "<>", "<", ">", "<=", ">="})
+            if (named(op, c)) return make(Op::Compare, {left, right});
+        cannot(QString::fromUtf8(op));
+        return kNone;
+    }
+
+    int call(const PgQuery__FuncCall* f) {
+        const char* name = f->n_funcname ? stringOf(f->funcname[f->n_funcname - 1]) : nullptr;
+        const QVector<int> args = exprs(f->args, f->n_args);
+        QVector<int> also = exprs(f->agg_order, f->n_agg_order);
+        if (f->agg_filter) also << expr(f->agg_filter);
+        const auto first = [&](Op op) { return args.isEmpty() ? make(Op::Truth, {}, also) : make(op, {args.first()}, args.mid(1) + also); };
+        if (named(name, "count")) return make(Op::Truth, {}, args + also);
+        if (named(name, "sum")) return first(Op::Sum);
+        if (named(name, "min") || named(name, "max")) return first(Op::MinMax);
+        if (named(name, "length")) return first(Op::Length);
+        if (named(name, "lower")) return first(Op::Lower);
+        if (named(name, "substr") || named(name, "btrim") || named(name, "ltrim") || named(name, "rtrim"))
+            return first(Op::Part);
+        if (named(name, "abs")) return first(Op::Abs);
+        if (named(name, "round")) {
+            if (args.size() > 1) also << args.at(1);
+            return args.isEmpty() ? kNone : make(Op::Round, {args.first()}, also);
+        }
+        if (named(name, "current_schema")) return leaf(Kind::Text, kNameBytes, 1);
+        cannot(QString::fromUtf8(name ? name : "?"));
+        return kNone;
+    }
+
+    int cast(const PgQuery__TypeCast* c) {
+        const PgQuery__TypeName* t = c->type_name;
+        const char* type = t && t->n_names ? stringOf(t->names[t->n_names - 1]) : nullptr;
+        const int arg = expr(c->arg);
+        if (named(type, "text")) return make(Op::ToText, {arg});
+        if (named(type, "int8") || named(type, "int4") || named(type, "int2")) return make(Op::ToInt, {arg});
+        if (named(type, "numeric")) {
+            Node n;
+            n.op = Op::ToNumber;
+            const PgQuery__Node* p = t->n_typmods ? t->typmods[0] : nullptr;
+            if (p && p->node_case == PG_QUERY__NODE__NODE_A_CONST && p->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL)
+                n.digits = std::max(1, p->a_const->ival->ival);
+            return add(n, {arg});
+        }
+        cannot(QString::fromUtf8(type ? type : "?"));
+        return kNone;
+    }
+
+    int build(const PgQuery__Node* n) {
+        switch (n->node_case) {
+        case PG_QUERY__NODE__NODE_COLUMN_REF: return column(n->column_ref);
+        case PG_QUERY__NODE__NODE_PARAM_REF: return valuePart(n->param_ref->number);
+        case PG_QUERY__NODE__NODE_A_CONST: return constant(n->a_const);
+        case PG_QUERY__NODE__NODE_A_EXPR: return operation(n->a_expr);
+        case PG_QUERY__NODE__NODE_BOOL_EXPR: return make(Op::Truth, {}, exprs(n->bool_expr->args, n->bool_expr->n_args));
+        case PG_QUERY__NODE__NODE_NULL_TEST: return make(Op::Truth, {}, {expr(n->null_test->arg)});
+        case PG_QUERY__NODE__NODE_FUNC_CALL: return call(n->func_call);
+        case PG_QUERY__NODE__NODE_TYPE_CAST: return cast(n->type_cast);
+        case PG_QUERY__NODE__NODE_COALESCE_EXPR:
+            return make(Op::Choice, exprs(n->coalesce_expr->args, n->coalesce_expr->n_args));
+        case PG_QUERY__NODE__NODE_CASE_EXPR: {
+            const PgQuery__CaseExpr* c = n->case_expr;
+            QVector<int> results, conditions;
+            if (c->arg) conditions << expr(c->arg);
+            for (size_t i = 0; i < c->n_args; ++i) {
+                if (c->args[i]->node_case != PG_QUERY__NODE__NODE_CASE_WHEN) continue;
+                conditions << expr(c->args[i]->case_when->expr);
+                results << expr(c->args[i]->case_when->result);
+            }
+            if (c->defresult) results << expr(c->defresult);
+            return make(Op::Choice, results, conditions);
+        }
+        case PG_QUERY__NODE__NODE_SUB_LINK: {
+            const PgQuery__SubLink* s = n->sub_link;
+            const PgQuery__SelectStmt* q =
+                s->subselect && s->subselect->node_case == PG_QUERY__NODE__NODE_SELECT_STMT ? s->subselect->select_stmt : nullptr;
+            // Its rows are its own, and PostgreSQL looks for a cancel
+            // between them; its parts count once with the statement.
+            select(q);
+            const int test = expr(s->testexpr);
+            if (s->sub_link_type == PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK) {
+                while (q && q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) q = q->larg;
+                if (q && q->n_target_list) return make(Op::Choice, {expr(q->target_list[0])});
+                return storedText();
+            }
+            if (s->sub_link_type == PG_QUERY__SUB_LINK_TYPE__ANY_SUBLINK && test != kNone && q) {
+                while (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE && q->larg) q = q->larg;
+                const int item = q->n_target_list ? expr(q->target_list[0]) : storedText();
+                return make(Op::Truth, {}, {make(Op::Compare, {test, item})});
+            }
+            return make(Op::Truth, {}, {test});
+        }
+        case PG_QUERY__NODE__NODE_RES_TARGET: return expr(n->res_target->val);
+        case PG_QUERY__NODE__NODE_SORT_BY: return expr(n->sort_by->node);
+        case PG_QUERY__NODE__NODE_LIST: return make(Op::Truth, {}, exprs(n->list->items, n->list->n_items));
+        default: cannot(QStringLiteral("写法")); return kNone;
+        }
+    }
+};
+
+Cost valueCost(const QVariant* v) {
+    Cost c;
+    if (!v) return c;  // the smallest a value may be
+    if (v->isNull()) return c;
+    switch (v->typeId()) {
+    case QMetaType::QByteArray:
+        c.kind = Kind::Bytes;
+        c.bytes = c.chars = double(v->toByteArray().size());
+        c.digits = kMaxDigits;
+        return c;
+    case QMetaType::QString: {
+        const QString s = v->toString();
+        c.chars = double(s.size());
+        c.bytes = s.size() * 3 <= kOrdinaryValue ? double(s.size()) * 3 : double(s.toUtf8().size());
+        c.digits = numericDigits(s);
+        return c;
+    }
+    default: {
+        const QString s = v->toString();
+        c.bytes = c.chars = double(s.size());
+        c.digits = numericDigits(s);
+        return c;
+    }
+    }
+}
+
+// One row's cost: every part in order, its own cost on those of its parts.
+// ordinary: each value as large as an ordinary request sends (its digits
+// as many as a number may have); values: the values sent; neither: the
+// smallest.
+struct Evaluation {
+    Cost row;
+    QString refusal;
+};
+
+Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary) {
+    QVector<Cost> cost(plan.nodes.size());
+    // The values sent, as large as they are or would be.
+    QVector<Cost> sent(values ? values->size() : 0);
+    for (int v = 0; v < sent.size(); ++v) sent[v] = valueCost(&values->at(v));
+    Cost ordinaryValue;
+    ordinaryValue.bytes = ordinaryValue.chars = kOrdinaryValue;
+    ordinaryValue.digits = kMaxDigits;
+    const Cost none;
+    const auto at = [&](int k) -> const Cost& {
+        if (k >= 0) return cost.at(k);
+        if (k == kNone) return none;
+        if (ordinary) return ordinaryValue;
+        const int v = -1 - k;
+        return v >= 1 && v <= sent.size() ? sent.at(v - 1) : none;
+    };
+    Evaluation out;
+    for (int i = 0; i < plan.nodes.size(); ++i) {
+        const Node& n = plan.nodes.at(i);
+        const int* args = plan.parts.constData() + n.first;
+        Cost c;
+        double partsWork = 0, partsMemory = 0;
+        for (int p = 0; p < n.args + n.also && n.op != Op::Self; ++p) {
+            partsWork += at(args[p]).work;
+            partsMemory += at(args[p]).memory;
+        }
+        const Cost& a = n.args > 0 ? at(args[0]) : none;
+        const Cost& b = n.args > 1 ? at(args[1]) : none;
+        double work = 0, made = 0;  // this node's own
+        switch (n.op) {
+        case Op::Leaf:
+            c.kind = n.kind;
+            c.bytes = n.bytes;
+            c.chars = n.chars;
+            c.digits = n.digits;
+            break;
+        case Op::Choice:
+            c = a;
+            for (int k = 0; k < n.args; ++k) {
+                const Cost& p = at(args[k]);
+                if (c.kind == Kind::Unknown) c.kind = p.kind;
+                c.bytes = std::max(c.bytes, p.bytes);
+                c.chars = std::max(c.chars, p.chars);
+                c.digits = std::max(c.digits, p.digits);
+            }
+            break;
+        case Op::Truth: c.kind = Kind::Int; c.bytes = c.chars = c.digits = 20; break;
+        case Op::Concat:
+            c.kind = Kind::Text;
+            c.bytes = textBytes(a) + textBytes(b);
+            c.chars = (a.kind == Kind::Text || a.kind == Kind::Unknown ? a.chars : textBytes(a)) +
+                      (b.kind == Kind::Text || b.kind == Kind::Unknown ? b.chars : textBytes(b));
+            c.digits = kMaxDigits;
+            work = kByte * c.bytes;
+            made = c.bytes;
+            break;
+        case Op::Lower:
+        case Op::Part:
+            c = a;
+            c.kind = Kind::Text;
+            c.bytes = textBytes(a);
+            work = (n.op == Op::Lower ? kLower : kByte) * c.bytes;
+            made = c.bytes;
+            break;
+        case Op::Length:
+            c.kind = Kind::Int;
+            c.bytes = c.chars = c.digits = 20;
+            work = kByte * textBytes(a);
+            break;
+        case Op::Compare:
+            c.kind = Kind::Int;
+            c.bytes = c.chars = c.digits = 1;
+            work = kCompare * std::max(textBytes(a), textBytes(b));
+            break;
+        case Op::In:
+            c.kind = Kind::Int;
+            c.bytes = c.chars = c.digits = 1;
+            for (int k = 1; k < n.args; ++k) work += kCompare * std::max(textBytes(a), textBytes(at(args[k])));
+            break;
+        case Op::NullIf:
+            c = a;
+            work = kCompare * std::max(textBytes(a), textBytes(b));
+            break;
+        case Op::Like:
+            c.kind = Kind::Int;
+            c.bytes = c.chars = c.digits = 1;
+            work = kLike * textBytes(a) * std::max(1.0, b.chars) + kByte * textBytes(a);
+            break;
+        case Op::Add:
+        case Op::Mul:
+        case Op::Div:
+            if (integer(a) && integer(b)) {
+                c.kind = Kind::Int;
+                c.bytes = c.chars = c.digits = 20;
+                work = 1;
+                break;
+            }
+            c.kind = Kind::Number;
+            if (n.op == Op::Add) {
+                c.digits = std::max(a.digits, b.digits) + 1;
+                work = kDigit * (a.digits + b.digits);
+            } else if (n.op == Op::Mul) {
+                c.digits = a.digits + b.digits;
+                work = kMulPair * (a.digits / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
+            } else {
+                // The quotient's digits, each against every digit of the divisor.
+                c.digits = a.digits + kMaxScale;
+                work = kDivPair * ((a.digits + kMaxScale) / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
+            }
+            c.digits = std::min(c.digits, kMaxDigits);
+            c.bytes = c.chars = c.digits + 2;
+            made = c.digits;
+            break;
+        case Op::Abs:
+            c = a;
+            work = kDigit * textBytes(a);
+            made = textBytes(a);
+            break;
+        case Op::Round:
+        case Op::Sum:
+            c.kind = Kind::Number;
+            c.digits = std::min(kMaxDigits, a.digits + (n.op == Op::Round ? (n.also ? kMaxScale : 0) : 20));
+            c.bytes = c.chars = c.digits + 2;
+            work = kDigit * (a.digits + c.digits);
+            made = c.digits;
+            break;
+        case Op::MinMax:
+            c = a;
+            work = kCompare * textBytes(a);
+            made = textBytes(a);
+            break;
+        case Op::ToText:
+            c = a;
+            c.kind = Kind::Text;
+            c.bytes = textBytes(a);
+            c.chars = a.kind == Kind::Text || a.kind == Kind::Unknown ? a.chars : c.bytes;
+            work = kDigit * c.bytes;
+            made = c.bytes;
+            break;
+        case Op::ToNumber:
+            c.kind = Kind::Number;
+            c.digits = n.digits > 0 ? std::min(a.digits, n.digits + 1) : a.digits;
+            c.bytes = c.chars = c.digits + 2;
+            // Read in whole before any precision is applied.
+            work = kByte * textBytes(a) + kDigit * a.digits;
+            made = a.digits;
+            break;
+        case Op::ToInt:
+            c.kind = Kind::Int;
+            c.bytes = c.chars = c.digits = 20;
+            work = kByte * textBytes(a);
+            break;
+        case Op::Self:
+            c.kind = a.kind;
+            if (a.kind == Kind::Int) {
+                c.bytes = c.chars = c.digits = 20;
+            } else if (a.kind == Kind::Number) {
+                c.digits = kMaxDigits;
+                c.bytes = c.chars = kMaxDigits + 2;
+            } else if (a.kind == Kind::Bytes) {
+                c.bytes = c.chars = kMaxStoredBytes;
+            } else {
+                c.bytes = c.chars = kMaxStoredText;
+                c.digits = kMaxDigits;
+            }
+            break;
+        case Op::Cap:
+            c = a;
+            // A recursive query's numbers are bounded by their type.
+            if ((a.kind == Kind::Text || a.kind == Kind::Unknown || !n.recursive) && a.kind != Kind::Bytes &&
+                textBytes(a) > kMaxStoredText) {
+                if (out.refusal.isEmpty())
+                    out.refusal = n.recursive ? QStringLiteral("WITH RECURSIVE 每一行的文字不能超过 %1 字节").arg(kMaxStoredText)
+                                          : QStringLiteral("保存的文字过长（超过 %1 字节）").arg(kMaxStoredText);
+            }
+            break;
+        }
+        c.work = partsWork + work;
+        c.memory = partsMemory + made;
+        cost[i] = c;
+    }
+    for (int r : plan.roots) {
+        out.row.work += at(r).work;
+        out.row.memory += at(r).memory;
+    }
+    if (out.refusal.isEmpty()) {
+        if (out.row.memory > kMaxRowMemory)
+            out.refusal = QStringLiteral("语句每一行需要的内存超过服务器允许的 %1 MB，请改写")
+                              .arg(qint64(kMaxRowMemory) >> 20);
+        else if (out.row.work > kMaxRowWork)
+            out.refusal = QStringLiteral("语句每一行的计算量超过服务器允许的上限，请改写");
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const Plan> plan(const PgQuery__Node* statement, const Sources& columns, QString* refusal) {
+    auto p = std::make_shared<Plan>();
+    Builder b(columns, p.get());
+    b.statement(statement);
+    if (!b.refusal.isEmpty()) {
+        *refusal = b.refusal;
+        return p;
+    }
+    const Evaluation smallest = evaluate(*p, nullptr, false);
+    if (!smallest.refusal.isEmpty()) {
+        *refusal = smallest.refusal;
+        return p;
+    }
+    p->ordinaryFits = evaluate(*p, nullptr, true).refusal.isEmpty();
+    return p;
+}
+
+bool valuesMatter(const Plan& plan, const QVariantList& values) {
+    if (!plan.ordinaryFits) return true;
+    for (const QVariant& v : values) {
+        if (v.typeId() == QMetaType::QString) {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (s.size() > kOrdinaryValue / 3 && (s.size() > kOrdinaryValue || s.toUtf8().size() > kOrdinaryValue))
+                return true;
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            if (static_cast<const QByteArray*>(v.constData())->size() > kOrdinaryValue) return true;
+        }
+    }
+    return false;
+}
+
+QString refusal(const Plan& plan, const QVariantList& values) {
+    return valuesMatter(plan, values) ? evaluate(plan, &values, false).refusal : QString();
+}
+
+RowCost rowCost(const Plan& plan, const QVariantList& values) {
+    const Evaluation e = evaluate(plan, &values, false);
+    return {e.row.work, e.row.memory};
+}
+
+}  // namespace pgcost
