@@ -833,9 +833,11 @@ int TServerMethods1::sqliteValueBound(sqlite3_stmt* stmt, const QVariantList& pa
     if (m_replyRoom || !m_ctx.memory || !sqlite3_stmt_readonly(stmt)) return 0;
     qint64 bound = MemoryBudget::kUnmetered;
     for (const QVariant& v : params) {
-        if (v.typeId() == QMetaType::QByteArray) bound = qMax<qint64>(bound, static_cast<const QByteArray*>(v.constData())->size());
+        qint64 bytes = 0;
+        if (v.typeId() == QMetaType::QByteArray) bytes = static_cast<const QByteArray*>(v.constData())->size();
         // Bound as UTF-16; as UTF-8 at most three bytes a unit.
-        if (v.typeId() == QMetaType::QString) bound = qMax<qint64>(bound, 3 * static_cast<const QString*>(v.constData())->size());
+        if (v.typeId() == QMetaType::QString) bytes = 3 * static_cast<const QString*>(v.constData())->size();
+        bound = qMax(bound, bytes);
     }
     return int(qMin<qint64>(bound, std::numeric_limits<int>::max()));
 }
