@@ -30,7 +30,12 @@
 // it waits for room, or closed when it had room and its frame never came
 // whole (no reply: counted as lost, which is right here).
 //
-// Usage: bench_budget [--sessions=N] [--frame-mb=N] [--replies=N] [--value-mb=N] [--budget-mb=N] [--hold]
+// With --open-late the sessions open only once all have started, each
+// sending its request as soon as it is open, so that the server opens
+// database connections while the others' requests run (an open refused is
+// counted as told, with its text).
+//
+// Usage: bench_budget [--sessions=N] [--frame-mb=N] [--replies=N] [--value-mb=N] [--budget-mb=N] [--hold] [--open-late]
 //        (--budget-mb sets the server's MemoryBudgetBytes; default: its own default)
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
@@ -131,16 +136,27 @@ struct Outcomes {
 };
 
 // One session: open, send the frame, read the reply.
-void session(quint16 port, const QByteArray& request, bool hold, Op op, std::atomic<int>* ready, int all, Outcomes* out,
-             const std::function<bool(const Reply&)>& right) {
+void session(quint16 port, const QByteArray& request, bool hold, bool openLate, Op op, std::atomic<int>* ready, int all,
+             Outcomes* out, const std::function<bool(const Reply&)>& right) {
     RawClient c(port, 180, 180);
     QByteArray head;
     qint64 size = 0;
     Reply rep;
     QString why;
-    const bool opened = c.open();
+    bool opened = false;
+    if (!openLate) opened = c.open();
     ++*ready;
     while (ready->load() < all) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (openLate) {
+        // As RawClient::open, keeping the text of a refusal.
+        Request o;
+        o.op = Op::Open;
+        o.serverClass = QStringLiteral("tServerMethods1");
+        o.key = InstallSettings::connectionKey();
+        Reply answer;
+        opened = c.send(frame(encodeRequest(o))) && c.reply(Op::Open, &answer) && answer.ok;
+        if (!opened && !answer.error.isEmpty()) return out->add(false, answer.error);
+    }
     if (!opened) return out->add(false, QString(), QStringLiteral("not opened"));
     if (!c.send(request.constData(), request.size() - (hold ? 1 : 0)))
         return out->add(false, QString(), QStringLiteral("send failed"));
@@ -259,6 +275,7 @@ int main(int argc, char** argv) {
     const int valueMb = option(args, QStringLiteral("--value-mb"), 0);
     const int budgetMb = option(args, QStringLiteral("--budget-mb"), 0);
     const bool hold = args.contains(QStringLiteral("--hold"));
+    const bool openLate = args.contains(QStringLiteral("--open-late"));
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -336,10 +353,11 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     const qint64 total = 8 * eighth;
     for (int i = 0; i < sessions; ++i)
-        threads.emplace_back(session, port, bigFrame, hold, Op::Query, &ready, all, &frames,
+        threads.emplace_back(session, port, bigFrame, hold, openLate, Op::Query, &ready, all, &frames,
                              [total](const Reply& r) { return r.result.rows.value(0).value(0).toLongLong() == total; });
     for (int i = 0; i < replies; ++i)
-        threads.emplace_back(session, port, capFrame, false, Op::Query, &ready, all, &capped, [](const Reply&) { return true; });
+        threads.emplace_back(session, port, capFrame, false, openLate, Op::Query, &ready, all, &capped,
+                             [](const Reply&) { return true; });
     while (ready.load() < all) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     go = true;
     for (auto& t : threads) t.join();

@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <limits>
 #include <malloc.h>
 
 using namespace wire;
@@ -787,11 +788,62 @@ int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
     }
 }
 
+// SQLite makes a row's values in its own memory as it steps to the row, a
+// value longer than the connection's SQLITE_LIMIT_LENGTH refused before it
+// is made. While bounded, the step that would make a longer one fails with
+// SQLITE_TOOBIG and holds nothing of it.
+class SqliteValueBound {
+public:
+    // stmt's connection, with bound 0: unbounded.
+    SqliteValueBound(sqlite3_stmt* stmt, int bound) : m_h(stmt ? sqlite3_db_handle(stmt) : nullptr) {
+        if (!m_h || bound <= 0) return;
+        m_limit = sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, -1);
+        if (bound < m_limit) {
+            sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, bound);
+            m_on = true;
+        }
+    }
+    ~SqliteValueBound() { lift(); }
+    SqliteValueBound(const SqliteValueBound&) = delete;
+    SqliteValueBound& operator=(const SqliteValueBound&) = delete;
+    void lift() {
+        if (m_on) sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, m_limit);
+        m_on = false;
+    }
+    // rc is the bound's refusal (or a value over the connection's limit,
+    // which the step run again without the bound tells).
+    bool refused(int rc) const { return m_on && (rc & 0xff) == SQLITE_TOOBIG; }
+
+private:
+    sqlite3* m_h;
+    int m_limit = 0;
+    bool m_on = false;
+};
+
 }  // namespace
+
+// A read holding no room for its reply: a value past what needs no room
+// is not made until room is held. A value as long as one the session sent
+// is: that value is here already, within its frame's room.
+int TServerMethods1::sqliteValueBound(sqlite3_stmt* stmt, const QVariantList& params) const {
+    if (m_replyRoom || !m_ctx.memory || !sqlite3_stmt_readonly(stmt)) return 0;
+    qint64 bound = MemoryBudget::kUnmetered;
+    for (const QVariant& v : params) {
+        qint64 bytes = 0;
+        if (v.typeId() == QMetaType::QByteArray) bytes = static_cast<const QByteArray*>(v.constData())->size();
+        // Bound as UTF-16; as UTF-8 at most three bytes a unit.
+        if (v.typeId() == QMetaType::QString) bytes = 3 * static_cast<const QString*>(v.constData())->size();
+        bound = qMax(bound, bytes);
+    }
+    return int(qMin<qint64>(bound, std::numeric_limits<int>::max()));
+}
 
 // SQLite's rows read here, not through the driver: the driver copies a
 // row's every value before it can be looked at, and a row whose values
-// together pass the reply's limit is refused before any is copied.
+// together pass the reply's limit is refused before any is copied. Without
+// room for the reply, no value past what needs none is made (see
+// sqliteValueBound): the step that would make one ends the statement, and
+// the read takes room, or waits for it holding nothing, and runs again.
 QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch,
                                        bool transactionLimit, bool* runAgain) {
     sqlite3_reset(stmt);
@@ -801,6 +853,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
         sqlite3_clear_bindings(stmt);
     });
     sqlite3* h = sqlite3_db_handle(stmt);
+    QueryReplyWriter w(m_ctx.maxReply);
     auto failed = [&](int rc) {
         const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(h)),
                           QSqlError::StatementError, QString::number(rc));
@@ -810,7 +863,16 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
         const int rc = sqliteBind(stmt, i + 1, params.at(i));
         if (rc != SQLITE_OK) return failed(rc);
     }
+    SqliteValueBound bound(stmt, sqliteValueBound(stmt, params));
+    const auto refused = [&] {
+        if (roomForReply(qMax(w.size(), MemoryBudget::kUnmetered) + 1, true, runAgain) || *runAgain) {
+            *runAgain = true;
+            return QByteArray();
+        }
+        return failurePayload(kNoRoomForReply);
+    };
     int rc = sqlite3_step(stmt);
+    if (bound.refused(rc)) return refused();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
     const int n = sqlite3_column_count(stmt);
     QVector<bool> typeKnown(n, false);
@@ -822,7 +884,6 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
         columns[i].type = fieldTypeOf(t);
         typeKnown[i] = t != QMetaType::UnknownType;
     }
-    QueryReplyWriter w(m_ctx.maxReply);
     w.begin(columns);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         qint64 bytes = 0;
@@ -833,6 +894,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
         }
         if (!roomForReply(w.size() + bytes, sqlite3_stmt_readonly(stmt), runAgain))
             return *runAgain ? QByteArray() : failurePayload(kNoRoomForReply);
+        if (m_replyRoom) bound.lift();  // the rows to come are within the room
         for (int i = 0; i < n; ++i) {
             QVariant v;
             switch (sqlite3_column_type(stmt, i)) {
@@ -858,11 +920,23 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
             return failurePayload(tooLarge(m_ctx.maxReply));
         }
     }
+    if (bound.refused(rc)) return refused();
     if (rc != SQLITE_DONE) return failed(rc);
     return w.finish();
 }
 
+// SQLite's driver takes an executed read's first row in: a value past what
+// needs no room waits for room as a query's does, and the read runs again.
 Reply TServerMethods1::execute(const Request& req) {
+    for (;;) {
+        bool runAgain = false;
+        Reply r = executeOnce(req, &runAgain);
+        if (!runAgain) return r;
+        if (!m_replyRoom && !waitForReplyRoom()) return failure(kNoRoomForReply);
+    }
+}
+
+Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     Statement st;
     QString err;
     QV_WATCH_CLIENT(watch);
@@ -871,7 +945,14 @@ Reply TServerMethods1::execute(const Request& req) {
     if (!turnFor(st, &turn, &err)) return failure(err);
     if (turn.held()) QV_WATCH_TURN(watch);
     QSqlQuery& q = st.own ? *st.own : *st.q;
+    sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
+    SqliteValueBound bound(stmt, stmt ? sqliteValueBound(stmt, req.params) : 0);
     if (!(st.own ? q.exec(st.text) : q.exec())) {
+        if (bound.refused(q.lastError().nativeErrorCode().toInt())) {
+            q.finish();
+            if (roomForReply(MemoryBudget::kUnmetered + 1, true, runAgain)) *runAgain = true;
+            return *runAgain ? Reply() : failure(kNoRoomForReply);
+        }
         err = statementError(q.lastError(), int(watch.fired()), watchByTx);
         q.finish();
         return failure(err);

@@ -80,6 +80,7 @@ private:
     QByteArray query(const wire::Request& req);
     QByteArray queryOnce(const wire::Request& req, bool* runAgain);
     wire::Reply execute(const wire::Request& req);
+    wire::Reply executeOnce(const wire::Request& req, bool* runAgain);
     wire::Reply apply(const wire::Request& req);
     wire::Reply transaction(wire::Op op);
     QByteArray handleOnce(const wire::Request& req);
@@ -123,6 +124,9 @@ private:
     // What a PostgreSQL row may come to as it is taken in, before the
     // budget is asked.
     quint32 rowBound() const;
+    // What a value SQLite makes for a read's row may come to before the
+    // budget is asked (0: the connection's own limit).
+    int sqliteValueBound(sqlite3_stmt* stmt, const QVariantList& params) const;
     QByteArray driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit, bool* runAgain);
     void replyTooLarge();
     QByteArray sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch,

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -229,10 +231,22 @@ private slots:
     // full: each waits its turn holding nothing of the value, another
     // workstation is answered meanwhile, and once room frees each is
     // answered with the value (or told), the budget never holding more than
-    // its figure. On PostgreSQL the value never reached a waiting session:
-    // the database refused its row before sending it, so no connection had
-    // a large row to let go of (it would have been opened afresh).
+    // its figure. No engine made the value for a session before it held
+    // room: on PostgreSQL the database refused its row before sending it,
+    // so no connection had a large row to let go of (it would have been
+    // opened afresh); SQLite's memory never held it (many such values made
+    // at once would pass SQLite's heap limit: "out of memory" for the reads
+    // and for the connections opened meanwhile). On SQLite a read executed
+    // rather than queried waits too: the driver takes its first row in.
+    void readsAtOnceWaitHoldingNothing_data() {
+        QTest::addColumn<bool>("executed");
+        QTest::newRow("queried") << false;
+        QTest::newRow("executed") << true;
+    }
     void readsAtOnceWaitHoldingNothing() {
+        QFETCH(bool, executed);
+        if (executed && fx->postgres()) QSKIP("PostgreSQL sends an executed read none of its rows (executedReadTakesNoRows)");
+        const Op op = executed ? Op::Execute : Op::Query;
         Holder a(fx->port()), b(fx->port());
         QVERIFY(a.start());
         QVERIFY(b.start());
@@ -244,13 +258,15 @@ private slots:
             QVERIFY(readers.back()->open());
         }
         const QSet<int> connections = fx->postgres() ? serverConnections() : QSet<int>();
+        const sqlite3_int64 sqliteBefore = sqlite3_memory_used();
+        sqlite3_memory_highwater(1);
         std::vector<Reply> replies(n);
         std::vector<char> got(n, 0);
         std::atomic<int> done{0};
         std::vector<std::thread> threads;
         for (int i = 0; i < n; ++i)
             threads.emplace_back([&, i] {
-                got[i] = readers[i]->send(request(Op::Query, kWide)) && readers[i]->reply(Op::Query, &replies[i]);
+                got[i] = readers[i]->send(request(op, kWide)) && readers[i]->reply(op, &replies[i]);
                 ++done;
             });
         const auto joined = qScopeGuard([&] {
@@ -258,6 +274,8 @@ private slots:
             for (auto& t : threads) t.join();
         });
         QTRY_COMPARE(fx->memoryWaiting(), n);
+        const sqlite3_int64 sqliteMost = sqlite3_memory_highwater(0) - sqliteBefore;
+        QVERIFY2(sqliteMost < 700000, qPrintable(QStringLiteral("SQLite took %1 bytes more").arg(sqliteMost)));
         otherWorkstationAnswered();
         QCOMPARE(fx->memoryWaiting(), n);
 
@@ -275,7 +293,8 @@ private slots:
         for (int i = 0; i < n; ++i) {
             QVERIFY(got[i]);
             if (replies[i].ok) {
-                QCOMPARE(replies[i].result.rows.value(0).value(0).toString(), QString(700000, QLatin1Char('w')));
+                if (!executed)
+                    QCOMPARE(replies[i].result.rows.value(0).value(0).toString(), QString(700000, QLatin1Char('w')));
                 ++answered;
             } else {
                 QCOMPARE(replies[i].error, kNoRoomForReply);
