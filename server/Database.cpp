@@ -117,6 +117,10 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
             db.setUserName(s.login);
             db.setPassword(s.password);
             db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            // A host that does not answer would hold a session for the
+            // system's own wait (minutes): a request while the database is
+            // out of reach is told so within this.
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
             ok = db.open();
             if (!ok) *error = sqlErrorText(db.lastError());
         } else {

@@ -66,6 +66,8 @@ QString tooLarge(quint32 max) {
 
 const QString kNoRoomForReply = QStringLiteral("服务器正忙，本次查询的结果未能送出，请稍后重试");
 
+const QString kCannotReopen = QStringLiteral("数据库连接已中断，无法重新连接");
+
 // What the values of a request come to, about as they are sent on.
 qint64 valueBytes(const Request& req) {
     if (req.op == Op::Apply) return req.changeData.size();
@@ -135,6 +137,7 @@ struct TServerMethods1::HeldTurn {
     bool commit(QString* error) {
         if (!open) return true;
         open = false;
+        owner->m_reached = Reached::Commit;
         if (owner->run(QStringLiteral("COMMIT"), error)) return true;
         QString ignored;
         if (owner->m_ctx.db->inTransaction()) owner->run(QStringLiteral("ROLLBACK"), &ignored);
@@ -254,7 +257,7 @@ int TServerMethods1::clientLimitMs(bool* transaction) const {
 
 QByteArray TServerMethods1::handle(const Request& req) {
     m_replyRoom = false;
-    if (!reopenIfLost()) return encodeReply(req.op, failure(QStringLiteral("数据库连接已中断，无法重新连接")));
+    if (!reopenIfLost()) return encodeReply(req.op, failure(kCannotReopen));
     if (m_txLost) {
         // Until the client ends the transaction it had, nothing runs outside it.
         if (req.op == Op::Rollback || req.op == Op::Commit) {
@@ -286,11 +289,24 @@ QByteArray TServerMethods1::handle(const Request& req) {
         }
         if (m_connectionEnded && !m_inSessionTransaction) reopenIfLost();
     });
-    bool conflicted = false;
-    for (int tried = 1;; ++tried) {
+    const auto tryOnce = [&] {
         m_conflict = false;
         m_timedOut = false;
-        QByteArray out = handleOnce(req);
+        m_ended = false;
+        m_stopped = false;
+        m_reached = Reached::Nothing;
+        return handleOnce(req);
+    };
+    bool conflicted = false;
+    bool reopened = false;
+    for (int tried = 1;; ++tried) {
+        QByteArray out = tryOnce();
+        if (!reopened && !out.isEmpty() && out.at(0) != 0 && runAgainOnNewConnection(req)) {
+            // Once: a database that is not back yet is told as such.
+            reopened = true;
+            if (!reopenIfLost()) return encodeReply(req.op, failure(kCannotReopen));
+            out = tryOnce();
+        }
         if (!m_conflict) {
             // A try after a conflict that the time limit stopped (waiting
             // for the turn or for the rows the other one holds): the
@@ -314,9 +330,10 @@ QByteArray TServerMethods1::handle(const Request& req) {
 
 // PostgreSQL may end a connection (a restart, an administrator): the next
 // request finds a new one rather than the dead one's empty errors. What a
-// session transaction held went with it.
+// session transaction held went with it. One that could not be opened (the
+// database was down) is tried again at each request, once.
 bool TServerMethods1::reopenIfLost() {
-    if (!ADOConnection1.isValid() || !(m_connectionEnded || m_ctx.db->lost())) return true;
+    if (m_ctx.db->isOpen() && !(m_connectionEnded || m_ctx.db->lost())) return true;
     m_connectionEnded = false;
     m_txLost = m_inSessionTransaction;
     m_turn.reset();
@@ -325,6 +342,24 @@ bool TServerMethods1::reopenIfLost() {
     QString err;
     if (!DSServerModuleCreate(&err)) return false;
     return true;
+}
+
+// A PostgreSQL connection found ended (a restart, an administrator, a
+// broken network) under a request outside a session transaction: the
+// request runs again on a new one when nothing of it can have stayed. No
+// COMMIT of its own transaction was sent (one that broke may have
+// committed), and either its statement never reached the database (the
+// connection was found ended at its BEGIN or before) or what it ran a
+// rollback undoes: a read, or a write in its own transaction, which ended
+// with the connection, that inserted nothing (the key's sequence moves on
+// regardless), as after a conflict. A statement the server stopped itself
+// (its time, its client gone) is not run again.
+bool TServerMethods1::runAgainOnNewConnection(const Request& req) const {
+    if (!m_ctx.db->isPostgres() || m_inSessionTransaction || !m_ended || m_stopped || m_timedOut) return false;
+    if (m_reached == Reached::Commit) return false;
+    if (req.op == Op::Begin) return true;
+    if (req.op != Op::Query && req.op != Op::Execute && req.op != Op::Apply) return false;
+    return m_reached == Reached::Nothing || repeatable(req);
 }
 
 // After a request that took much memory (a large reply, or a statement
@@ -426,7 +461,8 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
     auto q = std::make_unique<QSqlQuery>(ADOConnection1);
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {
-        *error = sqlErrorText(q->lastError());
+        // PostgreSQL prepares on the database: the connection may be found ended here.
+        *error = m_ctx.db->lost() ? connectionEndedText(q->lastError()) : sqlErrorText(q->lastError());
         return nullptr;
     }
     int count;
@@ -583,15 +619,23 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
     if (timedOut) return timeLimitText();
     // 57P01-57P05: PostgreSQL ends the connection; 08xxx: it broke.
     const QString code = e.nativeErrorCode();
-    if (m_ctx.db->isPostgres() && (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"))))
-        m_connectionEnded = true;
-    if (m_connectionEnded || m_ctx.db->lost()) {
-        m_connectionEnded = true;
+    if (m_ctx.db->isPostgres() &&
+        (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08")) || m_ctx.db->lost()))
+        return connectionEndedText(e);
+    if (m_connectionEnded) {
         const QString why = sqlErrorText(e).trimmed();
         return why.isEmpty() ? QStringLiteral("数据库连接已中断，请重试")
                              : QStringLiteral("数据库连接已中断，请重试（%1）").arg(why);
     }
     return sqlErrorText(e);
+}
+
+QString TServerMethods1::connectionEndedText(const QSqlError& e) {
+    m_connectionEnded = true;
+    m_ended = true;
+    const QString why = sqlErrorText(e).trimmed();
+    return why.isEmpty() ? QStringLiteral("数据库连接已中断，请重试")
+                         : QStringLiteral("数据库连接已中断，请重试（%1）").arg(why);
 }
 
 namespace {
@@ -606,10 +650,14 @@ struct CancelSettled {
 // ended a while after its cancel loses its connection.
 // A cancel on its way when the statement ended has arrived before anything
 // else runs on the connection (name##Settled outlives the watch's scope).
+// A statement the watch stopped is noted: its request does not run again.
 #define QV_WATCH_FOR(name, ms)                                                                    \
     const CancelSettled name##Settled{m_ctx.db};                                                  \
     StatementWatch::Scope name(m_ctx.watch, m_ctx.socketFd, ms, [db = m_ctx.db] { db->interrupt(); }, \
                                [db = m_ctx.db] { db->drop(); });                                  \
+    const auto name##Stopped = qScopeGuard([this, &name] {                                      \
+        if (name.fired() != StatementWatch::Fired::No) m_stopped = true;                          \
+    });                                                                                           \
     SessionDb::Deadline name##Deadline(m_ctx.db, m_ctx.db->isPostgres() ? 0 : ms)
 // The server's own statements: the request's limit.
 #define QV_WATCH(name)                \
@@ -643,7 +691,7 @@ QByteArray TServerMethods1::query(const Request& req) {
         if (m_largeRow && !m_inSessionTransaction) {
             m_largeRow = false;
             m_connectionEnded = true;
-            if (!reopenIfLost()) return failurePayload(QStringLiteral("数据库连接已中断，无法重新连接"));
+            if (!reopenIfLost()) return failurePayload(kCannotReopen);
         }
         if (!m_replyRoom && !waitForReplyRoom()) return failurePayload(kNoRoomForReply);
     }
@@ -690,6 +738,7 @@ QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scop
         }
         return failurePayload(kNoRoomForReply);
     };
+    m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) return failed();
     const bool readOnly = st.checked && !st.checked->writes;
     const QSqlRecord rec = q.record();
@@ -947,6 +996,7 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     QSqlQuery& q = st.own ? *st.own : *st.q;
     sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
     SqliteValueBound bound(stmt, stmt ? sqliteValueBound(stmt, req.params) : 0);
+    m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
         if (bound.refused(q.lastError().nativeErrorCode().toInt())) {
             q.finish();
@@ -1056,6 +1106,8 @@ Reply TServerMethods1::apply(const Request& req) {
     if (!table.isEmpty()) columns = ADOConnection1.record(table);
     // PostgreSQL folds unquoted names to lower case; the catalog holds them so.
     if (!table.isEmpty() && columns.isEmpty()) columns = ADOConnection1.record(table.toLower());
+    // The catalog is read on the database: an ended connection shows first here.
+    if (columns.isEmpty() && m_ctx.db->lost()) return failure(connectionEndedText(ADOConnection1.lastError()));
     if (table.isEmpty() || columns.isEmpty()) {
         r.apply.failed.reserve(changes.count());
         for (int i = 0; i < changes.count(); ++i) r.apply.failed.append({i, kNoTable});
@@ -1168,8 +1220,14 @@ Reply TServerMethods1::apply(const Request& req) {
             continue;
         }
         for (int k = 0; k < values.size(); ++k) q->bindValue(k, values.at(k));
+        m_reached = Reached::Statement;
         if (!q->exec()) {
             const QString text = statementError(q->lastError(), int(watch.fired()), watchByTx);
+            if (m_ended) {
+                // Not a refused row: the work went with the connection.
+                q->finish();
+                return failure(text);
+            }
             if (m_conflict) {
                 // Not a refused row: the whole work is to run again.
                 q->finish();
@@ -1207,6 +1265,7 @@ Reply TServerMethods1::apply(const Request& req) {
         if (!keep) run(QStringLiteral("ROLLBACK TO SAVEPOINT qv_apply"), &ignored);
         run(QStringLiteral("RELEASE SAVEPOINT qv_apply"), &ignored);
     } else if (keep) {
+        m_reached = Reached::Commit;
         if (!run(QStringLiteral("COMMIT"), &err)) {
             if (m_ctx.db->inTransaction()) run(QStringLiteral("ROLLBACK"), &ignored);
             return failure(err);

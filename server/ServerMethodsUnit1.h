@@ -112,8 +112,14 @@ private:
     // transaction or the write turn held outside one has left; *transaction
     // is set when that is the shorter.
     int clientLimitMs(bool* transaction) const;
-    // A connection PostgreSQL ended is opened again; false when it cannot be.
+    // A connection PostgreSQL ended, or one that could not be opened, is
+    // opened again; false when it cannot be.
     bool reopenIfLost();
+    // The try just made found its connection ended and may run again on a
+    // new one: nothing of it can have stayed.
+    bool runAgainOnNewConnection(const wire::Request& req) const;
+    // The text for a statement whose connection ended, noted as such.
+    QString connectionEndedText(const class QSqlError& e);
     static void giveBackMemory(qint64 replyBytes);
     // The reply being built would grow to bytes: false when it may not, for
     // want of room in the server's memory budget; then *runAgain when the
@@ -150,6 +156,12 @@ private:
     // (libpq keeps its buffers as large as the largest message).
     bool m_largeRow = false;
     bool m_txLost = false;  // the connection of the open session transaction ended
+    // What the request's try sent that may have had effect: its statement
+    // (or an apply's change), or the COMMIT of its own transaction.
+    enum class Reached { Nothing, Statement, Commit };
+    Reached m_reached = Reached::Nothing;
+    bool m_ended = false;    // the try's connection ended under it
+    bool m_stopped = false;  // the server's watch stopped a statement of the try
     qint64 m_requestEndsMs = 0;                // steady clock: the request's time limit; 0: none
     qint64 m_turnEndsMs = 0;  // steady clock: the end of a write turn held outside a session transaction; 0: none
 };

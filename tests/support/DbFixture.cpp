@@ -117,8 +117,9 @@ void DbFixture::dropDatabase(const QString& name) { maintain(QStringLiteral("DRO
 int DbFixture::endServerConnections() {
     if (!m_pg) return 0;
     const int direct = scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
-    // As the login: the owner may not end another role's connections.
-    return asLogin(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database() "
+    // As the login: the owner may not end another role's connections. Each
+    // is waited for, so that it has ended once this returns.
+    return asLogin(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity WHERE datname = current_database() "
                                   "AND usename = current_user AND pid <> pg_backend_pid() AND pid <> %1").arg(direct))
         .toInt();
 }

@@ -55,7 +55,7 @@ public:
     void createDatabase(const QString& name);
     void dropDatabase(const QString& name);
     // PostgreSQL: ends the server's connections to the test's database, as
-    // the database would; returns how many.
+    // the database would, and waits until they have ended; returns how many.
     int endServerConnections();
     // PostgreSQL: the statements the server's connections are running now.
     int serverStatementsRunning();
