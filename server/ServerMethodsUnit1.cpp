@@ -601,6 +601,14 @@ bool TServerMethods1::turnFor(const Statement& st, HeldTurn* turn, QString* erro
     return turn->turn && held();
 }
 
+namespace {
+QString endedText(const QSqlError& e) {
+    const QString why = sqlErrorText(e).trimmed();
+    return why.isEmpty() ? QStringLiteral("数据库连接已中断，请重试")
+                         : QStringLiteral("数据库连接已中断，请重试（%1）").arg(why);
+}
+}  // namespace
+
 QString TServerMethods1::statementError(const QSqlError& e, int fired, bool transactionLimit) {
     if (m_ctx.db->isPostgres() &&
         (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
@@ -622,20 +630,14 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
     if (m_ctx.db->isPostgres() &&
         (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08")) || m_ctx.db->lost()))
         return connectionEndedText(e);
-    if (m_connectionEnded) {
-        const QString why = sqlErrorText(e).trimmed();
-        return why.isEmpty() ? QStringLiteral("数据库连接已中断，请重试")
-                             : QStringLiteral("数据库连接已中断，请重试（%1）").arg(why);
-    }
+    if (m_connectionEnded) return endedText(e);
     return sqlErrorText(e);
 }
 
 QString TServerMethods1::connectionEndedText(const QSqlError& e) {
     m_connectionEnded = true;
     m_ended = true;
-    const QString why = sqlErrorText(e).trimmed();
-    return why.isEmpty() ? QStringLiteral("数据库连接已中断，请重试")
-                         : QStringLiteral("数据库连接已中断，请重试（%1）").arg(why);
+    return endedText(e);
 }
 
 namespace {
