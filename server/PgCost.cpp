@@ -595,6 +595,7 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             made = c.bytes;
             break;
         case Op::Length:
+        case Op::ToInt:
             c.kind = Kind::Int;
             c.bytes = c.chars = c.digits = 20;
             work = kByte * textBytes(a);
@@ -676,11 +677,6 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             // Read in whole before any precision is applied.
             work = kByte * textBytes(a) + kDigit * a.digits;
             made = a.digits;
-            break;
-        case Op::ToInt:
-            c.kind = Kind::Int;
-            c.bytes = c.chars = c.digits = 20;
-            work = kByte * textBytes(a);
             break;
         case Op::Self:
             c.kind = a.kind;
