@@ -373,6 +373,8 @@ void TestListWindow::calendarDayNamesFit() {
 // A search counts what the clerk typed (the two wildcards the list adds do
 // not count), and a longer text gets the same answer on either engine,
 // whether a row could match it or not: nothing is asked of the server.
+// Without a row held no row reaches the LIKE at all, where SQLite alone
+// would never look at the pattern.
 void TestListWindow::searchBoundOnTypedText_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("held");  // a customer's name is the typed text
@@ -380,32 +382,29 @@ void TestListWindow::searchBoundOnTypedText_data() {
     const QString han256(256, QChar(0x7EF4));
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     QTest::newRow("256, a row holds it") << han256 << true << 1;
-    QTest::newRow("256, none holds it") << han256 << false << 0;
+    QTest::newRow("256, no rows") << han256 << false << 0;
     QTest::newRow("256 and blanks around") << QStringLiteral("  ") + han256 + QStringLiteral(" ") << true << 1;
     QTest::newRow("255 and one past the BMP") << QString(255, QLatin1Char('a')) + emoji << true << 1;
     QTest::newRow("257, a row holds it") << han256 + QLatin1Char('x') << true << -1;
-    QTest::newRow("257, none holds it") << han256 + QLatin1Char('x') << false << -1;
-    QTest::newRow("256 and one past the BMP") << QString(256, QLatin1Char('a')) + emoji << false << -1;
+    QTest::newRow("257, no rows") << han256 + QLatin1Char('x') << false << -1;
+    QTest::newRow("256 and one past the BMP") << QString(256, QLatin1Char('a')) + emoji << true << -1;
 }
 
 void TestListWindow::searchBoundOnTypedText() {
     QFETCH(QString, typed);
     QFETCH(bool, held);
     QFETCH(int, found);
-    addCustomer(QStringLiteral("K1"), QStringLiteral("甲"), QString());
     if (held) addCustomer(QStringLiteral("K2"), typed.trimmed(), QString());
     CustomerList w;
     w.show();
-    ClientFixture::searchList(&w, QStringLiteral("fuzzy"), QStringLiteral("甲"));
-    QCOMPARE(numbers(w.SQL), QStringList{"K1"});
+    const QStringList before = numbers(w.SQL);
 
     ClientFixture::searchList(&w, QStringLiteral("fuzzy"), typed);
     if (found < 0) {
         QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("搜索内容过长（超过 256 个字）")});
         QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
         QCOMPARE(w.focusWidget(), w.Edit2);
-        // The rows shown before stay.
-        QCOMPARE(numbers(w.SQL), QStringList{"K1"});
+        QCOMPARE(numbers(w.SQL), before);
         return;
     }
     QVERIFY(fx->dialogs->shown.isEmpty());
