@@ -335,7 +335,7 @@ QString storedTextRefusal(const QVariant& value) {
 
 QString trimOfASetRefused() { return QStringLiteral("不允许在语句中使用 TRIM 去掉空格以外的字符"); }
 
-QString likePatternTooLong() { return QStringLiteral("搜索内容过长（超过 %1 个字）").arg(kMaxLikePattern); }
+QString likePatternTooLong() { return wire::searchTextTooLong(); }
 
 SessionDb::SessionDb() : h(std::make_unique<Handles>()), m_name(QStringLiteral("qvsession-%1").arg(++g_counter)) {}
 

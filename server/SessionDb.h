@@ -3,6 +3,7 @@
 // connection open after the session ends, so the next session there does not
 // pay for opening it and reading the schema again; a session still has the
 // connection to itself, and gets it rolled back and reset.
+#include "platform/wire/Protocol.h"
 #include "server/Database.h"
 
 #include <QHash>
@@ -152,9 +153,11 @@ private:
 // bytes and its values (see the SQLite limits in SessionDb.cpp).
 constexpr int kMaxStatementBytes = 1 << 20;
 constexpr int kMaxStatementValues = 4096;
-// A LIKE's pattern, in characters: what a search box needs. LIKE looks for
-// no interrupt within one match, whose cost is the text's length times this.
-constexpr int kMaxLikePattern = 256;
+// A LIKE's pattern, in characters: what a search box takes and the two
+// wildcards the client puts around it (refused in the words of the typed
+// text's bound). LIKE looks for no interrupt within one match, whose cost
+// is the text's length times this.
+constexpr int kMaxLikePattern = wire::kMaxSearchText + 2;
 QString likePatternTooLong();
 // A text a workstation stores, in UTF-8 bytes: a LIKE's text is made of
 // stored columns, and what one match costs grows with them (the widest

@@ -4,6 +4,7 @@
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
+#include "client/kit/SearchText.h"
 #include "client/masterdata/FYGJBZL_YGLXGL.h"
 #include "client/masterdata/FYGJBZL_YGXXXX.h"
 #include "client/sales/SaleCommit.h"
@@ -278,9 +279,11 @@ void TCWGL_YGZWGL::searchPage(Page which) {
     SubList* p = m_pages[which];
     const SubListConfig& c = p->config();
     if (!subAllowed(c.code)) return;
+    const QString text = p->searchBox->currentText().trimmed();
+    if (!searchFits(p->searchBox, text)) return;
     p->rows->query(QStringLiteral("SELECT * FROM ") + c.table + QStringLiteral(" WHERE ") + c.ownerColumn
                        + QStringLiteral(" = ? AND ") + fuzzyWhere(c.searchColumns) + QStringLiteral(" ORDER BY ID"),
-                   {p->ownerNumber(), fuzzyPattern(p->searchBox->currentText().trimmed())});
+                   {p->ownerNumber(), fuzzyPattern(text)});
     p->followRows();
 }
 

@@ -444,6 +444,7 @@ void SlipHistory::searchLines() {
                              ? ComboBox1->currentText().trimmed()
                              : searchTerm(ComboBox1, ComboBox1->currentText(), m_member.lineSearchEmpty);
     if (text.isEmpty() && !m_member.lineSearchEmpty.isEmpty()) return;
+    if (!searchFits(ComboBox1, text)) return;
     const int n = loadLines(m_member.lineLink + QStringLiteral(" = ? AND ") + fuzzyWhere(m_member.lineSearchColumns),
                             {slipNo(), fuzzyPattern(text)});
     if (n == 0 && !m_member.lineNotFound.isEmpty()) ui::warn(m_member.lineNotFound);

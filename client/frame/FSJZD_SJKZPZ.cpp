@@ -150,7 +150,7 @@ void TSJZD_SJKZPZ::ToolButton1Click() {
             if (stored) CL_CaoZuoJiLu(kCaption, action, QStringLiteral("修改成功"));
         });
         if (!stored) {
-            ui::warn(QStringLiteral("修改扩展数据失败"));
+            ui::warn(applyFailure(QStringLiteral("修改扩展数据失败"), SQL));
             return;
         }
         ui::info(QStringLiteral("修改扩展数据成功"));

@@ -265,7 +265,7 @@ void TYGJBZL_YGQXGL::SpeedButton1Click() {
     });
     if (errors != 0) {
         loadRow();
-        ui::warn(modified ? QStringLiteral("员工权限修改失败") : QStringLiteral("员工权限添加失败"));
+        ui::warn(applyFailure(modified ? QStringLiteral("员工权限修改失败") : QStringLiteral("员工权限添加失败"), SQL));
         return;
     }
     // Read back, so that the grid shows the stored row with its ID and the

@@ -12,5 +12,6 @@ void CL_CaoZuoJiLu(const QString& category, const QString& action, const QString
 
 // Applies the edited or appended rows of ds (tolerance 0) and, when they
 // were stored, writes their log row, both in one session transaction: the
-// change is not stored without its log row. Returns whether it was stored.
+// change is not stored without its log row. Returns whether it was stored;
+// a refusal is told with applyFailure (Data.h), the server's reason below.
 bool applyLogged(ClientDataSet* ds, const QString& category, const QString& action, const QString& result);

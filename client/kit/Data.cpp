@@ -58,6 +58,15 @@ void inTransactionApplying(ClientDataSet* ds, const std::function<void()>& work)
     }
 }
 
+QString applyFailure(const QString& failed, const ClientDataSet* ds) {
+    QStringList lines{failed};
+    for (const QString& reason : ds->lastApplyErrors()) {
+        const QString r = reason.trimmed();
+        if (!r.isEmpty() && !lines.contains(r)) lines << r;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider) {
     return new ClientDataSet(Tdata->DSProviderConnection1, provider, owner);
 }

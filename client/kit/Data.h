@@ -65,6 +65,11 @@ struct BookingRefused {
 // caller's guard (the default error box).
 bool bookTogether(const std::function<void()>& work);
 
+// What the person is told when an apply of ds stored nothing: failed, as
+// the window words it, then the server's reason for each row it refused
+// at ds's last apply, one a line (failed alone when it gave none).
+QString applyFailure(const QString& failed, const ClientDataSet* ds);
+
 // A form dataset on provider "SQL" (or the given name), owned by owner.
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider = QStringLiteral("SQL"));
 // The current row's value of field name, as text.

@@ -517,7 +517,8 @@ bool RecordDialog::applyChange(const QString& failed, const QString& action, con
     } catch (const Undone&) {
     }
     if (!ok) {
-        ui::warn(failed);
+        // A refused row is told with the server's reason for it.
+        ui::warn(applyFailure(failed, SQL));
         return false;
     }
     if (stored != number) {

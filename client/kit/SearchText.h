@@ -10,5 +10,12 @@
 
 class QWidget;
 
+// A text over wire::kMaxSearchText characters is refused the same way (in
+// the server's words for it) before anything is asked of the server, so
+// that every engine answers it alike, with rows or without.
 QString searchTerm(QWidget* box, const QString& typed, const QString& refusal, ui::Icon icon = ui::Icon::Error,
                    const QString& hint = QString());
+
+// The length check alone, for a search that takes an empty box (every
+// row): false when text is too long, told and the box focused.
+bool searchFits(QWidget* box, const QString& text);

@@ -368,7 +368,7 @@ bool TreeEditor::confirmModify(const QString& name) {
     writeRow(SQL, false);
     SQL->post();
     if (!applyLogged(SQL, windowTitle(), t.logModify + name, QStringLiteral("修改成功"))) {
-        ui::warn(t.modifyFailed);
+        ui::warn(applyFailure(t.modifyFailed, SQL));
         return false;
     }
     ui::info(t.modified);
@@ -444,7 +444,7 @@ bool TreeEditor::confirmAdd(const QString& name) {
         stored = applyLogged(SQL, windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
     }
     if (!stored) {
-        ui::warn(child ? t.addChildFailed : t.addFailed);
+        ui::warn(applyFailure(child ? t.addChildFailed : t.addFailed, SQL));
         return false;
     }
     ui::info(child ? t.childAdded : t.added);

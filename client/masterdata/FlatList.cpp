@@ -3,6 +3,7 @@
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/RecordDialog.h"
+#include "client/kit/SearchText.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
@@ -421,7 +422,7 @@ bool FlatList::applyChange(const QString& verb) {
     CL_FuZhi();
     SQL->post();
     if (!applyLogged(SQL, windowTitle().trimmed(), verb + m_config.N + nameText(), verb + QStringLiteral("成功"))) {
-        ui::warn(m_config.N + verb + QStringLiteral("失败"));
+        ui::warn(applyFailure(m_config.N + verb + QStringLiteral("失败"), SQL));
         return false;
     }
     ui::info(m_config.N + verb + QStringLiteral("成功"));
@@ -429,9 +430,12 @@ bool FlatList::applyChange(const QString& verb) {
 }
 
 void FlatList::search() {
+    const QString pattern = likePattern(ComboBox1->currentText());
+    // The escapes count as well: the server bounds the pattern it is given.
+    if (!searchFits(ComboBox1, pattern.mid(1, pattern.size() - 2))) return;
     SQL->query(QStringLiteral("select * from ") + m_config.table + QStringLiteral(" where ")
                    + fuzzyWhere(m_config.searchColumns) + QStringLiteral(" ESCAPE '\\' ORDER BY ID"),
-               {likePattern(ComboBox1->currentText())});
+               {pattern});
     const int n = SQL->recordCount();
     if (n > 0) {
         SQL->first();

@@ -301,7 +301,7 @@ void TBGZX_GSSWSJ::save() {
         SQL->post();
         if (!applyLogged(SQL, windowTitle(), QStringLiteral("添加公司事务") + subject, QStringLiteral("添加成功"))) {
             SQL->close();
-            ui::warn(QStringLiteral("公司事务添加失败"));
+            ui::warn(applyFailure(QStringLiteral("公司事务添加失败"), SQL));
             return;
         }
         if (ui::ask(QStringLiteral("公司事务添加成功，是否打印当前事务"))) print();
@@ -318,7 +318,7 @@ void TBGZX_GSSWSJ::save() {
         SQL->post();
         if (!applyLogged(SQL, windowTitle(), QStringLiteral("修改公司事务") + subject, QStringLiteral("修改成功"))) {
             SQL->close();
-            ui::warn(QStringLiteral("公司事务修改失败"));
+            ui::warn(applyFailure(QStringLiteral("公司事务修改失败"), SQL));
             return;
         }
         ui::info(QStringLiteral("公司事务修改成功"));

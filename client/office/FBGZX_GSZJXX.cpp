@@ -357,8 +357,11 @@ void TBGZX_GSZJXX::save() {
 }
 
 bool TBGZX_GSZJXX::store(bool adding, const QString& action, const QString& result, const QString& failed) {
-    // Leaving the bracket by this undoes it without an error box.
-    struct NotStored {};
+    // Leaving the bracket by this undoes it without an error box; what the
+    // person is told comes with it (a refused row with the server's reason).
+    struct NotStored {
+        QString told;
+    };
     QString deposit;
     try {
         inTransaction([&] {
@@ -369,7 +372,7 @@ bool TBGZX_GSZJXX::store(bool adding, const QString& action, const QString& resu
                 SQL->fieldByName(QStringLiteral("D_DengJiRiQi")).setAsString(dateText(DateTimePicker1->date()));
             } else {
                 // The row as it is now: voided meanwhile, there is nothing to modify.
-                if (!loadRow()) throw NotStored();
+                if (!loadRow()) throw NotStored{failed};
                 SQL->edit();
                 writeFields();
             }
@@ -377,7 +380,7 @@ bool TBGZX_GSZJXX::store(bool adding, const QString& action, const QString& resu
             if (m_deposit) {
                 cashbook::CashBook book;
                 const cashbook::Result booked = book.bookInside(*m_deposit);
-                if (!money::parse(booked.amount, &cents)) throw NotStored();
+                if (!money::parse(booked.amount, &cents)) throw NotStored{failed};
                 // A new rental holds exactly what was booked, as typed.
                 if (adding) {
                     deposit = booked.amount.trimmed();
@@ -385,12 +388,12 @@ bool TBGZX_GSZJXX::store(bool adding, const QString& action, const QString& resu
                 }
             }
             SQL->post();
-            if (SQL->applyUpdates(0) != 0) throw NotStored();
+            if (SQL->applyUpdates(0) != 0) throw NotStored{applyFailure(failed, SQL)};
             if (m_deposit && !adding) {
                 ClientDataSet* q = Tdata->GOSQL;
                 if (money::addToBalance(q, kTable, kDeposit, QStringLiteral("ID"), ID.trimmed().toLongLong(), cents, false)
                     != 1)
-                    throw NotStored();
+                    throw NotStored{failed};
                 q->query(QStringLiteral("SELECT ") + kDeposit + QStringLiteral(" FROM ") + kTable
                              + QStringLiteral(" WHERE ID = ?"),
                          {ID.trimmed().toLongLong()});
@@ -399,9 +402,9 @@ bool TBGZX_GSZJXX::store(bool adding, const QString& action, const QString& resu
             }
             CL_CaoZuoJiLu(windowTitle(), action, result);
         });
-    } catch (const NotStored&) {
+    } catch (const NotStored& n) {
         SQL->close();
-        ui::warn(failed);
+        ui::warn(n.told);
         return false;
     } catch (const cashbook::Refusal& r) {
         SQL->close();

@@ -235,7 +235,7 @@ void TXTWH_TXPTPZ::saveAccount() {
         SQL->fieldByName(QStringLiteral("C_KHMM")).setAsString(sms::scramble(Edit2->text()));
         if (!applyLogged(SQL, windowTitle(), QStringLiteral("修改短信账户") + name, QStringLiteral("修改成功"))) {
             readAccountRow();
-            ui::warn(QStringLiteral("短信账户修改失败"));
+            ui::warn(applyFailure(QStringLiteral("短信账户修改失败"), SQL));
             return;
         }
         ui::info(QStringLiteral("短信账户修改成功"));
@@ -247,7 +247,7 @@ void TXTWH_TXPTPZ::saveAccount() {
         SQL->fieldByName(QStringLiteral("M_ZCRQ")).setAsString(todayText());
         if (!applyLogged(SQL, windowTitle(), QStringLiteral("添加短信账户") + name, QStringLiteral("添加成功"))) {
             readAccountRow();
-            ui::warn(QStringLiteral("短信账户添加失败"));
+            ui::warn(applyFailure(QStringLiteral("短信账户添加失败"), SQL));
             return;
         }
         ui::info(QStringLiteral("短信账户添加成功"));
@@ -274,7 +274,7 @@ void TXTWH_TXPTPZ::changePassword() {
     SQL->fieldByName(QStringLiteral("C_KHMM")).setAsString(sms::scramble(Edit2->text()));
     if (!applyLogged(SQL, windowTitle(), QStringLiteral("修改短信密码") + name, QStringLiteral("修改成功"))) {
         readAccountRow();
-        ui::warn(QStringLiteral("短信账户修改失败"));
+        ui::warn(applyFailure(QStringLiteral("短信账户修改失败"), SQL));
         return;
     }
     ui::info(QStringLiteral("短信密码修改成功"));
@@ -351,7 +351,7 @@ void TXTWH_TXPTPZ::savePreset(bool adding) {
         // The rows as stored; the boxes keep what was typed.
         SQL_a->close();
         SQL_a->query(QStringLiteral("SELECT * FROM ") + sms::kPresetTable + QStringLiteral(" ORDER BY ID"));
-        ui::warn(QStringLiteral("短信预设内容") + what + QStringLiteral("失败"));
+        ui::warn(applyFailure(QStringLiteral("短信预设内容") + what + QStringLiteral("失败"), SQL_a));
         return;
     }
     ui::info(QStringLiteral("短信预设内容") + what + QStringLiteral("成功"));

@@ -227,7 +227,7 @@ void TWXYW_YWGZXX::save() {
         SQL->post();
         if (!applyLogged(SQL, windowTitle(), action + category, result)) {
             SQL->close();
-            ui::warn(failed);
+            ui::warn(applyFailure(failed, SQL));
             return;
         }
         ui::info(done);

@@ -96,7 +96,7 @@ void TXSLB_CPDQXX::writeFields() {
 bool TXSLB_CPDQXX::store(const QString& action, const QString& result, const QString& failed) {
     if (applyLogged(SQL, windowTitle(), action, result)) return true;
     SQL->close();
-    ui::warn(failed);
+    ui::warn(applyFailure(failed, SQL));
     return false;
 }
 

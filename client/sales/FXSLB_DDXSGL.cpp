@@ -4,6 +4,7 @@
 #include "client/kit/FGGMK_ExceDC.h"
 #include "client/kit/Frame.h"
 #include "client/kit/Money.h"
+#include "client/kit/SearchText.h"
 #include "client/office/FTXPT_DNBH.h"
 #include "client/sales/FXSLB_TXCPTJ.h"
 #include "client/sales/FXSYW_CPJBXXZL.h"
@@ -114,7 +115,10 @@ TXSLB_DDXSGL::~TXSLB_DDXSGL() {
 
 void TXSLB_DDXSGL::CL_DaKaiSQL_a() { listLines(QString()); }
 
-void TXSLB_DDXSGL::SpeedButton8Click() { listLines(Edit3->text().trimmed()); }
+void TXSLB_DDXSGL::SpeedButton8Click() {
+    const QString text = Edit3->text().trimmed();
+    if (searchFits(Edit3, text)) listLines(text);
+}
 
 void TXSLB_DDXSGL::listLines(const QString& text) {
     const QString number = current(QStringLiteral("I_XSDH")).trimmed();

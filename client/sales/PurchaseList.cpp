@@ -172,8 +172,9 @@ void PurchaseList::searchAllLines() {
 }
 
 void PurchaseList::searchLines() {
-    showLines(QStringLiteral("I_CGDH = ? AND ") + fuzzyWhere(kLineSearch),
-              {number(), fuzzyPattern(ComboBox1->currentText().trimmed())});
+    const QString text = ComboBox1->currentText().trimmed();
+    if (!searchFits(ComboBox1, text)) return;
+    showLines(QStringLiteral("I_CGDH = ? AND ") + fuzzyWhere(kLineSearch), {number(), fuzzyPattern(text)});
 }
 
 void PurchaseList::CL_GongNeng(const QString& code) {

@@ -505,4 +505,6 @@ QVariant toWireValue(const QVariant& v) {
     }
 }
 
+QString searchTextTooLong() { return QStringLiteral("搜索内容过长（超过 %1 个字）").arg(kMaxSearchText); }
+
 }  // namespace wire

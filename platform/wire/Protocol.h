@@ -84,6 +84,12 @@ constexpr quint32 kMaxParams = 32766;
 constexpr quint32 kMaxChanges = 100000;
 constexpr quint32 kMaxFields = 2000;
 
+// What a person may search for, in characters as typed (a pair of
+// surrogates is one): the client refuses more before it asks, and the
+// server takes a LIKE pattern of it with the two wildcards around it.
+constexpr int kMaxSearchText = 256;
+QString searchTextTooLong();
+
 QByteArray encodeRequest(const Request& r);
 // A request over the limits above fails like a malformed one; *overLimit
 // (when given) tells the two apart: the frame itself was well cut.

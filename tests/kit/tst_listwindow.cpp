@@ -109,6 +109,8 @@ private slots:
     void deleteOfRowGoneIsRefused();
     void todayFixedTreeAndSums();
     void calendarDayNamesFit();
+    void searchBoundOnTypedText_data();
+    void searchBoundOnTypedText();
 };
 
 void TestListWindow::operations_data() {
@@ -337,9 +339,6 @@ void TestListWindow::todayFixedTreeAndSums() {
     QVERIFY(fx->dialogs->shown.isEmpty());
 }
 
-QTEST_MAIN(TestListWindow)
-#include "tst_listwindow.moc"
-
 // The calendars' day-of-week headers are read in full in the Chinese locale:
 // each name fits its column.
 void TestListWindow::calendarDayNamesFit() {
@@ -370,3 +369,47 @@ void TestListWindow::calendarDayNamesFit() {
         QCOMPARE(names, (QStringList{"日", "一", "二", "三", "四", "五", "六"}));
     }
 }
+
+// A search counts what the clerk typed (the two wildcards the list adds do
+// not count), and a longer text gets the same answer on either engine,
+// whether a row could match it or not: nothing is asked of the server.
+// Without a row held no row reaches the LIKE at all, where SQLite alone
+// would never look at the pattern.
+void TestListWindow::searchBoundOnTypedText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("held");  // a customer's name is the typed text
+    QTest::addColumn<int>("found");  // -1: refused
+    const QString han256(256, QChar(0x7EF4));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("256, a row holds it") << han256 << true << 1;
+    QTest::newRow("256, no rows") << han256 << false << 0;
+    QTest::newRow("256 and blanks around") << QStringLiteral("  ") + han256 + QStringLiteral(" ") << true << 1;
+    QTest::newRow("255 and one past the BMP") << QString(255, QLatin1Char('a')) + emoji << true << 1;
+    QTest::newRow("257, a row holds it") << han256 + QLatin1Char('x') << true << -1;
+    QTest::newRow("257, no rows") << han256 + QLatin1Char('x') << false << -1;
+    QTest::newRow("256 and one past the BMP") << QString(256, QLatin1Char('a')) + emoji << true << -1;
+}
+
+void TestListWindow::searchBoundOnTypedText() {
+    QFETCH(QString, typed);
+    QFETCH(bool, held);
+    QFETCH(int, found);
+    if (held) addCustomer(QStringLiteral("K2"), typed.trimmed(), QString());
+    CustomerList w;
+    w.show();
+    const QStringList before = numbers(w.SQL);
+
+    ClientFixture::searchList(&w, QStringLiteral("fuzzy"), typed);
+    if (found < 0) {
+        QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("搜索内容过长（超过 256 个字）")});
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+        QCOMPARE(w.focusWidget(), w.Edit2);
+        QCOMPARE(numbers(w.SQL), before);
+        return;
+    }
+    QVERIFY(fx->dialogs->shown.isEmpty());
+    QCOMPARE(numbers(w.SQL), found ? QStringList{"K2"} : QStringList());
+}
+
+QTEST_MAIN(TestListWindow)
+#include "tst_listwindow.moc"

@@ -8,6 +8,7 @@
 #include "client/masterdata/FKHZL_KHZDXX.h"
 #include "client/masterdata/FKHZL_XGLXRXX.h"
 #include "platform/data/ClientDataSet.h"
+#include "server/SessionDb.h"
 #include "support/ClientFixture.h"
 
 #include <QCheckBox>
@@ -133,6 +134,7 @@ private slots:
     void closeAsksAndRefreshesOpener();
     void logOnlyAfterSuccess_data();
     void logOnlyAfterSuccess();
+    void noteTooLongToldWhy();
     void regionAndAddressBuilder();
 
     void entryPageFollowsSavedCustomer();
@@ -297,7 +299,9 @@ void TestCustomerRecord::numberTakenMeanwhile() {
 
     QCOMPARE(customer(QStringLiteral("C_KeHuMingCheng"), number), QStringLiteral("甲"));
     if (!proposed) {
-        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前客户", "客户资料添加失败"}));
+        // Told with the server's reason (its unique index) below.
+        QCOMPARE(fx->dialogs->firstLines(), (QStringList{"是否添加当前客户", "客户资料添加失败"}));
+        QVERIFY(!fx->dialogs->lastReason().isEmpty());
         QCOMPARE(fx->count(kCustomers), 1);
         QVERIFY(fx->logRows().isEmpty());
         return;
@@ -515,11 +519,35 @@ void TestCustomerRecord::logOnlyAfterSuccess() {
     fx->dialogs->answerQuestions({yes});
     d->SpeedButton1Click();
 
-    QCOMPARE(fx->dialogs->texts(), texts);
+    // A failed apply is told with the server's reason below it.
+    QCOMPARE(fx->dialogs->firstLines(), texts);
+    QCOMPARE(fx->dialogs->lastReason().isEmpty(), !texts.last().endsWith(QStringLiteral("失败")));
     if (texts.size() > 1) QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
     QVERIFY(d->isVisible());
     QCOMPARE(fx->count(kCustomers), 2);
     QCOMPARE(customer(QStringLiteral("C_KeHuMingCheng"), QStringLiteral("KH401")), QStringLiteral("乙"));
+    QVERIFY(fx->logRows().isEmpty());
+}
+
+// The server refuses a note longer than a stored text may be: the failure says so on its next
+// line, the dialog keeps what was typed and nothing is stored.
+void TestCustomerRecord::noteTooLongToldWhy() {
+    addCustomer(QStringLiteral("KH410"), QStringLiteral("丁"));
+    auto* d = customerDialog(QStringLiteral("2"), QStringLiteral("KH410"));
+    QCOMPARE(d->windowTitle(), QStringLiteral("客户资料修改"));
+    d->Edit2->setText(QStringLiteral("丁新"));
+    const QString note(kMaxStoredText / 3 + 1, QChar(0x7EF4));  // the bound in UTF-8, and a character
+    d->Memo1->setPlainText(note);
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton1Click();
+
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否修改当前客户"),
+                                                QStringLiteral("客户资料修改失败\n保存的文字过长（超过 %1 字节）").arg(kMaxStoredText)}));
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->Memo1->toPlainText().size(), note.size());
+    QCOMPARE(customer(QStringLiteral("C_KeHuMingCheng"), QStringLiteral("KH410")), QStringLiteral("丁"));
+    QCOMPARE(customer(QStringLiteral("C_BeiZhu"), QStringLiteral("KH410")), QString());
     QVERIFY(fx->logRows().isEmpty());
 }
 
@@ -755,7 +783,8 @@ void TestCustomerRecord::entryDialogChecks() {
     if (texts.size() > 1) fx->dialogs->answerQuestions({true});
     e->SpeedButton1Click();
 
-    QCOMPARE(fx->dialogs->texts(), texts);
+    QCOMPARE(fx->dialogs->firstLines(), texts);
+    QCOMPARE(fx->dialogs->lastReason().isEmpty(), !texts.last().endsWith(QStringLiteral("失败")));
     QCOMPARE(int(fx->dialogs->last().icon), icon);
     QCOMPARE(fx->count(kEntries), stored);
     QCOMPARE(e->isVisible(), open);
@@ -897,7 +926,8 @@ void TestCustomerRecord::contactChecks() {
     if (texts.size() > 1 || texts.first().startsWith(QStringLiteral("是否"))) fx->dialogs->answerQuestions({yes});
     d->SpeedButton1Click();
 
-    QCOMPARE(fx->dialogs->texts(), texts);
+    QCOMPARE(fx->dialogs->firstLines(), texts);
+    QCOMPARE(fx->dialogs->lastReason().isEmpty(), !texts.last().endsWith(QStringLiteral("失败")));
     if (!texts.last().startsWith(QStringLiteral("是否"))) QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
     QVERIFY(d->isVisible());
     QCOMPARE(fx->count(kContacts), 2);

@@ -590,7 +590,7 @@ void TestEmployeeRecord::largePhotoShrunkOrRefused() {
              shrunk);
 }
 
-// The server refuses the row: the failure, the window stays as typed, no log row.
+// The server refuses the row: the failure with its reason, the window stays as typed, no log row.
 void TestEmployeeRecord::failedApplyKeepsWindow() {
     addEmployee(QStringLiteral("E1"), QStringLiteral("甲"), QStringLiteral("pa"));
     fx->exec(QStringLiteral("CREATE UNIQUE INDEX UX_Test_XingMing ON YGJBZL_YuanGongJibenXinXi_SJB (C_XingMing)"));
@@ -601,7 +601,8 @@ void TestEmployeeRecord::failedApplyKeepsWindow() {
     typePassword(d, QStringLiteral("p"));
     fx->dialogs->answerQuestions({true});
     d->SpeedButton3Click();
-    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否添加当前员工信息"), QStringLiteral("公司员工信息添加失败")}));
+    QCOMPARE(fx->dialogs->firstLines(), (QStringList{QStringLiteral("是否添加当前员工信息"), QStringLiteral("公司员工信息添加失败")}));
+    QVERIFY(!fx->dialogs->lastReason().isEmpty());  // the server's, in the engine's words
     QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
     QVERIFY(d->isVisible());
     QCOMPARE(d->Edit2->text(), QStringLiteral("甲"));

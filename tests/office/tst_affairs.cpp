@@ -8,6 +8,7 @@
 #include "client/office/FBGZX_GSSWGL.h"
 #include "client/office/FBGZX_GSSWSJ.h"
 #include "platform/data/ClientDataSet.h"
+#include "server/SessionDb.h"
 #include "support/DeskFixture.h"
 #include "support/SlipText.h"
 
@@ -103,6 +104,8 @@ private slots:
     void missingRowTurnsIntoAdd_data();
     void missingRowTurnsIntoAdd();
     void viewIsReadOnly();
+    void noteTooLongToldWhy_data();
+    void noteTooLongToldWhy();
     void categoryClearsTheParty();
     void departmentsOnlyForNotices();
     void listPagesAndFilters();
@@ -168,6 +171,37 @@ void TestAffairs::noteAdds() {
     QCOMPARE(column(id, QStringLiteral("T_KaiShiShiJian")), today());
     QCOMPARE(column(id, QStringLiteral("C_CaoZuoYuan")), QStringLiteral("admin"));
     QCOMPARE(fx->logRows(), QStringList{QStringLiteral("公司事务速记|admin添加公司事务开会|添加成功")});
+}
+
+// A summary longer than a stored text may be is refused by the server: the failure carries its
+// reason on the next line, and neither the affair nor a log row is stored.
+void TestAffairs::noteTooLongToldWhy_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("texts");
+    const QString why = QStringLiteral("\n保存的文字过长（超过 %1 字节）").arg(kMaxStoredText);
+    QTest::newRow("add") << "1" << QStringList{QStringLiteral("是否添加公司事务"), QStringLiteral("公司事务添加失败") + why};
+    QTest::newRow("modify") << "2" << QStringList{QStringLiteral("是否修改当前事务"), QStringLiteral("公司事务修改失败") + why};
+}
+
+void TestAffairs::noteTooLongToldWhy() {
+    QFETCH(QString, mode);
+    QFETCH(QStringList, texts);
+    const bool adding = mode == QLatin1String("1");
+    const QString id = adding ? QString()
+                              : addAffair(QStringLiteral("意见反馈"), QStringLiteral("重要事务"), QStringLiteral("来信"),
+                                          QStringLiteral("等待处理"), QStringLiteral("2025-01-02"));
+    auto* n = openNote(mode, id);
+    if (adding) fill(n, QStringLiteral("王五"), QStringLiteral("电话"), QStringLiteral("开会"));
+    n->Memo1->setPlainText(QString(kMaxStoredText, QChar(0x7EF4)));  // three times the bound in UTF-8
+    fx->dialogs->answerQuestions({true});
+    n->SpeedButton1->click();
+
+    QCOMPARE(fx->dialogs->texts(), texts);
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QVERIFY(n->isVisible());
+    QCOMPARE(fx->count(kTable), adding ? 0 : 1);
+    if (!adding) QCOMPARE(column(id, QStringLiteral("C_ZhaiYao")), QStringLiteral(" 摘要 "));
+    QVERIFY(fx->logRows().isEmpty());
 }
 
 // The print after an add shows the captions of the category checked when it was saved.

@@ -64,7 +64,7 @@ private slots:
         QTest::newRow("glob") << QStringLiteral("SELECT 'abc' GLOB '*b*'") << false;
         QTest::newRow("trim of a set") << QStringLiteral("SELECT trim('abc', 'ab')") << false;
         QTest::newRow("long LIKE pattern")
-            << QStringLiteral("SELECT 'a' LIKE '%1'").arg(QString(257, QLatin1Char('a'))) << false;
+            << QStringLiteral("SELECT 'a' LIKE '%1'").arg(QString(259, QLatin1Char('a'))) << false;
     }
     void hostileStatementRefused() {
         QFETCH(QString, sql);
@@ -85,8 +85,9 @@ private slots:
             QCOMPARE(fx->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'probe%'")).toInt(), 0);
     }
 
-    // A search's pattern is a search box's length, typed in any script and
-    // matched as SQLite and PostgreSQL match it.
+    // A search's pattern is a search box's 256 characters and the two
+    // wildcards around them, typed in any script and matched as SQLite and
+    // PostgreSQL match it; a longer one is told in the box's words.
     void likePatternBounded_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("pattern");
@@ -94,10 +95,10 @@ private slots:
         const QString search = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LOWER(COALESCE(C_BeiZhu,'')) LIKE LOWER(?)").arg(kLog);
         const QString escaped = search + QStringLiteral(" ESCAPE '\\'");
         const QString tooLong = QStringLiteral("搜索内容过长（超过 256 个字）");
-        QTest::newRow("256 characters") << search << QLatin1Char('%') + QString(254, QChar(0x7EF4)) + QLatin1Char('%') << QString();
-        QTest::newRow("257 characters") << search << QLatin1Char('%') + QString(255, QLatin1Char('a')) + QLatin1Char('%') << tooLong;
-        QTest::newRow("escaped, 256") << escaped << QStringLiteral("%\\%") + QString(252, QChar(0x7EF4)) + QLatin1Char('%') << QString();
-        QTest::newRow("escaped, 257") << escaped << QStringLiteral("%\\%") + QString(253, QChar(0x7EF4)) + QLatin1Char('%') << tooLong;
+        QTest::newRow("258 characters") << search << QLatin1Char('%') + QString(256, QChar(0x7EF4)) + QLatin1Char('%') << QString();
+        QTest::newRow("259 characters") << search << QLatin1Char('%') + QString(257, QLatin1Char('a')) + QLatin1Char('%') << tooLong;
+        QTest::newRow("escaped, 258") << escaped << QStringLiteral("%\\%") + QString(254, QChar(0x7EF4)) + QLatin1Char('%') << QString();
+        QTest::newRow("escaped, 259") << escaped << QStringLiteral("%\\%") + QString(255, QChar(0x7EF4)) + QLatin1Char('%') << tooLong;
     }
     void likePatternBounded() {
         QFETCH(QString, sql);

@@ -214,7 +214,7 @@ private slots:
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QString>("answer");
-        const QString pattern = QStringLiteral("LIKE 的模式只能是传入的值或不超过 256 个字的文字");
+        const QString pattern = QStringLiteral("LIKE 的模式只能是传入的值或不超过 258 个字的文字");
         const QString text = QStringLiteral("LIKE 只能在店里各表的列中查找");
         const QString join = QStringLiteral("增删改语句中只能在 LIKE 的查找中用 || 连接文字");
         const QVariantList one{QStringLiteral("%a%")};
@@ -225,7 +225,7 @@ private slots:
         QTest::newRow("pattern a sub-select")
             << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE (SELECT MAX(C_BeiZhu) FROM {T})" << QVariantList() << pattern << "";
         QTest::newRow("pattern a long text")
-            << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE '" + QString(257, QLatin1Char('a')) + "'" << QVariantList() << pattern
+            << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE '" + QString(259, QLatin1Char('a')) + "'" << QVariantList() << pattern
             << "";
         QTest::newRow("pattern a column joined to a value")
             << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE LOWER(C_BeiZhu) || ?" << one << pattern << "";
@@ -372,19 +372,21 @@ private slots:
         expect(tables(sql), values, refused, answer);
     }
 
-    // A value given as a LIKE's pattern is a text of at most 256
-    // characters (as PostgreSQL counts them), or null.
+    // A value given as a LIKE's pattern is a text of at most 258
+    // characters (as PostgreSQL counts them: a search box's 256 and the two
+    // wildcards around them), or null; a longer one is told in the words of
+    // the search box's bound.
     void patternValueLength_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<int>("rows");  // found, when it runs
         const QString tooLong = QStringLiteral("搜索内容过长（超过 256 个字）");
-        QTest::newRow("256") << QVariant(QString(256, QLatin1Char('%'))) << "" << 5;
-        QTest::newRow("257") << QVariant(QString(257, QLatin1Char('%'))) << tooLong << 0;
-        QTest::newRow("256 Chinese") << QVariant(QString(256, QChar(0x4E2D))) << "" << 0;
-        QTest::newRow("257 Chinese") << QVariant(QString(257, QChar(0x4E2D))) << tooLong << 0;
-        QTest::newRow("255 and one past the BMP")
-            << QVariant(QString(255, QLatin1Char('%')) + QString::fromUcs4(U"\U0001F600")) << "" << 0;
+        QTest::newRow("258") << QVariant(QString(258, QLatin1Char('%'))) << "" << 5;
+        QTest::newRow("259") << QVariant(QString(259, QLatin1Char('%'))) << tooLong << 0;
+        QTest::newRow("258 Chinese") << QVariant(QString(258, QChar(0x4E2D))) << "" << 0;
+        QTest::newRow("259 Chinese") << QVariant(QString(259, QChar(0x4E2D))) << tooLong << 0;
+        QTest::newRow("257 and one past the BMP")
+            << QVariant(QString(257, QLatin1Char('%')) + QString::fromUcs4(U"\U0001F600")) << "" << 0;
         QTest::newRow("null") << QVariant() << "" << 0;
         QTest::newRow("a number") << QVariant(qint64(5)) << QStringLiteral("搜索内容须是文字") << 0;
     }

@@ -68,6 +68,19 @@ QStringList ScriptedDialogs::texts() const
     return out;
 }
 
+QStringList ScriptedDialogs::firstLines() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        out << s.text.section(QLatin1Char('\n'), 0, 0);
+    return out;
+}
+
+QString ScriptedDialogs::lastReason() const
+{
+    return last().text.section(QLatin1Char('\n'), 1);
+}
+
 ScriptedDialogs::Shown ScriptedDialogs::last() const
 {
     return shown.isEmpty() ? Shown{} : shown.last();

@@ -56,6 +56,12 @@ public:
     void onModal(std::function<int(QDialog*)> handler);
 
     QStringList texts() const;
+    // The texts each cut at its first line: a failure as the window words
+    // it, without the server's reason on the lines below (in the engine's
+    // own words, which differ between engines).
+    QStringList firstLines() const;
+    // The lines below the first of the last text shown.
+    QString lastReason() const;
     Shown last() const;
     bool contains(const QString& text) const;
     // Forgets what was shown (previews and prints too); queues and handlers stay.
