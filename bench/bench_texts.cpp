@@ -1,16 +1,28 @@
-// A workstation's new ordinary statement while other sessions send long
-// texts to read: the server core in this process (PostgreSQL with
-// QV_TEST_PG set, where every text is read by PostgreSQL's parser; SQLite
-// prepares a text on the session's own thread) and --sessions threads
-// (default 100), each with its own session sending distinct texts of
-// --terms terms (default 9,990, near the token limit) one after another.
-// Meanwhile another workstation sends a statement it never sent before,
-// every 100 ms, --loops times (default 100). The summary gives that
-// statement's p50/p99/worst and how many long texts were read a second.
-// Goal: worst <= 1 s.
+// A workstation's new ordinary statement, and new connections, while other
+// sessions send the costliest texts to read: the server core in this
+// process (PostgreSQL with QV_TEST_PG set, where every text is read by
+// PostgreSQL's parser; SQLite prepares a text on the session's own thread).
+// For each flood and each count of sessions (default 100 and 190), every
+// session sends distinct texts of the flood's shape one after another:
+//   bytes   the longest chain under 8 KiB (SELECT n+1+1…, 4,088 terms),
+//   tokens  the costliest text to read of just under the tokens that the
+//           short texts' threads take (a chain of || over a column),
+//   depth   chains of || just under the depth a tree may have, as many as
+//           the token limit lets through (accepted; PostgreSQL runs them).
+// Meanwhile another workstation sends a statement it never sent before
+// (shaped like the shop's sums, some 300 tokens) every 100 ms, --loops
+// times (default 100), and after each one opens a new connection and runs
+// a new statement on it. The summary gives what one text of each flood
+// costs to read with nothing else running, then for each run the ordinary
+// statement's p50/p99/worst, the new connections answered with their
+// p50/worst, and how many flood texts were answered a second.
+// Goal: the statement's worst <= 1 s, every new connection answered.
 //
-// Usage: bench_texts [--sessions=N] [--terms=N] [--loops=N]
+// Usage: bench_texts [--sessions=N,N] [--floods=bytes,tokens,depth] [--loops=N]
+#include "client/kit/Money.h"
 #include "platform/wire/WireClient.h"
+#include "server/PgCheck.h"
+#include "server/PgReading.h"
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
@@ -22,6 +34,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,34 +43,82 @@ using namespace wire;
 
 namespace {
 
-int option(const QStringList& args, const QString& name, int def) {
+const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+
+QString option(const QStringList& args, const QString& name, const QString& def) {
     for (const QString& a : args)
-        if (a.startsWith(name + QLatin1Char('='))) return std::max(1, a.mid(name.size() + 1).toInt());
+        if (a.startsWith(name + QLatin1Char('='))) return a.mid(name.size() + 1);
     return def;
 }
 
-// A text of `terms` terms, distinct for each (session, n).
-QString longText(int session, int n, int terms) {
+struct Flood {
+    QString name, shape;
+    std::function<QString(int session, int n)> text;  // distinct for each (session, n)
+};
+
+// The probe's text: SELECT s + n + 1 + 1 … just under 8 KiB.
+QString underBytes(int session, int n) {
     QString s = QStringLiteral("SELECT %1 + %2").arg(session).arg(n);
-    s.reserve(terms * 2 + 32);
-    for (int i = 2; i < terms; ++i) s += QStringLiteral("+1");
+    while (s.size() + 2 + 5 < 8 * 1024) s += QStringLiteral("+1");
     return s + QStringLiteral(" AS v");
 }
 
-}  // namespace
+// C_BeiZhu || 's.n' || C_BeiZhu || … FROM the log: 6 + 2k tokens, the
+// costliest shape to read per token (the column resolved at every term).
+constexpr int kJoins = int(pgreading::kShortTokens - 6) / 2;
+QString underTokens(int session, int n) {
+    const int k = kJoins;
+    QString s = QStringLiteral("SELECT C_BeiZhu||'%1.%2'").arg(session).arg(n);
+    for (int i = 0; i < k; ++i) s += QStringLiteral("||C_BeiZhu");
+    return s + QStringLiteral(" FROM ") + kLog;
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const int sessions = option(args, QStringLiteral("--sessions"), 100);
-    const int terms = option(args, QStringLiteral("--terms"), 9990);
-    const int loops = option(args, QStringLiteral("--loops"), 100);
-    DbFixture fx;
-    fx.reset();
-    std::printf("engine: %s, %d sessions sending texts of %d terms\n", fx.postgres() ? "PostgreSQL" : "SQLite", sessions,
-                terms);
+// Columns 's.n' || 'a' || … AS vK, each chain as deep as a tree may be
+// (its terms and two levels above them), as many as the token limit takes.
+QString underDepth(int session, int n) {
+    const int terms = pgreading::kMaxDepth - 2;
+    const int perColumn = 2 * terms - 1 + 3;  // the chain, AS, its name, a comma
+    QStringList columns;
+    for (int c = 0; 1 + (c + 1) * perColumn <= pgreading::kMaxTokens; ++c) {
+        QString s = QStringLiteral("'%1.%2'").arg(session).arg(n);
+        for (int i = 1; i < terms; ++i) s += QStringLiteral("||'a'");
+        columns << s + QStringLiteral(" AS v") + QString::number(c);
+    }
+    return QStringLiteral("SELECT ") + columns.join(QLatin1Char(','));
+}
+
+// Like the shop's sums of money columns: some 300 tokens, new each time.
+QString ordinary(int i) {
+    QStringList parts{QStringLiteral("SELECT %1 AS v, COUNT(*) AS n").arg(i)};
+    const char* const columns[] = {"C_BeiZhu",      "C_YuanGongID",   "C_CaoZuoLeiBie",  "C_CaoZuoQingKuang",
+                                   "C_ChuLiJieGuo", "T_FaShengShiJian", "D_DengJiRiQi"};
+    int k = 0;
+    for (const char* c : columns)
+        parts << QStringLiteral("CAST(COALESCE(SUM(%1), 0) AS BIGINT) AS s%2")
+                     .arg(money::centsSql(QLatin1String(c)))
+                     .arg(++k);
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + kLog + QStringLiteral(" WHERE ID < 0");
+}
+
+double at(QVector<double> v, double q) {
+    if (v.isEmpty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min<int>(v.size() - 1, int(q * v.size()))];
+}
+
+// What one text of the flood costs to read, with nothing else running (ms),
+// and the check's answer.
+double readingMs(const Flood& f, QString* answer) {
+    const pgcheck::CacheStats before = pgcheck::cacheStats();
+    const int n = 5;
+    for (int k = 0; k < n; ++k) *answer = pgcheck::check(f.text(-1, k))->refusal;
+    const pgcheck::CacheStats after = pgcheck::cacheStats();
+    return (after.parseNs - before.parseNs) / 1e6 / std::max<qint64>(1, after.parses - before.parses);
+}
+
+void run(DbFixture& fx, const Flood& flood, int sessions, int loops) {
     std::atomic<bool> stop{false};
-    std::atomic<long> read{0}, failed{0};
+    std::atomic<long> answered{0}, failed{0};
     std::mutex whyLock;
     QString why;
     std::vector<std::thread> senders;
@@ -66,49 +127,102 @@ int main(int argc, char** argv) {
             auto c = fx.wireClient(120000);
             for (int n = 0; !stop; ++n) {
                 try {
-                    c->query(QStringLiteral("SQL"), longText(s, n, terms));
-                    ++read;
+                    c->query(QStringLiteral("SQL"), flood.text(s, n));
                 } catch (const std::exception& e) {
-                    ++read;
                     ++failed;
                     const std::lock_guard<std::mutex> l(whyLock);
                     const auto* app = dynamic_cast<const AppError*>(&e);
                     why = app ? app->message() : QString::fromUtf8(e.what());
                 }
+                ++answered;
             }
         });
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));  // every sender at work
-    const long readBefore = read;
+    const long answeredBefore = answered;
     QElapsedTimer clock;
     clock.start();
-    QVector<double> ms;
-    int errors = 0;
+    QVector<double> ms, connectMs;
+    int errors = 0, refused = 0;
+    QString statementWhy, connectWhy;
     auto c = fx.wireClient(120000);
     c->open();
-    auto next = std::chrono::steady_clock::now();
+    static int next = 0;  // new texts across runs
+    auto due = std::chrono::steady_clock::now();
     for (int i = 0; i < loops; ++i) {
-        std::this_thread::sleep_until(next);
-        next += std::chrono::milliseconds(100);
+        std::this_thread::sleep_until(due);
+        due += std::chrono::milliseconds(100);
         QElapsedTimer t;
         t.start();
         try {
-            c->query(QStringLiteral("SQL"), QStringLiteral("SELECT %1 AS v, COUNT(*) AS n FROM YGJL_YuanGongCaoZuoJiLu_SJB").arg(i));
+            c->query(QStringLiteral("SQL"), ordinary(++next));
             ms << t.nsecsElapsed() / 1e6;
-        } catch (const std::exception&) {
+        } catch (const WireError& e) {
             ++errors;
+            statementWhy = e.message();
+        }
+        t.restart();
+        try {
+            auto fresh = fx.wireClient(10000);
+            fresh->open();
+            fresh->query(QStringLiteral("SQL"), QStringLiteral("SELECT %1 AS v").arg(++next));
+            connectMs << t.nsecsElapsed() / 1e6;
+        } catch (const WireError& e) {
+            ++refused;
+            connectWhy = e.message();
         }
     }
     const double seconds = clock.elapsed() / 1000.0;
-    const long readDuring = read - readBefore;
+    const long during = answered - answeredBefore;
     stop = true;
     for (auto& t : senders) t.join();
-    std::sort(ms.begin(), ms.end());
-    const double worst = ms.isEmpty() ? 0 : ms.last();
-    std::printf("ordinary statement: %d/%d  p50 %.2f ms  p99 %.2f ms  worst %.2f ms  %s\n", int(ms.size()), loops,
-                ms.isEmpty() ? 0 : ms[ms.size() / 2], ms.isEmpty() ? 0 : ms[std::min<int>(ms.size() - 1, ms.size() * 99 / 100)],
-                worst, errors == 0 && worst <= 1000 ? "ok" : "UNDER GOAL");
-    std::printf("long texts: %.1f sent and answered a second, %ld answered with an error%s%s\n", readDuring / seconds,
-                long(failed), why.isEmpty() ? "" : ", e.g. ", qPrintable(why.left(120)));
+    const double worst = at(ms, 1);
+    const bool ok = errors == 0 && refused == 0 && worst <= 1000;
+    std::printf("%-6s %3d sessions: statement %d/%d p50 %.1f ms p99 %.1f ms worst %.1f ms; new connections %d/%d "
+                "p50 %.1f ms worst %.1f ms; flood %.1f texts/s%s%s  %s\n",
+                qPrintable(flood.name), sessions, int(ms.size()), loops, at(ms, 0.5), at(ms, 0.99), worst,
+                int(connectMs.size()), loops, at(connectMs, 0.5), at(connectMs, 1), during / seconds,
+                failed ? ", answered with an error e.g. " : "", qPrintable(why.left(60)), ok ? "ok" : "UNDER GOAL");
+    if (!statementWhy.isEmpty()) std::printf("    statement failed: %s\n", qPrintable(statementWhy.left(120)));
+    if (!connectWhy.isEmpty()) std::printf("    connection failed: %s\n", qPrintable(connectWhy.left(120)));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QVector<int> counts;
+    for (const QString& n : option(args, QStringLiteral("--sessions"), QStringLiteral("100,190")).split(QLatin1Char(',')))
+        counts << std::max(1, n.toInt());
+    const QStringList names = option(args, QStringLiteral("--floods"), QStringLiteral("bytes,tokens,depth")).split(QLatin1Char(','));
+    const int loops = std::max(1, option(args, QStringLiteral("--loops"), QStringLiteral("100")).toInt());
+    const QVector<Flood> all = {
+        {QStringLiteral("bytes"), QStringLiteral("SELECT n+1+1… under 8 KiB, 4,088 terms"), underBytes},
+        {QStringLiteral("tokens"), QStringLiteral("C_BeiZhu||… of %1 tokens").arg(6 + 2 * kJoins),
+         underTokens},
+        {QStringLiteral("depth"), QStringLiteral("'a'||… columns of depth %1, just under %2 tokens").arg(pgreading::kMaxDepth).arg(pgreading::kMaxTokens),
+         underDepth},
+    };
+    QVector<Flood> floods;
+    for (const Flood& f : all)
+        if (names.contains(f.name)) floods << f;
+    DbFixture fx;
+    fx.reset();
+    std::printf("engine: %s\n", fx.postgres() ? "PostgreSQL" : "SQLite");
+    QString answer;
+    const double ordinaryMs = readingMs({QString(), QString(), [](int, int n) { return ordinary(-100 - n); }}, &answer);
+    std::printf("reading one text alone: the ordinary statement %.2f ms%s\n", ordinaryMs,
+                answer.isEmpty() ? "" : qPrintable(QStringLiteral(" (refused: ") + answer + QLatin1Char(')')));
+    for (const Flood& f : floods) {
+        const double readMs = readingMs(f, &answer);
+        std::printf("  %-6s %s (%d bytes): %.2f ms, %s\n", qPrintable(f.name), qPrintable(f.shape),
+                    int(f.text(0, 0).toUtf8().size()), readMs,
+                    answer.isEmpty() ? "accepted" : qPrintable(QStringLiteral("refused: ") + answer));
+    }
+    std::fflush(stdout);
+    for (const Flood& f : floods)
+        for (const int n : counts) run(fx, f, n, loops);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "server/PgCheck.h"
 
 #include "server/PgCost.h"
+#include "server/PgReading.h"
 #include "server/Schema.h"
 #include "server/SessionDb.h"
 
@@ -9,7 +10,6 @@
 #include <QMutex>
 #include <QQueue>
 #include <QSet>
-#include <QThreadPool>
 
 #include <pg_query.h>
 #include <pg_query/pg_query.pb-c.h>
@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstring>
 #include <future>
+#include <optional>
 
 namespace pgcheck {
 namespace {
@@ -46,10 +47,6 @@ const char* const kOperators[] = {"=", "<>", "<", ">", "<=", ">=", "+", "-", "*"
 
 // Types a value is cast to, by PostgreSQL's own name.
 const char* const kTypes[] = {"numeric", "int8", "text"};
-
-// The shop's longest statement has a few hundred tokens; a list of values
-// as long as a statement may carry (4096) some 8,200.
-constexpr size_t kMaxTokens = 20000;
 
 // The one look at the catalog the client takes: whether a table exists.
 const char* const kCatalogSchema = "information_schema";
@@ -1090,37 +1087,48 @@ QString parseError(const PgQueryError* e) {
     return QStringLiteral("语句有错误：%1").arg(QString::fromUtf8(e->message));
 }
 
-Checked read(const QString& sql) {
-    Checked c;
-    const QByteArray text = sql.toUtf8();
+// A client's text as PostgreSQL's scanner reads it: how many tokens, the
+// text with its ? numbered, and its first word.
+struct Scanned {
+    QString refusal;  // not empty: it is not read further
+    size_t tokens = 0;
+    QByteArray numbered;
+    QString first;
+};
+Scanned scan(const QByteArray& text) {
+    Scanned s;
     if (text.contains('\0')) {
-        c.refusal = QStringLiteral("语句中有不支持的字符");
-        return c;
+        s.refusal = QStringLiteral("语句中有不支持的字符");
+        return s;
     }
     PgQueryScanResult scanned = pg_query_scan(text.constData());
     if (scanned.error) {
-        c.refusal = parseError(scanned.error);
+        s.refusal = parseError(scanned.error);
         pg_query_free_scan_result(scanned);
-        return c;
+        return s;
     }
     PgQuery__ScanResult* scan = pg_query__scan_result__unpack(nullptr, scanned.pbuf.len,
                                                               reinterpret_cast<const uint8_t*>(scanned.pbuf.data));
     pg_query_free_scan_result(scanned);
     if (!scan) {
-        c.refusal = QStringLiteral("语句中有不支持的写法");
-        return c;
+        s.refusal = QStringLiteral("语句中有不支持的写法");
+        return s;
     }
-    const size_t tokens = scan->n_tokens;
-    const QByteArray numberedText = numbered(text, scan);
-    const QString first = firstWord(text, scan);
+    s.tokens = scan->n_tokens;
+    s.numbered = numbered(text, scan);
+    s.first = firstWord(text, scan);
     pg_query__scan_result__free_unpacked(scan, nullptr);
     // The parser's tree is as deep as a chain of operators is long, and
     // reading it takes stack at every level.
-    if (tokens > kMaxTokens) {
-        c.refusal = QStringLiteral("语句过于复杂（超过 %1 个词）").arg(kMaxTokens);
-        return c;
-    }
+    if (s.tokens > size_t(pgreading::kMaxTokens))
+        s.refusal = QStringLiteral("语句过于复杂（超过 %1 个词）").arg(pgreading::kMaxTokens);
+    return s;
+}
 
+Checked read(const Scanned& s) {
+    Checked c;
+    const QByteArray& numberedText = s.numbered;
+    const QString& first = s.first;
     PgQueryProtobufParseResult parsed = pg_query_parse_protobuf(numberedText.constData());
     const auto freeParsed = [&] { pg_query_free_protobuf_parse_result(parsed); };
     if (parsed.error) {
@@ -1168,6 +1176,12 @@ Checked read(const QString& sql) {
         done();
         return c;
     }
+    // PostgreSQL reads the deparsed text again, and recurses once a level.
+    if (pgreading::nodeDepth(&tree->base, pgreading::kMaxDepth) > pgreading::kMaxDepth) {
+        c.refusal = QStringLiteral("语句过于复杂（嵌套超过 %1 层）").arg(pgreading::kMaxDepth);
+        done();
+        return c;
+    }
     Walk walk;
     walk.stores = st->node_case == PG_QUERY__NODE__NODE_INSERT_STMT || st->node_case == PG_QUERY__NODE__NODE_UPDATE_STMT ||
                   st->node_case == PG_QUERY__NODE__NODE_DELETE_STMT;
@@ -1205,45 +1219,39 @@ Checked read(const QString& sql) {
     return c;
 }
 
-// libpg_query, and the reading of its tree, recurse once for every level of
-// the statement: a text is read on a thread with room for the deepest one
-// its length lets through (at the token limit some 10,000 levels, about
-// 20 MB), never on a session's own. Long texts have threads of their own,
-// so that a workstation's ordinary statement never waits behind them.
+// A text is read on a reading thread (server/PgReading), never on a
+// session's own: its tokens tell which and when. A short text is scanned
+// here (a flat list of tokens, a few milliseconds), a longer one there.
 struct Reading {
     Checked checked;
     qint64 ns = 0;  // the reading itself, not the wait for a thread
 };
-// The shop's longest statements have a few thousand characters.
-constexpr qsizetype kLongText = 8 * 1024;
+constexpr qsizetype kScannedBytes = 8 * 1024;
 Reading readOnParserThread(const QString& sql) {
-    static QThreadPool* const longTexts = [] {
-        auto* p = new QThreadPool;  // kept to the end: its threads may still wait
-        p->setMaxThreadCount(2);
-        p->setStackSize(64u << 20);
-        return p;
-    }();
-    static QThreadPool* const ordinary = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(4);
-        p->setStackSize(32u << 20);
-        return p;
-    }();
-    QThreadPool* const pool = sql.size() > kLongText ? longTexts : ordinary;
-    std::promise<Reading> result;
-    std::future<Reading> done = result.get_future();
-    pool->start([&result, &sql] {
-        try {
-            shopTables();  // read once, before the first text is timed
-            QElapsedTimer timer;
-            timer.start();
-            Checked c = read(sql);
-            result.set_value({std::move(c), timer.nsecsElapsed()});
-        } catch (...) {
-            result.set_exception(std::current_exception());
+    const QByteArray text = sql.toUtf8();
+    Reading r;
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<Scanned> s;
+    if (text.size() <= kScannedBytes) {
+        s = scan(text);
+        r.ns = timer.nsecsElapsed();
+        if (!s->refusal.isEmpty()) {
+            r.checked.refusal = s->refusal;
+            return r;
         }
+    }
+    pgreading::onReadingThread(s ? qint64(s->tokens) : qint64(text.size()), [&] {
+        shopTables();  // read once, before the first text is timed
+        timer.start();
+        if (!s) s = scan(text);
+        if (s->refusal.isEmpty())
+            r.checked = read(*s);
+        else
+            r.checked.refusal = s->refusal;
+        r.ns += timer.nsecsElapsed();
     });
-    return done.get();
+    return r;
 }
 
 // One store of read texts for the whole server: a text is read once,

@@ -371,14 +371,16 @@ private slots:
         QTest::newRow("transaction") << "COMMIT" << QStringLiteral("事务须由客户端的事务操作开始和结束，不能以语句 COMMIT 执行");
         QTest::newRow("open text") << "SELECT 'x" << syntax;
         QTest::newRow("empty") << "  -- nothing\n" << QStringLiteral("语句为空");
-        // A chain of operators is a tree as deep as it is long.
+        // A chain of operators is a tree as deep as it is long (and two
+        // levels above it): PostgreSQL reads no deeper than the bound.
         auto chain = [](int terms) {
             QStringList ones;
             for (int i = 0; i < terms; ++i) ones << QStringLiteral("1");
             return QStringLiteral("SELECT ") + ones.join(QLatin1Char('+'));
         };
-        QTest::newRow("a long chain of operators") << chain(4000) << "";
-        QTest::newRow("a chain past the limit") << chain(20000) << QStringLiteral("语句过于复杂");
+        QTest::newRow("a chain as deep as a tree may be") << chain(998) << "";
+        QTest::newRow("a long chain of operators") << chain(4000) << QStringLiteral("语句过于复杂（嵌套超过 1000 层）");
+        QTest::newRow("a chain past the limit") << chain(20000) << QStringLiteral("语句过于复杂（超过 20000 个词）");
     }
     void statementsOnPostgres() {
         QFETCH(QString, sql);

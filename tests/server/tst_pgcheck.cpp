@@ -346,6 +346,7 @@ private slots:
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric) * 100 AS text) WHERE ID = 0" << QVariantList{QStringLiteral("1.5")}
             << "" << "0";
     }
+
     // The shop's widest search, 14 columns of the repair orders at their
     // longest with a search box's longest pattern, costs well under what
     // one row may.
@@ -369,6 +370,69 @@ private slots:
         QFETCH(QString, refused);
         QFETCH(QString, answer);
         if (!refused.isEmpty() && !fx->postgres()) QSKIP("PostgreSQL's bound on one row");
+        expect(tables(sql), values, refused, answer);
+    }
+
+    // PostgreSQL reads the deparsed text again and recurses once a level of
+    // its tree (the deparser writes a parenthesis for each link of a chain):
+    // a tree deeper than it surely reads is refused before it runs, and one
+    // at the bound, of every shape that nests, runs there. The shop's
+    // longest statement runs.
+    void depthIsBounded_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("deep");  // SQLite has a bound of its own
+        const QString deep = QStringLiteral("语句过于复杂（嵌套超过 1000 层）");
+        // SELECT, n times a, middle, n times b.
+        const auto nest = [](const QString& a, int n, const QString& middle, const QString& b) {
+            return QStringLiteral("SELECT ") + a.repeated(n) + middle + b.repeated(n);
+        };
+        QTest::newRow("a chain one level too deep") << QStringLiteral("SELECT 5") + QStringLiteral("+1").repeated(998)
+                                                    << QVariantList() << deep << "" << true;
+        QTest::newRow("a chain of 4,088 terms under 8 KiB")
+            << QStringLiteral("SELECT 5") + QStringLiteral("+1").repeated(4087) << QVariantList() << deep << "" << true;
+        QTest::newRow("a chain at the bound") << QStringLiteral("SELECT 5") + QStringLiteral("+1").repeated(997)
+                                              << QVariantList() << "" << "1002" << true;
+        QTest::newRow("a join of texts at the bound")
+            << QStringLiteral("SELECT 'a'") + QStringLiteral("||'b'").repeated(997) << QVariantList() << ""
+            << "a" + QString(997, QLatin1Char('b')) << true;
+        QTest::newRow("calls at the bound") << nest(QStringLiteral("LOWER("), 997, QStringLiteral("'X'"), QStringLiteral(")"))
+                                            << QVariantList() << "" << "x" << true;
+        QTest::newRow("COALESCE at the bound")
+            << nest(QStringLiteral("COALESCE(NULL,"), 997, QStringLiteral("7"), QStringLiteral(")")) << QVariantList() << ""
+            << "7" << true;
+        QTest::newRow("CASE at the bound")
+            << nest(QStringLiteral("CASE WHEN 1 = 1 THEN "), 498, QStringLiteral("8"), QStringLiteral(" END")) << QVariantList()
+            << "" << "8" << true;
+        QTest::newRow("sub-selects at the bound")
+            << nest(QStringLiteral("(SELECT "), 332, QStringLiteral("9"), QStringLiteral(")")) << QVariantList() << "" << "9"
+            << true;
+        QTest::newRow("sub-selects in FROM at the bound")
+            << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(498) + "{T} x" +
+                   QStringLiteral(") x").repeated(498)
+            << QVariantList() << "" << "5" << true;
+        QTest::newRow("sub-selects in FROM one level too deep")
+            << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(499) + "{T} x" +
+                   QStringLiteral(") x").repeated(499)
+            << QVariantList() << deep << "" << true;
+        // The merchant settlement lists the rows it settles, and its
+        // merchant: as many values as a statement may carry.
+        QVariantList values;
+        for (int i = 1; i < 4096; ++i) values << qint64(i);
+        values << QStringLiteral("ann");
+        QTest::newRow("a settlement's list of 4,095 rows")
+            << "SELECT COUNT(*) FROM {T} WHERE ID IN (" + QStringLiteral("?,").repeated(4094) + "?) AND C_YuanGongID = ?"
+            << values << "" << "2" << false;
+    }
+    void depthIsBounded() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, refused);
+        QFETCH(QString, answer);
+        QFETCH(bool, deep);
+        if (!fx->postgres() && (deep || !refused.isEmpty())) QSKIP("PostgreSQL's reading of the text");
         expect(tables(sql), values, refused, answer);
     }
 
