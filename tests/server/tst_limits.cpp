@@ -311,6 +311,21 @@ class TstLimits : public QObject {
         }
     }
 
+    // How long a text SQLite's LIKE takes ms to match against pattern on
+    // this machine (machines differ several times over).
+    int sqliteMatchChars(const QString& pattern, int ms) {
+        constexpr int kProbe = 200000;
+        QSqlQuery q(fx->db());
+        q.prepare(QStringLiteral("SELECT ? LIKE ?"));
+        q.addBindValue(QString(kProbe, QLatin1Char('a')));
+        q.addBindValue(pattern);
+        QElapsedTimer t;
+        t.start();
+        if (!q.exec() || !q.next()) return 4000000;
+        const double nsPerChar = double(qMax<qint64>(1, t.nsecsElapsed())) / kProbe;
+        return int(qBound(1e6, ms * 1e6 / nsPerChar, 16e6));
+    }
+
     // A session holds the write turn now.
     bool turnHeld() {
         if (fx->postgres())
@@ -815,8 +830,8 @@ private slots:
                                      << 1;
         QTest::newRow("text built in its WITH")
             << QStringLiteral("WITH RECURSIVE w(s, n) AS (SELECT CAST('a' AS text), 0 UNION ALL SELECT s || s, n + 1 FROM w "
-                              "WHERE n < 23) UPDATE %1 SET C_ChuLiJieGuo = 'w' WHERE C_BeiZhu = 'row' AND "
-                              "(SELECT s FROM w WHERE n = 23) LIKE ?").arg(kLog)
+                              "WHERE n < {N}) UPDATE %1 SET C_ChuLiJieGuo = 'w' WHERE C_BeiZhu = 'row' AND "
+                              "(SELECT s FROM w WHERE n = {N}) LIKE ?").arg(kLog)
             << 0;
     }
     void unstoppableLikeKeepsNoTurn() {
@@ -826,12 +841,17 @@ private slots:
         setLimit("StatementTimeoutSeconds", QStringLiteral("600"));
         const QString insert = QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)");
         const QString ended = QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作");
-        // Some seconds of matching on either engine, longer than the limit
-        // and the few seconds a cancelled PostgreSQL statement is given.
-        if (storedChars) storedChars = fx->postgres() ? 24000000 : 16000000;
-        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES (?)").arg(kLog),
-                 {storedChars ? QString(storedChars, QLatin1Char('a')) : QStringLiteral("row")});
         const QString pattern = QLatin1Char('%') + QString(253, QLatin1Char('a')) + QStringLiteral("b%");
+        // Some seconds of matching on either engine, longer than the limit
+        // and the few seconds a cancelled PostgreSQL statement is given; on
+        // SQLite, whose lock is its statement's, within the 10 s another
+        // bracket waits for its turn: a match of about 3 s on this machine.
+        const int chars = fx->postgres() ? 24000000 : sqliteMatchChars(pattern, 3000);
+        int doublings = 0;
+        while ((2 << doublings) <= chars) ++doublings;
+        sql.replace(QStringLiteral("{N}"), QString::number(doublings));
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES (?)").arg(kLog),
+                 {storedChars ? QString(chars, QLatin1Char('a')) : QStringLiteral("row")});
         auto a = client();
         a->begin();
         QString told;
