@@ -8,7 +8,9 @@
 //   tokens  the costliest text to read of just under the tokens that the
 //           short texts' threads take (a chain of || over a column),
 //   depth   chains of || just under the depth a tree may have, as many as
-//           the token limit lets through (accepted; PostgreSQL runs them).
+//           the token limit lets through (accepted; PostgreSQL runs them),
+//   shorter (only when named) the costliest text of fewer tokens than the
+//           ordinary statement, which is read before it.
 // Meanwhile another workstation sends a statement it never sent before
 // (shaped like the shop's sums, some 300 tokens) every 100 ms, --loops
 // times (default 100), and after each one opens a new connection and runs
@@ -18,7 +20,7 @@
 // p50/worst, and how many flood texts were answered a second.
 // Goal: the statement's worst <= 1 s, every new connection answered.
 //
-// Usage: bench_texts [--sessions=N,N] [--floods=bytes,tokens,depth] [--loops=N]
+// Usage: bench_texts [--sessions=N,N] [--floods=bytes,tokens,depth,shorter] [--loops=N]
 #include "client/kit/Money.h"
 #include "platform/wire/WireClient.h"
 #include "server/PgCheck.h"
@@ -65,13 +67,18 @@ QString underBytes(int session, int n) {
 
 // C_BeiZhu || 's.n' || C_BeiZhu || … FROM the log: 6 + 2k tokens, the
 // costliest shape to read per token (the column resolved at every term).
-constexpr int kJoins = int(pgreading::kShortTokens - 6) / 2;
-QString underTokens(int session, int n) {
-    const int k = kJoins;
+QString joins(int session, int n, int k) {
     QString s = QStringLiteral("SELECT C_BeiZhu||'%1.%2'").arg(session).arg(n);
     for (int i = 0; i < k; ++i) s += QStringLiteral("||C_BeiZhu");
     return s + QStringLiteral(" FROM ") + kLog;
 }
+constexpr int kJoins = int(pgreading::kShortTokens - 6) / 2;
+QString underTokens(int session, int n) { return joins(session, n, kJoins); }
+
+// The ordinary statement's tokens, as PostgreSQL's scanner counts them.
+constexpr int kOrdinaryTokens = 332;
+constexpr int kShorterJoins = (kOrdinaryTokens - 7) / 2;
+QString underOrdinary(int session, int n) { return joins(session, n, kShorterJoins); }
 
 // Columns 's.n' || 'a' || … AS vK, each chain as deep as a tree may be
 // (its terms and two levels above them), as many as the token limit takes.
@@ -202,6 +209,8 @@ int main(int argc, char** argv) {
         {QStringLiteral("bytes"), QStringLiteral("SELECT n+1+1… under 8 KiB, 4,088 terms"), underBytes},
         {QStringLiteral("tokens"), QStringLiteral("C_BeiZhu||… of %1 tokens").arg(6 + 2 * kJoins),
          underTokens},
+        {QStringLiteral("shorter"), QStringLiteral("C_BeiZhu||… of %1 tokens, fewer than the statement's").arg(6 + 2 * kShorterJoins),
+         underOrdinary},
         {QStringLiteral("depth"), QStringLiteral("'a'||… columns of depth %1, just under %2 tokens").arg(pgreading::kMaxDepth).arg(pgreading::kMaxTokens),
          underDepth},
     };

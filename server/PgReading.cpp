@@ -1,12 +1,14 @@
 #include "server/PgReading.h"
 
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QThreadPool>
 
 #include <pg_query/pg_query.pb-c.h>
 
 #include <algorithm>
-#include <climits>
 #include <future>
+#include <map>
 #include <vector>
 
 namespace pgreading {
@@ -59,36 +61,64 @@ int nodeDepth(const ProtobufCMessage* tree, int limit) {
     return std::min(deepest, limit + 1);
 }
 
-void onReadingThread(qint64 tokens, const std::function<void()>& job) {
-    // libpg_query, and the reading of its tree, recurse once for every level
-    // of the statement (at the token limit some 10,000, about 20 MB of stack).
-    static QThreadPool* const longTexts = [] {
-        auto* p = new QThreadPool;  // kept to the end: its threads may still wait
-        p->setMaxThreadCount(2);
-        p->setStackSize(64u << 20);
-        return p;
-    }();
-    static QThreadPool* const shortTexts = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(4);
-        p->setStackSize(32u << 20);
-        return p;
-    }();
-    std::promise<void> result;
-    std::future<void> done = result.get_future();
-    // Higher runs first; equal ones in the order they came.
-    const int priority = -int(std::min<qint64>(tokens, INT_MAX));
-    (tokens <= kShortTokens ? shortTexts : longTexts)->start(
-        [&result, &job] {
+namespace {
+
+// The texts waiting for one kind of reading thread, earliest due first.
+class Readings {
+public:
+    Readings(int threads, uint stackBytes) {
+        m_pool.setMaxThreadCount(threads);
+        m_pool.setStackSize(stackBytes);
+    }
+
+    void run(qint64 tokens, const std::function<void()>& job) {
+        std::promise<void> result;
+        std::future<void> done = result.get_future();
+        const std::function<void()> reading = [&result, &job] {
             try {
                 job();
                 result.set_value();
             } catch (...) {
                 result.set_exception(std::current_exception());
             }
-        },
-        priority);
-    done.get();
+        };
+        {
+            QMutexLocker lock(&m_mutex);
+            const qint64 due = m_clock.elapsed() + tokens * kWaitPerTokenMs;
+            m_waiting.insert({{due, ++m_sequence}, &reading});
+        }
+        // Whichever thread comes takes the text due first, not this one.
+        m_pool.start([this] {
+            QMutexLocker lock(&m_mutex);
+            const auto first = m_waiting.begin();
+            const std::function<void()>* next = first->second;
+            m_waiting.erase(first);
+            lock.unlock();
+            (*next)();
+        });
+        done.get();
+    }
+
+private:
+    QThreadPool m_pool;
+    QMutex m_mutex;
+    QElapsedTimer m_clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    quint64 m_sequence = 0;
+    std::map<std::pair<qint64, quint64>, const std::function<void()>*> m_waiting;
+};
+
+}  // namespace
+
+void onReadingThread(qint64 tokens, const std::function<void()>& job) {
+    // libpg_query, and the reading of its tree, recurse once for every level
+    // of the statement (at the token limit some 10,000, about 20 MB of stack).
+    static Readings* const longTexts = new Readings(2, 64u << 20);  // kept to the end: its threads may still wait
+    static Readings* const shortTexts = new Readings(4, 32u << 20);
+    (tokens <= kShortTokens ? shortTexts : longTexts)->run(tokens, job);
 }
 
 }  // namespace pgreading

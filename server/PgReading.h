@@ -32,12 +32,18 @@ int nodeDepth(const ProtobufCMessage* tree, int limit);
 // costliest text of this many takes some 40 ms.
 constexpr qint64 kShortTokens = 1000;
 
+// Waiting texts are read earliest due first, a text being due this long
+// a token after it came: a statement goes before every text that came
+// less than 10 ms for each token more than it has before it (a text of
+// 1,000 tokens that came up to 6.7 s before a statement of 330), and no
+// text waits for ever behind a stream of shorter ones.
+constexpr qint64 kWaitPerTokenMs = 10;
+
 // Runs job on a reading thread and waits for it: a text of at most
 // kShortTokens tokens on the short texts' threads, the others on the long
 // texts' ones, each with stack for the deepest tree the token limit lets
-// through. Waiting texts are taken fewest tokens first, so a statement
-// waits only behind shorter ones and those being read. tokens: the text's,
-// or its bytes when it was not scanned (never fewer).
+// through. tokens: the text's, or its bytes when it was not scanned
+// (never fewer).
 void onReadingThread(qint64 tokens, const std::function<void()>& job);
 
 }  // namespace pgreading
