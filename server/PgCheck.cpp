@@ -58,6 +58,11 @@ const char* const kCatalogColumns[] = {"table_name", "table_schema"};
 // the repair orders, joins 14); each holds at most kMaxStoredText bytes.
 constexpr int kMaxLikeColumns = 16;
 
+// PostgreSQL plans a FROM list of many items (a thousand sub-selects took
+// its process's memory) before any row, where no cancel reaches it. The
+// shop's statements name a few tables each.
+constexpr int kMaxFromItems = 32;
+
 using Names = QVector<QByteArray>;
 using pgcost::Source;
 using Made = QVector<Source>;  // what each of a list of columns stands for, in order
@@ -238,6 +243,7 @@ private:
     QVector<Cte> m_ctes;      // the WITH queries around it
     int m_likeText = 0;       // inside a LIKE's text side
     int m_likes = 0;          // the statement's LIKEs so far
+    int m_fromItems = 0;      // the statement's tables and sub-selects in FROM so far
     int m_boundedText = 0;    // inside a join of texts found bounded
     const PgQuery__FuncCall* m_likeEscape = nullptr;  // the ESCAPE of the LIKE walked
 
@@ -363,6 +369,9 @@ private:
     // the order * gives them) the list.
     void fromEntry(const PgQuery__Node* n, Level* level, Names* columns) {
         if (!ok()) return;
+        if ((n->node_case == PG_QUERY__NODE__NODE_RANGE_VAR || n->node_case == PG_QUERY__NODE__NODE_RANGE_SUBSELECT) &&
+            ++m_fromItems > kMaxFromItems)
+            return refuse(QStringLiteral("语句中的表和子查询过多（超过 %1 个）").arg(kMaxFromItems));
         switch (n->node_case) {
         case PG_QUERY__NODE__NODE_RANGE_VAR: {
             Item item;

@@ -342,6 +342,13 @@ private slots:
             << QVariantList() << "" << "5";
         QTest::newRow("a long number stored as text")
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST('1e20000' AS numeric) AS text) WHERE ID = 0" << QVariantList() << stored << "";
+        QStringList items;
+        for (int i = 0; i < 33; ++i) items << QStringLiteral("(SELECT 1 AS x) s%1").arg(i);
+        QTest::newRow("33 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList()
+                                                 << "语句中的表和子查询过多（超过 32 个）" << "";
+        items.resize(32);
+        QTest::newRow("32 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList() << ""
+                                                 << "1";
         QTest::newRow("a short number stored as text")
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric) * 100 AS text) WHERE ID = 0" << QVariantList{QStringLiteral("1.5")}
             << "" << "0";
@@ -409,9 +416,10 @@ private slots:
         QTest::newRow("sub-selects at the bound")
             << nest(QStringLiteral("(SELECT "), 332, QStringLiteral("9"), QStringLiteral(")")) << QVariantList() << "" << "9"
             << true;
-        QTest::newRow("sub-selects in FROM at the bound")
-            << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(498) + "{T} x" +
-                   QStringLiteral(") x").repeated(498)
+        // Sub-selects in FROM are bounded by their number first.
+        QTest::newRow("sub-selects in FROM, as many as may be")
+            << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(31) + "{T} x" +
+                   QStringLiteral(") x").repeated(31)
             << QVariantList() << "" << "5" << true;
         QTest::newRow("sub-selects in FROM one level too deep")
             << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(499) + "{T} x" +
