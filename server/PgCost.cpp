@@ -46,14 +46,13 @@ double numericDigits(const QString& s) {
     while (i < n && s.at(i).isDigit()) ++i, ++digits;
     if (i < n && s.at(i) == QLatin1Char('.'))
         for (++i; i < n && s.at(i).isDigit(); ++i) ++digits;
+    // An exponent of either sign: digits after the point count as much as before it.
     if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
         ++i;
-        const bool negative = i < n && s.at(i) == QLatin1Char('-');
         if (i < n && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) ++i;
         double exponent = 0;
         while (i < n && s.at(i).isDigit() && exponent < kMaxDigits) exponent = exponent * 10 + s.at(i++).digitValue();
         digits += exponent;
-        (void)negative;  // digits after the point count as much as before it
     }
     return std::min(std::max(digits, 1.0), kMaxDigits);
 }
