@@ -257,6 +257,9 @@ int TServerMethods1::clientLimitMs(bool* transaction) const {
 
 QByteArray TServerMethods1::handle(const Request& req) {
     m_replyRoom = false;
+    // A connection PostgreSQL ended while the session was idle is found
+    // before anything of the request is sent on it, and opened again.
+    if (req.op != Op::Echo && m_ctx.db->endedWhileIdle()) m_connectionEnded = true;
     if (!reopenIfLost()) return encodeReply(req.op, failure(kCannotReopen));
     if (m_txLost) {
         // Until the client ends the transaction it had, nothing runs outside it.
@@ -346,20 +349,18 @@ bool TServerMethods1::reopenIfLost() {
 
 // A PostgreSQL connection found ended (a restart, an administrator, a
 // broken network) under a request outside a session transaction: the
-// request runs again on a new one when nothing of it can have stayed. No
-// COMMIT of its own transaction was sent (one that broke may have
-// committed), and either its statement never reached the database (the
-// connection was found ended at its BEGIN or before) or what it ran a
-// rollback undoes: a read, or a write in its own transaction, which ended
-// with the connection, that inserted nothing (the key's sequence moves on
-// regardless), as after a conflict. A statement the server stopped itself
-// (its time, its client gone) is not run again.
+// request runs again on a new one only when none of its statements had
+// reached the database (the connection was found ended at the BEGIN or
+// the prepare the server sends first, or before). A statement ended while
+// it ran is told, never run again: it was ended by someone (an
+// administrator's end of a runaway read, a restart) or broke with its
+// connection. A connection ended while idle is found before the request
+// is sent (endedWhileIdle). A statement the server stopped itself (its
+// time, its client gone) is not run again either.
 bool TServerMethods1::runAgainOnNewConnection(const Request& req) const {
     if (!m_ctx.db->isPostgres() || m_inSessionTransaction || !m_ended || m_stopped || m_timedOut) return false;
-    if (m_reached == Reached::Commit) return false;
-    if (req.op == Op::Begin) return true;
-    if (req.op != Op::Query && req.op != Op::Execute && req.op != Op::Apply) return false;
-    return m_reached == Reached::Nothing || repeatable(req);
+    if (m_reached != Reached::Nothing) return false;
+    return req.op == Op::Begin || req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply;
 }
 
 // After a request that took much memory (a large reply, or a statement

@@ -115,8 +115,8 @@ private:
     // A connection PostgreSQL ended, or one that could not be opened, is
     // opened again; false when it cannot be.
     bool reopenIfLost();
-    // The try just made found its connection ended and may run again on a
-    // new one: nothing of it can have stayed.
+    // The try just made found its connection ended before any statement of
+    // it reached the database, and may run again on a new one.
     bool runAgainOnNewConnection(const wire::Request& req) const;
     // The text for a statement whose connection ended, noted as such.
     QString connectionEndedText(const class QSqlError& e);

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <poll.h>
 #include <sys/socket.h>
 #include <cstring>
 #include <mutex>
@@ -485,6 +486,22 @@ bool SessionDb::transactionFailed() const {
 }
 
 bool SessionDb::lost() const { return m_open && m_pg && PQstatus(h->pg) != CONNECTION_OK; }
+
+bool SessionDb::endedWhileIdle() {
+    if (!m_open || !m_pg || !h->pg) return false;
+    // Nothing comes on an idle connection but a backend's last words before
+    // it closes its side (or a rare notice): what came is read, and the end
+    // of the stream after it is waited for a moment; libpq then marks the
+    // connection bad.
+    int waitMs = 0;
+    for (int i = 0; i < 4 && PQstatus(h->pg) == CONNECTION_OK; ++i) {
+        pollfd p{PQsocket(h->pg), POLLIN, 0};
+        if (p.fd < 0 || ::poll(&p, 1, waitMs) <= 0) break;
+        PQconsumeInput(h->pg);
+        waitMs = 100;
+    }
+    return PQstatus(h->pg) != CONNECTION_OK;
+}
 
 bool SessionDb::deadlinePassed() const { return pastDeadline(const_cast<std::atomic<qint64>*>(&m_deadline)) != 0; }
 

@@ -86,6 +86,11 @@ public:
     bool transactionFailed() const;
     // PostgreSQL ended the connection (or it broke).
     bool lost() const;
+    // PostgreSQL: reads, without waiting, what came on the connection while
+    // it was idle, and tells whether it was ended meanwhile (a backend ended
+    // by a restart or an administrator says so and closes its side). For the
+    // session's thread, between requests.
+    bool endedWhileIdle();
     // Stops the statement running on the connection. Safe from another
     // thread while that statement runs.
     void interrupt();

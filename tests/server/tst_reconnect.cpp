@@ -247,45 +247,51 @@ private slots:
         QCOMPARE(fx->count(kLog), kind == QLatin1String("apply") || !writes ? 1 : 2);
     }
 
-    // A write whose connection PostgreSQL ended while it ran was undone with
-    // its own transaction: it runs again on a new connection only when that
-    // undid all it did (an insert moved the key's sequence), and is never
-    // stored twice. It waits here for a lock of the test's own.
-    void writeEndedWhileRunning_data() {
+    // A statement PostgreSQL ended while it ran (an administrator's end of
+    // a runaway read, a restart) is told and never run again: a write went
+    // with its own transaction, and a read was ended by someone. It waits
+    // here for a lock of the test's own, held until the reply has come, so
+    // that a statement run again would wait for it too.
+    void statementEndedWhileRunningIsNotRunAgain_data() {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<bool>("runsAgain");
-        QTest::newRow("insert") << QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('mid')").arg(kLog) << false;
-        QTest::newRow("update") << QStringLiteral("UPDATE %1 SET C_BeiZhu = 'mid' WHERE C_BeiZhu = 'old'").arg(kLog) << true;
+        QTest::addColumn<int>("op");
+        QTest::newRow("read") << QStringLiteral("SELECT COUNT(*) AS n FROM %1 a, %1 b, %1 c").arg(kLog) << int(Op::Query);
+        QTest::newRow("insert") << QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('mid')").arg(kLog) << int(Op::Execute);
+        QTest::newRow("update") << QStringLiteral("UPDATE %1 SET C_BeiZhu = 'mid' WHERE C_BeiZhu = 'old'").arg(kLog)
+                                << int(Op::Execute);
     }
-    void writeEndedWhileRunning() {
+    void statementEndedWhileRunningIsNotRunAgain() {
         if (!fx->postgres()) QSKIP("PostgreSQL ends connections of its own");
         QFETCH(QString, sql);
-        QFETCH(bool, runsAgain);
+        QFETCH(int, op);
         fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('old')").arg(kLog));
         RawClient c(fx->port());
         QVERIFY(c.open());
         QVERIFY(fx->db().transaction());
-        fx->exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(kLog));
+        auto unlock = qScopeGuard([this] { fx->db().rollback(); });
+        fx->exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(kLog));
         Request r;
-        r.op = Op::Execute;
+        r.op = Op(op);
         r.provider = QStringLiteral("SQL");
         r.sql = sql;
         QVERIFY(c.send(frame(encodeRequest(r))));
         QTRY_VERIFY(fx->lockWaiters() > 0);
-        QVERIFY(fx->endServerConnections() > 0);
-        QVERIFY(fx->db().rollback());
+        QCOMPARE(fx->endWaitingServerStatements(), 1);
         Reply reply;
-        QVERIFY(c.reply(Op::Execute, &reply));
-        if (runsAgain) {
-            QVERIFY2(reply.ok, qPrintable(reply.error));
-            QCOMPARE(reply.affected, qint64(1));
-        } else {
-            QVERIFY2(reply.error.startsWith(QStringLiteral("数据库连接已中断，请重试")), qPrintable(reply.error));
-        }
-        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'mid'")), runsAgain ? 1 : 0);
+        QVERIFY(c.reply(Op(op), &reply));
+        QVERIFY2(reply.error.startsWith(QStringLiteral("数据库连接已中断，请重试")), qPrintable(reply.error));
+        QVERIFY(!reply.ok);
+        // No connection of the server runs it again.
+        QCOMPARE(fx->serverStatementsRunning(), 0);
+        QCOMPARE(fx->lockWaiters(), 0);
+        unlock.dismiss();
+        QVERIFY(fx->db().rollback());
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'mid'")), 0);
         QCOMPARE(fx->count(kLog), 1);
-        // The session goes on, on its new connection.
-        QCOMPARE(ask(c, Op::Query, QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(kLog)).result.rows.value(0).value(0).toInt(), 1);
+        // The session goes on, on a new connection.
+        const Reply next = ask(c, Op::Query, QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(kLog));
+        QVERIFY2(next.ok, qPrintable(next.error));
+        QCOMPARE(next.result.rows.value(0).value(0).toInt(), 1);
     }
 };
 

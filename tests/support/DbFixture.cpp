@@ -124,6 +124,13 @@ int DbFixture::endServerConnections() {
         .toInt();
 }
 
+int DbFixture::endWaitingServerStatements() {
+    if (!m_pg) return 0;
+    return asLogin(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity WHERE datname = current_database() "
+                                  "AND usename = current_user AND pid <> pg_backend_pid() AND state = 'active' AND wait_event_type = 'Lock'"))
+        .toInt();
+}
+
 int DbFixture::serverStatementsRunning() {
     if (!m_pg) return 0;
     // As the login: only it sees what its own connections run.

@@ -57,6 +57,10 @@ public:
     // PostgreSQL: ends the server's connections to the test's database, as
     // the database would, and waits until they have ended; returns how many.
     int endServerConnections();
+    // PostgreSQL: ends the server's connections whose statement waits for a
+    // lock, as an administrator ends a runaway statement, and waits until
+    // they have ended; returns how many.
+    int endWaitingServerStatements();
     // PostgreSQL: the statements the server's connections are running now.
     int serverStatementsRunning();
     // Runs a statement directly; fails the test on error.
