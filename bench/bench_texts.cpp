@@ -10,7 +10,13 @@
 //   depth   chains of || just under the depth a tree may have, as many as
 //           the token limit lets through (accepted; PostgreSQL runs them),
 //   shorter (only when named) the costliest text of fewer tokens than the
-//           ordinary statement, which is read before it.
+//           ordinary statement, which is read before it,
+//   stars   (only when named) six levels of ten stars each over a FROM of
+//           ten tables, some 750 characters (expanded in whole, 1.5e8
+//           columns),
+//   columns (only when named) the same over two tables, within the bound
+//           on FROM items, so that only the bound on a level's columns
+//           refuses it.
 // Meanwhile another workstation sends a statement it never sent before
 // (shaped like the shop's sums, some 300 tokens) every 100 ms, --loops
 // times (default 100), and after each one opens a new connection and runs
@@ -20,7 +26,9 @@
 // p50/worst, and how many flood texts were answered a second.
 // Goal: the statement's worst <= 1 s, every new connection answered.
 //
-// Usage: bench_texts [--sessions=N,N] [--floods=bytes,tokens,depth,shorter] [--loops=N]
+// The server's peak memory (VmHWM) is given after each run.
+//
+// Usage: bench_texts [--sessions=N,N] [--floods=bytes,tokens,depth,shorter,stars,columns] [--loops=N]
 #include "client/kit/Money.h"
 #include "platform/wire/WireClient.h"
 #include "server/PgCheck.h"
@@ -28,6 +36,7 @@
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QVector>
@@ -92,6 +101,35 @@ QString underDepth(int session, int n) {
         columns << s + QStringLiteral(" AS v") + QString::number(c);
     }
     return QStringLiteral("SELECT ") + columns.join(QLatin1Char(','));
+}
+
+// SELECT *, * … (ten) FROM over FROM, levels deep; the innermost over the
+// tables given.
+QString stars(int session, int n, const QStringList& tables, int levels) {
+    const QString ten = QStringLiteral("*, ").repeated(9) + QLatin1Char('*');
+    QStringList from;
+    for (int i = 0; i < tables.size(); ++i) from << tables.at(i) + QStringLiteral(" t") + QString::number(i);
+    QString s = QStringLiteral("SELECT ") + ten + QStringLiteral(" FROM ") + from.join(QStringLiteral(", ")) +
+                QStringLiteral(" WHERE t0.ID = %1").arg(session * 100000 + n);
+    for (int l = 1; l < levels; ++l) s = QStringLiteral("SELECT ") + ten + QStringLiteral(" FROM (") + s + QStringLiteral(") l") + QString::number(l);
+    return s;
+}
+const QStringList kTenTables = {
+    QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB"), QStringLiteral("SJZD_ShouZhiLeiBie_SJB"),
+    QStringLiteral("SJZD_ShuJuKuoZhanPeiZhi_SJB"), QStringLiteral("WXYW_WeiXiuanZhungYeWuXiangXi_SJB"),
+    QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB"), QStringLiteral("BGZX_GongSiZuJieXiangXi_SJB"),
+    QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB"), QStringLiteral("CWGL_GongSiShouZhiShenHeQingKuang_SJB"),
+    QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB"), QStringLiteral("CWGL_YUanGongGongZiShengChengLinShi_SJB")};
+QString overTen(int session, int n) { return stars(session, n, kTenTables, 6); }
+QString overTwo(int session, int n) { return stars(session, n, kTenTables.mid(0, 2), 6); }
+
+// The process's peak resident memory so far, in MB.
+long peakMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    return -1;
 }
 
 // Like the shop's sums of money columns: some 300 tokens, new each time.
@@ -192,6 +230,7 @@ void run(DbFixture& fx, const Flood& flood, int sessions, int loops) {
                 failed ? ", answered with an error e.g. " : "", qPrintable(why.left(60)), ok ? "ok" : "UNDER GOAL");
     if (!statementWhy.isEmpty()) std::printf("    statement failed: %s\n", qPrintable(statementWhy.left(120)));
     if (!connectWhy.isEmpty()) std::printf("    connection failed: %s\n", qPrintable(connectWhy.left(120)));
+    std::printf("    peak memory of the process so far: %ld MB\n", peakMb());
     std::fflush(stdout);
 }
 
@@ -213,6 +252,8 @@ int main(int argc, char** argv) {
          underOrdinary},
         {QStringLiteral("depth"), QStringLiteral("'a'||… columns of depth %1, just under %2 tokens").arg(pgreading::kMaxDepth).arg(pgreading::kMaxTokens),
          underDepth},
+        {QStringLiteral("stars"), QStringLiteral("six levels of ten stars over ten tables"), overTen},
+        {QStringLiteral("columns"), QStringLiteral("six levels of ten stars over two tables"), overTwo},
     };
     QVector<Flood> floods;
     for (const Flood& f : all)
@@ -230,6 +271,7 @@ int main(int argc, char** argv) {
                     int(f.text(0, 0).toUtf8().size()), readMs,
                     answer.isEmpty() ? "accepted" : qPrintable(QStringLiteral("refused: ") + answer));
     }
+    std::printf("peak memory of the process so far: %ld MB\n", peakMb());
     std::fflush(stdout);
     for (const Flood& f : floods)
         for (const int n : counts) run(fx, f, n, loops);

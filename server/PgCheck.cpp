@@ -63,6 +63,17 @@ constexpr int kMaxLikeColumns = 16;
 // shop's statements name a few tables each.
 constexpr int kMaxFromItems = 32;
 
+// What the walk builds of a text's names is counted before it is built, so
+// that a short text of stars over stars costs the server little to read.
+// A level's columns, in its FROM list and among its outputs: PostgreSQL
+// takes at most 1,664 entries in a target list; the shop's widest
+// statement names some 160 columns.
+constexpr int kMaxLevelColumns = 1664;
+// The columns of every FROM item of a statement, each looked up by name.
+constexpr int kMaxNamedColumns = 2048;
+// What the names stand for, all told (each a part the cost plan takes).
+constexpr int kMaxMade = 1 << 17;
+
 using Names = QVector<QByteArray>;
 using pgcost::Source;
 using Made = QVector<Source>;  // what each of a list of columns stands for, in order
@@ -245,6 +256,8 @@ private:
     int m_likes = 0;          // the statement's LIKEs so far
     int m_fromItems = 0;      // the statement's tables and sub-selects in FROM so far
     int m_boundedText = 0;    // inside a join of texts found bounded
+    qint64 m_named = 0;       // columns of the statement's FROM items so far
+    qint64 m_made = 0;        // what the names stand for, built so far
     const PgQuery__FuncCall* m_likeEscape = nullptr;  // the ESCAPE of the LIKE walked
 
     bool ok() const { return refusal.isEmpty(); }
@@ -255,6 +268,31 @@ private:
 
     void refuse(const QString& text) {
         if (refusal.isEmpty()) refusal = text;
+    }
+
+    // Before a level's list of columns grows by n.
+    bool roomForColumns(qsizetype have, qsizetype n) {
+        if (have + n <= kMaxLevelColumns) return true;
+        refuse(QStringLiteral("语句过于复杂（一层查询的列超过 %1 个）").arg(kMaxLevelColumns));
+        return false;
+    }
+    // Before the FROM items' columns grow by n.
+    bool roomForNamed(qsizetype n) {
+        m_named += n;
+        if (m_named <= kMaxNamedColumns) return true;
+        refuse(QStringLiteral("语句过于复杂（FROM 中各项的列共超过 %1 个）").arg(kMaxNamedColumns));
+        return false;
+    }
+    // Before n more of what names stand for are built.
+    bool spend(qsizetype n) {
+        m_made += n;
+        if (m_made <= kMaxMade) return true;
+        refuse(QStringLiteral("语句过于复杂（列的展开超过 %1 个）").arg(kMaxMade));
+        return false;
+    }
+    // A column name resolved: what it stands for is a part of the plan.
+    void resolved(const PgQuery__ColumnRef* c, const Source& s) {
+        if (spend(1 + s.made.size())) sources.insert(c, s);
     }
 
     // Every field of the message that holds messages, except those at skip.
@@ -320,9 +358,13 @@ private:
         return {};
     }
     // A star's columns: every one of them taken.
-    static Source every(const Made& made) {
+    Source every(const Made& made) {
         Source all;
         all.every = true;
+        qsizetype n = 0;
+        for (const Source& m : made) n += m.made.size();
+        if (!spend(n)) return all;
+        all.made.reserve(n);
         for (const Source& m : made) all.made += m.made;
         return all;
     }
@@ -376,6 +418,7 @@ private:
         case PG_QUERY__NODE__NODE_RANGE_VAR: {
             Item item;
             if (!relation(n->range_var, &item)) return;
+            if (!roomForColumns(columns->size(), item.columns.size()) || !roomForNamed(item.columns.size())) return;
             level->shopTablesOnly = level->shopTablesOnly && item.shopTable;
             *columns += item.columns;
             level->items << item;
@@ -392,6 +435,7 @@ private:
                 item.name = r->alias->aliasname;
                 rename(&item.columns, r->alias->colnames, r->alias->n_colnames);
             }
+            if (!ok() || !roomForColumns(columns->size(), item.columns.size()) || !roomForNamed(item.columns.size())) return;
             level->shopTablesOnly = false;
             *columns += item.columns;
             level->items << item;
@@ -412,6 +456,7 @@ private:
             }
             for (size_t i = 0; i < j->n_using_clause; ++i)
                 if (stringOf(j->using_clause[i])) merged << QByteArray(stringOf(j->using_clause[i]));
+            if (!roomForColumns(columns->size(), left.size() + right.size() + merged.size())) return;
             *columns += merged;
             for (const Names* side : {&left, &right})
                 for (const QByteArray& c : *side)
@@ -488,11 +533,12 @@ private:
 
     // The output columns of the select whose level is innermost.
     // *made: what each stands for.
-    Names outputs(const PgQuery__SelectStmt* s, const Names& fromColumns, Made* made) const {
+    Names outputs(const PgQuery__SelectStmt* s, const Names& fromColumns, Made* made) {
         Names out;
         if (s->n_values_lists) {
             const PgQuery__Node* first = s->values_lists[0];
             const size_t n = first->node_case == PG_QUERY__NODE__NODE_LIST ? first->list->n_items : 0;
+            if (!roomForColumns(0, qsizetype(n)) || !spend(qsizetype(n * s->n_values_lists))) return out;
             for (size_t i = 0; i < n; ++i) {
                 out << "column" + QByteArray::number(qulonglong(i + 1));
                 Source m;
@@ -507,6 +553,7 @@ private:
         for (size_t i = 0; i < s->n_target_list; ++i) {
             if (s->target_list[i]->node_case != PG_QUERY__NODE__NODE_RES_TARGET) continue;
             const PgQuery__ResTarget* t = s->target_list[i]->res_target;
+            if (!roomForColumns(out.size(), 1)) return out;
             if (*t->name) {
                 out << QByteArray(t->name);
                 *made << Source{pgcost::Kind::Unknown, {t->val}, false, false};
@@ -516,10 +563,18 @@ private:
                 const PgQuery__ColumnRef* c = t->val->column_ref;
                 if (c->n_fields && isStar(c->fields[c->n_fields - 1])) {
                     if (c->n_fields == 1) {
+                        if (!roomForColumns(out.size(), fromColumns.size()) || !spend(fromColumns.size())) return out;
                         out += fromColumns;
-                        for (const QByteArray& name : fromColumns) *made << sourceInScope(name.constData());
+                        // Of this level's items, the first that has the name, as a name resolves.
+                        QHash<QByteArray, Source> own;
+                        if (!m_levels.isEmpty())
+                            for (const Item& it : m_levels.last().items)
+                                for (int k = 0; k < it.columns.size(); ++k)
+                                    if (!own.contains(it.columns.at(k))) own.insert(it.columns.at(k), it.made.value(k));
+                        for (const QByteArray& name : fromColumns) *made << own.value(name);
                     } else if (c->n_fields == 2 && stringOf(c->fields[0])) {
                         if (const Item* it = itemInScope(stringOf(c->fields[0]))) {
+                            if (!roomForColumns(out.size(), it->columns.size()) || !spend(it->columns.size())) return out;
                             out += it->columns;
                             *made += it->made;
                         }
@@ -567,7 +622,8 @@ private:
             Made right;
             out = select(s->larg, made);
             select(s->rarg, &right);
-            for (int k = 0; k < made->size() && k < right.size(); ++k) (*made)[k].made += right.at(k).made;
+            for (int k = 0; k < made->size() && k < right.size() && spend(right.at(k).made.size()); ++k)
+                (*made)[k].made += right.at(k).made;
             level.shopTablesOnly = false;
         } else {
             for (size_t i = 0; i < s->n_from_clause; ++i) fromEntry(s->from_clause[i], &level, &fromColumns);
@@ -709,22 +765,22 @@ private:
             Made all;
             if (!m_levels.isEmpty())
                 for (const Item& it : m_levels.last().items) all += it.made;
-            sources.insert(c, every(all));
+            resolved(c, every(all));
             return;
         }
         if (c->n_fields == 1 && first && columnInScope(first)) {
-            sources.insert(c, sourceInScope(first));
+            resolved(c, sourceInScope(first));
             return;
         }
         if (c->n_fields == 2 && first) {
             if (const Item* it = itemInScope(first)) {
                 const char* name = stringOf(c->fields[1]);
                 if (isStar(c->fields[1])) {
-                    sources.insert(c, every(it->made));
+                    resolved(c, every(it->made));
                     return;
                 }
                 if (name && it->columns.contains(name)) {
-                    sources.insert(c, it->made.value(int(it->columns.indexOf(name))));
+                    resolved(c, it->made.value(int(it->columns.indexOf(name))));
                     return;
                 }
             }

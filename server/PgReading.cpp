@@ -7,6 +7,8 @@
 #include <pg_query/pg_query.pb-c.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <future>
 #include <map>
 #include <vector>
@@ -63,6 +65,20 @@ int nodeDepth(const ProtobufCMessage* tree, int limit) {
 
 namespace {
 
+// The reading a session's thread had done for it lately, in ms.
+struct Taken {
+    double ms = 0;
+    qint64 atMs = 0;
+    double now(qint64 nowMs) const { return ms * std::exp(-double(nowMs - atMs) / kReadingTakenDecayMs); }
+};
+thread_local Taken t_taken;
+
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 // The texts waiting for one kind of reading thread, earliest due first.
 class Readings {
 public:
@@ -74,17 +90,23 @@ public:
     void run(qint64 tokens, const std::function<void()>& job) {
         std::promise<void> result;
         std::future<void> done = result.get_future();
-        const std::function<void()> reading = [&result, &job] {
+        qint64 cpuNs = 0;
+        const std::function<void()> reading = [&result, &job, &cpuNs] {
+            const qint64 start = threadCpuNs();
+            const auto took = [&] { cpuNs = threadCpuNs() - start; };
             try {
                 job();
+                took();
                 result.set_value();
             } catch (...) {
+                took();
                 result.set_exception(std::current_exception());
             }
         };
         {
             QMutexLocker lock(&m_mutex);
-            const qint64 due = m_clock.elapsed() + tokens * kWaitPerTokenMs;
+            const qint64 now = m_clock.elapsed();
+            const qint64 due = now + tokens * kWaitPerTokenMs + qint64(t_taken.now(now) * kReadingTakenWeight);
             m_waiting.insert({{due, ++m_sequence}, &reading});
         }
         // Whichever thread comes takes the text due first, not this one.
@@ -96,6 +118,12 @@ public:
             lock.unlock();
             (*next)();
         });
+        done.wait();
+        {
+            QMutexLocker lock(&m_mutex);
+            const qint64 now = m_clock.elapsed();
+            t_taken = {t_taken.now(now) + cpuNs / 1e6, now};
+        }
         done.get();
     }
 

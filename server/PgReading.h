@@ -39,6 +39,14 @@ constexpr qint64 kShortTokens = 1000;
 // text waits for ever behind a stream of shorter ones.
 constexpr qint64 kWaitPerTokenMs = 10;
 
+// A session that had many texts read lately waits that much longer: the
+// reading it took (its thread's processor time, halving about every 0.7 s)
+// this many times over. A stream of distinct texts, however few their
+// tokens, so goes after a workstation's occasional new statement; the
+// shop's statements are read once for the whole server.
+constexpr qint64 kReadingTakenWeight = 30;
+constexpr qint64 kReadingTakenDecayMs = 1000;
+
 // Runs job on a reading thread and waits for it: a text of at most
 // kShortTokens tokens on the short texts' threads, the others on the long
 // texts' ones, each with stack for the deepest tree the token limit lets

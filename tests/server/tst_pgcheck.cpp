@@ -444,6 +444,49 @@ private slots:
         expect(tables(sql), values, refused, answer);
     }
 
+    // What the check builds of a text's names is counted before it is
+    // built: stars over stars, a level's columns, the FROM items' columns
+    // and the parts the names stand for. Stars up to PostgreSQL's own limit
+    // of a target list run.
+    void namesAreBoundedBeforeBuilt_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("answer");
+        const QString level = QStringLiteral("语句过于复杂（一层查询的列超过 1664 个）");
+        const auto stars = [](int n) { return QStringLiteral("*, ").repeated(n - 1) + QLatin1Char('*'); };
+        // The log has 8 columns.
+        QTest::newRow("stars at a level's bound")
+            << "SELECT COUNT(*) FROM (SELECT " + stars(208) + " FROM {T}) s" << "" << "5";
+        QTest::newRow("one star past it") << "SELECT COUNT(*) FROM (SELECT " + stars(209) + " FROM {T}) s" << level << "";
+        QTest::newRow("a level's FROM list past it")
+            << "SELECT COUNT(*) FROM (SELECT " + stars(120) + " FROM {T}) a, (SELECT " + stars(120) + " FROM {T}) b" << level << "";
+        // Ten stars over two tables, then ten over that at every level: six
+        // levels would name 16 million columns.
+        QString nested = "SELECT " + stars(10) + " FROM {T} a, {U} b";
+        for (int i = 0; i < 5; ++i) nested = "SELECT " + stars(10) + " FROM (" + nested + ") l" + QString::number(i);
+        QTest::newRow("stars over stars, six levels") << nested << level << "";
+        const QString branch = "(SELECT 1 AS x FROM (SELECT " + stars(150) + " FROM {T}) a) ";
+        QTest::newRow("FROM items' columns past their bound")
+            << "SELECT COUNT(*) FROM " + branch + "p, " + branch + "q"
+            << QStringLiteral("语句过于复杂（FROM 中各项的列共超过 2048 个）") << "";
+        QStringList branches, refs;
+        for (int i = 0; i < 400; ++i) {
+            branches << QStringLiteral("SELECT 'b%1' AS x").arg(i);
+            refs << QStringLiteral("u.x = 'a'");
+        }
+        QTest::newRow("a union's column named again and again")
+            << "SELECT COUNT(*) FROM (" + branches.join(QStringLiteral(" UNION ALL ")) + ") u WHERE " +
+                   refs.join(QStringLiteral(" OR "))
+            << QStringLiteral("语句过于复杂（列的展开超过 131072 个）") << "";
+    }
+    void namesAreBoundedBeforeBuilt() {
+        QFETCH(QString, sql);
+        QFETCH(QString, refused);
+        QFETCH(QString, answer);
+        if (!fx->postgres()) QSKIP("PostgreSQL's reading of the text");
+        expect(tables(sql), {}, refused, answer);
+    }
+
     // A value given as a LIKE's pattern is a text of at most 258
     // characters (as PostgreSQL counts them: a search box's 256 and the two
     // wildcards around them), or null; a longer one is told in the words of
