@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <chrono>
 #include <sys/socket.h>
@@ -47,8 +48,9 @@ bool pragmaAllowed(const char* name, const char* value) {
 // (fts3_tokenizer, load_extension, readfile, ...), nothing that makes
 // large values out of a short text (zeroblob, printf, randomblob), and
 // nothing whose one call costs a text's length times another's (instr,
-// replace, glob; like and the trims of a set are bounded below), since
-// SQLite looks for no interrupt within a call.
+// replace, glob; a trim of a set is refused below), since SQLite looks for
+// no interrupt within a call. LIKE, lower, upper, length, substr and the
+// trims are the server's own (below), which look at the deadline.
 bool functionAllowed(const char* name) {
     if (!name) return false;
     static const char* const allowed[] = {
@@ -116,8 +118,20 @@ static_assert(4096 <= int(wire::kMaxParams), "values fit a request");
 constexpr sqlite3_int64 kSoftHeapLimit = sqlite3_int64(192) << 20;
 constexpr sqlite3_int64 kHardHeapLimit = sqlite3_int64(384) << 20;
 
-// Looked at every this many virtual machine steps.
-constexpr int kProgressSteps = 1000;
+// Looked at every this many virtual machine steps where a loop goes round,
+// so about once a row of a search: one look costs a read of the coarse
+// clock, a few per cent of the cheapest loop's steps (a WITH RECURSIVE
+// count), nothing to be seen on a search.
+constexpr int kProgressSteps = 100;
+
+// The steady clock as the deadlines are set (CLOCK_MONOTONIC), read at its
+// tick of a few ms, at a fraction of the cost.
+static_assert(std::is_same_v<std::chrono::steady_clock::period, std::nano>, "deadlines in ns");
+qint64 coarseNowNs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 QAtomicInteger<quint64> g_lockWaits;
 
@@ -155,7 +169,7 @@ bool stopped(sqlite3_context* ctx) {
     const auto* deadline = static_cast<const std::atomic<qint64>*>(sqlite3_user_data(ctx));
     if (!deadline) return false;
     const qint64 at = deadline->load(std::memory_order_relaxed);
-    if (!at || std::chrono::steady_clock::now().time_since_epoch().count() < at) return false;
+    if (!at || coarseNowNs() < at) return false;
     sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
     return true;
 }
@@ -506,7 +520,7 @@ namespace {
 int pastDeadline(void* p) {
     const qint64 deadline = static_cast<std::atomic<qint64>*>(p)->load(std::memory_order_relaxed);
     if (!deadline) return 0;
-    return std::chrono::steady_clock::now().time_since_epoch().count() >= deadline ? 1 : 0;
+    return coarseNowNs() >= deadline ? 1 : 0;
 }
 
 }  // namespace

@@ -951,11 +951,7 @@ private slots:
         } catch (const WireError& e) {
             told = e.message();
         }
-        try {
-            a->rollback();
-        } catch (const WireError&) {
-            // SQLite ended it itself (out of its memory).
-        }
+        a->rollback();  // answered as done, whatever ended the transaction
         if (refused.isEmpty())
             QCOMPARE(told, QStringLiteral("answered"));
         else if (fx->postgres())
