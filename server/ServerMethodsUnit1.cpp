@@ -225,6 +225,21 @@ void TServerMethods1::endOverdueTransaction() {
     QString ignored;
     run(QStringLiteral("ROLLBACK"), &ignored);
     m_txEnded = true;
+    m_txEndedText = overdueText();
+}
+
+// SQLite itself rolls back the transaction of a statement that ran out of
+// its memory (or met a full or failing disk): the session's transaction
+// ends here with its turn, and the client is told as for one ended for its
+// time.
+bool TServerMethods1::endTransactionSqliteEnded() {
+    if (!m_inSessionTransaction || m_ctx.db->isPostgres() || m_ctx.db->inTransaction()) return false;
+    m_inSessionTransaction = false;
+    endTurn();
+    m_txEnded = true;
+    m_txEndedText = m_outOfMemory ? QStringLiteral("服务器内存不足，本次事务已撤销，没有保存任何内容，请重新操作")
+                                  : QStringLiteral("数据库撤销了本次事务，没有保存任何内容，请重新操作");
+    return true;
 }
 
 // What a rollback of the request undoes is all it did: no row inserted (the
@@ -276,7 +291,7 @@ QByteArray TServerMethods1::handle(const Request& req) {
         // The client still thinks its transaction open: nothing it sends
         // runs on its own until it ends the transaction.
         if (req.op == Op::Rollback || req.op == Op::Commit || req.op == Op::Begin) m_txEnded = false;
-        return encodeReply(req.op, req.op == Op::Rollback ? Reply() : failure(overdueText()));
+        return encodeReply(req.op, req.op == Op::Rollback ? Reply() : failure(m_txEndedText));
     }
     const bool alone = !m_inSessionTransaction && (req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply);
     if (m_ctx.db->isPostgres() && valueBytes(req) >= kLargeRow) m_largeRow = true;
@@ -421,6 +436,7 @@ quint32 TServerMethods1::rowBound() const {
 
 QByteArray TServerMethods1::handleOnce(const Request& req) {
     QByteArray out;
+    m_outOfMemory = false;
     switch (req.op) {
     case Op::Query: out = query(req); break;
     case Op::Execute: out = encodeReply(req.op, execute(req)); break;
@@ -443,6 +459,8 @@ QByteArray TServerMethods1::handleOnce(const Request& req) {
         endOverdueTransaction();
         out = encodeReply(req.op, failure(overdueText()));
     }
+    if ((req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply) && endTransactionSqliteEnded())
+        out = encodeReply(req.op, failure(m_txEndedText));
     if (quint64(out.size()) > m_ctx.maxReply) {
         out = failurePayload(tooLarge(m_ctx.maxReply));
         replyTooLarge();
@@ -622,6 +640,7 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
                           (m_ctx.db->isPostgres() && e.nativeErrorCode() == QLatin1String("57014") &&
                            fired != int(StatementWatch::Fired::PeerGone));
     m_timedOut = m_timedOut || timedOut;
+    if (!m_ctx.db->isPostgres() && (e.nativeErrorCode().toInt() & 0xff) == SQLITE_NOMEM) m_outOfMemory = true;
     // A statement that did not end after its cancel took its connection with it.
     if (m_ctx.db->isPostgres() && m_ctx.db->lost()) m_connectionEnded = true;
     if (timedOut && transactionLimit) return overdueText();

@@ -61,6 +61,7 @@ public:
     // Rolls back a session transaction whose time is up and ends its write
     // turn; the session is told at its next request.
     void endOverdueTransaction();
+    bool endTransactionSqliteEnded();
 
     QString EchoString(const QString& value) const { return value; }
 
@@ -148,7 +149,9 @@ private:
     bool m_timedOut = false;    // a statement of the request's try was stopped at its time limit
     std::unique_ptr<WriteTurns::Turn> m_turn;  // this session's turn to write
     QDeadlineTimer m_txDeadline;  // when the session transaction's time is up
-    bool m_txEnded = false;       // it was rolled back for that; the client not told yet
+    bool m_txEnded = false;       // it was rolled back for that, or SQLite rolled it back; the client not told yet
+    QString m_txEndedText;        // what the client is told of it
+    bool m_outOfMemory = false;   // a statement of the request ran out of SQLite's memory
     bool m_connectionEnded = false;  // PostgreSQL said it ends the connection
     bool m_large = false;  // the request took in more than a reply may hold
     bool m_replyRoom = false;  // the request's reply holds room up to the cap

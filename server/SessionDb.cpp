@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <chrono>
 #include <poll.h>
@@ -48,8 +49,9 @@ bool pragmaAllowed(const char* name, const char* value) {
 // (fts3_tokenizer, load_extension, readfile, ...), nothing that makes
 // large values out of a short text (zeroblob, printf, randomblob), and
 // nothing whose one call costs a text's length times another's (instr,
-// replace, glob; like and the trims of a set are bounded below), since
-// SQLite looks for no interrupt within a call.
+// replace, glob; a trim of a set is refused below), since SQLite looks for
+// no interrupt within a call. LIKE, lower, upper, length, substr and the
+// trims are the server's own (below), which look at the deadline.
 bool functionAllowed(const char* name) {
     if (!name) return false;
     static const char* const allowed[] = {
@@ -117,8 +119,20 @@ static_assert(4096 <= int(wire::kMaxParams), "values fit a request");
 constexpr sqlite3_int64 kSoftHeapLimit = sqlite3_int64(192) << 20;
 constexpr sqlite3_int64 kHardHeapLimit = sqlite3_int64(384) << 20;
 
-// Looked at every this many virtual machine steps.
-constexpr int kProgressSteps = 1000;
+// Looked at every this many virtual machine steps where a loop goes round,
+// so about once a row of a search: one look costs a read of the coarse
+// clock, a few per cent of the cheapest loop's steps (a WITH RECURSIVE
+// count), nothing to be seen on a search.
+constexpr int kProgressSteps = 100;
+
+// The steady clock as the deadlines are set (CLOCK_MONOTONIC), read at its
+// tick of a few ms, at a fraction of the cost.
+static_assert(std::is_same_v<std::chrono::steady_clock::period, std::nano>, "deadlines in ns");
+qint64 coarseNowNs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 QAtomicInteger<quint64> g_lockWaits;
 
@@ -145,28 +159,257 @@ int busyWait(void*, int tries) {
     return 1;
 }
 
-// LIKE as SQLite's own, its pattern no longer than kMaxLikePattern characters.
+// SQLite looks at its progress handler and its interrupt only where a
+// loop goes round, never between the calls of one row's expression, nor
+// within a call. So the functions whose call costs a text's length, or
+// more, are the server's own, with SQLite's results: each looks at the
+// statement's deadline (the progress handler's, given as the function's
+// data) when called, and LIKE as it goes, and ends the statement once it
+// has passed, as the progress handler does.
+bool stopped(sqlite3_context* ctx) {
+    const auto* deadline = static_cast<const std::atomic<qint64>*>(sqlite3_user_data(ctx));
+    if (!deadline) return false;
+    const qint64 at = deadline->load(std::memory_order_relaxed);
+    if (!at || coarseNowNs() < at) return false;
+    sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+    return true;
+}
+
+// SQLite's reading of UTF-8 (sqlite3Utf8Read): a lead byte takes every
+// continuation byte after it; what is not a character reads as U+FFFD.
+uint readUtf8(const unsigned char** z) {
+    uint c = *(*z)++;
+    if (c < 0xC0) return c;
+    c = c < 0xE0 ? c - 0xC0 : c < 0xF0 ? c - 0xE0 : c < 0xF8 ? c - 0xF0 : c < 0xFC ? c - 0xF8 : c < 0xFE ? c - 0xFC : 0;
+    while ((**z & 0xC0) == 0x80) c = (c << 6) + (0x3F & *(*z)++);
+    if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE) c = 0xFFFD;
+    return c;
+}
+
+// SQLite's skipping of one character of UTF-8 (SQLITE_SKIP_UTF8).
+void skipUtf8(const unsigned char** z) {
+    if (*(*z)++ >= 0xC0)
+        while ((**z & 0xC0) == 0x80) ++*z;
+}
+
+uint asciiLower(uint c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// LIKE as SQLite's own (ASCII letters in either case, '%', '_', an escape
+// character that also turns off the wildcard it is), its pattern no longer
+// than kMaxLikePattern characters. Matched with one step back to the last
+// '%' at a mismatch, as many steps as the text's characters times the
+// pattern's at most; the deadline is looked at every few thousand.
 void boundedLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (stopped(ctx)) return;
+    // As this build of SQLite does.
+    static const bool blobsMatchNothing = sqlite3_compileoption_used("LIKE_DOESNT_MATCH_BLOBS");
+    if (blobsMatchNothing && (sqlite3_value_type(argv[0]) == SQLITE_BLOB || sqlite3_value_type(argv[1]) == SQLITE_BLOB)) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
     const unsigned char* pattern = sqlite3_value_text(argv[0]);
     const unsigned char* text = sqlite3_value_text(argv[1]);
-    const unsigned char* escape = argc == 3 ? sqlite3_value_text(argv[2]) : nullptr;
-    if (!pattern || !text || (argc == 3 && !escape)) return;  // NULL
     int chars = 0;
-    for (const unsigned char* p = pattern; *p; ++p) chars += (*p & 0xC0) != 0x80;
+    for (const unsigned char* p = pattern; p && *p; ++p) chars += (*p & 0xC0) != 0x80;
     if (chars > kMaxLikePattern) {
         sqlite3_result_error(ctx, likePatternTooLong().toUtf8().constData(), -1);
         return;
     }
-    unsigned esc = 0;
-    if (escape) {
-        const QList<uint> points = QString::fromUtf8(reinterpret_cast<const char*>(escape)).toUcs4();
-        if (points.size() != 1) {
+    uint esc = 0;
+    if (argc == 3) {
+        const unsigned char* e = sqlite3_value_text(argv[2]);
+        if (!e) return;  // NULL
+        const unsigned char* after = e;
+        if (*after) skipUtf8(&after);
+        if (!*e || *after) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
         }
-        esc = points.first();
+        esc = readUtf8(&e);
     }
-    sqlite3_result_int(ctx, sqlite3_strlike(reinterpret_cast<const char*>(pattern), reinterpret_cast<const char*>(text), esc) == 0);
+    if (!pattern || !text) return;  // NULL
+    const uint all = esc == '%' ? 0 : '%', one = esc == '_' ? 0 : '_';
+    // The pattern as items: a character (ASCII letters folded), '_' or '%'.
+    enum Kind : char { kChar, kOne, kAll };
+    struct Item {
+        Kind kind;
+        uint c;
+    } items[kMaxLikePattern];
+    int n = 0;
+    for (const unsigned char* p = pattern; *p;) {
+        uint c = readUtf8(&p);
+        Kind kind = kChar;
+        if (c == all) {
+            kind = kAll;
+        } else if (c == one) {
+            kind = kOne;
+        } else if (esc && c == esc) {
+            if (!*p) {  // an escape that ends the pattern matches nothing
+                sqlite3_result_int(ctx, 0);
+                return;
+            }
+            c = asciiLower(readUtf8(&p));
+        } else {
+            c = asciiLower(c);
+        }
+        items[n++] = {kind, c};
+    }
+    const unsigned char* t = text;
+    int i = 0;
+    int star = -1;                        // the last '%' met
+    const unsigned char* starAt = nullptr;  // where the text after it starts
+    for (unsigned steps = 1;; ++steps) {
+        if ((steps & 0x3FFF) == 0 && stopped(ctx)) return;
+        if (i < n && items[i].kind == kAll) {
+            star = i++;
+            starAt = t;
+            continue;
+        }
+        if (!*t) break;
+        const unsigned char* next = t;
+        const uint c = asciiLower(readUtf8(&next));
+        if (i < n && (items[i].kind == kOne || (items[i].kind == kChar && items[i].c == c))) {
+            t = next;
+            ++i;
+            continue;
+        }
+        if (star < 0) {
+            sqlite3_result_int(ctx, 0);
+            return;
+        }
+        // The last '%' takes one character more.
+        readUtf8(&starAt);
+        t = starAt;
+        i = star + 1;
+    }
+    while (i < n && items[i].kind == kAll) ++i;
+    sqlite3_result_int(ctx, i == n);
+}
+
+// lower() and upper() as SQLite's: ASCII letters only.
+template <bool upper>
+void caseOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (stopped(ctx)) return;
+    const unsigned char* z = sqlite3_value_text(argv[0]);
+    if (!z) return;
+    const int n = sqlite3_value_bytes(argv[0]);
+    char* out = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(n) + 1));
+    if (!out) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = z[i];
+        out[i] = char(upper ? (c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c) : (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+    }
+    out[n] = 0;
+    sqlite3_result_text64(ctx, out, sqlite3_uint64(n), sqlite3_free, SQLITE_UTF8);
+}
+
+// length() as SQLite's: a text's characters, a blob's bytes, a number's
+// text's bytes.
+void lengthOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (stopped(ctx)) return;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_BLOB:
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0])); return;
+    case SQLITE_TEXT: {
+        const unsigned char* z = sqlite3_value_text(argv[0]);
+        if (!z) return;
+        sqlite3_int64 chars = 0;
+        while (*z) {
+            skipUtf8(&z);
+            ++chars;
+        }
+        sqlite3_result_int64(ctx, chars);
+        return;
+    }
+    default: return;  // NULL
+    }
+}
+
+// substr(X, Y [, Z]) as SQLite's: characters of a text, bytes of a blob,
+// from 1 (0 taken as before the first), Y < 0 from the end, Z < 0 before Y.
+void substrOf(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (stopped(ctx)) return;
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) return;
+    const int type = sqlite3_value_type(argv[0]);
+    sqlite3_int64 p1 = sqlite3_value_int(argv[1]), p2, len = 0;
+    const unsigned char* z;
+    if (type == SQLITE_BLOB) {
+        len = sqlite3_value_bytes(argv[0]);
+        z = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
+        if (!z) return;
+    } else {
+        z = sqlite3_value_text(argv[0]);
+        if (!z) return;
+        if (p1 < 0)
+            for (const unsigned char* z2 = z; *z2; ++len) skipUtf8(&z2);
+    }
+    bool negative = false;
+    if (argc == 3) {
+        p2 = sqlite3_value_int(argv[2]);
+        if (p2 < 0) {
+            p2 = -p2;
+            negative = true;
+        }
+    } else {
+        p2 = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1);
+    }
+    if (p1 < 0) {
+        p1 += len;
+        if (p1 < 0) {
+            p2 += p1;
+            if (p2 < 0) p2 = 0;
+            p1 = 0;
+        }
+    } else if (p1 > 0) {
+        --p1;
+    } else if (p2 > 0) {
+        --p2;
+    }
+    if (negative) {
+        p1 -= p2;
+        if (p1 < 0) {
+            p2 += p1;
+            p1 = 0;
+        }
+    }
+    if (type != SQLITE_BLOB) {
+        while (*z && p1) {
+            skipUtf8(&z);
+            --p1;
+        }
+        const unsigned char* z2 = z;
+        for (; *z2 && p2; --p2) skipUtf8(&z2);
+        sqlite3_result_text64(ctx, reinterpret_cast<const char*>(z), sqlite3_uint64(z2 - z), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else {
+        if (p1 + p2 > len) {
+            p2 = len - p1;
+            if (p2 < 0) p2 = 0;
+        }
+        sqlite3_result_blob64(ctx, z + p1, sqlite3_uint64(p2), SQLITE_TRANSIENT);
+    }
+}
+
+// trim(X), ltrim(X), rtrim(X) as SQLite's: spaces off either end, the left
+// (1), the right (2).
+template <int ends>
+void spacesOff(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (stopped(ctx)) return;
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    const unsigned char* z = sqlite3_value_text(argv[0]);
+    if (!z) return;
+    sqlite3_int64 n = sqlite3_value_bytes(argv[0]);
+    if (ends & 1)
+        while (n > 0 && *z == ' ') {
+            ++z;
+            --n;
+        }
+    if (ends & 2)
+        while (n > 0 && z[n - 1] == ' ') --n;
+    sqlite3_result_text64(ctx, reinterpret_cast<const char*>(z), sqlite3_uint64(n), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void trimOfASet(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -278,7 +521,29 @@ namespace {
 int pastDeadline(void* p) {
     const qint64 deadline = static_cast<std::atomic<qint64>*>(p)->load(std::memory_order_relaxed);
     if (!deadline) return 0;
-    return std::chrono::steady_clock::now().time_since_epoch().count() >= deadline ? 1 : 0;
+    return coarseNowNs() >= deadline ? 1 : 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The server's own functions in place of SQLite's, each given the deadline.
+bool ownFunctions(sqlite3* h, std::atomic<qint64>* deadline) {
+    using Call = void (*)(sqlite3_context*, int, sqlite3_value**);
+    const struct {
+        const char* name;
+        int args;
+        Call call;
+    } own[] = {{"like", 2, boundedLike},       {"like", 3, boundedLike},          {"lower", 1, caseOf<false>},
+               {"upper", 1, caseOf<true>},     {"length", 1, lengthOf},           {"substr", 2, substrOf},
+               {"substr", 3, substrOf},        {"substring", 2, substrOf},        {"substring", 3, substrOf},
+               {"trim", 1, spacesOff<3>},      {"ltrim", 1, spacesOff<1>},        {"rtrim", 1, spacesOff<2>}};
+    for (const auto& f : own)
+        if (sqlite3_create_function_v2(h, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, deadline,
+                                       f.call, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -302,10 +567,7 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
               sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on &&
               sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &tokenizer) == SQLITE_OK && !tokenizer &&
               sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &extensions) == SQLITE_OK && !extensions &&
-              sqlite3_create_function_v2(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, boundedLike, nullptr,
-                                         nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_create_function_v2(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, boundedLike, nullptr,
-                                         nullptr, nullptr) == SQLITE_OK &&
+              ownFunctions(h, deadline) &&
               sqlite3_create_function_v2(h, "trim", 2, SQLITE_UTF8, nullptr, trimOfASet, nullptr, nullptr, nullptr) == SQLITE_OK &&
               sqlite3_create_function_v2(h, "ltrim", 2, SQLITE_UTF8, nullptr, trimOfASet, nullptr, nullptr, nullptr) == SQLITE_OK &&
               sqlite3_create_function_v2(h, "rtrim", 2, SQLITE_UTF8, nullptr, trimOfASet, nullptr, nullptr, nullptr) == SQLITE_OK &&

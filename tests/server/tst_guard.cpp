@@ -5,9 +5,12 @@
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <atomic>
 
 using namespace wire;
 
@@ -114,6 +117,74 @@ private slots:
             QCOMPARE(n, sql.contains(QLatin1String("ESCAPE")) ? 1 : 2);
         } catch (const WireError& e) {
             QCOMPARE(e.message(), told);
+        }
+    }
+
+    // The functions a session's connection runs as the server's own (they
+    // look at the statement's deadline) answer as SQLite's own: each over
+    // every value here, on a connection of the server and on a plain one.
+    void ownFunctionsAnswerAsSqlites_data() {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<int>("values");  // how many of the values each call takes
+        for (const char* f : {"lower(?)", "upper(?)", "length(?)", "trim(?)", "ltrim(?)", "rtrim(?)", "substr(?, ?)",
+                              "substring(?, ?, ?)", "substr(?, ?, ?)"})
+            QTest::newRow(f) << QString::fromLatin1(f) << int(QByteArray(f).count('?'));
+        QTest::newRow("like") << QStringLiteral("? LIKE ?") << 2;
+        QTest::newRow("like escape") << QStringLiteral("? LIKE ? ESCAPE ?") << 3;
+    }
+    void ownFunctionsAnswerAsSqlites() {
+        QFETCH(QString, expr);
+        QFETCH(int, values);
+        const QVariantList texts = {QVariant(), 7, -3, 2.5, QString(), QStringLiteral("  a B c  "),
+                                    QStringLiteral("AbC%_\\x"), QStringLiteral("维修 ABCé"), QStringLiteral("É"),
+                                    QStringLiteral("aXbXc"), QStringLiteral("_%\\"),
+                                    QByteArray("a\0b C", 5), QByteArray("\xff\xfe a\xc3", 5), QByteArray("\xe7\xbb", 2)};
+        const QVariantList numbers = {QVariant(), 0, 1, 2, 3, -1, -2, -4, 100, -100, QStringLiteral("2"), 1.7};
+        const QVariantList patterns = {QString(), QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("a%"),
+                                       QStringLiteral("%b%"), QStringLiteral("A_C%"), QStringLiteral("%维修%"),
+                                       QStringLiteral("%\\%%"), QStringLiteral("%%c"), QStringLiteral("a%c%"),
+                                       QStringLiteral("_%_"), QStringLiteral("a\\"), QStringLiteral("%x"),
+                                       QStringLiteral("%é"), QStringLiteral("%X%X%"), QStringLiteral("__"),
+                                       QStringLiteral("%_\\%\\\\"), QByteArray("%\xc3", 2), QVariant()};
+        const QVariantList escapes = {QStringLiteral("\\"), QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("X"),
+                                      QStringLiteral("ab"), QByteArray("\x80", 1), QString(), QVariant()};
+        const bool like = expr.contains(QLatin1String("LIKE"));
+        QList<QVariantList> calls;
+        for (const QVariant& a : texts) {
+            const QVariantList seconds = values < 2 ? QVariantList{QVariant()} : like ? patterns : numbers;
+            for (const QVariant& b : seconds) {
+                const QVariantList thirds = values < 3 ? QVariantList{QVariant()} : like ? escapes : numbers;
+                for (const QVariant& c : thirds) calls.append(QVariantList{a, b, c}.mid(0, values));
+            }
+        }
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        QSqlDatabase guarded = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guarded"));
+        const auto remove = qScopeGuard([&] {
+            plain = guarded = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+            QSqlDatabase::removeDatabase(QStringLiteral("guarded"));
+        });
+        for (QSqlDatabase* db : {&plain, &guarded}) {
+            db->setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(db->open());
+        }
+        QString err;
+        std::atomic<qint64> deadline{0};
+        QVERIFY2(guardSqliteConnection(guarded, &err, &deadline), qPrintable(err));
+        const auto answer = [&](QSqlDatabase& db, const QVariantList& args) {
+            QSqlQuery q(db);
+            if (!q.prepare(QStringLiteral("SELECT ") + expr)) return QStringLiteral("error: ") + q.lastError().text();
+            for (const QVariant& v : args) q.addBindValue(v);
+            if (!q.exec() || !q.next()) return QStringLiteral("error: ") + q.lastError().databaseText();
+            const QVariant v = q.value(0);
+            return QStringLiteral("%1 %2").arg(QString::fromLatin1(v.typeName()),
+                                               v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                                                   : v.toString());
+        };
+        for (const QVariantList& args : std::as_const(calls)) {
+            const QString own = answer(guarded, args), sqlites = answer(plain, args);
+            QVERIFY2(own == sqlites, qPrintable(QStringLiteral("%1 with %2: %3, SQLite %4")
+                                                    .arg(expr, QVariant(args).toStringList().join(QLatin1Char('|')), own, sqlites)));
         }
     }
 

@@ -27,6 +27,7 @@
 #include <QtEndian>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -950,11 +951,7 @@ private slots:
         } catch (const WireError& e) {
             told = e.message();
         }
-        try {
-            a->rollback();
-        } catch (const WireError&) {
-            // SQLite ended it itself (out of its memory).
-        }
+        a->rollback();  // answered as done, whatever ended the transaction
         if (refused.isEmpty())
             QCOMPARE(told, QStringLiteral("answered"));
         else if (fx->postgres())
@@ -971,6 +968,145 @@ private slots:
         QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(fx->count(kOrders, QStringLiteral("CTQX = 'b'")), 2);
         QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
+    }
+
+    // SQLite looks for no stop between the calls of one row's expression,
+    // nor within a call: the server's own functions look at the deadline. A
+    // bracket that changed a row, then reads one row calling LIKE, or lower
+    // and length, hundreds of times over a long value it sent, is stopped at
+    // its transaction's limit, and another workstation's bracket on the same
+    // row goes through (it waits at most 10 s for the turn; unstopped, the
+    // first would hold it some 20 s). PostgreSQL refuses such a statement or
+    // gives up its turn at the limit.
+    void oneRowOfManyCallsStops_data() {
+        QTest::addColumn<QString>("term");  // a call over s.t
+        QTest::addColumn<bool>("pattern");  // each call takes the pattern's value
+        QTest::newRow("LIKE") << QStringLiteral("(s.t LIKE ?)") << true;
+        QTest::newRow("lower and length") << QStringLiteral("length(lower(s.t))") << false;
+    }
+    void oneRowOfManyCallsStops() {
+        QFETCH(QString, term);
+        QFETCH(bool, pattern);
+        setLimit("TransactionLimitSeconds", QStringLiteral("1"));
+        setLimit("StatementTimeoutSeconds", QStringLiteral("600"));
+        const QString ended = QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作");
+        const QString like = QLatin1Char('%') + QString(253, QLatin1Char('a')) + QStringLiteral("b%");
+        // About 50 ms a call on this machine, 400 calls or more.
+        int chars = pattern ? 100000 : 1000000, calls = 400;
+        if (!fx->postgres()) {
+            QSqlQuery q(fx->db());
+            q.prepare(pattern ? QStringLiteral("SELECT ? LIKE ?") : QStringLiteral("SELECT length(lower(?))"));
+            q.addBindValue(QString(chars, QLatin1Char('a')));
+            if (pattern) q.addBindValue(like);
+            QElapsedTimer t;
+            t.start();
+            QVERIFY(q.exec() && q.next());
+            const double msPerChar = qMax<qint64>(1, t.nsecsElapsed()) / 1e6 / chars;
+            if (pattern)
+                chars = int(qBound(1000.0, 50 / msPerChar, 4e6));
+            else
+                calls = int(qBound(400.0, 20000 / (msPerChar * 4e6), 20000.0)), chars = 4000000;
+        }
+        QStringList columns, terms;
+        for (int i = 0; i < calls; ++i) {
+            terms << term;
+            if (terms.size() == 500 || i == calls - 1) {
+                columns << terms.join(QStringLiteral(" + "));
+                terms.clear();
+            }
+        }
+        const QString sql = QStringLiteral("SELECT %1 FROM (SELECT ? AS t) s").arg(columns.join(QStringLiteral(", ")));
+        QVariantList values;
+        for (int i = 0; pattern && i < calls; ++i) values << like;
+        values << QString(chars, QLatin1Char('a'));
+        const QString update = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = ? WHERE C_BeiZhu = 'row'").arg(kLog);
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('row')").arg(kLog));
+        auto a = client();
+        a->begin();
+        QCOMPARE(a->execute(QStringLiteral("SQL"), update, {QStringLiteral("a")}), 1);
+        QString told;
+        qint64 took = 0;
+        std::thread first([&] {
+            QElapsedTimer t;
+            t.start();
+            try {
+                a->query(QStringLiteral("SQL"), sql, values);
+                told = QStringLiteral("done");
+            } catch (const WireError& e) {
+                told = e.message();
+            }
+            took = t.elapsed();
+        });
+        auto joined = qScopeGuard([&] { first.join(); });
+        QVERIFY(turnHeld());
+        QString otherError;
+        try {
+            auto b = client();
+            b->begin();
+            b->execute(QStringLiteral("SQL"), update, {QStringLiteral("b")});
+            b->commit();
+        } catch (const WireError& e) {
+            otherError = e.message();
+        }
+        joined.dismiss();
+        first.join();
+        qInfo("%d calls over %d characters: told after %lld ms", calls, chars, took);
+        QCOMPARE(otherError, QString());
+        if (!fx->postgres()) QCOMPARE(told, ended);
+        QVERIFY(told != QLatin1String("done"));
+        a->rollback();
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'b'")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 30000);
+    }
+
+    // SQLite rolls back the transaction of a statement that runs out of its
+    // memory: the workstation is told so, at every request until it ends
+    // the transaction, whose rollback is answered as done; the session then
+    // works on. SQLite's heap limit is lowered here to a few MB over what it
+    // holds.
+    void outOfMemoryEndsTheTransaction_data() {
+        QTest::addColumn<bool>("query");
+        QTest::newRow("query") << true;
+        QTest::newRow("execute") << false;
+    }
+    void outOfMemoryEndsTheTransaction() {
+        QFETCH(bool, query);
+        if (fx->postgres()) QSKIP("SQLite's own heap");
+        const QString told = QStringLiteral("服务器内存不足，本次事务已撤销，没有保存任何内容，请重新操作");
+        const QString insert = QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES (?)").arg(kLog);
+        // Out of memory in its sort, SQLite ends the transaction.
+        const QString concat = QStringLiteral("SELECT length(? || ?) AS n FROM %1 ORDER BY n").arg(kLog);
+        const QVariantList values = {QByteArray(6 << 20, 'x'), QByteArray(6 << 20, 'y')};
+        auto a = client();
+        a->begin();
+        a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("held")});
+        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1), hard = sqlite3_hard_heap_limit64(-1);
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (8 << 20));
+        QString first;
+        try {
+            if (query)
+                a->query(QStringLiteral("SQL"), concat, values);
+            else
+                a->execute(QStringLiteral("SQL"), concat, values);
+            first = QStringLiteral("done");
+        } catch (const WireError& e) {
+            first = e.message();
+        }
+        sqlite3_hard_heap_limit64(hard);
+        sqlite3_soft_heap_limit64(soft);
+        QCOMPARE(first, told);
+        try {
+            a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("late")});
+            QFAIL("a statement ran after the transaction ended");
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), told);
+        }
+        a->rollback();
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu IN ('held', 'late')")), 0);
+        a->begin();
+        a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("again")});
+        a->commit();
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'again'")), 1);
     }
 
     // A statement PostgreSQL does not stop when cancelled: its connection
