@@ -319,9 +319,10 @@ private slots:
         QTest::newRow("conditional insert")
             << "INSERT INTO {T} (C_BeiZhu) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM {U} WHERE C_ZhuID = ?)" << "";
         QTest::newRow("conditional update") << "UPDATE {T} SET C_BeiZhu = ? WHERE ID = ? AND C_BeiZhu IS NULL" << "";
-        QTest::newRow("subqueries and lists")
-            << "SELECT ID FROM {T} WHERE (ID IN (SELECT ID FROM {U}) OR ID = ANY (SELECT ID FROM {U})) AND ID BETWEEN 1 AND 2"
-            << "";
+        QTest::newRow("a sub-select's value and lists")
+            << "SELECT ID FROM {T} WHERE (ID IN (1, 2) OR ID = (SELECT MIN(ID) FROM {U})) AND ID BETWEEN 1 AND 2" << "";
+        QTest::newRow("IN over a sub-select") << "SELECT ID FROM {T} WHERE ID IN (SELECT ID FROM {U})" << form;
+        QTest::newRow("= ANY over a sub-select") << "SELECT ID FROM {T} WHERE ID = ANY (SELECT ID FROM {U})" << form;
         QTest::newRow("join and order") << "SELECT a.ID FROM {T} a LEFT JOIN {U} b ON b.ID = a.ID ORDER BY a.ID DESC LIMIT 5" << "";
         QTest::newRow("catalog")
             << "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND LOWER(table_name) = LOWER(?)"

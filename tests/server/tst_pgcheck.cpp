@@ -343,11 +343,11 @@ private slots:
         QTest::newRow("a long number stored as text")
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST('1e20000' AS numeric) AS text) WHERE ID = 0" << QVariantList() << stored << "";
         QStringList items;
-        for (int i = 0; i < 33; ++i) items << QStringLiteral("(SELECT 1 AS x) s%1").arg(i);
-        QTest::newRow("33 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList()
-                                                 << "语句中的表和子查询过多（超过 32 个）" << "";
-        items.resize(32);
-        QTest::newRow("32 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList() << ""
+        for (int i = 0; i < 13; ++i) items << QStringLiteral("(SELECT 1 AS x) s%1").arg(i);
+        QTest::newRow("13 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList()
+                                                 << "语句中的表和子查询过多（超过 12 个）" << "";
+        items.resize(12);
+        QTest::newRow("12 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList() << ""
                                                  << "1";
         QTest::newRow("a short number stored as text")
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric) * 100 AS text) WHERE ID = 0" << QVariantList{QStringLiteral("1.5")}
