@@ -27,9 +27,9 @@ namespace {
 // - Sub-selects whose one value is taken (a sub-plan run again, never
 //   hashed), and sub-selects in FROM. Never IN, ANY or ALL over a
 //   sub-select: a hashed sub-plan.
-// - WITH RECURSIVE of the ledger's form: the recursion reads its own rows
-//   as its one FROM item, and so does the query it serves, which has no
-//   EXISTS. Its rows have no bound but the time limit, so no join and no
+// - WITH RECURSIVE of the ledger's form, the statement's own: the
+//   recursion reads its own rows as its one FROM item, and so does the
+//   query it serves, which has no EXISTS. Its rows have no bound but the time limit, so no join and no
 //   sub-select takes them: a hash table of rows of one key never spills.
 
 const char* stringOf(const PgQuery__Node* n) {
@@ -102,9 +102,10 @@ private:
             return select(reinterpret_cast<const PgQuery__SelectStmt*>(m), Place::Inner, nullptr);
         if (d == &pg_query__sub_link__descriptor) return subLink(reinterpret_cast<const PgQuery__SubLink*>(m));
         if (d == &pg_query__range_var__descriptor) return relation(reinterpret_cast<const PgQuery__RangeVar*>(m));
+        // A write inside a statement (of a WITH) is the walk's to refuse.
         if (d == &pg_query__insert_stmt__descriptor || d == &pg_query__update_stmt__descriptor ||
             d == &pg_query__delete_stmt__descriptor)
-            return refuse(form("WITH 中的增删改"));
+            return;
         fields(m, {});
     }
 
@@ -173,6 +174,9 @@ private:
     void select(const PgQuery__SelectStmt* s, Place place, const char* reads) {
         if (!ok()) return;
         if (place == Place::Exists && !existsSelect(s)) return refuse(form("EXISTS 的子查询"));
+        // A recursion inside a query would be its rows, to be joined there.
+        if (s->with_clause && s->with_clause->recursive && place != Place::Top)
+            return refuse(form("子查询中的 WITH RECURSIVE"));
         const int names = withList(s->with_clause);
         // The query a WITH RECURSIVE serves reads one of its own queries.
         const auto serves = [&](const char* name) { return m_recursive.indexOf(QByteArray(name), names) >= 0; };

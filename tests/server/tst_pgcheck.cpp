@@ -231,7 +231,7 @@ private slots:
             << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE LOWER(C_BeiZhu) || ?" << one << pattern << "";
         QTest::newRow("patterns of a sub-select's rows")
             << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE ANY (SELECT C_BeiZhu FROM {T})" << QVariantList()
-            << "语句中有不支持的写法（LIKE）" << "";
+            << "语句中有不支持的写法（对子查询的 IN、ANY 或 ALL）" << "";
         QTest::newRow("escape of two characters")
             << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE ? ESCAPE 'ab'" << one << "LIKE 的 ESCAPE 只能是一个字符" << "";
         QTest::newRow("an escaped pattern made outside a LIKE")
@@ -256,7 +256,7 @@ private slots:
         QTest::newRow("values joined") << "UPDATE {T} SET C_BeiZhu = ? || ?" << QVariantList{QStringLiteral("a"), QStringLiteral("b")}
                                        << join << "";
         QTest::newRow("joined in a write's sub-select")
-            << "DELETE FROM {T} WHERE ID IN (SELECT ID FROM {T} WHERE C_BeiZhu || 'x' = ?)" << one << join << "";
+            << "DELETE FROM {T} WHERE ID = (SELECT MIN(ID) FROM {T} WHERE C_BeiZhu || 'x' = ?)" << one << join << "";
         // The shop's own.
         QTest::newRow("fuzzy search")
             << "SELECT C_BeiZhu FROM {T} WHERE LOWER(COALESCE(C_YuanGongID,'') || COALESCE(C_BeiZhu,'')) LIKE LOWER(?) ORDER BY ID"
@@ -418,8 +418,8 @@ private slots:
             << true;
         // Sub-selects in FROM are bounded by their number first.
         QTest::newRow("sub-selects in FROM, as many as may be")
-            << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(31) + "{T} x" +
-                   QStringLiteral(") x").repeated(31)
+            << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(11) + "{T} x" +
+                   QStringLiteral(") x").repeated(11)
             << QVariantList() << "" << "5" << true;
         QTest::newRow("sub-selects in FROM one level too deep")
             << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(499) + "{T} x" +

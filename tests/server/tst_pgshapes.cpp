@@ -183,6 +183,9 @@ private slots:
             << QVariantList{"a"} << recursion << "";
         QTest::newRow("a recursion through a WITH query")
             << rows + ", q AS (SELECT n FROM r) SELECT COUNT(*) FROM q" << QVariantList() << recursion << "";
+        QTest::newRow("a recursion in a sub-select")
+            << "SELECT COUNT(*) FROM {W} x JOIN (" + rows + "SELECT ? || CAST(n AS text) AS t FROM r) q ON q.t = x.I_BH"
+            << QVariantList{"a"} << "语句中有不支持的写法（子查询中的 WITH RECURSIVE）" << "";
         QTest::newRow("a recursion's term joined")
             << "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT r.n + 1 FROM r, {W} x WHERE r.n < 10) SELECT COUNT(*) FROM r"
             << QVariantList() << recursion << "";
