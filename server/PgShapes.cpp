@@ -27,9 +27,10 @@ namespace {
 // - Sub-selects whose one value is taken (a sub-plan run again, never
 //   hashed), and sub-selects in FROM. Never IN, ANY or ALL over a
 //   sub-select: a hashed sub-plan.
-// - WITH RECURSIVE of the ledger's form, the statement's own: the
-//   recursion reads its own rows as its one FROM item, and so does the
-//   query it serves, which has no EXISTS. Its rows have no bound but the time limit, so no join and no
+// - WITH RECURSIVE of the ledger's form, the statement's own (or a
+//   sub-select's whose one value is taken): the recursion reads its own
+//   rows as its one FROM item, and so does the query it serves, which has
+//   no EXISTS. Its rows have no bound but the time limit, so no join and no
 //   sub-select takes them: a hash table of rows of one key never spills.
 
 const char* stringOf(const PgQuery__Node* n) {
@@ -75,7 +76,7 @@ public:
     }
 
 private:
-    enum class Place { Top, With, Exists, Inner };
+    enum class Place { Top, With, Exists, Value, Inner };
     QVector<QByteArray> m_recursive;  // the WITH RECURSIVE queries in scope
 
     bool ok() const { return refusal.isEmpty(); }
@@ -174,8 +175,9 @@ private:
     void select(const PgQuery__SelectStmt* s, Place place, const char* reads) {
         if (!ok()) return;
         if (place == Place::Exists && !existsSelect(s)) return refuse(form("EXISTS 的子查询"));
-        // A recursion inside a query would be its rows, to be joined there.
-        if (s->with_clause && s->with_clause->recursive && place != Place::Top)
+        // A recursion inside a query but for its one value would be rows
+        // to be joined there.
+        if (s->with_clause && s->with_clause->recursive && place != Place::Top && place != Place::Value)
             return refuse(form("子查询中的 WITH RECURSIVE"));
         const int names = withList(s->with_clause);
         // The query a WITH RECURSIVE serves reads one of its own queries.
@@ -261,6 +263,8 @@ private:
         case PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK:
             // Its one value: a sub-plan run again where needed, or once.
             if (l->testexpr || l->n_oper_name) return refuse(form("子查询"));
+            if (l->subselect && l->subselect->node_case == PG_QUERY__NODE__NODE_SELECT_STMT)
+                return select(l->subselect->select_stmt, Place::Value, nullptr);
             return node(l->subselect);
         case PG_QUERY__SUB_LINK_TYPE__EXISTS_SUBLINK: return refuse(form("EXISTS 只能用 AND 连接在 WHERE 的条件中"));
         case PG_QUERY__SUB_LINK_TYPE__ANY_SUBLINK:

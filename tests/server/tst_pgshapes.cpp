@@ -186,6 +186,10 @@ private slots:
         QTest::newRow("a recursion in a sub-select")
             << "SELECT COUNT(*) FROM {W} x JOIN (" + rows + "SELECT ? || CAST(n AS text) AS t FROM r) q ON q.t = x.I_BH"
             << QVariantList{"a"} << "语句中有不支持的写法（子查询中的 WITH RECURSIVE）" << "";
+        QTest::newRow("a recursion for a sub-select's value")
+            << "SELECT COUNT(*) FROM {W} WHERE (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 3) "
+               "SELECT COUNT(*) FROM r) = 3"
+            << QVariantList() << "" << "1";
         QTest::newRow("a recursion's term joined")
             << "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT r.n + 1 FROM r, {W} x WHERE r.n < 10) SELECT COUNT(*) FROM r"
             << QVariantList() << recursion << "";
