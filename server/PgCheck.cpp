@@ -2,6 +2,7 @@
 
 #include "server/PgCost.h"
 #include "server/PgReading.h"
+#include "server/PgShapes.h"
 #include "server/Schema.h"
 #include "server/SessionDb.h"
 
@@ -60,8 +61,9 @@ constexpr int kMaxLikeColumns = 16;
 
 // PostgreSQL plans a FROM list of many items (a thousand sub-selects took
 // its process's memory) before any row, where no cancel reaches it. The
-// shop's statements name a few tables each.
-constexpr int kMaxFromItems = 32;
+// shop's widest statement names 7 (a loan number looked up in every place
+// it may be held).
+constexpr int kMaxFromItems = 12;
 
 // What the walk builds of a text's names is counted before it is built, so
 // that a short text of stars over stars costs the server little to read.
@@ -1244,6 +1246,12 @@ Checked read(const Scanned& s) {
     // PostgreSQL reads the deparsed text again, and recurses once a level.
     if (pgreading::nodeDepth(&tree->base, pgreading::kMaxDepth) > pgreading::kMaxDepth) {
         c.refusal = QStringLiteral("语句过于复杂（嵌套超过 %1 层）").arg(pgreading::kMaxDepth);
+        done();
+        return c;
+    }
+    // What PostgreSQL keeps across rows: only the shop's shapes.
+    c.refusal = pgshapes::refusal(st);
+    if (!c.refusal.isEmpty()) {
         done();
         return c;
     }

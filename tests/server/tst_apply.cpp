@@ -319,9 +319,10 @@ private slots:
         QTest::newRow("conditional insert")
             << "INSERT INTO {T} (C_BeiZhu) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM {U} WHERE C_ZhuID = ?)" << "";
         QTest::newRow("conditional update") << "UPDATE {T} SET C_BeiZhu = ? WHERE ID = ? AND C_BeiZhu IS NULL" << "";
-        QTest::newRow("subqueries and lists")
-            << "SELECT ID FROM {T} WHERE (ID IN (SELECT ID FROM {U}) OR ID = ANY (SELECT ID FROM {U})) AND ID BETWEEN 1 AND 2"
-            << "";
+        QTest::newRow("a sub-select's value and lists")
+            << "SELECT ID FROM {T} WHERE (ID IN (1, 2) OR ID = (SELECT MIN(ID) FROM {U})) AND ID BETWEEN 1 AND 2" << "";
+        QTest::newRow("IN over a sub-select") << "SELECT ID FROM {T} WHERE ID IN (SELECT ID FROM {U})" << form;
+        QTest::newRow("= ANY over a sub-select") << "SELECT ID FROM {T} WHERE ID = ANY (SELECT ID FROM {U})" << form;
         QTest::newRow("join and order") << "SELECT a.ID FROM {T} a LEFT JOIN {U} b ON b.ID = a.ID ORDER BY a.ID DESC LIMIT 5" << "";
         QTest::newRow("catalog")
             << "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND LOWER(table_name) = LOWER(?)"
@@ -415,14 +416,14 @@ private slots:
             << "SELECT ID AS \"a?\" FROM {T} WHERE C_BeiZhu = '?' /* ? */ AND ID = ? -- ?\n" << 1 << false << true << log;
         QTest::newRow("$n") << "SELECT ID FROM {T} WHERE ID = $2" << 2 << false << true << log;
         QTest::newRow("words in texts") << "SELECT 'insert into' FROM {T}" << 0 << false << true << log;
-        QTest::newRow("union") << "SELECT ID FROM {T} UNION SELECT ID FROM {U}" << 0 << false << true << log;
+        QTest::newRow("union all") << "SELECT ID FROM {T} UNION ALL SELECT ID FROM {U}" << 0 << false << true << log;
         QTest::newRow("join") << "SELECT a.ID FROM {T} a JOIN {U} b ON a.ID = b.ID" << 0 << false << true << log;
         QTest::newRow("subquery first") << "SELECT (SELECT COUNT(*) FROM {U}) AS n, ID FROM {T}" << 0 << false << true << log;
         QTest::newRow("derived table") << "SELECT * FROM (SELECT ID FROM {T}) o" << 0 << false << true << "";
         QTest::newRow("show") << "SHOW statement_timeout" << 0 << false << true << "";
         QTest::newRow("for update") << "SELECT ID FROM {T} FOR UPDATE" << 0 << true << true << log;
         QTest::newRow("for share in a subquery")
-            << "SELECT ID FROM {T} WHERE ID IN (SELECT ID FROM {U} FOR SHARE)" << 0 << true << true << log;
+            << "SELECT ID FROM {T} WHERE ID = (SELECT ID FROM {U} ORDER BY ID LIMIT 1 FOR SHARE)" << 0 << true << true << log;
         QTest::newRow("insert") << "INSERT INTO {T} (C_BeiZhu) VALUES (?)" << 1 << true << false << "";
         QTest::newRow("update") << "UPDATE {T} SET C_BeiZhu = ? WHERE ID = ?" << 2 << true << true << "";
         QTest::newRow("delete") << "/* x */ DELETE FROM {T} WHERE ID = ?" << 1 << true << true << log;

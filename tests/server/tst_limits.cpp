@@ -53,6 +53,7 @@ namespace {
 const QString kRunaway = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c");
 const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
 const QString kOrders = QStringLiteral("WXYW_WeiXiuanZhungYeWuXiangXi_SJB");
+const QString kWages = QStringLiteral("CWGL_YUanGongGongZiShengChengLinShi_SJB");
 // The repair orders' texts, C_CLSM and C_KHDZ among the first.
 const QStringList kOrderTexts = {
     QStringLiteral("C_CLSM"), QStringLiteral("C_KHDZ"), QStringLiteral("I_YWBH"), QStringLiteral("C_YWLB"),
@@ -137,6 +138,13 @@ public:
         return ok;
     }
     bool exec(const char* sql) { return send(sql) && wait(); }
+    // A query's first value.
+    QString value(const char* sql) {
+        PGresult* r = PQexec(m_c, sql);
+        const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        PQclear(r);
+        return v;
+    }
 
 private:
     PGconn* m_c = nullptr;
@@ -1107,6 +1115,71 @@ private slots:
         a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("again")});
         a->commit();
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'again'")), 1);
+    }
+
+    // PostgreSQL keeps a hashed sub-plan and a hashed set operation in
+    // memory whatever its settings, and each row of a recursion is cheap:
+    // such a form over a recursion is refused as it is read, inside a
+    // bracket as outside, no backend of the login ever gets it, and
+    // another workstation's bracket on the same row goes through.
+    void shapesKeptOut_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refused");
+        const QString rows = QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 100000000) ");
+        QTest::newRow("NOT IN, a hashed sub-plan")
+            << rows + QStringLiteral("SELECT count(*) AS c FROM %1 x WHERE NOT x.i_bh IN (SELECT ? || CAST(r.n AS text) FROM r)").arg(kWages)
+            << QStringLiteral("语句中有不支持的写法（对子查询的 IN、ANY 或 ALL）");
+        QTest::newRow("INTERSECT, a HashSetOp")
+            << rows + QStringLiteral("SELECT count(*) AS c FROM (SELECT ? || CAST(r.n AS text) AS t FROM r "
+                                     "INTERSECT SELECT x.i_bh FROM %1 x) q").arg(kWages)
+            << QStringLiteral("语句中有不支持的写法（INTERSECT）");
+    }
+    void shapesKeptOut() {
+        QFETCH(QString, sql);
+        QFETCH(QString, refused);
+        if (!fx->postgres()) QSKIP("PostgreSQL's plans");
+        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
+        fx->exec(QStringLiteral("INSERT INTO %1 (ID, I_BH) VALUES (1, 'b1')").arg(kWages));
+        const QVariantList value{QString(16000, QLatin1Char('a'))};
+        auto a = client();
+        QElapsedTimer t;
+        t.start();
+        a->begin();
+        QCOMPARE(a->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_XM = 'a' WHERE ID = 1").arg(kWages)), 1);
+        QString told = QStringLiteral("answered");
+        try {
+            a->query(QStringLiteral("SQL"), sql, value);
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        QVERIFY2(told.startsWith(refused), qPrintable(told));
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        try {
+            a->rollback();
+        } catch (const WireError&) {
+        }
+        // Outside a bracket too.
+        told = QStringLiteral("answered");
+        try {
+            client()->query(QStringLiteral("SQL"), sql, value);
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        QVERIFY2(told.startsWith(refused), qPrintable(told));
+        auto b = client();
+        try {
+            b->begin();
+            QCOMPARE(b->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_XM = 'b' WHERE ID = 1").arg(kWages)), 1);
+            b->commit();
+        } catch (const WireError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(fx->count(kWages, QStringLiteral("C_XM = 'b'")), 1);
+        // The login's backends show the last text each was sent.
+        PgHolder login(fx->db().databaseName());
+        QCOMPARE(login.value("SELECT count(*) FROM pg_stat_activity WHERE usename = current_user AND pid <> pg_backend_pid() "
+                             "AND query LIKE '%n < 100000000%'"),
+                 QStringLiteral("0"));
     }
 
     // A statement PostgreSQL does not stop when cancelled: its connection

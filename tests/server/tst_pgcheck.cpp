@@ -231,7 +231,7 @@ private slots:
             << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE LOWER(C_BeiZhu) || ?" << one << pattern << "";
         QTest::newRow("patterns of a sub-select's rows")
             << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE ANY (SELECT C_BeiZhu FROM {T})" << QVariantList()
-            << "语句中有不支持的写法（LIKE）" << "";
+            << "语句中有不支持的写法（对子查询的 IN、ANY 或 ALL）" << "";
         QTest::newRow("escape of two characters")
             << "SELECT ID FROM {T} WHERE C_BeiZhu LIKE ? ESCAPE 'ab'" << one << "LIKE 的 ESCAPE 只能是一个字符" << "";
         QTest::newRow("an escaped pattern made outside a LIKE")
@@ -256,7 +256,7 @@ private slots:
         QTest::newRow("values joined") << "UPDATE {T} SET C_BeiZhu = ? || ?" << QVariantList{QStringLiteral("a"), QStringLiteral("b")}
                                        << join << "";
         QTest::newRow("joined in a write's sub-select")
-            << "DELETE FROM {T} WHERE ID IN (SELECT ID FROM {T} WHERE C_BeiZhu || 'x' = ?)" << one << join << "";
+            << "DELETE FROM {T} WHERE ID = (SELECT MIN(ID) FROM {T} WHERE C_BeiZhu || 'x' = ?)" << one << join << "";
         // The shop's own.
         QTest::newRow("fuzzy search")
             << "SELECT C_BeiZhu FROM {T} WHERE LOWER(COALESCE(C_YuanGongID,'') || COALESCE(C_BeiZhu,'')) LIKE LOWER(?) ORDER BY ID"
@@ -343,11 +343,11 @@ private slots:
         QTest::newRow("a long number stored as text")
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST('1e20000' AS numeric) AS text) WHERE ID = 0" << QVariantList() << stored << "";
         QStringList items;
-        for (int i = 0; i < 33; ++i) items << QStringLiteral("(SELECT 1 AS x) s%1").arg(i);
-        QTest::newRow("33 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList()
-                                                 << "语句中的表和子查询过多（超过 32 个）" << "";
-        items.resize(32);
-        QTest::newRow("32 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList() << ""
+        for (int i = 0; i < 13; ++i) items << QStringLiteral("(SELECT 1 AS x) s%1").arg(i);
+        QTest::newRow("13 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList()
+                                                 << "语句中的表和子查询过多（超过 12 个）" << "";
+        items.resize(12);
+        QTest::newRow("12 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList() << ""
                                                  << "1";
         QTest::newRow("a short number stored as text")
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric) * 100 AS text) WHERE ID = 0" << QVariantList{QStringLiteral("1.5")}
@@ -418,8 +418,8 @@ private slots:
             << true;
         // Sub-selects in FROM are bounded by their number first.
         QTest::newRow("sub-selects in FROM, as many as may be")
-            << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(31) + "{T} x" +
-                   QStringLiteral(") x").repeated(31)
+            << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(11) + "{T} x" +
+                   QStringLiteral(") x").repeated(11)
             << QVariantList() << "" << "5" << true;
         QTest::newRow("sub-selects in FROM one level too deep")
             << "SELECT COUNT(*) FROM " + QStringLiteral("(SELECT * FROM ").repeated(499) + "{T} x" +
@@ -475,7 +475,7 @@ private slots:
             refs << QStringLiteral("u.x = 'a'");
         }
         QTest::newRow("a union's column named again and again")
-            << "SELECT COUNT(*) FROM (" + branches.join(QStringLiteral(" UNION ALL ")) + ") u WHERE " +
+            << "WITH u AS (" + branches.join(QStringLiteral(" UNION ALL ")) + ") SELECT COUNT(*) FROM u WHERE " +
                    refs.join(QStringLiteral(" OR "))
             << QStringLiteral("语句过于复杂（列的展开超过 131072 个）") << "";
     }

@@ -565,7 +565,8 @@ private slots:
         const QString v = QStringLiteral("WITH v(x) AS (VALUES (1), (3), (2), (1)) ");
         QTest::newRow("order by") << v + "SELECT x FROM v ORDER BY x DESC" << QVariantList() << "x|3;2;1;1" << false;
         QTest::newRow("distinct") << v + "SELECT DISTINCT x FROM v ORDER BY x" << QVariantList() << "x|1;2;3" << false;
-        QTest::newRow("union") << "SELECT 2 AS a UNION SELECT 1 UNION SELECT 2 ORDER BY a" << QVariantList() << "a|1;2" << false;
+        QTest::newRow("union all") << "SELECT 2 AS a UNION ALL SELECT 1 UNION ALL SELECT 2 ORDER BY a" << QVariantList() << "a|1;2;2"
+                               << false;
         QTest::newRow("limit and offset") << v + "SELECT x FROM v ORDER BY x LIMIT 2 OFFSET 1" << QVariantList() << "x|1;2" << false;
         QTest::newRow("limit by value") << v + "SELECT x FROM v ORDER BY x DESC LIMIT ?" << QVariantList{2} << "x|3;2" << false;
         QTest::newRow("one name twice") << "SELECT 1 AS a, 2 AS a" << QVariantList() << "a,a|1,2" << false;
