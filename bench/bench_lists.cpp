@@ -22,6 +22,7 @@
 //   long/customers/Open          the customer list opened over customers whose every text
 //                                column holds 16 KiB (5,461 Chinese characters), painted
 //   long/chooser/Search          the customer chooser opened and searched for them, painted
+//   long/chooser/Request         the chooser's search statement alone through a ClientDataSet
 //
 // Every timed step ends with the events processed, so it includes the grid's
 // repaint. The tables grow between sizes: the rows are added directly in one
@@ -29,8 +30,10 @@
 // benchmarks run last: they replace the customers by their own.
 #include "Timing.h"
 #include "client/kit/Data.h"
+#include "client/kit/ListedColumns.h"
 #include "client/frame/FYGJL_CZJLCX.h"
 #include "client/masterdata/FKHZL_KHZLGL.h"
+#include "client/masterdata/FKHZL_KHXXXX.h"
 #include "client/masterdata/FKHZL_KHZLXZ.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Guard.h"
@@ -41,6 +44,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -722,6 +726,16 @@ void benchLongChooser(benchmark::State& state) {
     state.counters["rows"] = found;
 }
 
+// What the chooser's rows cost before any grid shows them.
+void benchLongRequest(benchmark::State& state) {
+    fillLongCustomers();
+    ClientDataSet columns(Tdata->DSProviderConnection1, QStringLiteral("SQL"));
+    const QString sql = QStringLiteral("SELECT ") + listedColumns(&columns, kCustomerTable) + QStringLiteral(" FROM ")
+                        + kCustomerTable + QStringLiteral(" WHERE ") + fuzzyWhere(TKHZL_KHXXXX::searchColumns())
+                        + QStringLiteral(" ORDER BY ID");
+    benchRequest(state, sql, [] { return QVariantList{fuzzyPattern(QString(3, QChar(0x7EF4)))}; });
+}
+
 struct Registration {
     std::string name;
     std::function<void(benchmark::State&)> fn;
@@ -810,7 +824,9 @@ void registerAll() {
         }
     }
     for (const auto& [name, fn] : std::vector<std::pair<std::string, void (*)(benchmark::State&)>>{
-             {"long/customers/Open", benchLongList}, {"long/chooser/Search", benchLongChooser}}) {
+             {"long/customers/Open", benchLongList},
+             {"long/chooser/Search", benchLongChooser},
+             {"long/chooser/Request", benchLongRequest}}) {
         auto* b = benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& s) {
             try {
                 fn(s);
@@ -949,7 +965,8 @@ void printSummary(const SummaryReporter& rep) {
 void printLongSummary(const SummaryReporter& rep) {
     for (const auto& [name, caption] : std::vector<std::pair<std::string, const char*>>{
              {"long/customers/Open", "the customer list opened (new window, FormShow, painted)"},
-             {"long/chooser/Search", "the customer chooser opened and searched (painted)"}}) {
+             {"long/chooser/Search", "the customer chooser opened and searched (painted)"},
+             {"long/chooser/Request", "  of which its search statement alone"}}) {
         const auto* r = rep.find(name);
         if (!r) continue;
         if (!r->error.empty()) {
