@@ -19,14 +19,22 @@
 //                                alone (no server, no wire)
 //   <list>/<rows>/WholeTable     counting by loading every row (SELECT * into a ClientDataSet), once
 //   customers/<rows>/ReloadAll   the customer list's reload after a record is saved, once
+//   long/customers/Open          the customer list opened over customers whose every text
+//                                column holds 16 KiB (5,461 Chinese characters), painted
+//   long/chooser/Search          the customer chooser opened and searched for them, painted
+//   long/chooser/Request         the chooser's search statement alone through a ClientDataSet
 //
 // Every timed step ends with the events processed, so it includes the grid's
 // repaint. The tables grow between sizes: the rows are added directly in one
-// transaction before the first benchmark of a size needs them.
+// transaction before the first benchmark of a size needs them. The long/
+// benchmarks run last: they replace the customers by their own.
 #include "Timing.h"
 #include "client/kit/Data.h"
+#include "client/kit/ListedColumns.h"
 #include "client/frame/FYGJL_CZJLCX.h"
 #include "client/masterdata/FKHZL_KHZLGL.h"
+#include "client/masterdata/FKHZL_KHXXXX.h"
+#include "client/masterdata/FKHZL_KHZLXZ.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Guard.h"
 #include "server/Database.h"
@@ -36,6 +44,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -650,6 +659,83 @@ void benchWholeTable(benchmark::State& state, const ListKind& k, const std::stri
     s.report(state);
 }
 
+// --- texts at the stored bound -----------------------------------------------------------
+
+constexpr int kLongCustomers = 100;
+const QString kLongText = QString(5461, QChar(0x7EF4));  // 16,383 bytes of UTF-8
+
+// Every text column of the customers at the bound but the number and the date.
+void fillLongCustomers() {
+    if (rowsOf(kCustomerTable) == kLongCustomers
+        && run(QStringLiteral("SELECT COUNT(*) FROM ") + kCustomerTable + QStringLiteral(" WHERE C_BeiZhu = ?"), {kLongText})
+                   .next())
+        return;
+    QSqlDatabase db = g_fx->db();
+    db.transaction();
+    run(QStringLiteral("DELETE FROM ") + kCustomerTable);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (int i = 0; i < kLongCustomers; ++i)
+        run(QStringLiteral("INSERT INTO ") + kCustomerTable
+                + QStringLiteral(" (C_BianHaoID, C_KeHuLeiBie, C_KeHuMingCheng, C_ZhulianXiRen, I_DianHua, I_ChuanZhen, "
+                                 "I_ShouJi, I_QQ, I_MSN, C_Email, C_QuYuID, C_YouZhengBianMa, C_XiangXiDiZhi, C_BeiZhu, "
+                                 "D_ChuangJianRiQi) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("KH%1").arg(i, 14, 10, QLatin1Char('0')), kLongText, kLongText, kLongText, kLongText,
+             kLongText, kLongText, kLongText, kLongText, kLongText, kLongText, kLongText, kLongText, kLongText, today});
+    db.commit();
+}
+
+void benchLongList(benchmark::State& state) {
+    fillLongCustomers();
+    Samples s;
+    int shown = 0;
+    for (auto _ : state) {
+        Window w(nullptr, dispose);
+        const double m = step([&] {
+            w.reset(new TKHZL_KHZLGL);
+            w->resize(1280, 800);
+            w->show();
+        });
+        if (!quiet(state)) break;
+        s.add(state, m);
+        shown = w->SQL->recordCount();
+    }
+    s.report(state);
+    state.counters["rows"] = shown;
+}
+
+void benchLongChooser(benchmark::State& state) {
+    fillLongCustomers();
+    Samples s;
+    int found = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TKHZL_KHZLXZ> c;
+        const double m = step([&] {
+            c = std::make_unique<TKHZL_KHZLXZ>();
+            c->resize(1024, 700);
+            c->show();
+            c->ComboBox1->setEditText(QString(3, QChar(0x7EF4)));
+            c->ToolButton2Click();
+        });
+        if (!quiet(state)) break;
+        s.add(state, m);
+        found = c->SQL_a->recordCount();
+        c.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    s.report(state);
+    state.counters["rows"] = found;
+}
+
+// What the chooser's rows cost before any grid shows them.
+void benchLongRequest(benchmark::State& state) {
+    fillLongCustomers();
+    ClientDataSet columns(Tdata->DSProviderConnection1, QStringLiteral("SQL"));
+    const QString sql = QStringLiteral("SELECT ") + listedColumns(&columns, kCustomerTable) + QStringLiteral(" FROM ")
+                        + kCustomerTable + QStringLiteral(" WHERE ") + fuzzyWhere(TKHZL_KHXXXX::searchColumns())
+                        + QStringLiteral(" ORDER BY ID");
+    benchRequest(state, sql, [] { return QVariantList{fuzzyPattern(QString(3, QChar(0x7EF4)))}; });
+}
+
 struct Registration {
     std::string name;
     std::function<void(benchmark::State&)> fn;
@@ -736,6 +822,19 @@ void registerAll() {
             const std::string reload = base + "ReloadAll";
             reg("ReloadAll", [&k, reload](benchmark::State& s) { benchReloadAll(s, k, reload); }, 1, 1);
         }
+    }
+    for (const auto& [name, fn] : std::vector<std::pair<std::string, void (*)(benchmark::State&)>>{
+             {"long/customers/Open", benchLongList},
+             {"long/chooser/Search", benchLongChooser},
+             {"long/chooser/Request", benchLongRequest}}) {
+        auto* b = benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& s) {
+            try {
+                fn(s);
+            } catch (const AppError& e) {
+                s.SkipWithError(qPrintable(e.message()));
+            }
+        });
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
     }
 }
 
@@ -863,6 +962,23 @@ void printSummary(const SummaryReporter& rep) {
     }
 }
 
+void printLongSummary(const SummaryReporter& rep) {
+    for (const auto& [name, caption] : std::vector<std::pair<std::string, const char*>>{
+             {"long/customers/Open", "the customer list opened (new window, FormShow, painted)"},
+             {"long/chooser/Search", "the customer chooser opened and searched (painted)"},
+             {"long/chooser/Request", "  of which its search statement alone"}}) {
+        const auto* r = rep.find(name);
+        if (!r) continue;
+        if (!r->error.empty()) {
+            std::printf("  %s, every text at 16 KiB: failed: %s\n", caption, r->error.c_str());
+            continue;
+        }
+        std::printf("  %s, every text at 16 KiB: %s (max %s)   goal under %.0f: %s   [%.0f rows]\n", caption,
+                    fmt(r->counters.at("p50_ms")).c_str(), fmt(r->counters.at("max_ms")).c_str(), kOpenGoalMs,
+                    r->counters.at("p50_ms") < kOpenGoalMs ? "met" : "MISSED", r->counters.at("rows"));
+    }
+}
+
 // The offscreen platform warns at every window shown; the rest goes through.
 QtMessageHandler g_defaultHandler = nullptr;
 void messages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -896,6 +1012,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printSummary(reporter);
+    printLongSummary(reporter);
     g_fx = nullptr;
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "client/finance/CashBook.h"
 
+#include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
 #include "client/kit/Session.h"
@@ -172,7 +173,7 @@ void CashBook::writeLogs(const Operator& op, const QString& category, const QLis
     const QString now = nowText(), today = todayText();
     for (const LogLine& l : lines) {
         rows << QStringLiteral("(?, ?, ?, ?, ?, ?)");
-        params << op.employeeNo.trimmed() << category.trimmed() << (op.name + l.action).trimmed() << l.result.trimmed()
+        params << op.employeeNo.trimmed() << logText(category) << logText(op.name + l.action) << logText(l.result)
                << now << today;
     }
     m_q->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_YuanGongID, C_CaoZuoLeiBie, "

@@ -181,7 +181,8 @@ public:
     // (a text that names its party first).
     void writeLog(const Operator& op, const QString& category, const QString& action, const QString& result,
                   bool withName = true);
-    // Several log rows of one category by one statement, in their order.
+    // Several log rows of one category by one statement, in their order;
+    // each text as logText (CaoZuoJiLu.h) gives it.
     void writeLogs(const Operator& op, const QString& category, const QList<LogLine>& lines);
 
     ClientDataSet* dataSet() const { return m_q; }

@@ -198,8 +198,8 @@ void TCWGL_YGJFGL::SpeedButton2Click() {
             CL_CaoZuoJiLu(kCaption, (reward ? QStringLiteral("奖励员工") : QStringLiteral("罚款员工")) + t(Edit2->text()),
                           reward ? QStringLiteral("奖励成功") : QStringLiteral("罚款成功"));
         });
-    } catch (const std::exception&) {
-        ui::warn(failed);
+    } catch (const std::exception& e) {
+        ui::warn(applyFailure(failed, e));
         return;
     }
     Label2->setText(number);

@@ -8,7 +8,13 @@ class ClientDataSet;
 // category (the caption of the window that made the change), operator name
 // + action, the result word, the date-time and the date. Call it only after
 // the change succeeded; an error of the write travels on to the caller's guard.
+// Each text is stored as logText gives it.
 void CL_CaoZuoJiLu(const QString& category, const QString& action, const QString& result);
+
+// A text of a log row as it is stored: trimmed, and cut to the start that
+// fits a stored column when it quotes a longer one, so that the log row
+// never makes its change fail.
+QString logText(const QString& text);
 
 // Applies the edited or appended rows of ds (tolerance 0) and, when they
 // were stored, writes their log row, both in one session transaction: the

@@ -58,13 +58,23 @@ void inTransactionApplying(ClientDataSet* ds, const std::function<void()>& work)
     }
 }
 
-QString applyFailure(const QString& failed, const ClientDataSet* ds) {
+namespace {
+
+QString withReasons(const QString& failed, const QStringList& reasons) {
     QStringList lines{failed};
-    for (const QString& reason : ds->lastApplyErrors()) {
+    for (const QString& reason : reasons) {
         const QString r = reason.trimmed();
         if (!r.isEmpty() && !lines.contains(r)) lines << r;
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QString applyFailure(const QString& failed, const ClientDataSet* ds) { return withReasons(failed, ds->lastApplyErrors()); }
+
+QString applyFailure(const QString& failed, const std::exception& e) {
+    return withReasons(failed, {ui::exceptionText(e)});
 }
 
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider) {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 class TTdata : public QObject {
@@ -69,6 +70,9 @@ bool bookTogether(const std::function<void()>& work);
 // the window words it, then the server's reason for each row it refused
 // at ds's last apply, one a line (failed alone when it gave none).
 QString applyFailure(const QString& failed, const ClientDataSet* ds);
+// The same for a save by statements that threw e: failed, then e's text
+// (the server's reason) below it, unless it is failed itself.
+QString applyFailure(const QString& failed, const std::exception& e);
 
 // A form dataset on provider "SQL" (or the given name), owned by owner.
 ClientDataSet* newFormDataSet(QObject* owner, const QString& provider = QStringLiteral("SQL"));

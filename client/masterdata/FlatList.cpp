@@ -430,9 +430,9 @@ bool FlatList::applyChange(const QString& verb) {
 }
 
 void FlatList::search() {
+    // What was typed is bounded; the escapes added to it are not the person's.
+    if (!searchFits(ComboBox1, ComboBox1->currentText())) return;
     const QString pattern = likePattern(ComboBox1->currentText());
-    // The escapes count as well: the server bounds the pattern it is given.
-    if (!searchFits(ComboBox1, pattern.mid(1, pattern.size() - 2))) return;
     SQL->query(QStringLiteral("select * from ") + m_config.table + QStringLiteral(" where ")
                    + fuzzyWhere(m_config.searchColumns) + QStringLiteral(" ESCAPE '\\' ORDER BY ID"),
                {pattern});

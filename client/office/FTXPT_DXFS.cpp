@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
+#include "platform/wire/Protocol.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,6 +173,16 @@ void TTXPT_DXFS::send() {
         econtent->setFocus();
         return;
     }
+    // A message goes out and is charged at once: one whose row could not
+    // be stored is not sent.
+    const QList<QPair<QPlainTextEdit*, QString>> stored = {{emobno, QStringLiteral("手机号码")},
+                                                          {econtent, QStringLiteral("短信内容")}};
+    for (const auto& [box, what] : stored) {
+        if (wire::storedTextFits(box->toPlainText())) continue;
+        ui::error(wire::storedTextTooLong(what));
+        box->setFocus();
+        return;
+    }
     if (!ui::ask(QStringLiteral("是否发送短信"))) return;
     const QString reply = Service1Soap(service_url->text())
                               .SendMessages(euid->text(), accountPassword(false), emobno->toPlainText(),
@@ -195,7 +206,8 @@ void TTXPT_DXFS::record(const QString& outcome) {
     Tdata->GOSQL->exec(QStringLiteral("INSERT INTO ") + sms::kSentTable +
                            QStringLiteral(" (C_DXLB, C_DXNR, I_FSHM, C_FSQK, T_FSSJ, D_CJRQ, C_CZYG) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {ComboBox1->currentText(), econtent->toPlainText(), emobno->toPlainText(), outcome, nowText(),
+                       {ComboBox1->currentText(), econtent->toPlainText(), emobno->toPlainText(),
+                        wire::storedTextCut(outcome), nowText(),
                         todayText(), session::operatorName().trimmed()});
 }
 

@@ -41,15 +41,32 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
     return m_cols.isEmpty() ? m_ds->fieldCount() : int(m_cols.size());
 }
 
+namespace {
+
+// A cell shows the start of a long text: laying out and eliding thousands
+// of characters in every cell makes a page of long notes slow to paint,
+// and no column is wide enough to show more. The row holds the whole value.
+QVariant cellValue(const QVariant& v) {
+    if (v.typeId() != QMetaType::QString) return v;
+    const QString& text = *static_cast<const QString*>(v.constData());
+    if (text.size() <= DataSetModel::kCellChars) return v;
+    qsizetype n = DataSetModel::kCellChars;
+    if (text.at(n - 1).isHighSurrogate()) --n;
+    return QString(text.left(n) + QChar(0x2026));
+}
+
+}  // namespace
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!m_ds || !index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
-    if (const auto c = m_computed.constFind(index.column()); c != m_computed.constEnd()) return (*c)(*m_ds, index.row());
+    if (const auto c = m_computed.constFind(index.column()); c != m_computed.constEnd())
+        return cellValue((*c)(*m_ds, index.row()));
     const int f = fieldOf(index.column());
     if (f < 0) return {};
     const QVariant v = m_ds->valueAt(index.row(), f);
     if (v.typeId() == QMetaType::QByteArray) return QStringLiteral("(图片)");
     if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
-    return v;
+    return cellValue(v);
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const {

@@ -27,6 +27,10 @@ class DataSetModel : public QAbstractTableModel {
 public:
     explicit DataSetModel(ClientDataSet* ds, QObject* parent = nullptr);
 
+    // A cell (and its tip) shows at most this many characters of a text,
+    // then "…"; the dataset keeps the whole value for whatever reads it.
+    static constexpr int kCellChars = 200;
+
     // No columns set: every field of the dataset, titled by its name.
     void setColumns(const QVector<GridColumn>& cols);
     const QVector<GridColumn>& gridColumns() const { return m_cols; }

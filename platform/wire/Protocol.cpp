@@ -507,4 +507,28 @@ QVariant toWireValue(const QVariant& v) {
 
 QString searchTextTooLong() { return QStringLiteral("搜索内容过长（超过 %1 个字）").arg(kMaxSearchText); }
 
+bool storedTextFits(const QString& text) {
+    // A UTF-16 unit is at most three bytes of UTF-8.
+    return text.size() * 3 <= kStoredTextLimit || text.toUtf8().size() <= kStoredTextLimit;
+}
+
+QString storedTextCut(const QString& text) {
+    if (storedTextFits(text)) return text;
+    qsizetype bytes = 0, i = 0;
+    while (i < text.size()) {
+        const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                               ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                               : char32_t(text.at(i).unicode());
+        const int n = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes + n > kStoredTextLimit) break;
+        bytes += n;
+        i += c >= 0x10000 ? 2 : 1;
+    }
+    return text.left(i);
+}
+
+QString storedTextTooLong(const QString& what) {
+    return what + QStringLiteral("过长：最多 %1 个字母或数字，约 %2 个汉字").arg(kStoredTextLimit).arg(kStoredTextLimit / 3);
+}
+
 }  // namespace wire

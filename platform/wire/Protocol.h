@@ -90,6 +90,17 @@ constexpr quint32 kMaxFields = 2000;
 constexpr int kMaxSearchText = 256;
 QString searchTextTooLong();
 
+// What a workstation may store in one text column, in UTF-8 bytes (some
+// 5,461 Chinese characters): the server refuses a longer value, so the
+// client checks against the same figure before anything it cannot undo.
+constexpr int kStoredTextLimit = 16 << 10;
+bool storedTextFits(const QString& text);
+// The longest start of text that fits, cut between two characters.
+QString storedTextCut(const QString& text);
+// What a person is told of a text that does not fit, in characters, after
+// what names it ("短信内容").
+QString storedTextTooLong(const QString& what);
+
 QByteArray encodeRequest(const Request& r);
 // A request over the limits above fails like a malformed one; *overLimit
 // (when given) tells the two apart: the frame itself was well cut.

@@ -10,6 +10,7 @@
 #include "support/Between.h"
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
+#include "server/SessionDb.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -223,6 +224,28 @@ private slots:
         checkPartyRow(e, r.number, QStringLiteral("现金结算"));
         if (QTest::currentTestFailed()) return;
         QCOMPARE(fx->logRows(), QStringList{QStringLiteral("现金收支|李四%1现金金额 %2 元|%1成功").arg(dir, amount)});
+    }
+
+    // A log row quotes a party's name as far as a stored text holds: the
+    // booking is never refused for its log row.
+    void logQuotesWithinTheBound() {
+        const QString name(kMaxStoredText / 3, QChar(0x7EF4));  // fills its own column
+        inTransaction([&] {
+            CashBook book;
+            book.writeLogs(op, QStringLiteral("公司借支管理"),
+                           {{QStringLiteral("客户") + name + QStringLiteral("还款现金金额 5 元"), QStringLiteral("还款成功")},
+                            {QStringLiteral("业务欠款5 元"), QStringLiteral("登记成功")}});
+        });
+        QSqlQuery q(fx->db());
+        QVERIFY(q.exec(QStringLiteral("SELECT C_CaoZuoQingKuang, C_ChuLiJieGuo FROM YGJL_YuanGongCaoZuoJiLu_SJB ORDER BY ID")));
+        QVERIFY(q.next());
+        const QString quoted = q.value(0).toString();
+        QVERIFY((QStringLiteral("李四客户") + name).startsWith(quoted));
+        QVERIFY(quoted.toUtf8().size() <= kMaxStoredText && quoted.toUtf8().size() + 3 > kMaxStoredText);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("还款成功"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("李四业务欠款5 元"));
+        QVERIFY(!q.next());
     }
 
     void forAudit_data() {

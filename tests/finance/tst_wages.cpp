@@ -2,7 +2,8 @@
 // business amounts, sales, loans, rewards and fines for two employees gives
 // a wage sheet whose every column is checked against the rows; a run is
 // all or nothing; a paid month stays paid; a reward or fine is stored with
-// its log row, counted in its month, and keeps its employee from deletion.
+// its log row, counted in its month, and keeps its employee from deletion;
+// one not stored is told with the server's reason.
 #include "client/finance/FCWGL_GZFFGL.h"
 #include "client/finance/FCWGL_YGJFGL.h"
 #include "client/kit/TreeEditor.h"
@@ -13,6 +14,7 @@
 #include "support/Between.h"
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
+#include "server/SessionDb.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -137,6 +139,8 @@ private slots:
     void rewardRefusals_data();
     void rewardRefusals();
     void rewardStoredCountedAndKeepsTheEmployee();
+    void rewardAtTheTextBound_data();
+    void rewardAtTheTextBound();
     void fineOfNegativeAmountRefused();
     void preciseRateDoesNotStopTheRun();
 };
@@ -444,6 +448,59 @@ void TestWages::rewardRefusals() {
     QVERIFY(d.isVisible());
     QCOMPARE(fx->count(kRewards), 0);
     QVERIFY(fx->logRows().isEmpty());
+}
+
+// A reward not stored is told with the server's reason below the window's
+// words; a name that fills its column is quoted by the log row as far as a
+// stored text holds, and the reward is stored.
+void TestWages::rewardAtTheTextBound_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("stored");
+    const QString han(1, QChar(0x7EF4));
+    QTest::newRow("summary over the bound") << QStringLiteral("张三") << han.repeated(kMaxStoredText / 3 + 1) << false;
+    QTest::newRow("name at the bound") << han.repeated(kMaxStoredText / 3) << QStringLiteral("二月") << true;
+}
+
+void TestWages::rewardAtTheTextBound() {
+    QFETCH(QString, name);
+    QFETCH(QString, summary);
+    QFETCH(bool, stored);
+    const Employee a = employee(name);
+    TCWGL_YGJFGL d;
+    d.show();
+    chooseNext(a);
+    d.SpeedButton1->click();
+    QCOMPARE(d.Edit2->text(), name);
+    d.Edit3->setText(QStringLiteral("10"));
+    d.ComboBox1->setCurrentText(QStringLiteral("全勤"));
+    d.Memo1->setPlainText(summary);
+    fx->dialogs->clear();
+    fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
+    d.SpeedButton2->click();
+    if (!stored) {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否对当前员工进行奖励"),
+                                                    QStringLiteral("员工奖励失败\n") + storedTextRefusal(summary)}));
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+        QVERIFY(d.isVisible());
+        QCOMPARE(fx->count(kRewards), 0);
+        QVERIFY(fx->logRows().isEmpty());
+        return;
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否对当前员工进行奖励", "员工奖励成功，是否打印奖励单"}));
+    QCOMPARE(fx->count(kRewards), 1);
+    QSqlQuery q(fx->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT C_CaoZuoLeiBie, C_CaoZuoQingKuang, C_ChuLiJieGuo FROM YGJL_YuanGongCaoZuoJiLu_SJB")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("员工奖罚管理"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("奖励成功"));
+    // The start of the quote, cut between two characters within the bound.
+    const QString quoted = q.value(1).toString();
+    const QString whole = QStringLiteral("admin奖励员工") + name;
+    QVERIFY(whole.startsWith(quoted));
+    QVERIFY(quoted.toUtf8().size() <= kMaxStoredText);
+    QVERIFY(quoted.toUtf8().size() + 3 > kMaxStoredText);
+    QVERIFY(!q.next());
 }
 
 // A fine of "-50" would raise the wage: refused before the question.

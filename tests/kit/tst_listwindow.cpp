@@ -111,6 +111,8 @@ private slots:
     void calendarDayNamesFit();
     void searchBoundOnTypedText_data();
     void searchBoundOnTypedText();
+    void cellShowsTheStartOfALongText_data();
+    void cellShowsTheStartOfALongText();
 };
 
 void TestListWindow::operations_data() {
@@ -409,6 +411,32 @@ void TestListWindow::searchBoundOnTypedText() {
     }
     QVERIFY(fx->dialogs->shown.isEmpty());
     QCOMPARE(numbers(w.SQL), found ? QStringList{"K2"} : QStringList());
+}
+
+// A cell shows the start of a long text (painting thousands of characters
+// in every cell made a page slow to open); the row keeps the whole value.
+void TestListWindow::cellShowsTheStartOfALongText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const QString han(1, QChar(0x7EF4));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("16 KiB") << han.repeated(5461) << han.repeated(200) + QChar(0x2026);
+    QTest::newRow("a pair at the cut") << QString(199, QLatin1Char('a')) + emoji + QString(300, QLatin1Char('b'))
+                                       << QString(199, QLatin1Char('a')) + QChar(0x2026);
+    QTest::newRow("200 shown whole") << han.repeated(200) << han.repeated(200);
+}
+
+void TestListWindow::cellShowsTheStartOfALongText() {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    addCustomer(QStringLiteral("K1"), name, QString());
+    CustomerList w;
+    w.show();
+    QCOMPARE(numbers(w.SQL), QStringList{"K1"});
+    const QModelIndex cell = w.DBGrid1->model()->index(0, 1);
+    QCOMPARE(cell.data().toString(), shown);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), shown);
+    QCOMPARE(w.SQL->fieldByName(QStringLiteral("C_KeHuMingCheng")).asString(), name);
 }
 
 QTEST_MAIN(TestListWindow)

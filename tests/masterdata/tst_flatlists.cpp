@@ -195,6 +195,8 @@ private slots:
     void searchedColumns();
     void searchTakesTypedTextAsValue_data();
     void searchTakesTypedTextAsValue();
+    void searchCountsTypedCharacters_data();
+    void searchCountsTypedCharacters();
     void closeAndCancel_data();
     void closeAndCancel();
     void pickers_data();
@@ -409,6 +411,38 @@ void TestFlatLists::searchTakesTypedTextAsValue() {
     QCOMPARE(d.Edit1->text(), found.value(0));  // nothing found: the detail is cleared
     QVERIFY(d.ToolButton14->isEnabled());        // ... and the buttons stay as the load set them
     QVERIFY(fx->dialogs->shown.isEmpty());
+}
+
+// The bound is on what was typed: LIKE's own characters count once, not
+// with the escapes put before them.
+void TestFlatLists::searchCountsTypedCharacters_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    const QString mixed = QStringLiteral("_%\\").repeated(86).left(256);
+    QTest::newRow("256 underscores") << QString(256, QLatin1Char('_')) << false;
+    QTest::newRow("256 of _ % and \\") << mixed << false;
+    QTest::newRow("257 underscores") << QString(257, QLatin1Char('_')) << true;
+}
+
+void TestFlatLists::searchCountsTypedCharacters() {
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    const QString t = TWZYWPZ_DQLBGL::kTable;
+    fx->exec("INSERT INTO " + t + " (C_LeiBieMingCheng, T_BaoXiuShiJian) VALUES ('AB', '1')");
+    fx->exec("INSERT INTO " + t + " (C_LeiBieMingCheng, T_BaoXiuShiJian) VALUES (?, '1')", {typed.left(256)});
+    TWZYWPZ_DQLBGL d;
+    d.show();
+    d.ComboBox1->setEditText(typed);
+    d.ToolButton2Click();
+    if (refused) {
+        QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("搜索内容过长（超过 256 个字）")});
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+        QCOMPARE(d.focusWidget(), d.ComboBox1);
+        QCOMPARE(column(d.SQL, "C_LeiBieMingCheng"), (QStringList{"AB", typed.left(256)}));
+        return;
+    }
+    QVERIFY2(fx->dialogs->shown.isEmpty(), qPrintable(fx->dialogs->texts().join('\n')));
+    QCOMPARE(column(d.SQL, "C_LeiBieMingCheng"), QStringList{typed});
 }
 
 void TestFlatLists::closeAndCancel_data() {

@@ -7,6 +7,8 @@
 #include "client/kit/Data.h"
 #include "client/office/FTXPT_DXFS.h"
 #include "client/office/SmsService.h"
+#include "platform/wire/Protocol.h"
+#include "server/SessionDb.h"
 #include "support/ClientFixture.h"
 #include "support/SmsStandIn.h"
 
@@ -26,6 +28,15 @@ namespace {
 
 const QString kPassword = QStringLiteral("s3cret!");
 const QString kNumbers = QStringLiteral("13800000000,13900000000");
+
+// The sender checks a message against the bound the server stores by.
+static_assert(wire::kStoredTextLimit == kMaxStoredText);
+
+QString numbers(int n) {
+    QStringList out;
+    for (int i = 0; i < n; ++i) out << QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0'));
+    return out.join(QLatin1Char(','));
+}
 
 }  // namespace
 
@@ -146,6 +157,43 @@ private slots:
         QCOMPARE(int(fx->dialogs->last().icon), icon);
         QCOMPARE(d->Memo2->toPlainText(), reply);
         QCOMPARE(sentRows(), QStringList{sentRow(message)});
+    }
+
+    // A message whose row the server would refuse is not sent (it would be
+    // charged and left unrecorded); one at the bound is sent and recorded.
+    void tooLongToRecordIsNotSent_data() {
+        QTest::addColumn<QString>("numbers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("box");  // the box refused; empty: sent
+        const QString han(1, QChar(0x7EF4));
+        QTest::newRow("1,400 numbers") << numbers(1400) << "请取件" << "手机号码";
+        QTest::newRow("5,462 characters") << kNumbers << han.repeated(5462) << "短信内容";
+        QTest::newRow("1,365 numbers") << numbers(1365) << "请取件" << "";
+        QTest::newRow("5,461 characters") << kNumbers << han.repeated(5461) << "";
+    }
+    void tooLongToRecordIsNotSent() {
+        QFETCH(QString, numbers);
+        QFETCH(QString, text);
+        QFETCH(QString, box);
+        provider->addAccount(QStringLiteral("shop"), kPassword, 5000);
+        storeAccount(QStringLiteral("shop"), kPassword);
+        open(numbers, text);
+        if (box.isEmpty()) fx->dialogs->answerQuestions({true});
+        d->SpeedButton2Click();
+        if (!box.isEmpty()) {
+            QCOMPARE(fx->dialogs->texts(),
+                     QStringList{box + QStringLiteral("过长：最多 16384 个字母或数字，约 5461 个汉字")});
+            QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+            QCOMPARE(d->focusWidget(), box == QStringLiteral("手机号码") ? d->emobno : d->econtent);
+            QVERIFY(provider->requests.isEmpty());
+            QCOMPARE(provider->balance(QStringLiteral("shop")), 5000);
+            QVERIFY(sentRows().isEmpty());
+            return;
+        }
+        const QString outcome = QStringLiteral("短信发送成功，中心号码：10657120");
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否发送短信"), outcome}));
+        QCOMPARE(provider->balance(QStringLiteral("shop")), 5000 - int(numbers.count(QLatin1Char(',')) + 1));
+        QCOMPARE(sentRows(), QStringList{sentRow(outcome, text, numbers)});
     }
 
     // The provider refuses an account it does not know, also the empty one
