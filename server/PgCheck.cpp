@@ -116,6 +116,16 @@ struct ShopSchema {
 const ShopSchema& shopSchema();
 
 // Characters of a UTF-8 text, as PostgreSQL counts them.
+// A LIKE pattern's length as it is matched: an escape and the character
+// after it are one (a search box escapes its wildcards).
+qsizetype matchedLength(const QString& pattern, char32_t escape) {
+    const QList<uint> points = pattern.toUcs4();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < points.size(); ++i, ++n)
+        if (points.at(i) == escape && i + 1 < points.size()) ++i;
+    return n;
+}
+
 int characters(const char* utf8) {
     int n = 0;
     for (const char* p = utf8; *p; ++p)
@@ -212,6 +222,7 @@ public:
     bool stores = false;  // given: the statement inserts, updates or deletes
     pgcost::Sources sources;  // what each column named stands for
     QVector<int> patternValues;
+    char32_t patternEscape = U'\\';
 
     void message(const ProtobufCMessage* m) {
         if (!m || !refusal.isEmpty()) return;
@@ -844,10 +855,12 @@ private:
         if (const PgQuery__FuncCall* lower = plainCall(pattern, nullptr, "lower", 1)) pattern = lower->args[0];
         const char* text = textConstant(pattern);
         const int value = pattern->node_case == PG_QUERY__NODE__NODE_PARAM_REF ? pattern->param_ref->number : 0;
-        if (value <= 0 && !(text && characters(text) <= kMaxLikePattern))
-            return refuse(QStringLiteral("LIKE 的模式只能是传入的值或不超过 %1 个字的文字").arg(kMaxLikePattern));
         if (escape && !(textConstant(escape->args[1]) && characters(textConstant(escape->args[1])) == 1))
             return refuse(QStringLiteral("LIKE 的 ESCAPE 只能是一个字符"));
+        if (escape) patternEscape = QString::fromUtf8(textConstant(escape->args[1])).toUcs4().value(0);
+        if (value <= 0 && !(text && std::strlen(text) <= 8 * kMaxLikePattern &&
+                            matchedLength(QString::fromUtf8(text), patternEscape) <= kMaxLikePattern))
+            return refuse(QStringLiteral("LIKE 的模式只能是传入的值或不超过 %1 个字的文字").arg(kMaxLikePattern));
         int columns = 0;
         if (!likeText(e->lexpr, &columns))
             return refuse(columns > kMaxLikeColumns
@@ -1268,6 +1281,7 @@ Checked read(const Scanned& s) {
     c.writes = walk.writes;
     c.repeatable = !walk.inserts;
     c.patternValues = walk.patternValues;
+    c.patternEscape = walk.patternEscape;
     c.table = tableOf(st);
     // PostgreSQL looks for a cancel between rows only: what one row may
     // cost is known before it runs.
@@ -1456,16 +1470,13 @@ bool sameTree(const QByteArray& a, const QByteArray& b) {
     return same;
 }
 
-QString patternRefusal(const QVariant& value) {
+QString patternRefusal(const QVariant& value, char32_t escape) {
     if (value.isNull()) return QString();
     if (value.typeId() != QMetaType::QString) return QStringLiteral("搜索内容须是文字");
-    const QString text = value.toString();
-    // Characters as PostgreSQL counts them: a pair of surrogates is one.
-    qsizetype n = text.size();
-    if (n > kMaxLikePattern)
-        for (const QChar ch : text)
-            if (ch.isLowSurrogate()) --n;
-    if (n > kMaxLikePattern) return likePatternTooLong();
+    const QString& text = *static_cast<const QString*>(value.constData());
+    // Characters as PostgreSQL matches them: a pair of surrogates is one,
+    // an escape and what it escapes are one.
+    if (text.size() > 4 * kMaxLikePattern || matchedLength(text, escape) > kMaxLikePattern) return likePatternTooLong();
     return QString();
 }
 
@@ -1473,7 +1484,7 @@ std::shared_ptr<const Checked> check(const QString& sql) { return store().get(sq
 
 QString valuesRefusal(const Checked& c, const QVariantList& values) {
     for (const int n : c.patternValues) {
-        const QString refused = n <= values.size() ? patternRefusal(values.at(n - 1)) : QString();
+        const QString refused = n <= values.size() ? patternRefusal(values.at(n - 1), c.patternEscape) : QString();
         if (!refused.isEmpty()) return refused;
     }
     return c.cost ? pgcost::refusal(*c.cost, values) : QString();

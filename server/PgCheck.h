@@ -31,6 +31,7 @@ struct Checked {
     bool savepoint = false;   // sets, releases or rolls back to a savepoint
     QString table;            // the table after the outer FROM (of a DELETE: its table); empty when none
     QVector<int> patternValues;  // the values (1 for $1) a LIKE takes as its pattern
+    char32_t patternEscape = U'\\';  // that LIKE's escape (PostgreSQL's own when none is written)
     std::shared_ptr<const pgcost::Plan> cost;  // what one row may cost (PgCost.h), by the values sent
 };
 
@@ -39,8 +40,9 @@ struct Checked {
 QString valuesRefusal(const Checked& c, const QVariantList& values);
 
 // The answer to a value given as a LIKE's pattern: empty when it may be one
-// (null, or a text of at most kMaxLikePattern characters, SessionDb.h).
-QString patternRefusal(const QVariant& value);
+// (null, or a text of at most kMaxLikePattern characters as it is matched,
+// an escape and the character after it one, SessionDb.h).
+QString patternRefusal(const QVariant& value, char32_t escape = U'\\');
 
 // The client's text, with ? for its values in order. Each text is read once
 // for the whole server and kept.

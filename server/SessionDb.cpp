@@ -196,7 +196,8 @@ uint asciiLower(uint c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 // LIKE as SQLite's own (ASCII letters in either case, '%', '_', an escape
 // character that also turns off the wildcard it is), its pattern no longer
-// than kMaxLikePattern characters. Matched with one step back to the last
+// than kMaxLikePattern characters as it is matched (an escape and the
+// character after it one: a search box escapes its wildcards). Matched with one step back to the last
 // '%' at a mismatch, as many steps as the text's characters times the
 // pattern's at most; the deadline is looked at every few thousand.
 void boundedLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -209,12 +210,6 @@ void boundedLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     const unsigned char* pattern = sqlite3_value_text(argv[0]);
     const unsigned char* text = sqlite3_value_text(argv[1]);
-    int chars = 0;
-    for (const unsigned char* p = pattern; p && *p; ++p) chars += (*p & 0xC0) != 0x80;
-    if (chars > kMaxLikePattern) {
-        sqlite3_result_error(ctx, likePatternTooLong().toUtf8().constData(), -1);
-        return;
-    }
     uint esc = 0;
     if (argc == 3) {
         const unsigned char* e = sqlite3_value_text(argv[2]);
@@ -237,6 +232,10 @@ void boundedLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     } items[kMaxLikePattern];
     int n = 0;
     for (const unsigned char* p = pattern; *p;) {
+        if (n == kMaxLikePattern) {
+            sqlite3_result_error(ctx, likePatternTooLong().toUtf8().constData(), -1);
+            return;
+        }
         uint c = readUtf8(&p);
         Kind kind = kChar;
         if (c == all) {

@@ -100,8 +100,13 @@ private slots:
         const QString tooLong = QStringLiteral("搜索内容过长（超过 256 个字）");
         QTest::newRow("258 characters") << search << QLatin1Char('%') + QString(256, QChar(0x7EF4)) + QLatin1Char('%') << QString();
         QTest::newRow("259 characters") << search << QLatin1Char('%') + QString(257, QLatin1Char('a')) + QLatin1Char('%') << tooLong;
-        QTest::newRow("escaped, 258") << escaped << QStringLiteral("%\\%") + QString(254, QChar(0x7EF4)) + QLatin1Char('%') << QString();
-        QTest::newRow("escaped, 259") << escaped << QStringLiteral("%\\%") + QString(255, QChar(0x7EF4)) + QLatin1Char('%') << tooLong;
+        // An escape and what it escapes are one character of the search.
+        QTest::newRow("escaped, 258 as matched")
+            << escaped << QStringLiteral("%\\%") + QString(255, QChar(0x7EF4)) + QLatin1Char('%') << QString();
+        QTest::newRow("escaped, 259 as matched")
+            << escaped << QStringLiteral("%\\%") + QString(256, QChar(0x7EF4)) + QLatin1Char('%') << tooLong;
+        QTest::newRow("escapes all through, 258 as matched")
+            << escaped << QStringLiteral("%\\%") + QStringLiteral("\\\u7EF4").repeated(255) + QLatin1Char('%') << QString();
     }
     void likePatternBounded() {
         QFETCH(QString, sql);
