@@ -998,26 +998,29 @@ private slots:
         const QString ended = QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作");
         const QString like = QLatin1Char('%') + QString(253, QLatin1Char('a')) + QStringLiteral("b%");
         // About 50 ms a call on this machine, 400 calls or more; the
-        // operators, some 25 s in all unbounded, past another bracket's wait
+        // operators, some 30 s in all unbounded, past another bracket's wait
         // for its turn.
         int chars = pattern ? 100000 : 1000000, calls = 400;
         if (!fx->postgres()) {
             QSqlQuery q(fx->db());
+            // The operators timed over 20 terms, past the value's binding.
+            const int probeCalls = pattern || nested ? 1 : 20;
             q.prepare(pattern  ? QStringLiteral("SELECT ? LIKE ?")
                       : nested ? QStringLiteral("SELECT length(lower(?))")
-                               : QStringLiteral("SELECT ? || 'a' > ?"));
+                               : QStringLiteral("SELECT %1 FROM (SELECT ? AS t) s")
+                                     .arg(QStringList(probeCalls, term).join(QStringLiteral(" OR "))));
             q.addBindValue(QString(chars, QLatin1Char('a')));
-            if (!nested) q.addBindValue(pattern ? like : QString(chars, QLatin1Char('a')));
+            if (pattern) q.addBindValue(like);
             QElapsedTimer t;
             t.start();
             QVERIFY(q.exec() && q.next());
-            const double msPerChar = qMax<qint64>(1, t.nsecsElapsed()) / 1e6 / chars;
+            const double msPerChar = qMax<qint64>(1, t.nsecsElapsed()) / 1e6 / chars / probeCalls;
             if (pattern)
                 chars = int(qBound(1000.0, 50 / msPerChar, 4e6));
             else if (nested)
                 calls = int(qBound(400.0, 20000 / (msPerChar * 4e6), 20000.0)), chars = 4000000;
             else
-                chars = int(qBound(1e6, 25000 / (msPerChar * calls), 16e6));
+                calls = int(qBound(400.0, 30000 / (msPerChar * 8e6), 4000.0)), chars = 8000000;  // as UTF-16 within 16 MiB
         }
         // Nested calls take the value once; a column at most 20 deep (SQLite's
         // parser's stack).
