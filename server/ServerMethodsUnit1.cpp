@@ -119,6 +119,7 @@ struct TServerMethods1::Statement {
     QSqlQuery* q = nullptr;
     std::unique_ptr<QSqlQuery> own;  // a text run as it stands, not kept
     std::unique_ptr<QSqlQuery> once;  // prepared for this request alone
+    qint64 work = 0;                  // SQLite: programWork() of the text
 };
 
 // The write turn a statement outside a session transaction holds while it
@@ -471,10 +472,11 @@ QByteArray TServerMethods1::handleOnce(const Request& req) {
 }
 
 QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QString* error,
-                                   std::unique_ptr<QSqlQuery>* once) {
+                                   std::unique_ptr<QSqlQuery>* once, qint64* work) {
     StatementCache& cache = m_ctx.db->statements();
     if (const auto* e = cache.find(sql)) {
         *placeholders = e->placeholders;
+        if (work) *work = e->work;
         return e->query.get();
     }
     auto q = std::make_unique<QSqlQuery>(ADOConnection1);
@@ -498,6 +500,16 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
         count = sqlite3_bind_parameter_count(stmt);
     }
     *placeholders = count;
+    // The program as SQLite compiled the same text, read once a kept text.
+    qint64 programCost = 0;
+    if (!m_ctx.db->isPostgres()) {
+        programCost = programWork(sqlite3_db_handle(sqliteStatement(*q)), sql);
+        if (programCost < 0) {
+            *error = QStringLiteral("无法准备语句");
+            return nullptr;
+        }
+    }
+    if (work) *work = programCost;
     // SQLite's program lives here; PostgreSQL's on the database server.
     const qint64 bytes = m_ctx.db->isPostgres() ? qint64(sql.size()) * 2
                                                 : sqlite3_stmt_status(sqliteStatement(*q), SQLITE_STMTSTATUS_MEMUSED, 0);
@@ -505,7 +517,7 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
         *once = std::move(q);
         return once->get();
     }
-    return cache.insert(sql, std::move(q), count, bytes)->query.get();
+    return cache.insert(sql, std::move(q), count, bytes, programCost)->query.get();
 }
 
 // The provider takes the text as its command text; the statement is made
@@ -578,7 +590,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         m_commandTable[req.provider] = statementcheck::tableOfCommand(req.sql);
         st->text = req.sql;
         int placeholders = 0;
-        st->q = cached(st->text, &placeholders, error, &st->once);
+        st->q = cached(st->text, &placeholders, error, &st->once, &st->work);
         if (!st->q) return false;
         if (!valuesMatch(placeholders)) return false;
         sqlite3_stmt* stmt = sqliteStatement(*st->q);
@@ -729,7 +741,7 @@ QByteArray TServerMethods1::queryOnce(const Request& req, bool* runAgain) {
     if (turn.held()) QV_WATCH_TURN(watch);
     if (sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr) {
         st.q->finish();
-        return sqliteRows(stmt, req.params, &watch, watchByTx, runAgain);
+        return sqliteRows(stmt, req.params, st.work, &watch, watchByTx, runAgain);
     }
     const QByteArray out = driverRows(st, &watch, watchByTx, runAgain);
     if (turn.open && !out.isEmpty() && out.at(0) == 0 && !turn.commit(&err)) return failurePayload(err);
@@ -861,34 +873,46 @@ int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
 
 // SQLite makes a row's values in its own memory as it steps to the row, a
 // value longer than the connection's SQLITE_LIMIT_LENGTH refused before it
-// is made. While bounded, the step that would make a longer one fails with
-// SQLITE_TOOBIG and holds nothing of it.
+// is made. A run is bounded twice: by what its program may cost a row
+// (valueBoundForWork), for the whole run, and, below that, by what a read
+// holding no room may make, until room is held. The step that would make a
+// longer value fails with SQLITE_TOOBIG and holds nothing of it.
 class SqliteValueBound {
 public:
-    // stmt's connection, with bound 0: unbounded.
-    SqliteValueBound(sqlite3_stmt* stmt, int bound) : m_h(stmt ? sqlite3_db_handle(stmt) : nullptr) {
-        if (!m_h || bound <= 0) return;
+    // stmt's connection, with a bound of 0: unbounded.
+    SqliteValueBound(sqlite3_stmt* stmt, int readBound, int programBound)
+        : m_h(stmt ? sqlite3_db_handle(stmt) : nullptr) {
+        if (!m_h) return;
         m_limit = sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, -1);
-        if (bound < m_limit) {
-            sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, bound);
-            m_on = true;
-        }
+        m_program = programBound > 0 && programBound < m_limit ? programBound : m_limit;
+        m_read = readBound > 0 && readBound < m_program ? readBound : 0;
+        if (m_read || m_program < m_limit) sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, m_read ? m_read : m_program);
     }
-    ~SqliteValueBound() { lift(); }
+    ~SqliteValueBound() {
+        if (m_h && (m_read || m_program < m_limit)) sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, m_limit);
+    }
     SqliteValueBound(const SqliteValueBound&) = delete;
     SqliteValueBound& operator=(const SqliteValueBound&) = delete;
+    // Room is held: the read's bound goes, the program's stays.
     void lift() {
-        if (m_on) sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, m_limit);
-        m_on = false;
+        if (!m_read) return;
+        sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, m_program);
+        m_read = 0;
     }
-    // rc is the bound's refusal (or a value over the connection's limit,
-    // which the step run again without the bound tells).
-    bool refused(int rc) const { return m_on && (rc & 0xff) == SQLITE_TOOBIG; }
+    // rc is the read's bound's refusal (or one of the others, which the
+    // step run again with room held tells).
+    bool refused(int rc) const { return m_read && (rc & 0xff) == SQLITE_TOOBIG; }
+    // rc is the program's bound's refusal: the text, or empty.
+    QString tooLong(int rc) const {
+        return !m_read && m_program < m_limit && (rc & 0xff) == SQLITE_TOOBIG ? valueTooLongForStatement(m_program)
+                                                                              : QString();
+    }
 
 private:
     sqlite3* m_h;
     int m_limit = 0;
-    bool m_on = false;
+    int m_program = 0;
+    int m_read = 0;
 };
 
 }  // namespace
@@ -915,8 +939,8 @@ int TServerMethods1::sqliteValueBound(sqlite3_stmt* stmt, const QVariantList& pa
 // room for the reply, no value past what needs none is made (see
 // sqliteValueBound): the step that would make one ends the statement, and
 // the read takes room, or waits for it holding nothing, and runs again.
-QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch,
-                                       bool transactionLimit, bool* runAgain) {
+QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, qint64 work,
+                                       const StatementWatch::Scope* watch, bool transactionLimit, bool* runAgain) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     const auto done = qScopeGuard([stmt] {
@@ -934,7 +958,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
         const int rc = sqliteBind(stmt, i + 1, params.at(i));
         if (rc != SQLITE_OK) return failed(rc);
     }
-    SqliteValueBound bound(stmt, sqliteValueBound(stmt, params));
+    SqliteValueBound bound(stmt, sqliteValueBound(stmt, params), valueBoundForWork(work));
     const auto refused = [&] {
         if (roomForReply(qMax(w.size(), MemoryBudget::kUnmetered) + 1, true, runAgain) || *runAgain) {
             *runAgain = true;
@@ -944,6 +968,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
     };
     int rc = sqlite3_step(stmt);
     if (bound.refused(rc)) return refused();
+    if (const QString tooLong = bound.tooLong(rc); !tooLong.isEmpty()) return failurePayload(tooLong);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
     const int n = sqlite3_column_count(stmt);
     QVector<bool> typeKnown(n, false);
@@ -992,6 +1017,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
         }
     }
     if (bound.refused(rc)) return refused();
+    if (const QString tooLong = bound.tooLong(rc); !tooLong.isEmpty()) return failurePayload(tooLong);
     if (rc != SQLITE_DONE) return failed(rc);
     return w.finish();
 }
@@ -1017,13 +1043,18 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     if (turn.held()) QV_WATCH_TURN(watch);
     QSqlQuery& q = st.own ? *st.own : *st.q;
     sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
-    SqliteValueBound bound(stmt, stmt ? sqliteValueBound(stmt, req.params) : 0);
+    SqliteValueBound bound(stmt, stmt ? sqliteValueBound(stmt, req.params) : 0, valueBoundForWork(st.work));
     m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
-        if (bound.refused(q.lastError().nativeErrorCode().toInt())) {
+        const int rc = q.lastError().nativeErrorCode().toInt();
+        if (bound.refused(rc)) {
             q.finish();
             if (roomForReply(MemoryBudget::kUnmetered + 1, true, runAgain)) *runAgain = true;
             return *runAgain ? Reply() : failure(kNoRoomForReply);
+        }
+        if (const QString tooLong = bound.tooLong(rc); !tooLong.isEmpty()) {
+            q.finish();
+            return failure(tooLong);
         }
         err = statementError(q.lastError(), int(watch.fired()), watchByTx);
         q.finish();

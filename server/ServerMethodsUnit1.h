@@ -89,7 +89,8 @@ private:
     // reply's cap) before the row is sent.
     bool prepareCommand(const wire::Request& req, Statement* st, QString* error, quint32 maxRow = 0);
     // A text too long to keep is prepared into *once instead.
-    QSqlQuery* cached(const QString& sql, int* placeholders, QString* error, std::unique_ptr<QSqlQuery>* once);
+    QSqlQuery* cached(const QString& sql, int* placeholders, QString* error, std::unique_ptr<QSqlQuery>* once,
+                      qint64* work = nullptr);
     bool run(const QString& sql, QString* error);
     // The write turn for a statement that writes outside a transaction,
     // held by *turn while it runs; false when the wait ran out.
@@ -136,8 +137,9 @@ private:
     int sqliteValueBound(sqlite3_stmt* stmt, const QVariantList& params) const;
     QByteArray driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit, bool* runAgain);
     void replyTooLarge();
-    QByteArray sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, const StatementWatch::Scope* watch,
-                          bool transactionLimit, bool* runAgain);
+    // work: what the program may cost a row (programWork).
+    QByteArray sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, qint64 work,
+                          const StatementWatch::Scope* watch, bool transactionLimit, bool* runAgain);
 
     QString m_dir;
     SessionContext m_ctx;

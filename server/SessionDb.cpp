@@ -5,7 +5,11 @@
 #include "platform/ui/AppError.h"
 #include "platform/wire/Protocol.h"
 
+#include <limits>
+
 #include <QAtomicInteger>
+#include <QHash>
+#include <QList>
 #include <QDir>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -475,7 +479,7 @@ StatementCache::Entry* StatementCache::find(const QString& sql) const {
 }
 
 StatementCache::Entry* StatementCache::insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders,
-                                              qint64 bytes) {
+                                              qint64 bytes, qint64 work) {
     while (!m_order.isEmpty() && (m_entries.size() >= kMaxStatements || m_bytes + bytes > kMaxBytes)) {
         const QString oldest = m_order.takeFirst();
         g_keptChars -= oldest.size();
@@ -488,6 +492,7 @@ StatementCache::Entry* StatementCache::insert(const QString& sql, std::unique_pt
     e->query = std::move(query);
     e->placeholders = placeholders;
     e->bytes = bytes;
+    e->work = work;
     m_entries.insert(sql, e);
     m_order.append(sql);
     return e.get();
@@ -546,6 +551,84 @@ bool ownFunctions(sqlite3* h, std::atomic<qint64>* deadline) {
 }
 
 }  // namespace
+
+namespace {
+
+// What an instruction costs a byte of the values it takes, in 1/kWorkUnit
+// of the costliest call. Instructions that cost the same whatever the
+// values (jumps, cursors, a value's reference moved) cost nothing; those
+// not listed, and every function not listed, cost the most.
+int instructionWork(const char* op, const char* p4) {
+    static const QHash<QByteArray, int> kWork = [] {
+        QHash<QByteArray, int> w;
+        for (const char* o :
+             {"Init", "Goto", "Halt", "Transaction", "OpenRead", "OpenWrite", "OpenEphemeral", "OpenAutoindex", "OpenDup",
+              "OpenPseudo", "SorterOpen", "Close", "Variable", "Integer", "Int64", "Real", "Null", "SoftNull", "BeginSubrtn",
+              "String8", "String", "Blob", "Yield", "InitCoroutine", "EndCoroutine", "Once", "ResultRow", "NewRowid",
+              "Rewind", "Last", "Next", "Prev", "SorterSort", "Sort", "SorterNext", "SeekRowid", "NotExists", "Rowid",
+              "IdxRowid", "DeferredSeek", "NullRow", "IfNullRow", "If", "IfNot", "IfPos", "IfNotZero", "DecrJumpZero",
+              "IsNull", "NotNull", "IsTrue", "Or", "And", "Not", "ZeroOrNull", "SCopy", "IntCopy", "Move", "Gosub",
+              "Return", "Jump", "Noop", "Explain", "CursorHint", "ColumnsUsed", "TableLock", "ReadCookie", "Sequence",
+              "SequenceTest", "Count", "Delete", "ResetCount", "ElseEq", "SeekHit", "MemMax", "OffsetLimit", "CollSeq",
+              "ResetSorter", "AggFinal", "HaltIfNull", "FkIfZero", "FkCounter", "Program", "Param", "RowSetAdd",
+              "RowSetRead", "RowSetTest", "Savepoint", "AutoCommit"})
+            w.insert(o, 0);
+        // A copy of the value's bytes.
+        for (const char* o : {"Copy", "Column", "RowData", "SorterData", "Insert", "IdxInsert", "SorterInsert", "IdxDelete"})
+            w.insert(o, 1);
+        // A comparison, or text read as a number: up to 1/16 of the costliest.
+        for (const char* o : {"Eq", "Ne", "Lt", "Le", "Gt", "Ge", "Compare", "IdxGE", "IdxGT", "IdxLE", "IdxLT", "SeekGE",
+                              "SeekGT", "SeekLE", "SeekLT", "SeekScan", "Found", "NotFound", "NoConflict", "IfNoHope",
+                              "SorterCompare", "Add", "Subtract", "Multiply", "Divide", "Remainder", "BitAnd", "BitOr",
+                              "BitNot", "ShiftLeft", "ShiftRight", "AddImm", "MustBeInt", "RealAffinity", "Cast",
+                              "Affinity", "TypeCheck", "MakeRecord", "Filter", "FilterAdd"})
+            w.insert(o, int(kWorkUnit / 16));
+        return w;
+    }();
+    const QByteArray name(op);
+    if (name == "Function" || name == "PureFunc" || name.startsWith("Agg")) {
+        const QByteArray f(p4 ? p4 : "");
+        // The server's own functions look at the deadline as they go.
+        static const QList<QByteArray> kOwn = {"like(2)",   "like(3)",      "lower(1)",     "upper(1)",
+                                               "length(1)", "substr(2)",    "substr(3)",    "substring(2)",
+                                               "substring(3)", "trim(1)",  "ltrim(1)",     "rtrim(1)",
+                                               "count(0)",  "count(1)",     "typeof(1)"};
+        static const QList<QByteArray> kCompare = {"min(1)", "max(1)", "sum(1)", "total(1)", "avg(1)", "abs(1)",
+                                                   "round(1)", "round(2)", "min(-1)", "max(-1)"};
+        if (kOwn.contains(f)) return 0;
+        if (kCompare.contains(f)) return int(kWorkUnit / 16);
+        return int(kWorkUnit);
+    }
+    return kWork.value(name, int(kWorkUnit));
+}
+
+}  // namespace
+
+qint64 programWork(sqlite3* h, const QString& sql) {
+    const QByteArray text = "EXPLAIN " + sql.toUtf8();
+    sqlite3_stmt* explain = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &explain, nullptr) != SQLITE_OK || !explain) {
+        sqlite3_finalize(explain);
+        return -1;
+    }
+    qint64 work = 0;
+    int rc;
+    // Columns: addr, opcode, p1, p2, p3, p4, p5, comment.
+    while ((rc = sqlite3_step(explain)) == SQLITE_ROW)
+        work += instructionWork(reinterpret_cast<const char*>(sqlite3_column_text(explain, 1)),
+                                reinterpret_cast<const char*>(sqlite3_column_text(explain, 5)));
+    sqlite3_finalize(explain);
+    return rc == SQLITE_DONE ? work : -1;
+}
+
+int valueBoundForWork(qint64 work) {
+    if (work <= 0) return 0;
+    return int(qMin<qint64>(kWorkBudget * kWorkUnit / work, std::numeric_limits<int>::max()));
+}
+
+QString valueTooLongForStatement(int bound) {
+    return QStringLiteral("语句涉及的值过大（超过 %1 字节），请改写或分开查询").arg(bound);
+}
 
 bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline) {
     sqlite3* h = sqliteHandle(db);

@@ -34,12 +34,14 @@ public:
         std::unique_ptr<QSqlQuery> query;
         int placeholders = 0;
         qint64 bytes = 0;
+        qint64 work = 0;  // SQLite: programWork() of the statement
     };
     StatementCache();
     ~StatementCache();
     Entry* find(const QString& sql) const;
     // bytes: the memory the prepared statement takes.
-    Entry* insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders, qint64 bytes = 0);
+    Entry* insert(const QString& sql, std::unique_ptr<QSqlQuery> query, int placeholders, qint64 bytes = 0,
+                  qint64 work = 0);
     // Ends whatever a statement still has open.
     void finishAll();
     void clear();
@@ -174,6 +176,23 @@ constexpr int kMaxStoredText = 16 << 10;
 QString storedTextRefusal(const QVariant& value);
 // A TRIM of characters other than spaces costs the text's length times theirs.
 QString trimOfASetRefused();
+
+// What one row of an SQLite statement may cost where SQLite looks at no
+// stop: its program's every instruction, in 1/kWorkUnit of the costliest
+// call over a value (replace, strftime, hex, ||: up to 23 ns a byte on the
+// reference machine), times the longest value one may take. A run's
+// SQLITE_LIMIT_LENGTH is lowered to kWorkBudget / that, so that one row's
+// straight-line program stays within about 0.4 s there, well inside the
+// transaction limit's second; a longer value is refused by SQLite itself.
+constexpr qint64 kWorkUnit = 128;
+constexpr qint64 kWorkBudget = qint64(16) << 20;
+// The instructions of sql as SQLite compiles it on h (EXPLAIN of the same
+// text), weighted by what each costs a byte of the values it takes; -1 when
+// it cannot be prepared.
+qint64 programWork(struct sqlite3* h, const QString& sql);
+// The longest value a run of a program of that work may take (0: any).
+int valueBoundForWork(qint64 work);
+QString valueTooLongForStatement(int bound);
 
 bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr);
 // How often an SQLite session of this process has started waiting for

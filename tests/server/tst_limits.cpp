@@ -987,39 +987,62 @@ private slots:
     // first would hold it some 20 s). PostgreSQL refuses such a statement or
     // gives up its turn at the limit.
     void oneRowOfManyCallsStops_data() {
-        QTest::addColumn<QString>("term");  // a call over s.t
+        QTest::addColumn<QString>("term");  // a call over s.t, or over {} nested
         QTest::addColumn<bool>("pattern");  // each call takes the pattern's value
-        QTest::newRow("LIKE") << QStringLiteral("(s.t LIKE ?)") << true;
-        QTest::newRow("lower and length") << QStringLiteral("length(lower(s.t))") << false;
+        QTest::addColumn<bool>("tooLong");  // refused before it runs, for the value's length
+        QTest::newRow("LIKE") << QStringLiteral("(s.t LIKE ?)") << true << false;
+        QTest::newRow("lower and length") << QStringLiteral("lower({})") << false << false;
+        // SQLite's own operators look at no stop within a row: what the
+        // row's program may cost bounds the length of its values.
+        QTest::newRow("operators") << QStringLiteral("s.t || 'a' > s.t") << false << true;
     }
     void oneRowOfManyCallsStops() {
         QFETCH(QString, term);
         QFETCH(bool, pattern);
+        QFETCH(bool, tooLong);
+        const bool nested = term.contains(QLatin1String("{}"));
         setLimit("TransactionLimitSeconds", QStringLiteral("1"));
         setLimit("StatementTimeoutSeconds", QStringLiteral("600"));
         const QString ended = QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作");
         const QString like = QLatin1Char('%') + QString(253, QLatin1Char('a')) + QStringLiteral("b%");
-        // About 50 ms a call on this machine, 400 calls or more.
+        // About 50 ms a call on this machine, 400 calls or more; the
+        // operators, some 30 s in all unbounded, past another bracket's wait
+        // for its turn.
         int chars = pattern ? 100000 : 1000000, calls = 400;
         if (!fx->postgres()) {
             QSqlQuery q(fx->db());
-            q.prepare(pattern ? QStringLiteral("SELECT ? LIKE ?") : QStringLiteral("SELECT length(lower(?))"));
+            // The operators timed over 20 terms, past the value's binding.
+            const int probeCalls = pattern || nested ? 1 : 20;
+            q.prepare(pattern  ? QStringLiteral("SELECT ? LIKE ?")
+                      : nested ? QStringLiteral("SELECT length(lower(?))")
+                               : QStringLiteral("SELECT %1 FROM (SELECT ? AS t) s")
+                                     .arg(QStringList(probeCalls, term).join(QStringLiteral(" OR "))));
             q.addBindValue(QString(chars, QLatin1Char('a')));
             if (pattern) q.addBindValue(like);
             QElapsedTimer t;
             t.start();
             QVERIFY(q.exec() && q.next());
-            const double msPerChar = qMax<qint64>(1, t.nsecsElapsed()) / 1e6 / chars;
+            const double msPerChar = qMax<qint64>(1, t.nsecsElapsed()) / 1e6 / chars / probeCalls;
             if (pattern)
                 chars = int(qBound(1000.0, 50 / msPerChar, 4e6));
-            else
+            else if (nested)
                 calls = int(qBound(400.0, 20000 / (msPerChar * 4e6), 20000.0)), chars = 4000000;
+            else
+                calls = int(qBound(400.0, 30000 / (msPerChar * 8e6), 4000.0)), chars = 8000000;  // as UTF-16 within 16 MiB
         }
+        // Nested calls take the value once; a column at most 20 deep (SQLite's
+        // parser's stack).
         QStringList columns, terms;
         for (int i = 0; i < calls; ++i) {
+            if (nested) {
+                if (i % 20 == 0) columns << QStringLiteral("length({})");
+                columns.last().replace(QLatin1String("{}"), term);
+                if (i % 20 == 19 || i == calls - 1) columns.last().replace(QLatin1String("{}"), QLatin1String("s.t"));
+                continue;
+            }
             terms << term;
             if (terms.size() == 500 || i == calls - 1) {
-                columns << terms.join(QStringLiteral(" + "));
+                columns << terms.join(QStringLiteral(" OR "));
                 terms.clear();
             }
         }
@@ -1060,7 +1083,10 @@ private slots:
         first.join();
         qInfo("%d calls over %d characters: told after %lld ms", calls, chars, took);
         QCOMPARE(otherError, QString());
-        if (!fx->postgres()) QCOMPARE(told, ended);
+        if (!fx->postgres() && tooLong)
+            QVERIFY2(told.startsWith(QStringLiteral("语句涉及的值过大（超过 ")), qPrintable(told));
+        else if (!fx->postgres())
+            QCOMPARE(told, ended);
         QVERIFY(told != QLatin1String("done"));
         a->rollback();
         QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'b'")), 1);
