@@ -43,7 +43,8 @@ void run(QSqlDatabase db, const QString& sql, const QVariantList& params = {}) {
 
 void fill(ClientFixture& fx) {
     QSqlDatabase db = fx.db();
-    run(db, QStringLiteral("BEGIN"));
+    // Through the driver: PostgreSQL cannot prepare BEGIN.
+    if (!db.transaction()) die(sqlErrorText(db.lastError()));
     for (int i = 0; i < 100000; ++i)
         run(db,
             QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_YuanGongID, C_CaoZuoLeiBie, C_CaoZuoQingKuang, "
@@ -66,7 +67,7 @@ void fill(ClientFixture& fx) {
                            "T_ChuangJianRiQi) VALUES (?, ?, ?, ?)"),
             {QStringLiteral("SJ%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("商家%1").arg(i),
              QStringLiteral("0571%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("2026-01-01")});
-    run(db, QStringLiteral("COMMIT"));
+    if (!db.commit()) die(sqlErrorText(db.lastError()));
     for (int i = 0; i < 100; ++i) fx.addEmployee(QStringLiteral("员工%1").arg(i));
 }
 
