@@ -319,11 +319,11 @@ private:
             }
         return {};
     }
-    // A star's columns: every one of them taken.
+    // A star's columns: every one of them taken, each as what it stands for.
     static Source every(const Made& made) {
         Source all;
         all.every = true;
-        for (const Source& m : made) all.made += m.made;
+        all.columns.assign(made.begin(), made.end());
         return all;
     }
 

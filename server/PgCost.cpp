@@ -27,6 +27,8 @@ constexpr double kMaxStoredBytes = 64.0 * 1024 * 1024;
 // added; a pair of base-10,000 digits multiplied or divided; a text byte
 // against a pattern character in LIKE.
 constexpr double kByte = 5, kLower = 25, kCompare = 10, kDigit = 10, kMulPair = 1.5, kDivPair = 2, kLike = 6;
+// A remainder: a whole division and a product of its quotient and the divisor.
+constexpr double kModPair = 4;
 
 // A value's largest size: as text in bytes and characters, as a number in
 // decimal digits; and what making it took, in work and memory.
@@ -75,6 +77,8 @@ bool integer(const Cost& c) { return c.kind == Kind::Int; }
 
 enum class Op : unsigned char {
     Leaf,      // a stored column, a literal: its size given
+    Value,     // a value sent: as large as it is
+    Row,       // a star read as one value: its columns as text, side by side
     Choice,    // one of its parts (COALESCE, CASE, a derived column)
     Truth,     // a yes or no, or a count
     Concat,
@@ -88,6 +92,7 @@ enum class Op : unsigned char {
     Add,
     Mul,
     Div,
+    Mod,       // PostgreSQL's %: a truncated division, a product and a difference
     Abs,
     Round,
     Sum,
@@ -99,15 +104,15 @@ enum class Op : unsigned char {
     Cap,       // what may be stored (or, value 1, a recursive query's row): a text of at most kMaxStoredText bytes
 };
 
-// A part of a node is another node (its index, never later than the node
-// itself) or a value sent (-1 - its number); kNone is no part.
+// A part of a node is another node: its index, never later than the node
+// itself. kNone is no part (a value sent is a node of its own).
 constexpr int kNone = -1;
-int valuePart(int number) { return -1 - number; }
 
 struct Node {
     Op op = Op::Leaf;
     Kind kind = Kind::Unknown;
     bool recursive = false;  // Cap: a recursive query's row
+    int value = 0;           // Value: its number (1 for $1)
     int first = 0, args = 0, also = 0;  // its parts in Plan::parts: those whose values it takes, then
                                         // those that run with it for a yes or no
     double bytes = 0, chars = 0, digits = 0;  // Leaf: its size; ToNumber: the precision (0: none)
@@ -271,7 +276,12 @@ private:
             capOutputs(q->rarg);
             return;
         }
-        for (size_t i = 0; i < q->n_target_list; ++i) root(stored(q->target_list[i]));
+        // A star stores each column behind it.
+        for (size_t i = 0; i < q->n_target_list; ++i) {
+            const QVector<int> columns = starColumns(q->target_list[i]);
+            if (columns.isEmpty()) root(stored(q->target_list[i]));
+            for (int k : columns) root(make(Op::Cap, {k}));
+        }
     }
 
     void update(const PgQuery__UpdateStmt* s) {
@@ -316,7 +326,35 @@ private:
         // Not resolved as a column: an output named in ORDER BY or GROUP
         // BY, which takes the output's value.
         if (it == m_sources.constEnd()) return leaf(Kind::Unknown, 0, 1);
-        const Source& s = *it;
+        return source(*it);
+    }
+
+    // The columns behind a star, each as a part of its own; empty for
+    // what is no star.
+    QVector<int> starColumns(const PgQuery__Node* n) {
+        QVector<int> out;
+        if (n && n->node_case == PG_QUERY__NODE__NODE_RES_TARGET) n = n->res_target->val;
+        if (!n || n->node_case != PG_QUERY__NODE__NODE_COLUMN_REF) return out;
+        const auto it = m_sources.constFind(n->column_ref);
+        if (it == m_sources.constEnd() || !it->every) return out;
+        for (const Source& s : it->columns) {
+            const int k = source(s);
+            if (k != kNone) out << k;
+        }
+        return out;
+    }
+
+    int source(const Source& s) {
+        // A star read as one value (a whole row, or a sub-select's one
+        // column): its columns side by side.
+        if (s.every) {
+            QVector<int> columns;
+            for (const Source& c : s.columns) {
+                const int k = source(c);
+                if (k != kNone) columns << k;
+            }
+            return make(Op::Row, columns);
+        }
         // Each row of a recursive query, read by the next: of its first
         // part's kind, and of a text no longer than a stored one (checked
         // on what the query makes).
@@ -336,8 +374,8 @@ private:
             const int k = expr(m);
             if (k != kNone) made << k;
         }
-        // A star's columns are all taken, one of a union's branches.
-        return make(s.every ? Op::Truth : Op::Choice, made);
+        // One of a union's branches.
+        return make(Op::Choice, made);
     }
 
     int constant(const PgQuery__AConst* a) {
@@ -392,9 +430,12 @@ private:
         }
         const int left = expr(e->lexpr), right = expr(e->rexpr);
         if (named(op, "||")) return make(Op::Concat, {left, right});
-        if (named(op, "+") || named(op, "-")) return left < 0 ? make(Op::Abs, {right}) : make(Op::Add, {left, right});
+        // A sign is an operator written with nothing on its left.
+        if (!e->lexpr && (named(op, "+") || named(op, "-"))) return make(Op::Abs, {right});
+        if (named(op, "+") || named(op, "-")) return make(Op::Add, {left, right});
         if (named(op, "*")) return make(Op::Mul, {left, right});
-        if (named(op, "/") || named(op, "%")) return make(Op::Div, {left, right});
+        if (named(op, "/")) return make(Op::Div, {left, right});
+        if (named(op, "%")) return make(Op::Mod, {left, right});
         for (const char* c : {"=", "<>", "<", ">", "<=", ">="})
             if (named(op, c)) return make(Op::Compare, {left, right});
         cannot(QString::fromUtf8(op));
@@ -445,7 +486,12 @@ private:
     int build(const PgQuery__Node* n) {
         switch (n->node_case) {
         case PG_QUERY__NODE__NODE_COLUMN_REF: return column(n->column_ref);
-        case PG_QUERY__NODE__NODE_PARAM_REF: return valuePart(n->param_ref->number);
+        case PG_QUERY__NODE__NODE_PARAM_REF: {
+            Node v;
+            v.op = Op::Value;
+            v.value = n->param_ref->number;
+            return add(v);
+        }
         case PG_QUERY__NODE__NODE_A_CONST: return constant(n->a_const);
         case PG_QUERY__NODE__NODE_A_EXPR: return operation(n->a_expr);
         case PG_QUERY__NODE__NODE_BOOL_EXPR: return make(Op::Truth, {}, exprs(n->bool_expr->args, n->bool_expr->n_args));
@@ -538,13 +584,7 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
     ordinaryValue.bytes = ordinaryValue.chars = kOrdinaryValue;
     ordinaryValue.digits = kMaxDigits;
     const Cost none;
-    const auto at = [&](int k) -> const Cost& {
-        if (k >= 0) return cost.at(k);
-        if (k == kNone) return none;
-        if (ordinary) return ordinaryValue;
-        const int v = -1 - k;
-        return v >= 1 && v <= sent.size() ? sent.at(v - 1) : none;
-    };
+    const auto at = [&](int k) -> const Cost& { return k == kNone ? none : cost.at(k); };
     Evaluation out;
     for (int i = 0; i < plan.nodes.size(); ++i) {
         const Node& n = plan.nodes.at(i);
@@ -564,6 +604,23 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             c.bytes = n.bytes;
             c.chars = n.chars;
             c.digits = n.digits;
+            break;
+        case Op::Value:
+            if (ordinary)
+                c = ordinaryValue;
+            else if (n.value >= 1 && n.value <= sent.size())
+                c = sent.at(n.value - 1);
+            break;
+        case Op::Row:
+            // As PostgreSQL writes a row as text: parentheses, commas and
+            // quotes around each column, whose quotes and backslashes it doubles.
+            c.kind = Kind::Text;
+            c.digits = kMaxDigits;
+            c.bytes = 1;
+            for (int k = 0; k < n.args; ++k) c.bytes += 2 * textBytes(at(args[k])) + 3;
+            c.chars = c.bytes;
+            work = kByte * c.bytes;
+            made = c.bytes;
             break;
         case Op::Choice:
             c = a;
@@ -621,6 +678,7 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
         case Op::Add:
         case Op::Mul:
         case Op::Div:
+        case Op::Mod:
             if (integer(a) && integer(b)) {
                 c.kind = Kind::Int;
                 c.bytes = c.chars = c.digits = 20;
@@ -634,10 +692,15 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             } else if (n.op == Op::Mul) {
                 c.digits = a.digits + b.digits;
                 work = kMulPair * (a.digits / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
-            } else {
+            } else if (n.op == Op::Div) {
                 // The quotient's digits, each against every digit of the divisor.
                 c.digits = a.digits + kMaxScale;
                 work = kDivPair * ((a.digits + kMaxScale) / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
+            } else {
+                // A whole quotient, multiplied back by the divisor and taken
+                // from the dividend: the remainder is no longer than either.
+                c.digits = std::min(a.digits, b.digits) + 1;
+                work = kModPair * (a.digits / 4 + 1) * (b.digits / 4 + 1) + kDigit * (2 * a.digits + b.digits);
             }
             c.digits = std::min(c.digits, kMaxDigits);
             c.bytes = c.chars = c.digits + 2;

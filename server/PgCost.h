@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 struct PgQuery__Node;
 struct PgQuery__ColumnRef;
@@ -34,10 +35,14 @@ enum class Kind : unsigned char { Unknown, Int, Number, Text, Bytes };
 // a stored column of that kind, or the expressions that make a sub-select's
 // or WITH query's output (the largest of them: a union's branches).
 struct Source {
+    Source() = default;
+    Source(Kind kind, QVector<const PgQuery__Node*> made, bool every, bool self)
+        : kind(kind), made(std::move(made)), every(every), self(self) {}
     Kind kind = Kind::Unknown;
     QVector<const PgQuery__Node*> made;
-    bool every = false;  // a star: all of made are taken, not the largest
+    bool every = false;  // a star: each of columns is taken, as a column of its own
     bool self = false;   // a recursive WITH query's own column, within it
+    std::vector<Source> columns;  // a star: what each column behind it stands for
 };
 using Sources = QHash<const PgQuery__ColumnRef*, Source>;
 
