@@ -1421,8 +1421,10 @@ QString runText(const Checked& c, quint32 maxBytes) {
     if (!c.rows) return c.text;
     // The row's size as text is worked out from the row itself, so that it
     // is checked row by row as the rows are made, never once at planning.
+    // The read is kept a query of its own (OFFSET 0): drawn into this one,
+    // its outputs would be made once for the test and again for the row.
     const QString size = QStringLiteral("octet_length(CAST(ROW(qv_r.*) AS text))");
-    return QStringLiteral("SELECT qv_r.* FROM (%1) qv_r WHERE CASE WHEN %2 <= %3 THEN true "
+    return QStringLiteral("SELECT qv_r.* FROM (SELECT * FROM (%1) qv_i OFFSET 0) qv_r WHERE CASE WHEN %2 <= %3 THEN true "
                           "ELSE CAST('%4' || CAST(%2 AS text) AS integer) > 0 END")
         .arg(c.text, size, QString::number(maxBytes), QLatin1String(kRowTooLarge));
 }

@@ -26,9 +26,17 @@ constexpr double kMaxStoredBytes = 64.0 * 1024 * 1024;
 // copied or scanned, lowered, compared; a decimal digit read, written or
 // added; a pair of base-10,000 digits multiplied or divided; a text byte
 // against a pattern character in LIKE.
-constexpr double kByte = 5, kLower = 25, kCompare = 10, kDigit = 10, kMulPair = 1.5, kDivPair = 2, kLike = 6;
-// A remainder: a whole division and a product of its quotient and the divisor.
-constexpr double kModPair = 4;
+// A remainder (%) is a whole division and the product of its quotient and
+// the divisor (131,072 digits % 30,000: 0.75 s, where / takes 0.67 s).
+constexpr double kByte = 5, kLower = 25, kCompare = 10, kDigit = 10, kMulPair = 1.5, kDivPair = 3, kModPair = 3.5, kLike = 6;
+// A text value's byte taken in (its message, then the value read from it),
+// and a byte of a read's row sent (as text, in the row's measure, its
+// message): work and the bytes held for each (4 MB of quotes sent took
+// 0.3 s and 26 MB more than 4 MB taken in and counted).
+// A sub-select's value, each byte copied out of its row (1 MB: 30 ms, referenced
+// 40 times, more than the value itself).
+constexpr double kScalarByte = 30;
+constexpr double kValueByte = 30, kValueHeld = 3, kSentByte = 80, kSentHeld = 7;
 
 // A value's largest size: as text in bytes and characters, as a number in
 // decimal digits; and what making it took, in work and memory.
@@ -79,7 +87,9 @@ enum class Op : unsigned char {
     Leaf,      // a stored column, a literal: its size given
     Value,     // a value sent: as large as it is
     Row,       // a star read as one value: its columns as text, side by side
+    RowText,   // a read's row as text, from its outputs made once
     Choice,    // one of its parts (COALESCE, CASE, a derived column)
+    Scalar,    // a sub-select's one value, copied out of its row at every evaluation
     Truth,     // a yes or no, or a count
     Concat,
     Lower,
@@ -136,7 +146,10 @@ public:
 
     void statement(const PgQuery__Node* n) {
         switch (n->node_case) {
-        case PG_QUERY__NODE__NODE_SELECT_STMT: select(n->select_stmt); break;
+        case PG_QUERY__NODE__NODE_SELECT_STMT:
+            select(n->select_stmt);
+            wrapped(n->select_stmt);
+            break;
         case PG_QUERY__NODE__NODE_INSERT_STMT: insert(n->insert_stmt); break;
         case PG_QUERY__NODE__NODE_UPDATE_STMT: update(n->update_stmt); break;
         case PG_QUERY__NODE__NODE_DELETE_STMT: erase(n->delete_stmt); break;
@@ -195,15 +208,26 @@ private:
             // Each row a recursive query makes is read by the next one as
             // its own: no row may be larger than the query's own column is
             // taken to be, or a row could double at every step.
-            if (with->recursive && q->op != PG_QUERY__SET_OPERATION__SETOP_NONE && q->rarg)
-                for (size_t k = 0; k < q->rarg->n_target_list; ++k) {
-                    const int made = expr(q->rarg->target_list[k]);
-                    if (made == kNone) continue;
-                    Node cap;
-                    cap.op = Op::Cap;
-                    cap.recursive = true;
-                    root(add(cap, {made}));
-                }
+            if (with->recursive && q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) recursiveRows(q);
+        }
+    }
+    void recursiveRows(const PgQuery__SelectStmt* q) {
+        if (!q) return;
+        if (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
+            recursiveRows(q->larg);
+            recursiveRows(q->rarg);
+            return;
+        }
+        for (size_t k = 0; k < q->n_target_list; ++k) {
+            QVector<int> made = starColumns(q->target_list[k]);
+            if (made.isEmpty()) made << expr(q->target_list[k]);
+            for (int m : made) {
+                if (m == kNone) continue;
+                Node cap;
+                cap.op = Op::Cap;
+                cap.recursive = true;
+                root(add(cap, {m}));
+            }
         }
     }
 
@@ -229,6 +253,32 @@ private:
         roots(s->sort_clause, s->n_sort_clause);
         root(expr(s->limit_count));
         root(expr(s->limit_offset));
+    }
+
+    // A read's rows are measured as they are made (pgcheck::runText): each
+    // row written once more as text, its outputs taken as they are.
+    void wrapped(const PgQuery__SelectStmt* q) {
+        if (!q || !refusal.isEmpty()) return;
+        if (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
+            wrapped(q->larg);
+            wrapped(q->rarg);
+            return;
+        }
+        QVector<int> outputs;
+        if (q->n_values_lists) {
+            const PgQuery__Node* row = q->values_lists[0];
+            if (row->node_case == PG_QUERY__NODE__NODE_LIST) outputs = exprs(row->list->items, row->list->n_items);
+        }
+        for (size_t i = 0; i < q->n_target_list; ++i) {
+            const QVector<int> columns = starColumns(q->target_list[i]);
+            if (!columns.isEmpty()) {
+                outputs += columns;
+                continue;
+            }
+            const int k = expr(q->target_list[i]);
+            if (k != kNone) outputs << k;
+        }
+        root(make(Op::RowText, outputs));
     }
 
     void from(const PgQuery__Node* n) {
@@ -522,7 +572,7 @@ private:
             const int test = expr(s->testexpr);
             if (s->sub_link_type == PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK) {
                 while (q && q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) q = q->larg;
-                if (q && q->n_target_list) return make(Op::Choice, {expr(q->target_list[0])});
+                if (q && q->n_target_list) return make(Op::Scalar, {expr(q->target_list[0])});
                 return storedText();
             }
             if (s->sub_link_type == PG_QUERY__SUB_LINK_TYPE__ANY_SUBLINK && test != kNone && q) {
@@ -591,7 +641,7 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
         const int* args = plan.parts.constData() + n.first;
         Cost c;
         double partsWork = 0, partsMemory = 0;
-        for (int p = 0; p < n.args + n.also && n.op != Op::Self; ++p) {
+        for (int p = 0; p < n.args + n.also && n.op != Op::Self && n.op != Op::RowText; ++p) {
             partsWork += at(args[p]).work;
             partsMemory += at(args[p]).memory;
         }
@@ -610,6 +660,16 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
                 c = ordinaryValue;
             else if (n.value >= 1 && n.value <= sent.size())
                 c = sent.at(n.value - 1);
+            break;
+        case Op::RowText:
+            // A picture read is as large as it was stored, within what a
+            // request carries.
+            c.kind = Kind::Text;
+            for (int k = 0; k < n.args; ++k)
+                if (at(args[k]).kind != Kind::Bytes) c.bytes += textBytes(at(args[k]));
+            c.chars = c.bytes;
+            work = kSentByte * c.bytes;
+            made = kSentHeld * c.bytes;
             break;
         case Op::Row:
             // As PostgreSQL writes a row as text: parentheses, commas and
@@ -631,6 +691,11 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
                 c.chars = std::max(c.chars, p.chars);
                 c.digits = std::max(c.digits, p.digits);
             }
+            break;
+        case Op::Scalar:
+            c = a;
+            work = kScalarByte * textBytes(a);
+            made = textBytes(a);
             break;
         case Op::Truth: c.kind = Kind::Int; c.bytes = c.chars = c.digits = 20; break;
         case Op::Concat:
@@ -686,20 +751,24 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
                 break;
             }
             c.kind = Kind::Number;
+            // A number's digits are not told apart before and after its
+            // point: one's whole digits may meet the other's fraction.
             if (n.op == Op::Add) {
-                c.digits = std::max(a.digits, b.digits) + 1;
+                c.digits = a.digits + b.digits;
                 work = kDigit * (a.digits + b.digits);
             } else if (n.op == Op::Mul) {
                 c.digits = a.digits + b.digits;
                 work = kMulPair * (a.digits / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
             } else if (n.op == Op::Div) {
-                // The quotient's digits, each against every digit of the divisor.
-                c.digits = a.digits + kMaxScale;
-                work = kDivPair * ((a.digits + kMaxScale) / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
+                // The quotient's digits (a divisor's fraction moves the
+                // point), each against every digit of the divisor.
+                c.digits = a.digits + b.digits + kMaxScale;
+                work = kDivPair * ((a.digits + b.digits + kMaxScale) / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
             } else {
                 // A whole quotient, multiplied back by the divisor and taken
-                // from the dividend: the remainder is no longer than either.
-                c.digits = std::min(a.digits, b.digits) + 1;
+                // from the dividend: the remainder has the whole digits of
+                // the smaller and the fraction of either.
+                c.digits = std::max(a.digits, b.digits);
                 work = kModPair * (a.digits / 4 + 1) * (b.digits / 4 + 1) + kDigit * (2 * a.digits + b.digits);
             }
             c.digits = std::min(c.digits, kMaxDigits);
@@ -773,6 +842,13 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
         out.row.work += at(r).work;
         out.row.memory += at(r).memory;
     }
+    // A text value is taken in and held as it came and as the value read
+    // from it (a picture is what a request carries at most, stored as it came).
+    for (const Cost& v : sent)
+        if (v.kind != Kind::Bytes) {
+            out.row.work += kValueByte * v.bytes;
+            out.row.memory += kValueHeld * v.bytes;
+        }
     if (out.refusal.isEmpty()) {
         if (out.row.memory > kMaxRowMemory)
             out.refusal = QStringLiteral("语句每一行需要的内存超过服务器允许的 %1 MB，请改写")
