@@ -245,7 +245,12 @@ private:
             const PgQuery__Node* row = s->values_lists[i];
             if (row->node_case == PG_QUERY__NODE__NODE_LIST) roots(row->list->items, row->list->n_items);
         }
-        roots(s->target_list, s->n_target_list);
+        // A star in the list is its columns, each an output of its own.
+        for (size_t i = 0; i < s->n_target_list; ++i) {
+            const QVector<int> columns = starColumns(s->target_list[i]);
+            if (columns.isEmpty()) root(expr(s->target_list[i]));
+            for (int k : columns) root(k);
+        }
         root(expr(s->where_clause));
         root(expr(s->having_clause));
         roots(s->group_clause, s->n_group_clause);
@@ -830,7 +835,7 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
                 textBytes(a) > kMaxStoredText) {
                 if (out.refusal.isEmpty())
                     out.refusal = n.recursive ? QStringLiteral("WITH RECURSIVE 每一行的文字不能超过 %1 字节").arg(kMaxStoredText)
-                                          : QStringLiteral("保存的文字过长（超过 %1 字节）").arg(kMaxStoredText);
+                                          : storedTextTooLong();
             }
             break;
         }
