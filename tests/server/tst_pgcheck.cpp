@@ -417,6 +417,19 @@ private slots:
         while (q.next()) QVERIFY2(q.value(0).toString().toUtf8().size() <= kMaxStoredText, qPrintable(q.value(0).toString().left(20)));
     }
 
+    // A read is wrapped to measure each row as it is made: its outputs are
+    // made once, not once for the measure and again for the row.
+    void wrappedReadMakesItsOutputsOnce() {
+        if (!fx->postgres()) QSKIP("PostgreSQL's wrapper of a read");
+        const auto c = pgcheck::check(tables(QStringLiteral("SELECT lower(C_BeiZhu) AS v FROM {T}")));
+        QVERIFY2(c->refusal.isEmpty(), qPrintable(c->refusal));
+        QSqlQuery q(fx->db());
+        QVERIFY(q.exec(QStringLiteral("EXPLAIN (VERBOSE) ") + pgcheck::runText(*c, 1 << 20)));
+        qsizetype made = 0;
+        while (q.next()) made += q.value(0).toString().count(QStringLiteral("lower("));
+        QCOMPARE(made, qsizetype(1));
+    }
+
     // The shop's widest search, 14 columns of the repair orders at their
     // longest with a search box's longest pattern, costs well under what
     // one row may.
