@@ -172,7 +172,18 @@ public:
         case 7: s.sql = recursive(); break;
         case 8: case 9: case 10: case 11: m_writes = true; s.sql = write(); break;
         }
-        s.values = m_values;
+        // Each place a ?, its value in that order.
+        QString text;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = s.sql.indexOf(QChar(1), from);
+            if (at < 0) break;
+            const qsizetype end = s.sql.indexOf(QChar(1), at + 1);
+            text += s.sql.mid(from, at - from) + QLatin1Char('?');
+            s.values << m_values.at(s.sql.mid(at + 1, end - at - 1).toInt());
+            from = end + 1;
+        }
+        s.sql = text + s.sql.mid(from);
         return s;
     }
 
@@ -198,8 +209,13 @@ private:
         case 2: v = QString(m_writes ? kMaxStoredText : 65536, QLatin1Char('8')); break;
         default: v = shapes.at(pick(shapes.size())); break;
         }
+        return sent(v);
+    }
+    // A value's place in the text: arguments are made in no set order, so
+    // the values are put in the order of their places once the text is whole.
+    QString sent(const QString& v) {
         m_values << v;
-        return QStringLiteral("?");
+        return QStringLiteral("\x01%1\x01").arg(m_values.size() - 1);
     }
     QString textValue() {
         QString v;
@@ -210,8 +226,7 @@ private:
         case 3: v = QString(kMaxStoredText, QLatin1Char('x')); break;
         default: v = QStringLiteral("1e131000"); break;
         }
-        m_values << v;
-        return QStringLiteral("?");
+        return sent(v);
     }
     QString column() { return QLatin1String(kColumns[pick(kColumnCount)]); }
 
@@ -267,9 +282,8 @@ private:
     QString condition(int depth) {
         if (m_likes == 0 && !m_writes && chance(15)) {
             ++m_likes;
-            m_values << QString(256, QLatin1Char('%')) + QStringLiteral("b");
-            return QStringLiteral("(SELECT COUNT(*) FROM %1 l WHERE LOWER(COALESCE(l.%2,'') || COALESCE(l.%3,'')) LIKE ?) > 0")
-                .arg(QLatin1String(kTable), column(), column());
+            return QStringLiteral("(SELECT COUNT(*) FROM %1 l WHERE LOWER(COALESCE(l.%2,'') || COALESCE(l.%3,'')) LIKE %4) > 0")
+                .arg(QLatin1String(kTable), column(), column(), sent(QString(256, QLatin1Char('%')) + QStringLiteral("b")));
         }
         static const char* const ops[] = {"=", "<>", "<", ">"};
         if (chance(50)) return QStringLiteral("%1 %2 %3").arg(number(depth), QLatin1String(ops[pick(4)]), number(depth));

@@ -29,13 +29,13 @@ constexpr double kMaxStoredBytes = 64.0 * 1024 * 1024;
 // A remainder (%) is a whole division and the product of its quotient and
 // the divisor (131,072 digits % 30,000: 0.75 s, where / takes 0.67 s).
 constexpr double kByte = 5, kLower = 25, kCompare = 10, kDigit = 10, kMulPair = 1.5, kDivPair = 3, kModPair = 3.5, kLike = 6;
+// A sub-select's value: each byte copied out of its row at every
+// evaluation (1 MB: 30 ms a reference).
+constexpr double kScalarByte = 30;
 // A text value's byte taken in (its message, then the value read from it),
 // and a byte of a read's row sent (as text, in the row's measure, its
 // message): work and the bytes held for each (4 MB of quotes sent took
-// 0.3 s and 26 MB more than 4 MB taken in and counted).
-// A sub-select's value, each byte copied out of its row (1 MB: 30 ms, referenced
-// 40 times, more than the value itself).
-constexpr double kScalarByte = 30;
+// 0.3 s and 26 MB more than 4 MB taken in).
 constexpr double kValueByte = 30, kValueHeld = 3, kSentByte = 80, kSentHeld = 7;
 
 // A value's largest size: as text in bytes and characters, as a number in
@@ -772,7 +772,8 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             } else {
                 // A whole quotient, multiplied back by the divisor and taken
                 // from the dividend: the remainder has the whole digits of
-                // the smaller and the fraction of either.
+                // the smaller and the fraction of the finer, no more digits
+                // than the longer.
                 c.digits = std::max(a.digits, b.digits);
                 work = kModPair * (a.digits / 4 + 1) * (b.digits / 4 + 1) + kDigit * (2 * a.digits + b.digits);
             }

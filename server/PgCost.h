@@ -5,10 +5,12 @@
 // of || runs to its end after the server gave the statement up, holding its
 // locks and the database's memory. From the checked tree the plan knows the
 // largest value every part can make (a stored column: what a workstation
-// may store; a value sent: its own size; a literal: its size, a number
-// written with an exponent at its full size), what each operation makes of
-// those sizes and costs, and how often each part runs (a sub-select's or a
-// WITH query's output once more at every reference). A statement whose row
+// may store; a value sent: its own size, on either side of any operator; a
+// literal: its size, a number written with an exponent at its full size; a
+// star: each column behind it), what each operation makes of those sizes
+// and costs, and how often each part runs (a sub-select's or a WITH query's
+// output once more at every reference), with what taking the values in and
+// sending a read's row costs. A statement whose row
 // may cost more than kMaxRowWork or kMaxRowMemory is refused, and so is a
 // write that may store a text over kMaxStoredText.
 #include <QHash>
