@@ -305,7 +305,7 @@ private:
     }
     // A column name resolved: what it stands for is a part of the plan.
     void resolved(const PgQuery__ColumnRef* c, const Source& s) {
-        if (spend(1 + s.made.size())) sources.insert(c, s);
+        if (spend(1 + s.made.size() + qsizetype(s.columns.size()))) sources.insert(c, s);
     }
 
     // Every field of the message that holds messages, except those at skip.
@@ -370,15 +370,14 @@ private:
             }
         return {};
     }
-    // A star's columns: every one of them taken.
+    // A star's columns: every one of them taken, each as what it stands for.
     Source every(const Made& made) {
         Source all;
         all.every = true;
-        qsizetype n = 0;
-        for (const Source& m : made) n += m.made.size();
+        qsizetype n = made.size();
+        for (const Source& m : made) n += m.made.size() + qsizetype(m.columns.size());
         if (!spend(n)) return all;
-        all.made.reserve(n);
-        for (const Source& m : made) all.made += m.made;
+        all.columns.assign(made.begin(), made.end());
         return all;
     }
 
@@ -1496,8 +1495,10 @@ QString runText(const Checked& c, quint32 maxBytes) {
     if (!c.rows) return c.text;
     // The row's size as text is worked out from the row itself, so that it
     // is checked row by row as the rows are made, never once at planning.
+    // The read is kept a query of its own (OFFSET 0): drawn into this one,
+    // its outputs would be made once for the test and again for the row.
     const QString size = QStringLiteral("octet_length(CAST(ROW(qv_r.*) AS text))");
-    return QStringLiteral("SELECT qv_r.* FROM (%1) qv_r WHERE CASE WHEN %2 <= %3 THEN true "
+    return QStringLiteral("SELECT qv_r.* FROM (SELECT * FROM (%1) qv_i OFFSET 0) qv_r WHERE CASE WHEN %2 <= %3 THEN true "
                           "ELSE CAST('%4' || CAST(%2 AS text) AS integer) > 0 END")
         .arg(c.text, size, QString::number(maxBytes), QLatin1String(kRowTooLarge));
 }

@@ -26,7 +26,17 @@ constexpr double kMaxStoredBytes = 64.0 * 1024 * 1024;
 // copied or scanned, lowered, compared; a decimal digit read, written or
 // added; a pair of base-10,000 digits multiplied or divided; a text byte
 // against a pattern character in LIKE.
-constexpr double kByte = 5, kLower = 25, kCompare = 10, kDigit = 10, kMulPair = 1.5, kDivPair = 2, kLike = 6;
+// A remainder (%) is a whole division and the product of its quotient and
+// the divisor (131,072 digits % 30,000: 0.75 s, where / takes 0.67 s).
+constexpr double kByte = 5, kLower = 25, kCompare = 10, kDigit = 10, kMulPair = 1.5, kDivPair = 3, kModPair = 3.5, kLike = 6;
+// A sub-select's value: each byte copied out of its row at every
+// evaluation (1 MB: 30 ms a reference).
+constexpr double kScalarByte = 30;
+// A text value's byte taken in (its message, then the value read from it),
+// and a byte of a read's row sent (as text, in the row's measure, its
+// message): work and the bytes held for each (4 MB of quotes sent took
+// 0.3 s and 26 MB more than 4 MB taken in).
+constexpr double kValueByte = 30, kValueHeld = 3, kSentByte = 80, kSentHeld = 7;
 
 // A value's largest size: as text in bytes and characters, as a number in
 // decimal digits; and what making it took, in work and memory.
@@ -75,7 +85,11 @@ bool integer(const Cost& c) { return c.kind == Kind::Int; }
 
 enum class Op : unsigned char {
     Leaf,      // a stored column, a literal: its size given
+    Value,     // a value sent: as large as it is
+    Row,       // a star read as one value: its columns as text, side by side
+    RowText,   // a read's row as text, from its outputs made once
     Choice,    // one of its parts (COALESCE, CASE, a derived column)
+    Scalar,    // a sub-select's one value, copied out of its row at every evaluation
     Truth,     // a yes or no, or a count
     Concat,
     Lower,
@@ -88,6 +102,7 @@ enum class Op : unsigned char {
     Add,
     Mul,
     Div,
+    Mod,       // PostgreSQL's %: a truncated division, a product and a difference
     Abs,
     Round,
     Sum,
@@ -99,15 +114,15 @@ enum class Op : unsigned char {
     Cap,       // what may be stored (or, value 1, a recursive query's row): a text of at most kMaxStoredText bytes
 };
 
-// A part of a node is another node (its index, never later than the node
-// itself) or a value sent (-1 - its number); kNone is no part.
+// A part of a node is another node: its index, never later than the node
+// itself. kNone is no part (a value sent is a node of its own).
 constexpr int kNone = -1;
-int valuePart(int number) { return -1 - number; }
 
 struct Node {
     Op op = Op::Leaf;
     Kind kind = Kind::Unknown;
     bool recursive = false;  // Cap: a recursive query's row
+    int value = 0;           // Value: its number (1 for $1)
     int first = 0, args = 0, also = 0;  // its parts in Plan::parts: those whose values it takes, then
                                         // those that run with it for a yes or no
     double bytes = 0, chars = 0, digits = 0;  // Leaf: its size; ToNumber: the precision (0: none)
@@ -131,7 +146,10 @@ public:
 
     void statement(const PgQuery__Node* n) {
         switch (n->node_case) {
-        case PG_QUERY__NODE__NODE_SELECT_STMT: select(n->select_stmt); break;
+        case PG_QUERY__NODE__NODE_SELECT_STMT:
+            select(n->select_stmt);
+            wrapped(n->select_stmt);
+            break;
         case PG_QUERY__NODE__NODE_INSERT_STMT: insert(n->insert_stmt); break;
         case PG_QUERY__NODE__NODE_UPDATE_STMT: update(n->update_stmt); break;
         case PG_QUERY__NODE__NODE_DELETE_STMT: erase(n->delete_stmt); break;
@@ -190,15 +208,26 @@ private:
             // Each row a recursive query makes is read by the next one as
             // its own: no row may be larger than the query's own column is
             // taken to be, or a row could double at every step.
-            if (with->recursive && q->op != PG_QUERY__SET_OPERATION__SETOP_NONE && q->rarg)
-                for (size_t k = 0; k < q->rarg->n_target_list; ++k) {
-                    const int made = expr(q->rarg->target_list[k]);
-                    if (made == kNone) continue;
-                    Node cap;
-                    cap.op = Op::Cap;
-                    cap.recursive = true;
-                    root(add(cap, {made}));
-                }
+            if (with->recursive && q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) recursiveRows(q);
+        }
+    }
+    void recursiveRows(const PgQuery__SelectStmt* q) {
+        if (!q) return;
+        if (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
+            recursiveRows(q->larg);
+            recursiveRows(q->rarg);
+            return;
+        }
+        for (size_t k = 0; k < q->n_target_list; ++k) {
+            QVector<int> made = starColumns(q->target_list[k]);
+            if (made.isEmpty()) made << expr(q->target_list[k]);
+            for (int m : made) {
+                if (m == kNone) continue;
+                Node cap;
+                cap.op = Op::Cap;
+                cap.recursive = true;
+                root(add(cap, {m}));
+            }
         }
     }
 
@@ -216,7 +245,12 @@ private:
             const PgQuery__Node* row = s->values_lists[i];
             if (row->node_case == PG_QUERY__NODE__NODE_LIST) roots(row->list->items, row->list->n_items);
         }
-        roots(s->target_list, s->n_target_list);
+        // A star in the list is its columns, each an output of its own.
+        for (size_t i = 0; i < s->n_target_list; ++i) {
+            const QVector<int> columns = starColumns(s->target_list[i]);
+            if (columns.isEmpty()) root(expr(s->target_list[i]));
+            for (int k : columns) root(k);
+        }
         root(expr(s->where_clause));
         root(expr(s->having_clause));
         roots(s->group_clause, s->n_group_clause);
@@ -224,6 +258,32 @@ private:
         roots(s->sort_clause, s->n_sort_clause);
         root(expr(s->limit_count));
         root(expr(s->limit_offset));
+    }
+
+    // A read's rows are measured as they are made (pgcheck::runText): each
+    // row written once more as text, its outputs taken as they are.
+    void wrapped(const PgQuery__SelectStmt* q) {
+        if (!q || !refusal.isEmpty()) return;
+        if (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
+            wrapped(q->larg);
+            wrapped(q->rarg);
+            return;
+        }
+        QVector<int> outputs;
+        if (q->n_values_lists) {
+            const PgQuery__Node* row = q->values_lists[0];
+            if (row->node_case == PG_QUERY__NODE__NODE_LIST) outputs = exprs(row->list->items, row->list->n_items);
+        }
+        for (size_t i = 0; i < q->n_target_list; ++i) {
+            const QVector<int> columns = starColumns(q->target_list[i]);
+            if (!columns.isEmpty()) {
+                outputs += columns;
+                continue;
+            }
+            const int k = expr(q->target_list[i]);
+            if (k != kNone) outputs << k;
+        }
+        root(make(Op::RowText, outputs));
     }
 
     void from(const PgQuery__Node* n) {
@@ -271,7 +331,12 @@ private:
             capOutputs(q->rarg);
             return;
         }
-        for (size_t i = 0; i < q->n_target_list; ++i) root(stored(q->target_list[i]));
+        // A star stores each column behind it.
+        for (size_t i = 0; i < q->n_target_list; ++i) {
+            const QVector<int> columns = starColumns(q->target_list[i]);
+            if (columns.isEmpty()) root(stored(q->target_list[i]));
+            for (int k : columns) root(make(Op::Cap, {k}));
+        }
     }
 
     void update(const PgQuery__UpdateStmt* s) {
@@ -316,7 +381,35 @@ private:
         // Not resolved as a column: an output named in ORDER BY or GROUP
         // BY, which takes the output's value.
         if (it == m_sources.constEnd()) return leaf(Kind::Unknown, 0, 1);
-        const Source& s = *it;
+        return source(*it);
+    }
+
+    // The columns behind a star, each as a part of its own; empty for
+    // what is no star.
+    QVector<int> starColumns(const PgQuery__Node* n) {
+        QVector<int> out;
+        if (n && n->node_case == PG_QUERY__NODE__NODE_RES_TARGET) n = n->res_target->val;
+        if (!n || n->node_case != PG_QUERY__NODE__NODE_COLUMN_REF) return out;
+        const auto it = m_sources.constFind(n->column_ref);
+        if (it == m_sources.constEnd() || !it->every) return out;
+        for (const Source& s : it->columns) {
+            const int k = source(s);
+            if (k != kNone) out << k;
+        }
+        return out;
+    }
+
+    int source(const Source& s) {
+        // A star read as one value (a whole row, or a sub-select's one
+        // column): its columns side by side.
+        if (s.every) {
+            QVector<int> columns;
+            for (const Source& c : s.columns) {
+                const int k = source(c);
+                if (k != kNone) columns << k;
+            }
+            return make(Op::Row, columns);
+        }
         // Each row of a recursive query, read by the next: of its first
         // part's kind, and of a text no longer than a stored one (checked
         // on what the query makes).
@@ -336,8 +429,8 @@ private:
             const int k = expr(m);
             if (k != kNone) made << k;
         }
-        // A star's columns are all taken, one of a union's branches.
-        return make(s.every ? Op::Truth : Op::Choice, made);
+        // One of a union's branches.
+        return make(Op::Choice, made);
     }
 
     int constant(const PgQuery__AConst* a) {
@@ -392,9 +485,12 @@ private:
         }
         const int left = expr(e->lexpr), right = expr(e->rexpr);
         if (named(op, "||")) return make(Op::Concat, {left, right});
-        if (named(op, "+") || named(op, "-")) return left < 0 ? make(Op::Abs, {right}) : make(Op::Add, {left, right});
+        // A sign is an operator written with nothing on its left.
+        if (!e->lexpr && (named(op, "+") || named(op, "-"))) return make(Op::Abs, {right});
+        if (named(op, "+") || named(op, "-")) return make(Op::Add, {left, right});
         if (named(op, "*")) return make(Op::Mul, {left, right});
-        if (named(op, "/") || named(op, "%")) return make(Op::Div, {left, right});
+        if (named(op, "/")) return make(Op::Div, {left, right});
+        if (named(op, "%")) return make(Op::Mod, {left, right});
         for (const char* c : {"=", "<>", "<", ">", "<=", ">="})
             if (named(op, c)) return make(Op::Compare, {left, right});
         cannot(QString::fromUtf8(op));
@@ -445,7 +541,12 @@ private:
     int build(const PgQuery__Node* n) {
         switch (n->node_case) {
         case PG_QUERY__NODE__NODE_COLUMN_REF: return column(n->column_ref);
-        case PG_QUERY__NODE__NODE_PARAM_REF: return valuePart(n->param_ref->number);
+        case PG_QUERY__NODE__NODE_PARAM_REF: {
+            Node v;
+            v.op = Op::Value;
+            v.value = n->param_ref->number;
+            return add(v);
+        }
         case PG_QUERY__NODE__NODE_A_CONST: return constant(n->a_const);
         case PG_QUERY__NODE__NODE_A_EXPR: return operation(n->a_expr);
         case PG_QUERY__NODE__NODE_BOOL_EXPR: return make(Op::Truth, {}, exprs(n->bool_expr->args, n->bool_expr->n_args));
@@ -476,7 +577,7 @@ private:
             const int test = expr(s->testexpr);
             if (s->sub_link_type == PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK) {
                 while (q && q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) q = q->larg;
-                if (q && q->n_target_list) return make(Op::Choice, {expr(q->target_list[0])});
+                if (q && q->n_target_list) return make(Op::Scalar, {expr(q->target_list[0])});
                 return storedText();
             }
             if (s->sub_link_type == PG_QUERY__SUB_LINK_TYPE__ANY_SUBLINK && test != kNone && q) {
@@ -538,20 +639,14 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
     ordinaryValue.bytes = ordinaryValue.chars = kOrdinaryValue;
     ordinaryValue.digits = kMaxDigits;
     const Cost none;
-    const auto at = [&](int k) -> const Cost& {
-        if (k >= 0) return cost.at(k);
-        if (k == kNone) return none;
-        if (ordinary) return ordinaryValue;
-        const int v = -1 - k;
-        return v >= 1 && v <= sent.size() ? sent.at(v - 1) : none;
-    };
+    const auto at = [&](int k) -> const Cost& { return k == kNone ? none : cost.at(k); };
     Evaluation out;
     for (int i = 0; i < plan.nodes.size(); ++i) {
         const Node& n = plan.nodes.at(i);
         const int* args = plan.parts.constData() + n.first;
         Cost c;
         double partsWork = 0, partsMemory = 0;
-        for (int p = 0; p < n.args + n.also && n.op != Op::Self; ++p) {
+        for (int p = 0; p < n.args + n.also && n.op != Op::Self && n.op != Op::RowText; ++p) {
             partsWork += at(args[p]).work;
             partsMemory += at(args[p]).memory;
         }
@@ -565,6 +660,33 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             c.chars = n.chars;
             c.digits = n.digits;
             break;
+        case Op::Value:
+            if (ordinary)
+                c = ordinaryValue;
+            else if (n.value >= 1 && n.value <= sent.size())
+                c = sent.at(n.value - 1);
+            break;
+        case Op::RowText:
+            // A picture read is as large as it was stored, within what a
+            // request carries.
+            c.kind = Kind::Text;
+            for (int k = 0; k < n.args; ++k)
+                if (at(args[k]).kind != Kind::Bytes) c.bytes += textBytes(at(args[k]));
+            c.chars = c.bytes;
+            work = kSentByte * c.bytes;
+            made = kSentHeld * c.bytes;
+            break;
+        case Op::Row:
+            // As PostgreSQL writes a row as text: parentheses, commas and
+            // quotes around each column, whose quotes and backslashes it doubles.
+            c.kind = Kind::Text;
+            c.digits = kMaxDigits;
+            c.bytes = 1;
+            for (int k = 0; k < n.args; ++k) c.bytes += 2 * textBytes(at(args[k])) + 3;
+            c.chars = c.bytes;
+            work = kByte * c.bytes;
+            made = c.bytes;
+            break;
         case Op::Choice:
             c = a;
             for (int k = 0; k < n.args; ++k) {
@@ -574,6 +696,11 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
                 c.chars = std::max(c.chars, p.chars);
                 c.digits = std::max(c.digits, p.digits);
             }
+            break;
+        case Op::Scalar:
+            c = a;
+            work = kScalarByte * textBytes(a);
+            made = textBytes(a);
             break;
         case Op::Truth: c.kind = Kind::Int; c.bytes = c.chars = c.digits = 20; break;
         case Op::Concat:
@@ -621,6 +748,7 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
         case Op::Add:
         case Op::Mul:
         case Op::Div:
+        case Op::Mod:
             if (integer(a) && integer(b)) {
                 c.kind = Kind::Int;
                 c.bytes = c.chars = c.digits = 20;
@@ -628,16 +756,26 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
                 break;
             }
             c.kind = Kind::Number;
+            // A number's digits are not told apart before and after its
+            // point: one's whole digits may meet the other's fraction.
             if (n.op == Op::Add) {
-                c.digits = std::max(a.digits, b.digits) + 1;
+                c.digits = a.digits + b.digits;
                 work = kDigit * (a.digits + b.digits);
             } else if (n.op == Op::Mul) {
                 c.digits = a.digits + b.digits;
                 work = kMulPair * (a.digits / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
+            } else if (n.op == Op::Div) {
+                // The quotient's digits (a divisor's fraction moves the
+                // point), each against every digit of the divisor.
+                c.digits = a.digits + b.digits + kMaxScale;
+                work = kDivPair * ((a.digits + b.digits + kMaxScale) / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
             } else {
-                // The quotient's digits, each against every digit of the divisor.
-                c.digits = a.digits + kMaxScale;
-                work = kDivPair * ((a.digits + kMaxScale) / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
+                // A whole quotient, multiplied back by the divisor and taken
+                // from the dividend: the remainder has the whole digits of
+                // the smaller and the fraction of the finer, no more digits
+                // than the longer.
+                c.digits = std::max(a.digits, b.digits);
+                work = kModPair * (a.digits / 4 + 1) * (b.digits / 4 + 1) + kDigit * (2 * a.digits + b.digits);
             }
             c.digits = std::min(c.digits, kMaxDigits);
             c.bytes = c.chars = c.digits + 2;
@@ -698,7 +836,7 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
                 textBytes(a) > kMaxStoredText) {
                 if (out.refusal.isEmpty())
                     out.refusal = n.recursive ? QStringLiteral("WITH RECURSIVE 每一行的文字不能超过 %1 字节").arg(kMaxStoredText)
-                                          : QStringLiteral("保存的文字过长（超过 %1 字节）").arg(kMaxStoredText);
+                                          : storedTextTooLong();
             }
             break;
         }
@@ -710,6 +848,13 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
         out.row.work += at(r).work;
         out.row.memory += at(r).memory;
     }
+    // A text value is taken in and held as it came and as the value read
+    // from it (a picture is what a request carries at most, stored as it came).
+    for (const Cost& v : sent)
+        if (v.kind != Kind::Bytes) {
+            out.row.work += kValueByte * v.bytes;
+            out.row.memory += kValueHeld * v.bytes;
+        }
     if (out.refusal.isEmpty()) {
         if (out.row.memory > kMaxRowMemory)
             out.refusal = QStringLiteral("语句每一行需要的内存超过服务器允许的 %1 MB，请改写")

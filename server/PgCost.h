@@ -5,10 +5,12 @@
 // of || runs to its end after the server gave the statement up, holding its
 // locks and the database's memory. From the checked tree the plan knows the
 // largest value every part can make (a stored column: what a workstation
-// may store; a value sent: its own size; a literal: its size, a number
-// written with an exponent at its full size), what each operation makes of
-// those sizes and costs, and how often each part runs (a sub-select's or a
-// WITH query's output once more at every reference). A statement whose row
+// may store; a value sent: its own size, on either side of any operator; a
+// literal: its size, a number written with an exponent at its full size; a
+// star: each column behind it), what each operation makes of those sizes
+// and costs, and how often each part runs (a sub-select's or a WITH query's
+// output once more at every reference), with what taking the values in and
+// sending a read's row costs. A statement whose row
 // may cost more than kMaxRowWork or kMaxRowMemory is refused, and so is a
 // write that may store a text over kMaxStoredText.
 #include <QHash>
@@ -17,6 +19,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 struct PgQuery__Node;
 struct PgQuery__ColumnRef;
@@ -34,10 +37,14 @@ enum class Kind : unsigned char { Unknown, Int, Number, Text, Bytes };
 // a stored column of that kind, or the expressions that make a sub-select's
 // or WITH query's output (the largest of them: a union's branches).
 struct Source {
+    Source() = default;
+    Source(Kind kind, QVector<const PgQuery__Node*> made, bool every, bool self)
+        : kind(kind), made(std::move(made)), every(every), self(self) {}
     Kind kind = Kind::Unknown;
     QVector<const PgQuery__Node*> made;
-    bool every = false;  // a star: all of made are taken, not the largest
+    bool every = false;  // a star: each of columns is taken, as a column of its own
     bool self = false;   // a recursive WITH query's own column, within it
+    std::vector<Source> columns;  // a star: what each column behind it stands for
 };
 using Sources = QHash<const PgQuery__ColumnRef*, Source>;
 

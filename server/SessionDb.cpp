@@ -675,7 +675,11 @@ QString storedTextRefusal(const QVariant& value) {
     const QString& text = *static_cast<const QString*>(value.constData());
     // A UTF-16 unit is at most three bytes of UTF-8.
     if (text.size() * 3 <= kMaxStoredText || text.toUtf8().size() <= kMaxStoredText) return QString();
-    return QStringLiteral("保存的文字过长（超过 %1 字节）").arg(kMaxStoredText);
+    return storedTextTooLong();
+}
+
+QString storedTextTooLong() {
+    return QStringLiteral("保存的文字过长（超过 %1 字节，约 %2 个汉字）").arg(kMaxStoredText).arg(kMaxStoredText / 3);
 }
 
 QString trimOfASetRefused() { return QStringLiteral("不允许在语句中使用 TRIM 去掉空格以外的字符"); }

@@ -174,6 +174,9 @@ QString likePatternTooLong();
 constexpr int kMaxStoredText = 16 << 10;
 // Empty when value may be stored.
 QString storedTextRefusal(const QVariant& value);
+// The answer to a text over kMaxStoredText, in what a clerk can count: a
+// Chinese character takes three bytes.
+QString storedTextTooLong();
 // A TRIM of characters other than spaces costs the text's length times theirs.
 QString trimOfASetRefused();
 

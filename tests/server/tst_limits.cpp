@@ -901,38 +901,58 @@ private slots:
     // runs.
     void rowCostBounded_data() {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<bool>("pattern");
+        QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QString>("refused");
         const QString work = QStringLiteral("语句每一行的计算量超过服务器允许的上限");
         const QString memory = QStringLiteral("语句每一行需要的内存超过服务器允许的");
+        const QString stored = QStringLiteral("保存的文字过长（超过 16384 字节，约 5461 个汉字）");
+        const QVariantList pattern{QLatin1Char('%') + QString(253, QLatin1Char('a')) + QStringLiteral("b%")};
         QStringList columns = kOrderTexts.mid(0, 14);
-        QTest::newRow("widest search") << QStringLiteral("SELECT ID FROM %1 WHERE %2").arg(kOrders, fuzzyWhere(columns)) << true
+        QTest::newRow("widest search") << QStringLiteral("SELECT ID FROM %1 WHERE %2").arg(kOrders, fuzzyWhere(columns)) << pattern
                                        << QString();
         const QString seven(130000, QLatin1Char('7')), three(65000, QLatin1Char('3'));
         QTest::newRow("division of literals")
             << QStringLiteral("WITH x AS (SELECT CAST('%1' AS numeric) AS a, CAST('%2' AS numeric) AS b) "
                               "SELECT length(CAST(a / b AS text)) + length(CAST(a % b AS text)) + length(CAST(b / a AS text)) FROM x")
                    .arg(seven, three)
-            << false << work;
+            << QVariantList() << work;
         QTest::newRow("division of stored texts")
             << QStringLiteral("SELECT length(CAST(CAST(C_CLSM AS numeric) / CAST(C_KHDZ AS numeric) AS text)) "
                               "+ length(CAST(CAST(C_CLSM AS numeric) % CAST(C_KHDZ AS numeric) AS text)) FROM %1 WHERE ID = 2")
                    .arg(kOrders)
-            << false << work;
+            << QVariantList() << work;
+        QStringList references;
+        for (int i = 0; i < 100; ++i) references << QStringLiteral("length(CAST(s.q AS text))");
+        QTest::newRow("division of values added to numbers, 100 times through a sub-select")
+            << QStringLiteral("SELECT %1 FROM (SELECT (? + CAST(0 AS numeric)) / (? + CAST(0 AS numeric)) AS q) s")
+                   .arg(references.join(QStringLiteral(" + ")))
+            << QVariantList{seven, three} << work;
         columns = kOrderTexts.mid(0, 16);
         QTest::newRow("LIKE through a sub-select, three times")
             << QStringLiteral("SELECT s.v + s.v + s.v AS w FROM (SELECT CASE WHEN %1 THEN 1 ELSE 0 END AS v FROM %2 WHERE ID = 1) s")
                    .arg(fuzzyWhere(columns), kOrders)
-            << true << work;
+            << pattern << work;
         QStringList chain;
         for (int i = 0; i < 400; ++i) chain << QStringLiteral("C_CLSM");
         QTest::newRow("|| over a long column")
-            << QStringLiteral("SELECT length(%1) FROM %2 WHERE ID = 1").arg(chain.join(QStringLiteral(" || ")), kOrders) << false
-            << memory;
+            << QStringLiteral("SELECT length(%1) FROM %2 WHERE ID = 1").arg(chain.join(QStringLiteral(" || ")), kOrders)
+            << QVariantList() << memory;
+        // What would store a number of 131,000 digits as text.
+        const QVariantList huge{QStringLiteral("1e131000")};
+        QTest::newRow("a long number inserted")
+            << QStringLiteral("INSERT INTO %1 (ID, C_CLSM) VALUES (3, CAST(? + CAST(0 AS numeric) AS text))").arg(kOrders) << huge
+            << stored;
+        QTest::newRow("a long number updated")
+            << QStringLiteral("UPDATE %1 SET C_CLSM = CAST(? + CAST(0 AS numeric) AS text) WHERE ID = 1").arg(kOrders) << huge
+            << stored;
+        QTest::newRow("a long number inserted through a star")
+            << QStringLiteral("INSERT INTO %1 (ID, C_CLSM) SELECT s.* FROM (SELECT 3 AS i, CAST(CAST(? AS numeric) AS text) AS t) s")
+                   .arg(kOrders)
+            << huge << stored;
     }
     void rowCostBounded() {
         QFETCH(QString, sql);
-        QFETCH(bool, pattern);
+        QFETCH(QVariantList, values);
         QFETCH(QString, refused);
         setLimit("TransactionLimitSeconds", QStringLiteral("2"));
         setLimit("StatementTimeoutSeconds", QStringLiteral("600"));
@@ -946,8 +966,7 @@ private slots:
         fx->exec(insert.arg(QStringLiteral("1"), marks.join(QLatin1Char(','))), longTexts);
         fx->exec(QStringLiteral("INSERT INTO %1 (ID, C_CLSM, C_KHDZ) VALUES (2, ?, ?)").arg(kOrders),
                  {QString(130000, QLatin1Char('7')), QString(65000, QLatin1Char('3'))});
-        const QVariantList values = pattern ? QVariantList{QLatin1Char('%') + QString(253, QLatin1Char('a')) + QStringLiteral("b%")}
-                                             : QVariantList();
+        const bool writes = !sql.startsWith(QLatin1String("SELECT")) && !sql.startsWith(QLatin1String("WITH"));
         auto a = client();
         QString told = QStringLiteral("answered");
         QElapsedTimer t;
@@ -955,11 +974,22 @@ private slots:
         a->begin();
         QCOMPARE(a->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET CTQX = 'a' WHERE ID IN (1, 2)").arg(kOrders)), 2);
         try {
-            a->query(QStringLiteral("SQL"), sql, values);
+            if (writes)
+                a->execute(QStringLiteral("SQL"), sql, values);
+            else
+                a->query(QStringLiteral("SQL"), sql, values);
         } catch (const WireError& e) {
             told = e.message();
         }
-        a->rollback();  // answered as done, whatever ended the transaction
+        // A write is kept, so that what it stored is read back.
+        try {
+            if (writes)
+                a->commit();
+            else
+                a->rollback();
+        } catch (const WireError&) {
+            // The refusal ended it.
+        }
         if (refused.isEmpty())
             QCOMPARE(told, QStringLiteral("answered"));
         else if (fx->postgres())
@@ -976,6 +1006,10 @@ private slots:
         QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(fx->count(kOrders, QStringLiteral("CTQX = 'b'")), 2);
         QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
+        // Read back as the owner: no text longer than a workstation may store.
+        QSqlQuery q(fx->db());
+        QVERIFY(q.exec(QStringLiteral("SELECT C_CLSM FROM %1 WHERE ID <> 2").arg(kOrders)));
+        while (q.next()) QVERIFY2(q.value(0).toString().toUtf8().size() <= kMaxStoredText, qPrintable(QString::number(q.value(0).toString().size())));
     }
 
     // SQLite looks for no stop between the calls of one row's expression,

@@ -11,6 +11,7 @@
 #include "client/kit/Data.h"
 #include "support/DbFixture.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace wire;
@@ -307,7 +308,7 @@ private slots:
         QTest::addColumn<QString>("answer");
         const QString work = QStringLiteral("语句每一行的计算量超过服务器允许的上限，请改写");
         const QString memory = QStringLiteral("语句每一行需要的内存超过服务器允许的 64 MB，请改写");
-        const QString stored = QStringLiteral("保存的文字过长（超过 16384 字节）");
+        const QString stored = QStringLiteral("保存的文字过长（超过 16384 字节，约 5461 个汉字）");
         const QString division = QStringLiteral("SELECT CAST(CAST(? AS numeric) / CAST(? AS numeric) AS int8)");
         QTest::newRow("division of exponent literals")
             << "SELECT CAST(CAST('1e140000' AS numeric) / CAST('3.3e70000' AS numeric) AS text)" << QVariantList() << work << "";
@@ -349,9 +350,84 @@ private slots:
         items.resize(12);
         QTest::newRow("12 sub-selects in FROM") << "SELECT COUNT(*) FROM " + items.join(QStringLiteral(", ")) << QVariantList() << ""
                                                  << "1";
+        const QString seven(130000, QLatin1Char('7')), three(65000, QLatin1Char('3'));
+        const QString added = QStringLiteral("SELECT CAST((? + CAST(0 AS numeric)) / (? + CAST(0 AS numeric)) AS int8)");
+        QTest::newRow("division of values added to numbers") << added << QVariantList{seven, three} << work << "";
+        QTest::newRow("division of values added to numbers, ordinary")
+            << added << QVariantList{QStringLiteral("8"), QStringLiteral("2")} << "" << "4";
+        QStringList numbers;
+        for (int i = 0; i < 60; ++i) numbers << QStringLiteral("CAST(? + CAST(0 AS numeric) AS text)");
+        QTest::newRow("values added to numbers, as text, joined")
+            << "SELECT length(" + numbers.join(QStringLiteral(" || ")) + ")" << QVariantList(60, QStringLiteral("1e131000")) << memory
+            << "";
         QTest::newRow("a short number stored as text")
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric) * 100 AS text) WHERE ID = 0" << QVariantList{QStringLiteral("1.5")}
             << "" << "0";
+    }
+
+    // No statement stores a text longer than a workstation may store, by
+    // whatever route: a number sent or written made text, through a star,
+    // a sub-select or a WITH query. Read back as the owner.
+    void storedTextIsBounded_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("refused");  // on PostgreSQL
+        QTest::addColumn<QString>("answer");
+        const QString stored = QStringLiteral("保存的文字过长（超过 16384 字节，约 5461 个汉字）");
+        const QVariantList huge{QStringLiteral("1e131000")};
+        QTest::newRow("INSERT of a number sent")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (CAST(? + CAST(0 AS numeric) AS text))" << huge << stored << "1";
+        QTest::newRow("UPDATE of a number sent")
+            << "UPDATE {T} SET C_BeiZhu = CAST(? + CAST(0 AS numeric) AS text) WHERE ID = 1" << huge << stored << "1";
+        QTest::newRow("UPDATE of a small number sent, signed")
+            << "UPDATE {T} SET C_BeiZhu = CAST(-CAST(? AS numeric) AS text) WHERE ID = 1" << QVariantList{QStringLiteral("1e-16383")}
+            << stored << "1";
+        QTest::newRow("INSERT through a star")
+            << "INSERT INTO {T} (C_YuanGongID, C_BeiZhu) SELECT s.* FROM (SELECT 'ann' AS a, CAST(CAST(? AS numeric) AS text) AS b) s"
+            << huge << stored << "1";
+        QTest::newRow("INSERT through a star, short")
+            << "INSERT INTO {T} (C_YuanGongID, C_BeiZhu) SELECT s.* FROM (SELECT 'ann' AS a, CAST(CAST(? AS numeric) AS text) AS b) s"
+            << QVariantList{QStringLiteral("12")} << "" << "1";
+        QTest::newRow("UPDATE through a star in a sub-select")
+            << "UPDATE {T} SET C_BeiZhu = (SELECT s.* FROM (SELECT CAST(CAST(? AS numeric) AS text) AS b) s) WHERE ID = 1" << huge
+            << stored << "1";
+        QTest::newRow("INSERT through a WITH query's star")
+            << "WITH w AS (SELECT CAST(CAST(? AS numeric) AS text) AS b) INSERT INTO {T} (C_BeiZhu) SELECT * FROM w" << huge << stored
+            << "1";
+        QTest::newRow("INSERT of a number written")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (CAST(CAST('1e131000' AS numeric) AS text))" << QVariantList() << stored << "1";
+    }
+    void storedTextIsBounded() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, refused);
+        QFETCH(QString, answer);
+        // SQLite makes such numbers Inf.
+        if (fx->postgres()) {
+            expect(tables(sql), values, refused, answer);
+        } else {
+            try {
+                run(tables(sql), values);
+            } catch (const WireError& e) {
+                QFAIL(qPrintable(e.message()));
+            }
+        }
+        QSqlQuery q(fx->db());
+        QVERIFY(q.exec(tables(QStringLiteral("SELECT C_BeiZhu FROM {T}"))));
+        while (q.next()) QVERIFY2(q.value(0).toString().toUtf8().size() <= kMaxStoredText, qPrintable(q.value(0).toString().left(20)));
+    }
+
+    // A read is wrapped to measure each row as it is made: its outputs are
+    // made once, not once for the measure and again for the row.
+    void wrappedReadMakesItsOutputsOnce() {
+        if (!fx->postgres()) QSKIP("PostgreSQL's wrapper of a read");
+        const auto c = pgcheck::check(tables(QStringLiteral("SELECT lower(C_BeiZhu) AS v FROM {T}")));
+        QVERIFY2(c->refusal.isEmpty(), qPrintable(c->refusal));
+        QSqlQuery q(fx->db());
+        QVERIFY(q.exec(QStringLiteral("EXPLAIN (VERBOSE) ") + pgcheck::runText(*c, 1 << 20)));
+        qsizetype made = 0;
+        while (q.next()) made += q.value(0).toString().count(QStringLiteral("lower("));
+        QCOMPARE(made, qsizetype(1));
     }
 
     // The shop's widest search, 14 columns of the repair orders at their
