@@ -1,5 +1,7 @@
 #include "server/PgShapes.h"
 
+#include "server/PgTree.h"
+
 #include <QByteArray>
 #include <QVector>
 
@@ -111,27 +113,11 @@ private:
     }
 
     void fields(const ProtobufCMessage* m, std::initializer_list<const void*> skip) {
-        const ProtobufCMessageDescriptor* d = m->descriptor;
-        for (unsigned i = 0; i < d->n_fields && ok(); ++i) {
-            const ProtobufCFieldDescriptor& f = d->fields[i];
-            if (f.type != PROTOBUF_C_TYPE_MESSAGE) continue;
-            const char* at = reinterpret_cast<const char*>(m) + f.offset;
-            if (std::find(skip.begin(), skip.end(), static_cast<const void*>(at)) != skip.end()) continue;
-            field(m, f);
-        }
+        pgtree::eachField(m, skip, [this] { return ok(); }, [this](const ProtobufCMessage* c) { message(c); });
     }
 
     void field(const ProtobufCMessage* m, const ProtobufCFieldDescriptor& f) {
-        const char* base = reinterpret_cast<const char*>(m);
-        if (f.label == PROTOBUF_C_LABEL_REPEATED) {
-            const size_t n = *reinterpret_cast<const size_t*>(base + f.quantifier_offset);
-            const auto* items = *reinterpret_cast<ProtobufCMessage* const* const*>(base + f.offset);
-            for (size_t k = 0; k < n; ++k) message(items[k]);
-            return;
-        }
-        if ((f.flags & PROTOBUF_C_FIELD_FLAG_ONEOF) && *reinterpret_cast<const uint32_t*>(base + f.quantifier_offset) != f.id)
-            return;
-        message(*reinterpret_cast<const ProtobufCMessage* const*>(base + f.offset));
+        pgtree::eachIn(m, f, [this](const ProtobufCMessage* c) { message(c); });
     }
 
     // --- the shapes

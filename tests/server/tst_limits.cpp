@@ -303,6 +303,19 @@ class TstLimits : public QObject {
     DbFixture* fx = nullptr;
 
     std::unique_ptr<WireClient> client() { return fx->wireClient(20000); }
+    // Another workstation's bracket of one statement: what it was told,
+    // empty when it committed.
+    QString otherBracket(const QString& sql, const QVariantList& values = {}) {
+        auto b = client();
+        try {
+            b->begin();
+            b->execute(QStringLiteral("SQL"), sql, values);
+            b->commit();
+        } catch (const WireError& e) {
+            return e.message();
+        }
+        return QString();
+    }
 
     // Another workstation's bracket, an insert of the note "next" (after
     // meanwhile, once the bracket has begun): its error text, empty when it
@@ -995,14 +1008,7 @@ private slots:
         else if (fx->postgres())
             QVERIFY2(told.startsWith(refused), qPrintable(told));
         // The other workstation changes the same rows.
-        auto b = client();
-        try {
-            b->begin();
-            QCOMPARE(b->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET CTQX = 'b' WHERE ID IN (1, 2)").arg(kOrders)), 2);
-            b->commit();
-        } catch (const WireError& e) {
-            QFAIL(qPrintable(e.message()));
-        }
+        QCOMPARE(otherBracket(QStringLiteral("UPDATE %1 SET CTQX = 'b' WHERE ID IN (1, 2)").arg(kOrders)), QString());
         QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(fx->count(kOrders, QStringLiteral("CTQX = 'b'")), 2);
         QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
@@ -1104,15 +1110,7 @@ private slots:
         });
         auto joined = qScopeGuard([&] { first.join(); });
         QVERIFY(turnHeld());
-        QString otherError;
-        try {
-            auto b = client();
-            b->begin();
-            b->execute(QStringLiteral("SQL"), update, {QStringLiteral("b")});
-            b->commit();
-        } catch (const WireError& e) {
-            otherError = e.message();
-        }
+        const QString otherError = otherBracket(update, {QStringLiteral("b")});
         joined.dismiss();
         first.join();
         qInfo("%d calls over %d characters: told after %lld ms", calls, chars, took);
@@ -1226,14 +1224,7 @@ private slots:
             told = e.message();
         }
         QVERIFY2(told.startsWith(refused), qPrintable(told));
-        auto b = client();
-        try {
-            b->begin();
-            QCOMPARE(b->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_XM = 'b' WHERE ID = 1").arg(kWages)), 1);
-            b->commit();
-        } catch (const WireError& e) {
-            QFAIL(qPrintable(e.message()));
-        }
+        QCOMPARE(otherBracket(QStringLiteral("UPDATE %1 SET C_XM = 'b' WHERE ID = 1").arg(kWages)), QString());
         QCOMPARE(fx->count(kWages, QStringLiteral("C_XM = 'b'")), 1);
         // The login's backends show the last text each was sent.
         PgHolder login(fx->db().databaseName());
