@@ -672,10 +672,7 @@ quint64 sqliteLockWaits() { return g_lockWaits.loadRelaxed(); }
 
 QString storedTextRefusal(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return QString();
-    const QString& text = *static_cast<const QString*>(value.constData());
-    // A UTF-16 unit is at most three bytes of UTF-8.
-    if (text.size() * 3 <= kMaxStoredText || text.toUtf8().size() <= kMaxStoredText) return QString();
-    return storedTextTooLong();
+    return wire::storedTextFits(*static_cast<const QString*>(value.constData())) ? QString() : storedTextTooLong();
 }
 
 QString storedTextTooLong() {

@@ -171,7 +171,7 @@ QString likePatternTooLong();
 // search, over 14 columns, with a pattern of kMaxLikePattern characters,
 // stays within a third of what one row may cost on PostgreSQL, PgCost.h).
 // Thousands of characters of a note, far more than the shop writes.
-constexpr int kMaxStoredText = 16 << 10;
+constexpr int kMaxStoredText = wire::kStoredTextLimit;
 // Empty when value may be stored.
 QString storedTextRefusal(const QVariant& value);
 // The answer to a text over kMaxStoredText, in what a clerk can count: a
