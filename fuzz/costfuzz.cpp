@@ -219,10 +219,12 @@ private:
     }
     QString textValue() {
         QString v;
-        switch (pick(5)) {
+        switch (pick(6)) {
         case 0: v = QString(m_writes ? kMaxStoredText : 1 << 20, QLatin1Char('a')); break;
         case 1: v = QString(m_writes ? kMaxStoredText / 3 : 1 << 18, QChar(0x7EF4)); break;
         case 2: v = QStringLiteral("ab"); break;
+        // Two bytes that lower to three.
+        case 5: v = QString(m_writes ? kMaxStoredText / 2 : 1 << 19, QChar(0x023A)); break;
         case 3: v = QString(kMaxStoredText, QLatin1Char('x')); break;
         default: v = QStringLiteral("1e131000"); break;
         }
@@ -248,12 +250,28 @@ private:
         switch (pick(9)) {
         case 0: return QStringLiteral("-(%1)").arg(number(depth - 1));
         case 1: return QStringLiteral("abs(%1)").arg(number(depth - 1));
-        case 2: return QStringLiteral("round(%1, %2)").arg(number(depth - 1)).arg(pick(3) * 1000);
+        case 2: return QStringLiteral("round(%1, %2)").arg(number(depth - 1), places());
         case 3: return QStringLiteral("length(%1)").arg(text(depth - 1));
         case 4: return QStringLiteral("(SELECT %1)").arg(number(depth - 1));
+        case 5:
+            if (chance(50)) return QStringLiteral("CAST(%1 AS %2)").arg(number(depth - 1), typeSized());
+            [[fallthrough]];
         default:
             return QStringLiteral("(%1 %2 %3)").arg(number(depth - 1), QLatin1String(ops[pick(5)]), number(depth - 1));
         }
+    }
+
+    // round's places: written, up to the most it keeps, or sent.
+    QString places() {
+        static const int written[] = {0, 1000, 2000, 16370, 16383, 20000, -5};
+        if (chance(15)) return sent(QStringLiteral("16383"));
+        return QString::number(written[pick(7)]);
+    }
+    // numeric(p, s): s places written whatever the value has, a negative s
+    // zeros before the point.
+    QString typeSized() {
+        static const char* const types[] = {"numeric(12, 2)", "numeric(1000, 1000)", "numeric(1, -1000)", "numeric(1000)"};
+        return QLatin1String(types[pick(4)]);
     }
 
     QString text(int depth) {

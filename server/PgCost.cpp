@@ -15,8 +15,13 @@ namespace {
 
 // A numeric holds at most 131,072 digits before its point and 16,383 after.
 constexpr double kMaxDigits = 131072 + 16383;
-// What round(x, n) or a division may add after the point.
-constexpr double kMaxScale = 2000;
+// round(x, n) keeps at most 16,383 places, however many n asks for.
+constexpr double kMaxRoundPlaces = 16383;
+// A quotient has at most 1,000 places whatever its parts' (PostgreSQL's
+// largest display scale); planned at twice that.
+constexpr double kDivisionPlaces = 2000;
+// numeric(p, s): p at most 1,000, s from -1,000 to 1,000.
+constexpr int kMaxTypmod = 1000;
 // The names PostgreSQL's own functions give, at most.
 constexpr double kNameBytes = 64;
 // A stored picture: at most what one request carries.
@@ -44,6 +49,7 @@ struct Cost {
     Kind kind = Kind::Unknown;
     double bytes = 0, chars = 0, digits = 1;
     double work = 0, memory = 0;
+    bool lowered = false;  // a text lowered already, which lowering keeps
 };
 
 // The number of decimal digits a text makes as a numeric, an exponent at
@@ -125,7 +131,8 @@ struct Node {
     int value = 0;           // Value: its number (1 for $1)
     int first = 0, args = 0, also = 0;  // its parts in Plan::parts: those whose values it takes, then
                                         // those that run with it for a yes or no
-    double bytes = 0, chars = 0, digits = 0;  // Leaf: its size; ToNumber: the precision (0: none)
+    double bytes = 0, chars = 0, digits = 0;  // Leaf: its size; ToNumber: the most digits its type writes (0: no type's size)
+    double places = 0;                        // Round, ToNumber: the places it writes after the point, at most
 };
 
 struct Plan {
@@ -512,8 +519,20 @@ private:
             return first(Op::Part);
         if (named(name, "abs")) return first(Op::Abs);
         if (named(name, "round")) {
-            if (args.size() > 1) also << args.at(1);
-            return args.isEmpty() ? kNone : make(Op::Round, {args.first()}, also);
+            if (args.isEmpty()) return kNone;
+            Node n;
+            n.op = Op::Round;
+            // The places asked for: a number written is its own, any other
+            // may be as many as round keeps.
+            if (args.size() > 1) {
+                also << args.at(1);
+                const PgQuery__Node* s = f->args[1];
+                n.places = kMaxRoundPlaces;
+                if (s->node_case == PG_QUERY__NODE__NODE_A_CONST && !s->a_const->isnull &&
+                    s->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL)
+                    n.places = std::clamp(double(s->a_const->ival->ival), 0.0, kMaxRoundPlaces);
+            }
+            return add(n, {args.first()}, also);
         }
         if (named(name, "current_schema")) return leaf(Kind::Text, kNameBytes, 1);
         cannot(QString::fromUtf8(name ? name : "?"));
@@ -529,9 +548,25 @@ private:
         if (named(type, "numeric")) {
             Node n;
             n.op = Op::ToNumber;
-            const PgQuery__Node* p = t->n_typmods ? t->typmods[0] : nullptr;
-            if (p && p->node_case == PG_QUERY__NODE__NODE_A_CONST && p->a_const->val_case == PG_QUERY__A__CONST__VAL_IVAL)
-                n.digits = std::max(1, p->a_const->ival->ival);
+            if (t->n_typmods) {
+                // numeric(p, s) writes s places, and as many zeros before
+                // the point as s is below 0: max(p, s) - min(s, 0) digits.
+                // What is not a number written may be any.
+                const auto written = [](const PgQuery__Node* m, int* to) {
+                    if (!m || m->node_case != PG_QUERY__NODE__NODE_A_CONST || m->a_const->isnull ||
+                        m->a_const->val_case != PG_QUERY__A__CONST__VAL_IVAL)
+                        return false;
+                    *to = std::clamp(m->a_const->ival->ival, -kMaxTypmod, kMaxTypmod);
+                    return true;
+                };
+                int precision = 0, scale = 0;
+                const bool known = written(t->typmods[0], &precision) &&
+                                   (t->n_typmods == 1 || (t->n_typmods == 2 && written(t->typmods[1], &scale)));
+                if (!known) precision = scale = kMaxTypmod;
+                const int zeros = known ? std::max(0, -scale) : kMaxTypmod;
+                n.digits = std::max({precision, scale, 1}) + zeros + 1;
+                n.places = std::max(scale, 0);
+            }
             return add(n, {arg});
         }
         cannot(QString::fromUtf8(type ? type : "?"));
@@ -695,6 +730,7 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
                 c.bytes = std::max(c.bytes, p.bytes);
                 c.chars = std::max(c.chars, p.chars);
                 c.digits = std::max(c.digits, p.digits);
+                c.lowered = c.lowered && p.lowered;
             }
             break;
         case Op::Scalar:
@@ -718,6 +754,10 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             c.kind = Kind::Text;
             c.bytes = textBytes(a);
             work = (n.op == Op::Lower ? kLower : kByte) * c.bytes;
+            // PostgreSQL lowers Ⱥ and Ⱦ, two bytes each, to three, and
+            // keeps what it lowered.
+            if (n.op == Op::Lower && !a.lowered) c.bytes *= 1.5;
+            if (n.op == Op::Lower) c.lowered = true;
             made = c.bytes;
             break;
         case Op::Length:
@@ -767,8 +807,8 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             } else if (n.op == Op::Div) {
                 // The quotient's digits (a divisor's fraction moves the
                 // point), each against every digit of the divisor.
-                c.digits = a.digits + b.digits + kMaxScale;
-                work = kDivPair * ((a.digits + b.digits + kMaxScale) / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
+                c.digits = a.digits + b.digits + kDivisionPlaces;
+                work = kDivPair * ((a.digits + b.digits + kDivisionPlaces) / 4 + 1) * (b.digits / 4 + 1) + kDigit * (a.digits + b.digits);
             } else {
                 // A whole quotient, multiplied back by the divisor and taken
                 // from the dividend: the remainder has the whole digits of
@@ -789,7 +829,9 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
         case Op::Round:
         case Op::Sum:
             c.kind = Kind::Number;
-            c.digits = std::min(kMaxDigits, a.digits + (n.op == Op::Round ? (n.also ? kMaxScale : 0) : 20));
+            // Rounded: the whole digits, one more carried, and the places
+            // kept; a sum: a carry of at most 20 digits.
+            c.digits = std::min(kMaxDigits, a.digits + (n.op == Op::Round ? 1 + n.places : 20));
             c.bytes = c.chars = c.digits + 2;
             work = kDigit * (a.digits + c.digits);
             made = c.digits;
@@ -809,7 +851,9 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             break;
         case Op::ToNumber:
             c.kind = Kind::Number;
-            c.digits = n.digits > 0 ? std::min(a.digits, n.digits + 1) : a.digits;
+            // Its type's places are written whatever the value has: at
+            // most the value's whole digits, one more carried, and those.
+            c.digits = n.digits > 0 ? std::min(n.digits, a.digits + 1 + n.places) : a.digits;
             c.bytes = c.chars = c.digits + 2;
             // Read in whole before any precision is applied.
             work = kByte * textBytes(a) + kDigit * a.digits;

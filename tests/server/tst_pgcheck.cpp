@@ -429,6 +429,46 @@ private slots:
             << "1";
         QTest::newRow("INSERT of a number written")
             << "INSERT INTO {T} (C_BeiZhu) VALUES (CAST(CAST('1e131000' AS numeric) AS text))" << QVariantList() << stored << "1";
+        // round takes up to 16,383 places: a scale written is its own, one
+        // sent may be any. 1e10000 to 16,370 places is 26,372 characters.
+        const QVariantList tenThousand{QStringLiteral("1e10000")};
+        const QString rounded = QStringLiteral("CAST(round(CAST(? AS numeric), %1) AS text)");
+        QTest::newRow("round to 2,000 places, UPDATE")
+            << "UPDATE {T} SET C_BeiZhu = " + rounded.arg(2000) + " WHERE ID = 1" << tenThousand << "" << "1";
+        QTest::newRow("round to 16,370 places, UPDATE")
+            << "UPDATE {T} SET C_BeiZhu = " + rounded.arg(16370) + " WHERE ID = 1" << tenThousand << stored << "1";
+        QTest::newRow("round to 16,370 places, INSERT")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (" + rounded.arg(16370) + ")" << tenThousand << stored << "1";
+        QTest::newRow("round to 16,370 places sent, INSERT")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (" + rounded.arg(QStringLiteral("?")) + ")"
+            << QVariantList{QStringLiteral("1e10000"), 16370} << stored << "1";
+        QTest::newRow("round to 16,383 places sent, UPDATE")
+            << "UPDATE {T} SET C_BeiZhu = " + rounded.arg(QStringLiteral("?")) + " WHERE ID = 1"
+            << QVariantList{QStringLiteral("1"), 16383} << stored << "1";
+        QTest::newRow("round of 1 to 16,370 places, INSERT")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (CAST(round(1, 16370) AS text))" << QVariantList() << "" << "1";
+        QTest::newRow("round of 1 to 16,383 places, INSERT")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (CAST(round(1, 16383) AS text))" << QVariantList() << stored << "1";
+        QTest::newRow("round of a number written to 16,383 places, UPDATE")
+            << "UPDATE {T} SET C_BeiZhu = CAST(round(CAST('1e-5' AS numeric), 16383) AS text) WHERE ID = 1" << QVariantList()
+            << stored << "1";
+        // A cast to numeric(p, s) writes s places whatever its value has,
+        // and a negative s as many zeros before the point.
+        const auto product = [](const QString& factor) {
+            return "UPDATE {T} SET C_BeiZhu = CAST(" + QStringList(17, factor).join(QStringLiteral(" * ")) + " AS text) WHERE ID = 1";
+        };
+        QTest::newRow("17 zeros of 1,000 places multiplied")
+            << product(QStringLiteral("CAST(? AS numeric(1000, 1000))")) << QVariantList(17, QStringLiteral("0")) << stored << "1";
+        QTest::newRow("17 numbers of 1,000 zeros multiplied")
+            << product(QStringLiteral("CAST(? AS numeric(1, -1000))")) << QVariantList(17, QStringLiteral("9e999")) << stored << "1";
+        QTest::newRow("a number of 2 places stored")
+            << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric(12, 2)) AS text) WHERE ID = 1" << QVariantList{QStringLiteral("1.5")}
+            << "" << "1";
+        // PostgreSQL lowers Ⱥ and Ⱦ, two bytes each, to three.
+        QTest::newRow("lower of a value sent, INSERT")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (lower(?))" << QVariantList{QString(5462, QChar(0x023A))} << stored << "1";
+        QTest::newRow("lower of a short value sent, INSERT")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (lower(?))" << QVariantList{QString(5000, QChar(0x023E))} << "" << "1";
     }
     void storedTextIsBounded() {
         QFETCH(QString, sql);
@@ -477,7 +517,9 @@ private slots:
         const pgcost::RowCost row =
             pgcost::rowCost(*c->cost, {QLatin1Char('%') + QString(kMaxLikePattern - 2, QChar(0x7EF4)) + QLatin1Char('%')});
         qInfo("widest search: %.0f%% of a row's work, %.1f MB", 100 * row.work / pgcost::kMaxRowWork, row.memory / (1 << 20));
-        QVERIFY(row.work < pgcost::kMaxRowWork / 2);
+        // Its texts lowered may be half as long again (Ⱥ, two bytes, lowers
+        // to ⱥ, three): some 60 %.
+        QVERIFY(row.work < pgcost::kMaxRowWork * 2 / 3);
         QVERIFY(row.memory < pgcost::kMaxRowMemory / 8);
     }
     void rowCostIsBounded() {
