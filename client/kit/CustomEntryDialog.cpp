@@ -113,8 +113,9 @@ void CustomEntryDialog::ComboBox1Change() {
 
 // ---- the page ---------------------------------------------------------------
 
-CustomEntryPage::CustomEntryPage(const CustomEntryOwner& owner, std::function<QString()> ownerNumber, QWidget* parent)
-    : QWidget(parent), m_owner(owner), m_ownerNumber(std::move(ownerNumber)) {
+CustomEntryPage::CustomEntryPage(const CustomEntryOwner& owner, std::function<QString()> ownerNumber,
+                                 std::function<bool()> ownerProposed, QWidget* parent)
+    : QWidget(parent), m_owner(owner), m_ownerNumber(std::move(ownerNumber)), m_ownerProposed(std::move(ownerProposed)) {
     SQL_a = newFormDataSet(this);
 
     StatusBar1 = new QLabel(this);
@@ -169,7 +170,8 @@ CustomEntryPage* CustomEntryPage::arrange(RecordDialog* d, QWidget* fields, QWid
     page1->addLayout(buttons);
 
     QLineEdit* number = d->numberBox();
-    auto* page = new CustomEntryPage(owner, [number] { return number->text(); }, entriesPage);
+    auto* page = new CustomEntryPage(owner, [number] { return number->text(); }, [d] { return d->numberProposed(); },
+                                     entriesPage);
     auto* page2 = new QVBoxLayout(entriesPage);
     page2->setContentsMargins(0, 0, 0, 0);
     page2->addWidget(page);
@@ -183,12 +185,24 @@ void CustomEntryPage::followRows() {
     for (QToolButton* b : {ToolButton3, ToolButton4, ToolButton5}) b->setEnabled(any);
 }
 
+void CustomEntryPage::showNone() {
+    SQL_a->close();
+    followRows();
+}
+
+// A proposed number is looked up as no owner: the row that holds it may be
+// another workstation's of the same second.
 void CustomEntryPage::PageChange() {
-    ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("select ID from ") + m_owner.ownerTable + QStringLiteral(" where ")
-                 + m_owner.ownerKeyColumn + QStringLiteral(" = ?"),
-             {number()});
-    if (q->recordCount() > 0) {
+    bool stored = false;
+    if (!proposed()) {
+        ClientDataSet* q = Tdata->GOSQL;
+        q->query(QStringLiteral("select ID from ") + m_owner.ownerTable + QStringLiteral(" where ")
+                     + m_owner.ownerKeyColumn + QStringLiteral(" = ?"),
+                 {number()});
+        stored = q->recordCount() > 0;
+        q->close();
+    }
+    if (stored) {
         ToolButton2->setEnabled(true);
         StatusBar1->setText(m_owner.savedStatus);
     } else {
@@ -200,6 +214,10 @@ void CustomEntryPage::PageChange() {
 }
 
 void CustomEntryPage::CL_ChaXun_SQL_a() {
+    if (proposed()) {
+        showNone();
+        return;
+    }
     SQL_a->query(QStringLiteral("select * from ") + m_owner.entryTable + QStringLiteral(" where ")
                      + m_owner.entryKeyColumn + QStringLiteral(" = ? ORDER BY ID"),
                  {number()});
@@ -210,6 +228,11 @@ void CustomEntryPage::ToolButton1Click() {
     const QString typed = searchTerm(SearchBox, SearchBox->text(), QStringLiteral("请输入自定方式"));
     if (typed.isEmpty()) return;
     const QString column = m_owner.wayColumn.isEmpty() ? m_owner.nameColumn : m_owner.wayColumn;
+    if (proposed()) {
+        showNone();
+        ui::warn(QStringLiteral("没有查询到您要查询的信息"));
+        return;
+    }
     SQL_a->query(QStringLiteral("select * from ") + m_owner.entryTable + QStringLiteral(" where ")
                      + m_owner.entryKeyColumn + QStringLiteral(" = ? and ")
                      + (m_owner.searchContains ? fuzzyWhere({column}) : column + QStringLiteral(" = ?"))

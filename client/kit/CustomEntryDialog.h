@@ -89,8 +89,11 @@ private:
 class CustomEntryPage : public QWidget {
     Q_OBJECT
 public:
-    // ownerNumber gives the record dialog's number box as it stands.
-    CustomEntryPage(const CustomEntryOwner& owner, std::function<QString()> ownerNumber, QWidget* parent = nullptr);
+    // ownerNumber gives the record dialog's number box as it stands;
+    // ownerProposed whether that is the window's own proposal for a record
+    // not stored yet, which owns no entries whoever else holds the number.
+    CustomEntryPage(const CustomEntryOwner& owner, std::function<QString()> ownerNumber,
+                    std::function<bool()> ownerProposed, QWidget* parent = nullptr);
 
     QLabel* StatusBar1;
     QLineEdit* SearchBox;     // prompt: the owner's searchPrompt
@@ -127,7 +130,11 @@ private:
     void openDialog(const QString& mode, bool withCaller, bool withId);
     void followRows();
     QString number() const;
+    bool proposed() const { return m_ownerProposed && m_ownerProposed(); }
+    // No entries shown: the owner is not stored yet.
+    void showNone();
 
     CustomEntryOwner m_owner;
     std::function<QString()> m_ownerNumber;
+    std::function<bool()> m_ownerProposed;
 };

@@ -396,9 +396,7 @@ void RecordDialog::save() {
         // (the one before it in the same second, another workstation) is
         // no duplicate: the person never typed it, and the store moves it
         // on to the next free number of its second.
-        const bool proposal = m_config.proposesNumber && m_number && !m_proposed.isEmpty()
-                              && numberText() == m_proposed.trimmed();
-        if (!m_config.duplicateText.isEmpty() && found && !proposal) {
+        if (!m_config.duplicateText.isEmpty() && found && !numberProposed()) {
             ui::warn(m_config.duplicateText);
             if (m_number) m_number->setFocus();
             return;
@@ -449,6 +447,11 @@ void RecordDialog::saveModified() {
     } else if (m_config.closeAfterModify) {
         done(QDialog::Accepted);
     }
+}
+
+bool RecordDialog::numberProposed() const {
+    return Var_GongNeng == QLatin1String("1") && m_config.proposesNumber && m_number && !m_proposed.isEmpty()
+           && numberText() == m_proposed.trimmed();
 }
 
 QString RecordDialog::subKeyText() const {

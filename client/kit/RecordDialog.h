@@ -196,6 +196,10 @@ public:
     const Config& config() const { return m_config; }
     QLineEdit* numberBox() const { return m_number; }
     QString numberText() const;  // trimmed
+    // The number box shows this dialog's own proposal for an add, not yet
+    // stored: a row another workstation stored under the same number in the
+    // same second is not this dialog's record.
+    bool numberProposed() const;
     QGroupBox* fieldGroup() const { return m_group; }
     QWidget* subKeyBox() const { return m_subKey; }
 

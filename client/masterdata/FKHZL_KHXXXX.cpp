@@ -158,7 +158,9 @@ TKHZL_KHXXXX::TKHZL_KHXXXX(QWidget* parent) : RecordDialog(parent) {
     page1->addLayout(buttons);
 
     // The custom-entry page.
-    ZiDingXinXi = new CustomEntryPage(customerEntries(), [this] { return Edit1->text(); }, TabSheet2);
+    ZiDingXinXi = new CustomEntryPage(customerEntries(), [this] { return Edit1->text(); },
+                                      [this] { return numberProposed(); },
+                                      TabSheet2);
     auto* page2 = new QVBoxLayout(TabSheet2);
     page2->setContentsMargins(0, 0, 0, 0);
     page2->addWidget(ZiDingXinXi);

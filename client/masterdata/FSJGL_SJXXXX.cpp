@@ -115,7 +115,9 @@ TSJGL_SJXXXX::TSJGL_SJXXXX(QWidget* parent) : RecordDialog(parent) {
     page1->addLayout(buttons);
 
     // The custom-entry page.
-    ZiDingXinXi = new CustomEntryPage(merchantEntries(), [this] { return Edit1->text(); }, TabSheet2);
+    ZiDingXinXi = new CustomEntryPage(merchantEntries(), [this] { return Edit1->text(); },
+                                      [this] { return numberProposed(); },
+                                      TabSheet2);
     auto* page2 = new QVBoxLayout(TabSheet2);
     page2->setContentsMargins(0, 0, 0, 0);
     page2->addWidget(ZiDingXinXi);

@@ -117,7 +117,9 @@ TWXYW_DQDAXX::TWXYW_DQDAXX(QWidget* parent) : RecordDialog(parent) {
     page1->addStretch();
     page1->addLayout(buttons);
 
-    ZiDingXinXi = new CustomEntryPage(archiveEntries(), [this] { return Edit1->text(); }, TabSheet2);
+    ZiDingXinXi = new CustomEntryPage(archiveEntries(), [this] { return Edit1->text(); },
+                                      [this] { return numberProposed(); },
+                                      TabSheet2);
     auto* page2 = new QVBoxLayout(TabSheet2);
     page2->setContentsMargins(0, 0, 0, 0);
     page2->addWidget(ZiDingXinXi);

@@ -245,7 +245,8 @@ TWXYW_QTYWJD::TWXYW_QTYWJD(QWidget* parent) : QDialog(parent) {
         v->addStretch();
     }
 
-    ZiDingXinXi = new CustomEntryPage(customerEntries(), [this] { return Edit1->text(); }, TabSheet2);
+    ZiDingXinXi = new CustomEntryPage(customerEntries(), [this] { return Edit1->text(); },
+                                      [this] { return customerProposed(); }, TabSheet2);
     ZiDingXinXi->callerCode = QStringLiteral("1");
     // 添加 stays offered: for a customer without a row it offers to store him first.
     ZiDingXinXi->ToolButton2->disconnect();
@@ -853,6 +854,13 @@ void TWXYW_QTYWJD::SpeedButton22Click() {
 }
 
 void TWXYW_QTYWJD::CL_ChaXun_SQL_e() {
+    // The window's own proposal has no archive yet, whoever else may hold
+    // its number: no entries of another's archive to show or change.
+    if (applianceProposed()) {
+        SQL_e->close();
+        showEntryDetail();
+        return;
+    }
     SQL_e->query(QStringLiteral("SELECT * FROM ") + kArchiveEntries + QStringLiteral(" WHERE I_DQBH = ? ORDER BY ID"),
                  {Edit5->text().trimmed()});
     showEntryDetail();
@@ -1163,9 +1171,16 @@ void TWXYW_QTYWJD::SpeedButton16Click() {
         Edit5->setFocus();
         return;
     }
-    ClientDataSet* q = Tdata->GOSQL;
-    q->query(QStringLiteral("SELECT ID FROM ") + kArchive + QStringLiteral(" WHERE I_DQBH = ?"), {Edit5->text().trimmed()});
-    if (q->recordCount() > 0) {
+    // The window's own proposal is no stored archive, whoever else may hold
+    // its number.
+    bool found = false;
+    if (!applianceProposed()) {
+        ClientDataSet* q = Tdata->GOSQL;
+        q->query(QStringLiteral("SELECT ID FROM ") + kArchive + QStringLiteral(" WHERE I_DQBH = ?"), {Edit5->text().trimmed()});
+        found = q->recordCount() > 0;
+        q->close();
+    }
+    if (found) {
         openArchiveEntry(QStringLiteral("1"), QString());
         return;
     }

@@ -62,13 +62,14 @@ bool numberTaken(ClientDataSet* q, const QString& number) {
 
 }  // namespace
 
-QString createHeader(const Stage& stage, const Header& h) {
+QString createHeader(const Stage& stage, const Header& h, qint64* id) {
     const bool order = stage.headers == kPurchases;
     ClientDataSet* q = Tdata->GOSQL;
     ClientDataSet writer(Tdata->DSProviderConnection1, QStringLiteral("SQL"));
+    *id = 0;
     // The number stays unique across the stages a document passes through;
     // the unique index of each header table catches two inserts at once.
-    return storeUnderNewNumber(q, h.number.trimmed(), {drafts().headers, orders().headers, stockIns().headers},
+    const QString stored = storeUnderNewNumber(q, h.number.trimmed(), {drafts().headers, orders().headers, stockIns().headers},
                                QStringLiteral("C_CGDH"), [&](const QString& number) {
         if (numberTaken(&writer, number)) return false;
         QVariantList params{number,          todayText(),          h.warehouse.trimmed(), h.merchant.trimmed(),
@@ -85,6 +86,11 @@ QString createHeader(const Stage& stage, const Header& h) {
         writer.exec(sql + QStringLiteral(")") + values + QStringLiteral(")"), params);
         return writer.rowsAffected() == 1;
     });
+    if (stored.isEmpty()) return stored;
+    // The number just stored is this row's alone (the table's unique index).
+    writer.query(QStringLiteral("SELECT ID FROM ") + stage.headers + QStringLiteral(" WHERE C_CGDH = ?"), {stored});
+    if (writer.recordCount() > 0) *id = writer.fieldByName(QStringLiteral("ID")).asInteger();
+    return stored;
 }
 
 bool commitDraft(const Header& h, const QString& remark) {

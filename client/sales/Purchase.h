@@ -33,8 +33,8 @@ extern const char* const kLineColumns;
 
 // A new header row of stage under number; a number another workstation
 // took meanwhile (in any stage) moves on to the next one. Returns the
-// number stored.
-QString createHeader(const Stage& stage, const Header& h);
+// number stored (empty when none was) and, in *id, the new row's ID.
+QString createHeader(const Stage& stage, const Header& h, qint64* id);
 
 // Draft -> order: the order header (remark C_BZ), its lines copied from the
 // draft's, the draft removed; all or nothing. Told and false when the draft

@@ -151,10 +151,23 @@ void PurchaseSlip::FormShow() { ComboBox2->setCurrentText(session::operatorName(
 bool PurchaseSlip::readHeader() {
     SQL->close();
     SQL->query(QStringLiteral("SELECT * FROM ") + m_texts.stage.headers + QStringLiteral(" WHERE C_CGDH = ?"), {number()});
-    return SQL->recordCount() > 0;
+    const bool found = SQL->recordCount() > 0;
+    m_headerId = found ? SQL->fieldByName(QStringLiteral("ID")).asInteger() : 0;
+    return found;
+}
+
+bool PurchaseSlip::ownHeaderThere() {
+    if (m_headerId == 0) return false;
+    ClientDataSet* q = Tdata->GOSQL;
+    q->close();
+    q->query(QStringLiteral("SELECT ID FROM ") + m_texts.stage.headers + QStringLiteral(" WHERE ID = ?"), {m_headerId});
+    const bool there = q->recordCount() > 0;
+    q->close();
+    return there;
 }
 
 void PurchaseSlip::newDocument() {
+    m_headerId = 0;
     I_CKID.clear();
     I_SJID.clear();
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6}) e->clear();
@@ -220,13 +233,18 @@ void PurchaseSlip::CL_TongJiSQL_a() {
     linesLoaded(any, total);
 }
 
+// Lines go only onto the slip's own header: a header another slip stored
+// under the same proposed number is not looked for, and the new one moves
+// on to the next free number of that second.
 void PurchaseSlip::addLine() {
-    if (!readHeader()) {
+    if (!ownHeaderThere()) {
         if (!ui::ask(QStringLiteral("当前系统没有") + m_texts.noun + QStringLiteral("单，是否创建当前") + m_texts.noun
                      + QStringLiteral("单")))
             return;
-        const QString stored = sales::purchase::createHeader(m_texts.stage, header());
+        qint64 id = 0;
+        const QString stored = sales::purchase::createHeader(m_texts.stage, header(), &id);
         if (stored.isEmpty()) return;
+        m_headerId = id;
         Label2->setText(stored);
     }
     TXSLB_RKCPXZ::open(this, m_texts.noun + QStringLiteral("产品添加"), m_texts.chooserTarget, m_texts.chooserCode, number());
@@ -261,10 +279,11 @@ void PurchaseSlip::pickWarehouse() {
 
 void PurchaseSlip::pickMerchant() { TSJGL_SJZLXZ::open(this, merchantPickerCode()); }
 
-// The header chosen after it was made is saved with the document.
-// Every way of closing ends here (the close box and Esc alike).
+// The header chosen after it was made is saved with the document, by the
+// header's row. Every way of closing ends here (the close box and Esc alike).
 void PurchaseSlip::done(int r) {
     ui::guarded([this] {
+        if (m_headerId == 0) return;
         const sales::purchase::Header h = header();
         QString sql = QStringLiteral("UPDATE ") + m_texts.stage.headers
                       + QStringLiteral(" SET I_CKID = ?, I_SJID = ?, C_CGFS = ?, C_ZFFS = ?, C_ZY = ?");
@@ -274,8 +293,8 @@ void PurchaseSlip::done(int r) {
             sql += QStringLiteral(", M_HJJE = ?");
             params << h.paid.trimmed();
         }
-        params << h.number;
-        Tdata->GOSQL->exec(sql + QStringLiteral(" WHERE C_CGDH = ?"), params);
+        params << m_headerId;
+        Tdata->GOSQL->exec(sql + QStringLiteral(" WHERE ID = ?"), params);
     });
     if (Var_YinYong == QLatin1String("0")) ui::guarded([this] { refreshOpener(); });
     QDialog::done(r);

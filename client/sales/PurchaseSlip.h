@@ -93,8 +93,10 @@ protected:
     // The opener's refresh when the slip closes.
     virtual void refreshOpener() {}
 
-    // Reads the header of the number; whether it is there.
+    // Reads the header of the number the opener set (the document the
+    // slip is opened on, which becomes its own); whether it is there.
     bool readHeader();
+    // A new document: a number proposed from the clock, no header yet.
     void newDocument();
     void fillFromHeader();
     sales::purchase::Header header() const;
@@ -104,4 +106,13 @@ protected:
 
     Texts m_texts;
     bool m_shown = false;
+
+private:
+    // Whether the header this slip made or was opened on is still there.
+    bool ownHeaderThere();
+
+    // That header's row ID; 0 while the slip has none. Another
+    // workstation's slip of the same second may hold a header under the
+    // number this one proposed: that one is never this slip's.
+    qint64 m_headerId = 0;
 };

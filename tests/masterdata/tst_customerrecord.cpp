@@ -138,6 +138,7 @@ private slots:
     void regionAndAddressBuilder();
 
     void entryPageFollowsSavedCustomer();
+    void entryPageOwnsNoProposal();
     void entriesAddModifySearchDelete();
     void entryDialogChecks_data();
     void entryDialogChecks();
@@ -619,6 +620,39 @@ void TestCustomerRecord::entryPageFollowsSavedCustomer() {
     QVERIFY(page->ToolButton2->isEnabled());
     QVERIFY(!page->ToolButton3->isEnabled());  // no entries yet
     QCOMPARE(page->StatusBar1->text(), QStringLiteral("系统提示：如您添加的客户资料项目不存在,可在客户自定里面添加您要的项目。"));
+}
+
+// Another workstation stored a customer with an entry under the number this
+// add proposes (the same second): the page shows none of that customer's
+// entries and offers no 添加 to it; once saved (under the next number) the
+// page is the new customer's.
+void TestCustomerRecord::entryPageOwnsNoProposal() {
+    auto* d = customerDialog(QStringLiteral("1"));
+    auto* page = d->ZiDingXinXi;
+    const QString number = d->Edit1->text();
+    addCustomer(number, QStringLiteral("癸"));
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiDingXinXi_SJB (C_BianHaoID, C_LeiBie, C_MingCheng, C_FangShi) "
+                            "VALUES (?, '银行账号', '中国银行', '6222 0009')"),
+             {number});
+    d->PageControl1->setCurrentIndex(1);
+    QCOMPARE(page->SQL_a->recordCount(), 0);
+    for (QToolButton* b : {page->ToolButton2, page->ToolButton3, page->ToolButton4, page->ToolButton5})
+        QVERIFY(!b->isEnabled());
+    QCOMPARE(page->StatusBar1->text(), QStringLiteral("系统提示：当前您没有添加此客户资料,可添加客户资料后添加自定项目。"));
+    page->SearchBox->setText(QStringLiteral("6222 0009"));
+    page->ToolButton1->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("没有查询到您要查询的信息")});
+    QCOMPARE(page->SQL_a->recordCount(), 0);
+
+    d->PageControl1->setCurrentIndex(0);
+    fillCustomer(d, QStringLiteral("壬"));
+    fx->dialogs->answerQuestions({true});
+    d->SpeedButton1Click();
+    QCOMPARE(d->Edit1->text(), number + QStringLiteral("-001"));
+    d->PageControl1->setCurrentIndex(1);
+    QVERIFY(page->ToolButton2->isEnabled());
+    QCOMPARE(page->SQL_a->recordCount(), 0);
+    QCOMPARE(fx->count(kEntries, QStringLiteral("C_BianHaoID = ?"), {number}), 1);
 }
 
 void TestCustomerRecord::entriesAddModifySearchDelete() {

@@ -144,6 +144,8 @@ private slots:
     void foundCustomerKeepsHisNumber();
     void customEntryAddsTheCustomerOnce_data();
     void customEntryAddsTheCustomerOnce();
+    void proposalShowsNoOthersEntries_data();
+    void proposalShowsNoOthersEntries();
     void blankSearchLoadsNothing_data();
     void blankSearchLoadsNothing();
     void everyWayOutAsks_data();
@@ -749,6 +751,52 @@ void TestIntake::customEntryAddsTheCustomerOnce() {
     if (proposalTaken)
         QCOMPARE(fx->field(kCustomers, QStringLiteral("C_ZhulianXiRen"), QStringLiteral("C_BianHaoID"), number),
                  QStringLiteral("张三"));
+}
+
+void TestIntake::proposalShowsNoOthersEntries_data() {
+    QTest::addColumn<QString>("owner");  // "customer" or "appliance"
+    QTest::newRow("customer") << "customer";
+    QTest::newRow("appliance") << "appliance";
+}
+
+// Another workstation stored a customer or an archive with an entry under
+// the number this intake proposes (the same second): the window lists none
+// of its entries, and 添加 asks to store this window's own first.
+void TestIntake::proposalShowsNoOthersEntries() {
+    QFETCH(QString, owner);
+    TWXYW_QTYWJD* w = open();
+    const QString number = w->DanHao();
+    if (owner == QLatin1String("customer")) {
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BianHaoID, C_KeHuMingCheng, C_ZhulianXiRen) VALUES (?, '张三', '张三')")
+                     .arg(kCustomers),
+                 {number});
+        fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiDingXinXi_SJB (C_BianHaoID, C_LeiBie, C_MingCheng, C_FangShi) "
+                                "VALUES (?, '银行账号', '中国银行', '6222 0009')"),
+                 {number});
+        w->PageControl1->setCurrentWidget(w->TabSheet2);
+        QCOMPARE(w->ZiDingXinXi->SQL_a->recordCount(), 0);
+        QVERIFY(!w->ZiDingXinXi->ToolButton4->isEnabled());
+        fx->dialogs->answerQuestions({false});
+        w->ZiDingXinXi->ToolButton2->click();
+        QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("当前客户不存在,是否保存当前客户信息后再添加自定信息")});
+    } else {
+        fx->exec(QStringLiteral("INSERT INTO %1 (I_DQBH, I_KHID, C_DQLB) VALUES (?, 'K0', '洗衣机')").arg(repair::kArchive),
+                 {number});
+        fx->exec(QStringLiteral("INSERT INTO %1 (I_DQBH, C_MC, C_SM) VALUES (?, '保修卡', '三年')").arg(repair::kArchiveEntries),
+                 {number});
+        // A search that finds no archive leaves the proposal in 电器编号.
+        w->Edit13->setText(QStringLiteral("无此电器"));
+        w->SpeedButton12Click();
+        QCOMPARE(w->Edit5->text(), number);
+        QCOMPARE(w->SQL_e->recordCount(), 0);
+        QVERIFY(!w->SpeedButton17->isEnabled());
+        QCOMPARE(w->Edit14->text(), QString());
+        fx->dialogs->answerQuestions({false});
+        w->SpeedButton16Click();
+        QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("当前电器档案不存在，是否添加当前电器档案")});
+    }
+    QCOMPARE(fx->count(QStringLiteral("KHZL_KeHuZiDingXinXi_SJB")), owner == QLatin1String("customer") ? 1 : 0);
+    QCOMPARE(fx->count(repair::kArchiveEntries), owner == QLatin1String("appliance") ? 1 : 0);
 }
 
 void TestIntake::foundCustomerKeepsHisNumber() {

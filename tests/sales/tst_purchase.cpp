@@ -4,7 +4,8 @@
 // opened for the expense; a booking stopped part-way stores nothing; a
 // stock-in against a sale from another workstation; the purchase list
 // commits and deletes drafts; the chooser adds no line to a draft or order
-// committed meanwhile elsewhere.
+// committed meanwhile elsewhere; two workstations' slips of one second keep
+// their own documents.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
 #include "client/kit/Session.h"
@@ -21,6 +22,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/SecondDesk.h"
 #include "support/Workstation.h"
 
 #include <QCheckBox>
@@ -113,6 +115,8 @@ private slots:
     void lineOntoDocumentGone();
     void lineCrossesTheDraftCommit();
     void lineWaitsForDraftCommit();
+    void slipsOfOneSecond_data();
+    void slipsOfOneSecond();
 };
 
 void TestPurchase::lineAmount_data() {
@@ -693,6 +697,121 @@ void TestPurchase::lineWaitsForDraftCommit() {
     QCOMPARE(fx->count(sales::kPurchaseDraftLines), 0);
     QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("I_CGDH = ?"), {number}), 1);
     XSLB_CPCGGL = nullptr;
+}
+
+void TestPurchase::slipsOfOneSecond_data() {
+    QTest::addColumn<QString>("stage");  // "0" purchase slip (drafts), "1" stock-in slip (orders)
+    QTest::newRow("purchase slip") << "0";
+    QTest::newRow("stock-in slip") << "1";
+}
+
+// Two workstations open a new slip in the same second, so both propose one
+// number. The first line of each makes that slip's own document: the second
+// is asked and moves on to the next number of the second instead of adding
+// to the first one's. A slip that adds nothing leaves the other's header as
+// it was when it closes, and the first one's commit takes its own lines only.
+void TestPurchase::slipsOfOneSecond() {
+    QFETCH(QString, stage);
+    const bool order = stage == QLatin1String("1");
+    const QString headers = order ? sales::kPurchases : sales::kPurchaseDrafts;
+    const QString lines = order ? sales::kPurchaseLines : sales::kPurchaseDraftLines;
+    const QString noun = order ? QStringLiteral("入库") : QStringLiteral("采购");
+    const QString question = QStringLiteral("当前系统没有") + noun + QStringLiteral("单，是否创建当前") + noun + QStringLiteral("单");
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("100.25"));
+    addProduct(QStringLiteral("P2"), QStringLiteral("风扇"), QStringLiteral("200.5"));
+    // The number both clocks give.
+    const QString number = QStringLiteral("CG20260102080000");
+    const auto open = [&] {
+        std::unique_ptr<PurchaseSlip> s;
+        if (order)
+            s = std::make_unique<TXSLB_CPRKKD>(nullptr);
+        else
+            s = std::make_unique<TXSLB_CPCGKD>(nullptr);
+        s->Var_GongNeng = QStringLiteral("1");
+        s->Var_YinYong = QStringLiteral("1");
+        s->show();
+        s->Label2->setText(number);
+        return s;
+    };
+    // 添加 with the product chooser picking one product.
+    const auto addLine = [&](PurchaseSlip* s, const QString& code) {
+        fx->dialogs->clear();
+        fx->dialogs->onModal([this, code](QDialog* d) {
+            auto* c = qobject_cast<TXSLB_RKCPXZ*>(d);
+            if (!c) return int(QDialog::Rejected);
+            c->ComboBox1->setEditText(code);
+            c->SpeedButton1Click();
+            c->Edit8->setText(QStringLiteral("1"));
+            fx->dialogs->answerQuestions({true});
+            c->SpeedButton2Click();
+            c->close();
+            return int(QDialog::Accepted);
+        });
+        fx->dialogs->answerQuestions({true});
+        s->SpeedButton3->click();
+    };
+    const QStringList added{question, QStringLiteral("是否确定添加当前") + noun + QStringLiteral("产品"),
+                            noun + QStringLiteral("产品添加成功")};
+
+    SecondDesk other(fx->port());
+    std::unique_ptr<PurchaseSlip> mine = open(), theirs;
+    other.at([&] { theirs = open(); });
+    addLine(mine.get(), QStringLiteral("P1"));
+    QCOMPARE(fx->dialogs->texts(), added);
+    QCOMPARE(mine->number(), number);
+    other.at([&] { addLine(theirs.get(), QStringLiteral("P2")); });
+    QCOMPARE(fx->dialogs->texts(), added);
+    QCOMPARE(theirs->number(), number + QStringLiteral("-001"));
+
+    QCOMPARE(fx->count(headers), 2);
+    QCOMPARE(fx->count(lines, QStringLiteral("I_CGDH = ? AND I_CPBH = 'P1'"), {number}), 1);
+    QCOMPARE(fx->count(lines, QStringLiteral("I_CGDH = ? AND I_CPBH = 'P2'"), {theirs->number()}), 1);
+    QCOMPARE(fx->count(lines), 2);
+    QCOMPARE(mine->Label10->text(), QStringLiteral("100.25 元"));
+    QCOMPARE(theirs->Label10->text(), QStringLiteral("200.50 元"));
+
+    // A third slip of that second closes without a line: no header is its.
+    {
+        std::unique_ptr<PurchaseSlip> idle = open();
+        idle->setWarehouse(warehouse);
+        idle->close();
+    }
+    QCOMPARE(scalarText(QStringLiteral("SELECT COALESCE(I_CKID,'') FROM ") + headers + QStringLiteral(" WHERE C_CGDH = ?"),
+                        {number}),
+             QString());
+
+    // The first one commits (or books) its own line only.
+    fx->dialogs->clear();
+    mine->setWarehouse(warehouse);
+    mine->setMerchant(merchant);
+    mine->ComboBox4->setCurrentText(QStringLiteral("银行转账"));
+    fx->dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
+    fx->dialogs->answerQuestions({true});
+    mine->SpeedButton6->click();
+    if (order) {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否入库当前产品"), QStringLiteral("产品入库成功，请添加现金支出")}));
+        QCOMPARE(stock(QStringLiteral("P1")), QStringLiteral("1|100.25"));
+        QCOMPARE(stock(QStringLiteral("P2")), QStringLiteral("<none>"));
+        QCOMPARE(fx->count(sales::kStockInLines), 1);
+    } else {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否采购当前产品"), QStringLiteral("采购添加成功")}));
+        QCOMPARE(fx->count(sales::kPurchases, QStringLiteral("C_CGDH = ?"), {number}), 1);
+        QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("I_CGDH = ? AND I_CPBH = 'P1'"), {number}), 1);
+        QCOMPARE(fx->count(sales::kPurchaseLines), 1);
+    }
+    QCOMPARE(fx->count(headers, QStringLiteral("C_CGDH = ?"), {number}), 0);
+    // The other one's document stands with its line, and its close saves
+    // its own header.
+    QCOMPARE(fx->count(lines, QStringLiteral("I_CGDH = ? AND I_CPBH = 'P2'"), {theirs->number()}), 1);
+    other.at([&] {
+        theirs->setWarehouse(warehouse);
+        theirs->close();
+    });
+    QCOMPARE(scalarText(QStringLiteral("SELECT I_CKID FROM ") + headers + QStringLiteral(" WHERE C_CGDH = ?"),
+                        {number + QStringLiteral("-001")}),
+             warehouse);
+    mine.reset();
+    other.at([&] { theirs.reset(); });
 }
 
 QTEST_MAIN(TestPurchase)
