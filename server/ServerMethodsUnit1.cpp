@@ -68,6 +68,13 @@ const QString kNoRoomForReply = QStringLiteral("服务器正忙，本次查询�
 
 const QString kCannotReopen = QStringLiteral("数据库连接已中断，无法重新连接");
 
+// SQLite's heap ran out under a statement: outside a session transaction,
+// inside one that SQLite kept, and one that SQLite rolled back.
+const QString kOutOfMemoryAlone = QStringLiteral("服务器内存不足，本条语句未能完成，没有保存任何内容，请缩小查询范围后重试");
+const QString kOutOfMemoryOpen =
+    QStringLiteral("服务器内存不足，本条语句未能完成，没有做任何修改；本次事务仍未结束，可以继续操作或撤销");
+const QString kOutOfMemoryEnded = QStringLiteral("服务器内存不足，本次事务已撤销，没有保存任何内容，请重新操作");
+
 // What the values of a request come to, about as they are sent on.
 qint64 valueBytes(const Request& req) {
     if (req.op == Op::Apply) return req.changeData.size();
@@ -238,9 +245,17 @@ bool TServerMethods1::endTransactionSqliteEnded() {
     m_inSessionTransaction = false;
     endTurn();
     m_txEnded = true;
-    m_txEndedText = m_outOfMemory ? QStringLiteral("服务器内存不足，本次事务已撤销，没有保存任何内容，请重新操作")
-                                  : QStringLiteral("数据库撤销了本次事务，没有保存任何内容，请重新操作");
+    m_txEndedText = m_outOfMemory ? kOutOfMemoryEnded : QStringLiteral("数据库撤销了本次事务，没有保存任何内容，请重新操作");
     return true;
+}
+
+// A statement SQLite refused for want of its heap left nothing of itself.
+// SQLite rolls back the transaction around it, or keeps it (a read whose
+// rows seen or values counted filled the heap): then the session's
+// transaction is still open, to go on with or to roll back.
+QString TServerMethods1::outOfMemoryText() const {
+    if (!m_inSessionTransaction) return kOutOfMemoryAlone;
+    return m_ctx.db->inTransaction() ? kOutOfMemoryOpen : kOutOfMemoryEnded;
 }
 
 // What a rollback of the request undoes is all it did: no row inserted (the
@@ -652,11 +667,13 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
                           (m_ctx.db->isPostgres() && e.nativeErrorCode() == QLatin1String("57014") &&
                            fired != int(StatementWatch::Fired::PeerGone));
     m_timedOut = m_timedOut || timedOut;
-    if (!m_ctx.db->isPostgres() && (e.nativeErrorCode().toInt() & 0xff) == SQLITE_NOMEM) m_outOfMemory = true;
+    const bool outOfMemory = !m_ctx.db->isPostgres() && (e.nativeErrorCode().toInt() & 0xff) == SQLITE_NOMEM;
+    m_outOfMemory = m_outOfMemory || outOfMemory;
     // A statement that did not end after its cancel took its connection with it.
     if (m_ctx.db->isPostgres() && m_ctx.db->lost()) m_connectionEnded = true;
     if (timedOut && transactionLimit) return overdueText();
     if (timedOut) return timeLimitText();
+    if (outOfMemory) return outOfMemoryText();
     // 57P01-57P05: PostgreSQL ends the connection; 08xxx: it broke.
     const QString code = e.nativeErrorCode();
     if (m_ctx.db->isPostgres() &&

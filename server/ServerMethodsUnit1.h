@@ -100,6 +100,8 @@ private:
     std::unique_ptr<WriteTurns::Turn> takeTurn(QString* error);
     QString timeLimitText() const;
     QString overdueText() const;
+    // A statement SQLite refused for want of its heap, as the session is told.
+    QString outOfMemoryText() const;
     // Ends the write turn taken by begin(), after the commit or rollback.
     void endTurn();
     // The statement's error text; notes a serialization failure or deadlock.
