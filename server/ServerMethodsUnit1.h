@@ -136,7 +136,7 @@ private:
     quint32 rowBound() const;
     // What a value SQLite makes for a read's row may come to before the
     // budget is asked (0: the connection's own limit).
-    int sqliteValueBound(sqlite3_stmt* stmt, const QVariantList& params) const;
+    int sqliteReadBound(sqlite3_stmt* stmt, const QVariantList& params) const;
     QByteArray driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit, bool* runAgain);
     void replyTooLarge();
     // work: what the program may cost a row (programWork).

@@ -2,6 +2,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/SessionDb.h"
+#include "server/SqliteGuard.h"
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
