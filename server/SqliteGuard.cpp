@@ -14,7 +14,9 @@
 #include <time.h>
 
 #include <chrono>
+#include <iterator>
 #include <limits>
+#include <list>
 #include <mutex>
 
 namespace {
@@ -515,9 +517,88 @@ qint64 explainedWork(sqlite3* h, const QString& sql) {
     return rc == SQLITE_DONE ? work : -1;
 }
 
+// The database a program was compiled against: its file and its schema's
+// version (a program follows the tables and indexes it names). Empty when
+// the version cannot be read.
+QByteArray schemaStamp(sqlite3* h) {
+    sqlite3_stmt* st = nullptr;
+    QByteArray stamp;
+    if (sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK && st &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        const char* file = sqlite3_db_filename(h, "main");
+        stamp = QByteArray::number(sqlite3_column_int64(st, 0)) + ' ' + QByteArray(file ? file : "");
+    }
+    sqlite3_finalize(st);
+    return stamp;
+}
+
+// The programs' work by their text, for every session of the process: the
+// texts are a client's, so the kept ones are bounded in count and in bytes,
+// the least lately used going first. A text longer than a kept statement's
+// is measured every time.
+class WorkKept {
+public:
+    static constexpr int kMaxEntries = 4096;
+    static constexpr qint64 kMaxBytes = qint64(8) << 20;
+    static constexpr int kMaxChars = StatementCache::kMaxChars;
+
+    static WorkKept& instance() {
+        static WorkKept kept;
+        return kept;
+    }
+    // -1 when sql is not kept for stamp.
+    qint64 find(const QString& sql, const QByteArray& stamp) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_index.constFind(sql);
+        if (it == m_index.constEnd() || (*it)->stamp != stamp) return -1;
+        m_order.splice(m_order.end(), m_order, *it);
+        return (*it)->work;
+    }
+    void keep(const QString& sql, const QByteArray& stamp, qint64 work) {
+        if (sql.size() > kMaxChars || stamp.isEmpty()) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (const auto it = m_index.constFind(sql); it != m_index.constEnd()) drop(*it);
+        const qint64 bytes = entryBytes(sql, stamp);
+        while (!m_order.empty() && (int(m_order.size()) >= kMaxEntries || m_bytes + bytes > kMaxBytes))
+            drop(m_order.begin());
+        m_order.push_back({sql, stamp, work});
+        m_index.insert(sql, std::prev(m_order.end()));
+        m_bytes += bytes;
+    }
+
+private:
+    struct Entry {
+        QString sql;
+        QByteArray stamp;
+        qint64 work;
+    };
+    using Order = std::list<Entry>;
+    // The text held twice (the entry and the index's key share it) counted
+    // once, with what the list node, the index and the stamp take.
+    static qint64 entryBytes(const QString& sql, const QByteArray& stamp) {
+        return qint64(sql.size()) * 2 + stamp.size() + 128;
+    }
+    void drop(Order::iterator it) {
+        m_bytes -= entryBytes(it->sql, it->stamp);
+        m_index.remove(it->sql);
+        m_order.erase(it);
+    }
+    std::mutex m_mutex;
+    Order m_order;  // the least lately used first
+    QHash<QString, Order::iterator> m_index;
+    qint64 m_bytes = 0;
+};
+
 }  // namespace
 
-qint64 programWork(sqlite3* h, const QString& sql) { return explainedWork(h, sql); }
+qint64 programWork(sqlite3* h, const QString& sql) {
+    const QByteArray stamp = schemaStamp(h);
+    if (!stamp.isEmpty())
+        if (const qint64 kept = WorkKept::instance().find(sql, stamp); kept >= 0) return kept;
+    const qint64 work = explainedWork(h, sql);
+    if (work >= 0) WorkKept::instance().keep(sql, stamp, work);
+    return work;
+}
 
 int valueBoundForWork(qint64 work) {
     if (work <= 0) return 0;
