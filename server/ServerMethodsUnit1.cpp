@@ -4,6 +4,7 @@
 #include "server/MemoryBudget.h"
 #include "server/PgCheck.h"
 #include "server/SessionDb.h"
+#include "server/SqliteGuard.h"
 #include "server/StatementCheck.h"
 #include "server/StatementWatch.h"
 
@@ -67,6 +68,13 @@ QString tooLarge(quint32 max) {
 const QString kNoRoomForReply = QStringLiteral("服务器正忙，本次查询的结果未能送出，请稍后重试");
 
 const QString kCannotReopen = QStringLiteral("数据库连接已中断，无法重新连接");
+
+// SQLite's heap ran out under a statement: outside a session transaction,
+// inside one that SQLite kept, and one that SQLite rolled back.
+const QString kOutOfMemoryAlone = QStringLiteral("服务器内存不足，本条语句未能完成，没有保存任何内容，请缩小查询范围后重试");
+const QString kOutOfMemoryOpen =
+    QStringLiteral("服务器内存不足，本条语句未能完成，没有做任何修改；本次事务仍未结束，可以继续操作或撤销");
+const QString kOutOfMemoryEnded = QStringLiteral("服务器内存不足，本次事务已撤销，没有保存任何内容，请重新操作");
 
 // What the values of a request come to, about as they are sent on.
 qint64 valueBytes(const Request& req) {
@@ -238,9 +246,17 @@ bool TServerMethods1::endTransactionSqliteEnded() {
     m_inSessionTransaction = false;
     endTurn();
     m_txEnded = true;
-    m_txEndedText = m_outOfMemory ? QStringLiteral("服务器内存不足，本次事务已撤销，没有保存任何内容，请重新操作")
-                                  : QStringLiteral("数据库撤销了本次事务，没有保存任何内容，请重新操作");
+    m_txEndedText = m_outOfMemory ? kOutOfMemoryEnded : QStringLiteral("数据库撤销了本次事务，没有保存任何内容，请重新操作");
     return true;
+}
+
+// A statement SQLite refused for want of its heap left nothing of itself.
+// SQLite rolls back the transaction around it, or keeps it (a read whose
+// rows seen or values counted filled the heap): then the session's
+// transaction is still open, to go on with or to roll back.
+QString TServerMethods1::outOfMemoryText() const {
+    if (!m_inSessionTransaction) return kOutOfMemoryAlone;
+    return m_ctx.db->inTransaction() ? kOutOfMemoryOpen : kOutOfMemoryEnded;
 }
 
 // What a rollback of the request undoes is all it did: no row inserted (the
@@ -652,11 +668,13 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
                           (m_ctx.db->isPostgres() && e.nativeErrorCode() == QLatin1String("57014") &&
                            fired != int(StatementWatch::Fired::PeerGone));
     m_timedOut = m_timedOut || timedOut;
-    if (!m_ctx.db->isPostgres() && (e.nativeErrorCode().toInt() & 0xff) == SQLITE_NOMEM) m_outOfMemory = true;
+    const bool outOfMemory = !m_ctx.db->isPostgres() && (e.nativeErrorCode().toInt() & 0xff) == SQLITE_NOMEM;
+    m_outOfMemory = m_outOfMemory || outOfMemory;
     // A statement that did not end after its cancel took its connection with it.
     if (m_ctx.db->isPostgres() && m_ctx.db->lost()) m_connectionEnded = true;
     if (timedOut && transactionLimit) return overdueText();
     if (timedOut) return timeLimitText();
+    if (outOfMemory) return outOfMemoryText();
     // 57P01-57P05: PostgreSQL ends the connection; 08xxx: it broke.
     const QString code = e.nativeErrorCode();
     if (m_ctx.db->isPostgres() &&
@@ -871,73 +889,19 @@ int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
     }
 }
 
-// SQLite makes a row's values in its own memory as it steps to the row, a
-// value longer than the connection's SQLITE_LIMIT_LENGTH refused before it
-// is made. A run is bounded twice: by what its program may cost a row
-// (valueBoundForWork), for the whole run, and, below that, by what a read
-// holding no room may make, until room is held. The step that would make a
-// longer value fails with SQLITE_TOOBIG and holds nothing of it.
-class SqliteValueBound {
-public:
-    // stmt's connection, with a bound of 0: unbounded.
-    SqliteValueBound(sqlite3_stmt* stmt, int readBound, int programBound)
-        : m_h(stmt ? sqlite3_db_handle(stmt) : nullptr) {
-        if (!m_h) return;
-        m_limit = sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, -1);
-        m_program = programBound > 0 && programBound < m_limit ? programBound : m_limit;
-        m_read = readBound > 0 && readBound < m_program ? readBound : 0;
-        if (m_read || m_program < m_limit) sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, m_read ? m_read : m_program);
-    }
-    ~SqliteValueBound() {
-        if (m_h && (m_read || m_program < m_limit)) sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, m_limit);
-    }
-    SqliteValueBound(const SqliteValueBound&) = delete;
-    SqliteValueBound& operator=(const SqliteValueBound&) = delete;
-    // Room is held: the read's bound goes, the program's stays.
-    void lift() {
-        if (!m_read) return;
-        sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, m_program);
-        m_read = 0;
-    }
-    // rc is the read's bound's refusal (or one of the others, which the
-    // step run again with room held tells).
-    bool refused(int rc) const { return m_read && (rc & 0xff) == SQLITE_TOOBIG; }
-    // rc is the program's bound's refusal: the text, or empty.
-    QString tooLong(int rc) const {
-        return !m_read && m_program < m_limit && (rc & 0xff) == SQLITE_TOOBIG ? valueTooLongForStatement(m_program)
-                                                                              : QString();
-    }
-
-private:
-    sqlite3* m_h;
-    int m_limit = 0;
-    int m_program = 0;
-    int m_read = 0;
-};
-
 }  // namespace
 
-// A read holding no room for its reply: a value past what needs no room
-// is not made until room is held. A value as long as one the session sent
-// is: that value is here already, within its frame's room.
-int TServerMethods1::sqliteValueBound(sqlite3_stmt* stmt, const QVariantList& params) const {
-    if (m_replyRoom || !m_ctx.memory || !sqlite3_stmt_readonly(stmt)) return 0;
-    qint64 bound = MemoryBudget::kUnmetered;
-    for (const QVariant& v : params) {
-        qint64 bytes = 0;
-        if (v.typeId() == QMetaType::QByteArray) bytes = static_cast<const QByteArray*>(v.constData())->size();
-        // Bound as UTF-16; as UTF-8 at most three bytes a unit.
-        if (v.typeId() == QMetaType::QString) bytes = 3 * static_cast<const QString*>(v.constData())->size();
-        bound = qMax(bound, bytes);
-    }
-    return int(qMin<qint64>(bound, std::numeric_limits<int>::max()));
+// A read holding no room for its reply: a value past what needs no room is
+// not made until room is held.
+int TServerMethods1::sqliteReadBound(sqlite3_stmt* stmt, const QVariantList& params) const {
+    return m_replyRoom || !m_ctx.memory ? 0 : unmeteredValueBound(stmt, params);
 }
 
 // SQLite's rows read here, not through the driver: the driver copies a
 // row's every value before it can be looked at, and a row whose values
 // together pass the reply's limit is refused before any is copied. Without
 // room for the reply, no value past what needs none is made (see
-// sqliteValueBound): the step that would make one ends the statement, and
+// sqliteReadBound): the step that would make one ends the statement, and
 // the read takes room, or waits for it holding nothing, and runs again.
 QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& params, qint64 work,
                                        const StatementWatch::Scope* watch, bool transactionLimit, bool* runAgain) {
@@ -958,7 +922,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
         const int rc = sqliteBind(stmt, i + 1, params.at(i));
         if (rc != SQLITE_OK) return failed(rc);
     }
-    SqliteValueBound bound(stmt, sqliteValueBound(stmt, params), valueBoundForWork(work));
+    SqliteValueBound bound(stmt, sqliteReadBound(stmt, params), work);
     const auto refused = [&] {
         if (roomForReply(qMax(w.size(), MemoryBudget::kUnmetered) + 1, true, runAgain) || *runAgain) {
             *runAgain = true;
@@ -1043,7 +1007,7 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     if (turn.held()) QV_WATCH_TURN(watch);
     QSqlQuery& q = st.own ? *st.own : *st.q;
     sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
-    SqliteValueBound bound(stmt, stmt ? sqliteValueBound(stmt, req.params) : 0, valueBoundForWork(st.work));
+    SqliteValueBound bound(stmt, stmt ? sqliteReadBound(stmt, req.params) : 0, st.work);
     m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
         const int rc = q.lastError().nativeErrorCode().toInt();

@@ -100,6 +100,8 @@ private:
     std::unique_ptr<WriteTurns::Turn> takeTurn(QString* error);
     QString timeLimitText() const;
     QString overdueText() const;
+    // A statement SQLite refused for want of its heap, as the session is told.
+    QString outOfMemoryText() const;
     // Ends the write turn taken by begin(), after the commit or rollback.
     void endTurn();
     // The statement's error text; notes a serialization failure or deadlock.
@@ -134,7 +136,7 @@ private:
     quint32 rowBound() const;
     // What a value SQLite makes for a read's row may come to before the
     // budget is asked (0: the connection's own limit).
-    int sqliteValueBound(sqlite3_stmt* stmt, const QVariantList& params) const;
+    int sqliteReadBound(sqlite3_stmt* stmt, const QVariantList& params) const;
     QByteArray driverRows(Statement& st, const StatementWatch::Scope* watch, bool transactionLimit, bool* runAgain);
     void replyTooLarge();
     // work: what the program may cost a row (programWork).

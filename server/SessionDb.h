@@ -150,14 +150,8 @@ private:
     std::shared_future<void> m_cancelSent;  // the last cancel sent, delivered when ready
 };
 
-// Limits SQLite on a session's connection to the shop's data: reading and
-// writing rows, transactions and savepoints only (no making, dropping or
-// altering anything, no attaching files), no pragma that changes files, the
-// journal or the schema; defensive mode on; no extensions or functions
-// beyond the plain ones; bounded values, texts and memory. With deadline,
-// a statement ends once that (steady clock, ns; 0: none) has passed.
 // What one statement sent by a client may be, on either engine: its text in
-// bytes and its values (see the SQLite limits in SessionDb.cpp).
+// bytes and its values (see the SQLite limits in SqliteGuard.cpp).
 constexpr int kMaxStatementBytes = 1 << 20;
 constexpr int kMaxStatementValues = 4096;
 // A LIKE's pattern, in characters: what a search box takes and the two
@@ -179,25 +173,3 @@ QString storedTextRefusal(const QVariant& value);
 QString storedTextTooLong();
 // A TRIM of characters other than spaces costs the text's length times theirs.
 QString trimOfASetRefused();
-
-// What one row of an SQLite statement may cost where SQLite looks at no
-// stop: its program's every instruction, in 1/kWorkUnit of the costliest
-// call over a value (replace, strftime, hex, ||: up to 23 ns a byte on the
-// reference machine), times the longest value one may take. A run's
-// SQLITE_LIMIT_LENGTH is lowered to kWorkBudget / that, so that one row's
-// straight-line program stays within about 0.4 s there, well inside the
-// transaction limit's second; a longer value is refused by SQLite itself.
-constexpr qint64 kWorkUnit = 128;
-constexpr qint64 kWorkBudget = qint64(16) << 20;
-// The instructions of sql as SQLite compiles it on h (EXPLAIN of the same
-// text), weighted by what each costs a byte of the values it takes; -1 when
-// it cannot be prepared.
-qint64 programWork(struct sqlite3* h, const QString& sql);
-// The longest value a run of a program of that work may take (0: any).
-int valueBoundForWork(qint64 work);
-QString valueTooLongForStatement(int bound);
-
-bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr);
-// How often an SQLite session of this process has started waiting for
-// another one's lock so far (tests see a workstation held by a lock).
-quint64 sqliteLockWaits();

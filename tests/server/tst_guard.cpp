@@ -2,12 +2,14 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/SessionDb.h"
+#include "server/SqliteGuard.h"
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -42,6 +44,42 @@ private slots:
     void cleanupTestCase() {
         delete fx;
         InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("DbIdleTransactionSeconds"), QString());
+    }
+
+    // What a text's program weighs is kept for every session of the
+    // process, yet it is the program's where the text runs: the same text
+    // over a view that makes three copies of each value weighs more, in the
+    // same file once its schema changed, and in another file at the same
+    // schema version.
+    void programWeightFollowsTheSchema() {
+        QTemporaryDir dir;
+        const QString sql = QStringLiteral("SELECT a FROM t");
+        const auto open = [&](const QString& name, const QStringList& schema) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(dir.filePath(name + QStringLiteral(".db")));
+            if (!db.open()) return QSqlDatabase();
+            QSqlQuery q(db);
+            for (const QString& s : schema)
+                if (!q.exec(s)) return QSqlDatabase();
+            return db;
+        };
+        const auto closed = qScopeGuard([] {
+            for (const char* name : {"plain", "viewed"}) QSqlDatabase::removeDatabase(QString::fromLatin1(name));
+        });
+        const QString view = QStringLiteral("CREATE VIEW t AS SELECT a || a || a AS a FROM u");
+        QSqlDatabase plain = open(QStringLiteral("plain"),
+                                  {QStringLiteral("CREATE TABLE t (a TEXT)"), QStringLiteral("CREATE TABLE u (a TEXT)")});
+        QSqlDatabase viewed = open(QStringLiteral("viewed"), {QStringLiteral("CREATE TABLE u (a TEXT)"), view});
+        QVERIFY(plain.isOpen() && viewed.isOpen());
+        const qint64 table = programWork(sqliteHandle(plain), sql);
+        QVERIFY(table > 0);
+        QVERIFY2(programWork(sqliteHandle(viewed), sql) > table, "another file");
+        QCOMPARE(programWork(sqliteHandle(plain), sql), table);
+        QSqlQuery q(plain);
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE t")) && q.exec(view));
+        QVERIFY2(programWork(sqliteHandle(plain), sql) > table, "a changed schema");
+        plain.close();
+        viewed.close();
     }
 
     // Each in a session of its own: the server answers the next one.

@@ -1175,6 +1175,74 @@ private slots:
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'again'")), 1);
     }
 
+    // A statement that outgrows SQLite's heap while SQLite keeps the
+    // transaction (a recursive UNION keeps every row it has seen, a
+    // count(DISTINCT ...) every value): told in words, with the transaction
+    // still open, to go on with or to roll back; outside a bracket, that
+    // nothing was saved, and the write turn goes. SQLite's heap limit is
+    // lowered here to a few MB over what it holds.
+    void outOfMemoryKeepsTheTransaction_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("bracket");  // empty: none; else how it ends, "commit" or "rollback"
+        const QString unionRows =
+            QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION SELECT x + 1 FROM c WHERE x < 1000000000) "
+                           "SELECT count(*) AS n FROM c");
+        const QString distinct = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000000) "
+                                                "SELECT count(DISTINCT x) AS n FROM c");
+        QTest::newRow("recursive UNION, bracket committed") << unionRows << QStringLiteral("commit");
+        QTest::newRow("count(DISTINCT), bracket committed") << distinct << QStringLiteral("commit");
+        QTest::newRow("count(DISTINCT), bracket rolled back") << distinct << QStringLiteral("rollback");
+        QTest::newRow("recursive UNION, alone") << unionRows << QString();
+        QTest::newRow("count(DISTINCT), alone") << distinct << QString();
+        QTest::newRow("count(DISTINCT) inserted, alone")
+            << QStringLiteral("INSERT INTO %1 (C_BeiZhu) ").arg(kLog) +
+                   QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000000) "
+                                  "SELECT 'late' || count(DISTINCT x) FROM c")
+            << QString();
+    }
+    void outOfMemoryKeepsTheTransaction() {
+        QFETCH(QString, sql);
+        QFETCH(QString, bracket);
+        if (fx->postgres()) QSKIP("SQLite's own heap");
+        const QString insert = QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES (?)").arg(kLog);
+        auto a = client();
+        if (!bracket.isEmpty()) {
+            a->begin();
+            a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("held")});
+        }
+        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1), hard = sqlite3_hard_heap_limit64(-1);
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (8 << 20));
+        QString told;
+        try {
+            if (sql.startsWith(QLatin1String("INSERT")))
+                a->execute(QStringLiteral("SQL"), sql);
+            else
+                a->query(QStringLiteral("SQL"), sql);
+            told = QStringLiteral("done");
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        sqlite3_hard_heap_limit64(hard);
+        sqlite3_soft_heap_limit64(soft);
+        if (bracket.isEmpty()) {
+            QCOMPARE(told, QStringLiteral("服务器内存不足，本条语句未能完成，没有保存任何内容，请缩小查询范围后重试"));
+            QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu LIKE 'late%'")), 0);
+            QCOMPARE(otherBracket(), QString());
+            QCOMPARE(a->query(QStringLiteral("SQL"), QStringLiteral("SELECT count(*) AS n FROM %1 WHERE C_BeiZhu = 'next'").arg(kLog))
+                         .rows.value(0).value(0).toInt(),
+                     1);
+            return;
+        }
+        QCOMPARE(told, QStringLiteral("服务器内存不足，本条语句未能完成，没有做任何修改；本次事务仍未结束，可以继续操作或撤销"));
+        a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("after")});
+        if (bracket == QLatin1String("commit"))
+            a->commit();
+        else
+            a->rollback();
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu IN ('held', 'after')")), bracket == QLatin1String("commit") ? 2 : 0);
+        QCOMPARE(otherBracket(), QString());
+    }
+
     // PostgreSQL keeps a hashed sub-plan and a hashed set operation in
     // memory whatever its settings, and each row of a recursion is cheap:
     // such a form over a recursion is refused as it is read, inside a

@@ -9,6 +9,7 @@
 #include "server/Schema.h"
 #include "server/ServerContainerUnit1.h"
 #include "server/SessionDb.h"
+#include "server/SqliteGuard.h"
 #include "server/WriteTurns.h"
 #include "platform/wire/WireClient.h"
 
