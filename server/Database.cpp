@@ -120,7 +120,10 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
             // A host that does not answer would hold a session for the
             // system's own wait (minutes): a request while the database is
             // out of reach is told so within this.
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            // JIT compiling a statement's expressions takes some 80 MB and a
+            // second before its first row, where no cancel reaches, once
+            // its plan looks costly enough: the shop's statements never are.
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c jit=off'"));
             ok = db.open();
             if (!ok) *error = sqlErrorText(db.lastError());
         } else {

@@ -76,6 +76,16 @@ constexpr int kMaxLevelColumns = 1664;
 constexpr int kMaxNamedColumns = 2048;
 // What the names stand for, all told (each a part the cost plan takes).
 constexpr int kMaxMade = 1 << 17;
+// PostgreSQL merges a sub-select in FROM, or a WITH query it inlines, into
+// the query around it, and each reference to one of its outputs becomes a
+// copy of that output's expression: K references over L levels are K^L
+// copies, made while planning, where no cancel reaches. The nodes of the
+// statement's expressions with those copies made, counted before it runs
+// (every sub-select and WITH query taken as merged): at the bound PostgreSQL
+// 15 plans the costliest form (the output in an EXISTS's join) in some
+// 24 MB and 0.2 s; a text of 20,000 tokens makes some 40,000 nodes, the
+// shop's largest statement a few thousand.
+constexpr double kMaxPlanned = 1 << 15;
 
 using Names = QVector<QByteArray>;
 using pgcost::Source;
@@ -244,7 +254,44 @@ public:
         fields(m, {});
     }
 
+    // The nodes PostgreSQL's planner holds of a walked tree: each of its
+    // nodes, a reference to a sub-select's or WITH query's output counted
+    // as a copy of what makes it (of a union, every branch's). Each node's
+    // count is kept, so the count takes as long as the tree is large.
+    double planned(const ProtobufCMessage* m) {
+        if (!m) return 0;
+        const bool node = m->descriptor == &pg_query__node__descriptor;
+        if (node) {
+            if (const auto it = m_planned.constFind(m); it != m_planned.constEnd()) return *it;
+            const auto* n = reinterpret_cast<const PgQuery__Node*>(m);
+            if (n->node_case == PG_QUERY__NODE__NODE_COLUMN_REF)
+                if (const auto s = sources.constFind(n->column_ref); s != sources.constEnd() && copies(*s)) {
+                    const double c = planned(*s);
+                    m_planned.insert(m, c);
+                    return c;
+                }
+        }
+        double n = node ? 1 : 0;
+        pgtree::eachField(m, {}, [] { return true; }, [&](const ProtobufCMessage* c) { n += planned(c); });
+        if (node) m_planned.insert(m, n);
+        return n;
+    }
+
 private:
+    QHash<const void*, double> m_planned;  // each node's count so far
+
+    // A column whose reference the planner replaces by what makes it.
+    static bool copies(const Source& s) { return !s.self && (s.every || !s.made.isEmpty()); }
+    double planned(const Source& s) {
+        double n = 0;
+        if (s.every) {
+            for (const Source& c : s.columns) n += copies(c) ? planned(c) : 1;
+            return n;
+        }
+        for (const PgQuery__Node* m : s.made) n += planned(m ? &m->base : nullptr);
+        return n;
+    }
+
     // A FROM item as the names of a query see it.
     struct Item {
         QByteArray name;  // its alias, or the relation's own name
@@ -1255,6 +1302,12 @@ Checked read(const Scanned& s) {
     walk.stores = st->node_case == PG_QUERY__NODE__NODE_INSERT_STMT || st->node_case == PG_QUERY__NODE__NODE_UPDATE_STMT ||
                   st->node_case == PG_QUERY__NODE__NODE_DELETE_STMT;
     walk.message(&tree->base);
+    // What PostgreSQL plans from the text, before it runs.
+    if (walk.refusal.isEmpty()) {
+        c.planned = walk.planned(&st->base);
+        if (c.planned > kMaxPlanned)
+            walk.refusal = QStringLiteral("语句过于复杂（计划中的表达式超过 %1 个节点）").arg(qint64(kMaxPlanned));
+    }
     if (!walk.refusal.isEmpty()) {
         c.refusal = walk.refusal;
         done();

@@ -33,6 +33,7 @@ struct Checked {
     QVector<int> patternValues;  // the values (1 for $1) a LIKE takes as its pattern
     char32_t patternEscape = U'\\';  // that LIKE's escape (PostgreSQL's own when none is written)
     std::shared_ptr<const pgcost::Plan> cost;  // what one row may cost (PgCost.h), by the values sent
+    double planned = 0;       // the nodes PostgreSQL's planner makes of it (a merged sub-select's outputs copied)
 };
 
 // The answer to the values sent for a checked text: empty when they may

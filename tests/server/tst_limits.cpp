@@ -11,6 +11,7 @@
 #include "server/Database.h"
 #include "server/WriteTurns.h"
 #include "platform/ini/IniFile.h"
+#include "support/BackendMemoryGuard.h"
 #include "support/Sanitizer.h"
 #include "support/DbFixture.h"
 #include "support/RawClient.h"
@@ -1299,6 +1300,44 @@ private slots:
         QCOMPARE(login.value("SELECT count(*) FROM pg_stat_activity WHERE usename = current_user AND pid <> pg_backend_pid() "
                              "AND query LIKE '%n < 100000000%'"),
                  QStringLiteral("0"));
+    }
+
+    // PostgreSQL plans a merged sub-select's outputs as copies at every
+    // reference, where no cancel reaches (ten references over seven levels
+    // took 11.5 GB, the row held some 180 s after the workstation was told):
+    // six levels of ten, inside a bracket that changed a row, are refused as
+    // read, and another workstation's bracket on the same row goes through.
+    // Under a watch that ends a database process past 1.5 GB.
+    void plannedCopiesKeptOut() {
+        if (!fx->postgres()) QSKIP("PostgreSQL's planner");
+        BackendMemoryGuard guard(fx->db().databaseName());
+        if (!guard.watching()) QSKIP("the database's processes are not to be watched from here");
+        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
+        QString sql = QStringLiteral("SELECT ID AS v FROM %1").arg(kWages);
+        for (int i = 1; i <= 6; ++i)
+            sql = QStringLiteral("SELECT %1 AS v FROM (%2) s%3").arg(QStringList(10, QStringLiteral("s%1.v").arg(i)).join(QStringLiteral(" + ")), sql).arg(i);
+        fx->exec(QStringLiteral("INSERT INTO %1 (ID, I_BH) VALUES (1, 'b1')").arg(kWages));
+        auto a = client();
+        QElapsedTimer t;
+        t.start();
+        a->begin();
+        QCOMPARE(a->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_XM = 'a' WHERE ID = 1").arg(kWages)), 1);
+        QString told = QStringLiteral("answered");
+        try {
+            a->query(QStringLiteral("SQL"), sql);
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        QVERIFY2(told.startsWith(QStringLiteral("语句过于复杂（计划中的表达式超过 32768 个节点）")), qPrintable(told));
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        try {
+            a->rollback();
+        } catch (const WireError&) {
+        }
+        QCOMPARE(otherBracket(QStringLiteral("UPDATE %1 SET C_XM = 'b' WHERE ID = 1").arg(kWages)), QString());
+        QCOMPARE(fx->count(kWages, QStringLiteral("C_XM = 'b'")), 1);
+        QCOMPARE(guard.ended(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
     }
 
     // A statement PostgreSQL does not stop when cancelled: its connection

@@ -11,6 +11,7 @@
 #include "server/PgCost.h"
 #include "server/SessionDb.h"
 #include "client/kit/Data.h"
+#include "support/BackendMemoryGuard.h"
 #include "support/DbFixture.h"
 
 #include <QSqlQuery>
@@ -784,6 +785,76 @@ private slots:
         QFETCH(QString, answer);
         if (!fx->postgres()) QSKIP("PostgreSQL's reading of the text");
         expect(tables(sql), {}, refused, answer);
+    }
+
+    // PostgreSQL merges a sub-select in FROM (and a WITH query it inlines)
+    // into the query around it, copying an output's expression at every
+    // reference, while planning, where no cancel reaches: K references over
+    // L levels are K^L copies. Such a text is refused as it is read, in
+    // every form that merges (inlined WITH queries, an EXISTS made a join,
+    // a star, a scalar sub-select naming an outer output); one under the
+    // bound runs. Each runs under a watch that ends a database process
+    // past 1.5 GB (without the bound, seven levels of ten took one past
+    // 14 GB).
+    void plannedCopiesAreBounded_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("answer");
+        const QString complex = QStringLiteral("语句过于复杂（计划中的表达式超过 32768 个节点）");
+        // Level i names level i - 1's output k times.
+        const auto terms = [](const QString& term, int k) { return QStringList(k, term).join(QStringLiteral(" + ")); };
+        const auto nested = [&](int k, int levels) {
+            QString q = QStringLiteral("SELECT ID AS v FROM {T}");
+            for (int i = 1; i <= levels; ++i)
+                q = QStringLiteral("SELECT %1 AS v FROM (%2) s%3").arg(terms(QStringLiteral("s%1.v").arg(i), k), q).arg(i);
+            return q;
+        };
+        const auto with = [&](int k, int levels, const QString& how) {
+            QStringList parts{QStringLiteral("l0 AS %1(SELECT ID AS v FROM {T})").arg(how)};
+            for (int i = 1; i <= levels; ++i)
+                parts << QStringLiteral("l%1 AS %2(SELECT %3 AS v FROM l%4)").arg(i).arg(how, terms(QStringLiteral("l%1.v").arg(i - 1), k)).arg(i - 1);
+            return QStringLiteral("WITH %1 SELECT l%2.v FROM l%2").arg(parts.join(QStringLiteral(", "))).arg(levels);
+        };
+        QTest::newRow("sub-selects, 10 over 5 levels") << nested(10, 5) << complex << "";
+        QTest::newRow("sub-selects, 10 over 6 levels") << nested(10, 6) << complex << "";
+        QTest::newRow("sub-selects, 4 over 10 levels") << nested(4, 10) << complex << "";
+        QTest::newRow("WITH queries, 10 over 5 levels") << with(10, 5, QString()) << complex << "";
+        QTest::newRow("WITH NOT MATERIALIZED, 10 over 5 levels")
+            << with(10, 5, QStringLiteral("NOT MATERIALIZED ")) << complex << "";
+        QTest::newRow("an EXISTS's sub-select, 10 over 5 levels")
+            << "SELECT ID FROM {T} x WHERE EXISTS (SELECT 1 FROM (" + nested(10, 5) + ") e WHERE e.v = x.ID)" << complex << "";
+        QTest::newRow("a star over sub-selects, 10 over 5 levels") << "SELECT * FROM (" + nested(10, 5) + ") z" << complex << "";
+        QTest::newRow("a scalar sub-select naming an outer output, 10 over 5 levels")
+            << "SELECT (SELECT " + terms(QStringLiteral("z.v"), 10) + " FROM {T} y WHERE y.ID = 1) AS w FROM (" + nested(10, 4) +
+                   ") z"
+            << complex << "";
+        // 9 over 4 levels: 29,529 nodes; the smallest ID is 1.
+        QTest::newRow("sub-selects under the bound") << nested(9, 4) + " ORDER BY v" << "" << "6561";
+        QTest::newRow("WITH queries under the bound") << with(5, 5, QString()) + " ORDER BY v" << "" << "3125";
+    }
+    void plannedCopiesAreBounded() {
+        QFETCH(QString, sql);
+        QFETCH(QString, refused);
+        QFETCH(QString, answer);
+        if (!fx->postgres()) QSKIP("PostgreSQL's planner");
+        BackendMemoryGuard guard(fx->db().databaseName());
+        if (!guard.watching()) QSKIP("the database's processes are not to be watched from here");
+        sql = tables(sql);
+        if (!refused.isEmpty())
+            QVERIFY2(pgcheck::check(sql)->refusal.startsWith(refused), qPrintable(pgcheck::check(sql)->refusal));
+        expect(sql, {}, refused, answer);
+        QCOMPARE(guard.ended(), 0);
+        QVERIFY2(guard.largestGrowth() < (qint64(512) << 20), qPrintable(QString::number(guard.largestGrowth())));
+    }
+
+    // PostgreSQL compiles a costly-looking plan's expressions (JIT) before
+    // its first row, some 80 MB and a second where no cancel reaches: the
+    // server's sessions never do.
+    void noJustInTimeCompiling() {
+        if (!fx->postgres()) QSKIP("PostgreSQL's setting");
+        std::unique_ptr<WireClient> c = fx->wireClient();
+        const ResultSet rs = c->query(QStringLiteral("SQL"), QStringLiteral("SHOW jit"));
+        QCOMPARE(rs.rows.value(0).value(0).toString(), QStringLiteral("off"));
     }
 
     // A value given as a LIKE's pattern is a text of at most 258
