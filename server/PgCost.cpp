@@ -880,7 +880,7 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
                 textBytes(a) > kMaxStoredText) {
                 if (out.refusal.isEmpty())
                     out.refusal = n.recursive ? QStringLiteral("WITH RECURSIVE 每一行的文字不能超过 %1 字节").arg(kMaxStoredText)
-                                          : storedTextTooLong();
+                                          : wire::storedTextTooLong();
             }
             break;
         }

@@ -124,11 +124,7 @@ struct SessionDb::Handles {
 
 QString storedTextRefusal(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return QString();
-    return wire::storedTextFits(*static_cast<const QString*>(value.constData())) ? QString() : storedTextTooLong();
-}
-
-QString storedTextTooLong() {
-    return QStringLiteral("保存的文字过长（超过 %1 字节，约 %2 个汉字）").arg(kMaxStoredText).arg(kMaxStoredText / 3);
+    return wire::storedTextFits(*static_cast<const QString*>(value.constData())) ? QString() : wire::storedTextTooLong();
 }
 
 QString trimOfASetRefused() { return QStringLiteral("不允许在语句中使用 TRIM 去掉空格以外的字符"); }

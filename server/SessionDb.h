@@ -166,10 +166,8 @@ QString likePatternTooLong();
 // stays within a third of what one row may cost on PostgreSQL, PgCost.h).
 // Thousands of characters of a note, far more than the shop writes.
 constexpr int kMaxStoredText = wire::kStoredTextLimit;
-// Empty when value may be stored.
+// Empty when value may be stored; else the answer to a text over
+// kMaxStoredText, wire::storedTextTooLong().
 QString storedTextRefusal(const QVariant& value);
-// The answer to a text over kMaxStoredText, in what a clerk can count: a
-// Chinese character takes three bytes.
-QString storedTextTooLong();
 // A TRIM of characters other than spaces costs the text's length times theirs.
 QString trimOfASetRefused();

@@ -149,7 +149,7 @@ void CashBook::writeHistory(const HistoryRow& r) {
                              "T_KPRQ, M_KPJE, C_FPHM, C_JSR, C_BZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(kHistory),
               {r.number, r.operatorNo, r.date, r.item, r.income, r.expense, r.summary, nowOr(r.written), r.way,
-               r.invoiceDate, r.invoiceAmount, r.invoiceNumber, r.handler, r.remark});
+               r.invoiceDate, r.invoiceAmount, r.invoiceNumber, r.handler, logText(r.remark)});
 }
 
 void CashBook::writeSettlement(Party p, const SettlementRow& r) {
@@ -158,7 +158,7 @@ void CashBook::writeSettlement(Party p, const SettlementRow& r) {
                              "T_KPRQ, M_KPJE, C_FPHM, C_JSR, C_BZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(settlementTable(p), settlementKeyColumn(p)),
               {r.partyKey, r.number, r.operatorNo, r.date, r.item, r.received, r.paid, r.summary, nowOr(r.written),
-               r.way, r.invoiceDate, r.invoiceAmount, r.invoiceNumber, r.handler, r.remark});
+               r.way, r.invoiceDate, r.invoiceAmount, r.invoiceNumber, r.handler, logText(r.remark)});
 }
 
 void CashBook::writeLog(const Operator& op, const QString& category, const QString& action, const QString& result,

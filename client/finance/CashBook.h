@@ -175,6 +175,9 @@ public:
     // returns it. numberHeld: the caller's document took row.number in this
     // transaction already (a cash sale's number), the row goes under it.
     QString storeLedgerRow(const QString& table, LedgerRow row, bool numberHeld = false);
+    // The remark (C_BZ) is the book's own sentence quoting the party and the
+    // handler, each of which may fill its column: it is stored as logText
+    // (CaoZuoJiLu.h) gives it, so that it never makes the booking fail.
     void writeHistory(const HistoryRow& row);
     void writeSettlement(Party p, const SettlementRow& row);
     // The action is logged after the operator's name, unless withName is false

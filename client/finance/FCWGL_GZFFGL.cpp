@@ -385,11 +385,12 @@ void TCWGL_GZFFGL::payOut() {
         loadMonth(key);
         ui::warn(r.text);
         return;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Another workstation paid the month first (one row per month), or
         // the row could not be stored: either way the person is told.
         const bool paid = loadMonth(key) > 0;
-        ui::warn(paid ? QStringLiteral("当前月份工资已发放完成，不能再次发放工资") : QStringLiteral("当前月份工资发放失败"));
+        ui::warn(paid ? QStringLiteral("当前月份工资已发放完成，不能再次发放工资")
+                      : applyFailure(QStringLiteral("当前月份工资发放失败"), e));
         return;
     }
     loadMonth(key);

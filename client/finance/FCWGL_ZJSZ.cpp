@@ -363,8 +363,18 @@ void TCWGL_ZJSZ::save() {
         return;
     }
 
-    cashbook::CashBook book;
-    const cashbook::Result r = audit ? book.bookForAudit(entry()) : book.book(entry());
+    cashbook::Result r;
+    try {
+        cashbook::CashBook book;
+        r = audit ? book.bookForAudit(entry()) : book.book(entry());
+    } catch (const std::exception& e) {
+        // Undone as a whole (a text over what the server stores, a row it
+        // refused): told in the dialog's words, the server's reason beneath.
+        const QString failed = audit ? (income ? QStringLiteral("审核收入添加失败") : QStringLiteral("审核支出添加失败"))
+                                     : (income ? QStringLiteral("现金收入失败") : QStringLiteral("现金支出失败"));
+        ui::warn(applyFailure(failed, e));
+        return;
+    }
     if (!r.booked()) {
         if (r.outcome == cashbook::Outcome::BalanceNotWritten) {
             JieGuoBiaoZhi = QStringLiteral("0");

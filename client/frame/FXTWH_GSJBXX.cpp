@@ -192,21 +192,26 @@ void TXTWH_GSJBXX::SpeedButton2Click() {
     // The first row is the company; a database without one gets it now. The
     // look-up, the write and the log row in one transaction: two
     // workstations saving at once never add two.
-    inTransaction([&] {
-        SQL->query(QStringLiteral("select ID from ") + kCompanyTable + QStringLiteral(" ORDER BY ID LIMIT 1"));
-        if (SQL->recordCount() > 0) {
-            const QVariant id = SQL->fieldByName(QStringLiteral("ID")).value();
-            SQL->exec(QStringLiteral("UPDATE ") + kCompanyTable + QStringLiteral(" SET ")
-                          + kColumns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ID = ?"),
-                      values + QVariantList{id});
-        } else {
-            SQL->exec(QStringLiteral("INSERT INTO ") + kCompanyTable + QStringLiteral(" (")
-                          + kColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (?")
-                          + QStringLiteral(", ?").repeated(kColumns.size() - 1) + QStringLiteral(")"),
-                      values);
-        }
-        CL_CaoZuoJiLu(windowTitle(), QStringLiteral("修改公司基本信息"), QStringLiteral("修改成功"));
-    });
+    try {
+        inTransaction([&] {
+            SQL->query(QStringLiteral("select ID from ") + kCompanyTable + QStringLiteral(" ORDER BY ID LIMIT 1"));
+            if (SQL->recordCount() > 0) {
+                const QVariant id = SQL->fieldByName(QStringLiteral("ID")).value();
+                SQL->exec(QStringLiteral("UPDATE ") + kCompanyTable + QStringLiteral(" SET ")
+                              + kColumns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE ID = ?"),
+                          values + QVariantList{id});
+            } else {
+                SQL->exec(QStringLiteral("INSERT INTO ") + kCompanyTable + QStringLiteral(" (")
+                              + kColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (?")
+                              + QStringLiteral(", ?").repeated(kColumns.size() - 1) + QStringLiteral(")"),
+                          values);
+            }
+            CL_CaoZuoJiLu(windowTitle(), QStringLiteral("修改公司基本信息"), QStringLiteral("修改成功"));
+        });
+    } catch (const std::exception& e) {
+        ui::warn(applyFailure(QStringLiteral("公司基本信息修改失败"), e));
+        return;
+    }
 
     SessionInfo s = session::info();
     s.companyName = Edit1->text();

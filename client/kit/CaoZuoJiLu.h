@@ -13,7 +13,8 @@ void CL_CaoZuoJiLu(const QString& category, const QString& action, const QString
 
 // A text of a log row as it is stored: trimmed, and cut to the start that
 // fits a stored column when it quotes a longer one, so that the log row
-// never makes its change fail.
+// never makes its change fail. The same for any sentence the program makes
+// up from stored texts (the cash book's remarks).
 QString logText(const QString& text);
 
 // Applies the edited or appended rows of ds (tolerance 0) and, when they

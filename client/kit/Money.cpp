@@ -89,7 +89,7 @@ QString refusal(const QString& boxName, const QString& text, Kind kind, qint64* 
     if (r == Reading::Blank) return boxName + QStringLiteral("不能为空");
     const bool count = kind == Kind::Quantity;
     const QString base = QStringLiteral("%1“%2”不是有效的%3")
-                             .arg(boxName, text.trimmed(), count ? QStringLiteral("数量") : kind == Kind::Rate
+                             .arg(boxName, quoted(text), count ? QStringLiteral("数量") : kind == Kind::Rate
                                                                                        ? QStringLiteral("提成")
                                                                                        : QStringLiteral("金额"));
     switch (r) {
@@ -103,6 +103,15 @@ QString refusal(const QString& boxName, const QString& text, Kind kind, qint64* 
                              : kind == Kind::Rate ? QStringLiteral("：最多9位整数") : QStringLiteral("：最多13位整数"));
     default: return base;
     }
+}
+
+QString quoted(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.size() <= kQuotedChars) return t;
+    // Cut between two characters, never inside a pair of surrogates.
+    qsizetype n = kQuotedChars;
+    if (t.at(n - 1).isHighSurrogate()) --n;
+    return t.left(n) + QChar(0x2026);
 }
 
 bool readBox(QLineEdit* box, const QString& boxName, Kind kind, qint64* value) {

@@ -49,8 +49,15 @@ enum class Kind {
 
 // The refusal of a box's text, naming the box ("服务费“1.2.3”不是有效的金额");
 // empty when the text reads, with its value in *value (cents, count or
-// scaled rate). A blank text is refused as empty.
+// scaled rate). A blank text is refused as empty. What was typed is quoted
+// as quoted() gives it.
 QString refusal(const QString& boxName, const QString& text, Kind kind, qint64* value);
+
+// What was typed, trimmed, as a refusal quotes it: at most kQuotedChars
+// characters (more than any amount or count has), then "…" when there was
+// more, so that a page pasted into a box is not read back to the person.
+constexpr int kQuotedChars = 20;
+QString quoted(const QString& typed);
 
 // Whether the text reads as the kind, with its value in *value.
 inline bool reads(const QString& text, Kind kind, qint64* value) {

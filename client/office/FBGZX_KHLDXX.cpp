@@ -383,6 +383,10 @@ void TBGZX_KHLDXX::SpeedButton8Click() {
             CL_CaoZuoJiLu(windowTitle(), QStringLiteral("修改来电摘要"), QStringLiteral("修改成功"));
         });
     } catch (const Undone&) {
+    } catch (const std::exception& e) {
+        // The summary controls keep what was typed.
+        ui::warn(applyFailure(QStringLiteral("来电摘要保存失败"), e));
+        return;
     }
     if (!stored) {
         ui::warn(QStringLiteral("来电摘要保存失败"));

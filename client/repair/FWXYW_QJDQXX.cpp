@@ -336,6 +336,9 @@ bool TWXYW_QJDQXX::store(bool adding) {
     } catch (const Refused& r) {
         ui::dialogs().message(QStringLiteral("您好"), r.text, r.icon);
         return false;
+    } catch (const std::exception& e) {
+        ui::warn(applyFailure(failed, e));
+        return false;
     }
     if (stored != number) {
         m_proposed = stored;

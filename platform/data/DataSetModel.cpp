@@ -59,14 +59,16 @@ QVariant cellValue(const QVariant& v) {
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!m_ds || !index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+    // The tip is asked for one cell, when the pointer rests on it: the whole text.
+    const auto shown = [role](const QVariant& v) { return role == Qt::ToolTipRole ? v : cellValue(v); };
     if (const auto c = m_computed.constFind(index.column()); c != m_computed.constEnd())
-        return cellValue((*c)(*m_ds, index.row()));
+        return shown((*c)(*m_ds, index.row()));
     const int f = fieldOf(index.column());
     if (f < 0) return {};
     const QVariant v = m_ds->valueAt(index.row(), f);
     if (v.typeId() == QMetaType::QByteArray) return QStringLiteral("(图片)");
     if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
-    return cellValue(v);
+    return shown(v);
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const {

@@ -27,8 +27,8 @@ class DataSetModel : public QAbstractTableModel {
 public:
     explicit DataSetModel(ClientDataSet* ds, QObject* parent = nullptr);
 
-    // A cell (and its tip) shows at most this many characters of a text,
-    // then "…"; the dataset keeps the whole value for whatever reads it.
+    // A cell shows at most this many characters of a text, then "…"; its
+    // tip shows the whole text, and the dataset keeps the whole value.
     static constexpr int kCellChars = 200;
 
     // No columns set: every field of the dataset, titled by its name.

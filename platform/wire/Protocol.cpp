@@ -528,7 +528,7 @@ QString storedTextCut(const QString& text) {
 }
 
 QString storedTextTooLong(const QString& what) {
-    return what + QStringLiteral("过长：最多 %1 个字母或数字，约 %2 个汉字").arg(kStoredTextLimit).arg(kStoredTextLimit / 3);
+    return what + QStringLiteral("过长（最多 %1 个字母或数字，约 %2 个汉字）").arg(kStoredTextLimit).arg(kStoredTextLimit / 3);
 }
 
 }  // namespace wire

@@ -97,9 +97,10 @@ constexpr int kStoredTextLimit = 16 << 10;
 bool storedTextFits(const QString& text);
 // The longest start of text that fits, cut between two characters.
 QString storedTextCut(const QString& text);
-// What a person is told of a text that does not fit, in characters, after
-// what names it ("短信内容").
-QString storedTextTooLong(const QString& what);
+// What a person is told of a text that does not fit, after what names it
+// ("短信内容"), the same from the client and the server: a clerk counts
+// characters, and a letter or digit takes one byte, a Chinese character three.
+QString storedTextTooLong(const QString& what = QStringLiteral("保存的文字"));
 
 QByteArray encodeRequest(const Request& r);
 // A request over the limits above fails like a malformed one; *overLimit

@@ -2,11 +2,14 @@
 // core: what each caller code hands its opener (booked, booked for audit,
 // cancelled, refused), the menu's 连续添加 with the chooser and the slip, the
 // checks of 确定 in their order, the category setting the direction and two
-// workstations booking in one second.
+// workstations booking in one second; a party or handler filling its
+// column books with the remark cut to fit, and a text the server refuses
+// is told under the dialog's own failure.
 #include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
+#include "platform/wire/Protocol.h"
 #include "support/Between.h"
 #include "support/DeskFixture.h"
 #include "support/SlipText.h"
@@ -310,6 +313,133 @@ private slots:
         fx->dialogs->answerQuestions({true});
         w.SpeedButton2Click();
         QVERIFY(!w.isVisible());
+    }
+
+    // A party name or a handler at the bound fills its column: the booking
+    // stores it whole, and the remarks quoting it are cut to fit between two
+    // characters (the history's, and the party's own settlement row).
+    void remarkAtTheBound_data() {
+        QTest::addColumn<int>("party");
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("handler");
+        const QString full(wire::kStoredTextLimit / 3, QChar(0x7EF4));  // 16,383 bytes
+        QTest::newRow("其它, a name of 5,461") << int(cashbook::Party::Other) << true << full << QStringLiteral("李四");
+        QTest::newRow("客户, a name of 5,461") << int(cashbook::Party::Customer) << true << full << QStringLiteral("李四");
+        QTest::newRow("商家, a name of 5,461, expense")
+            << int(cashbook::Party::Merchant) << false << full << QStringLiteral("李四");
+        QTest::newRow("经手人 of 5,461") << int(cashbook::Party::Other) << true << QStringLiteral("路人") << full;
+        QTest::newRow("经手人 of 5,461, expense") << int(cashbook::Party::Other) << false << QStringLiteral("路人") << full;
+    }
+    void remarkAtTheBound() {
+        QFETCH(int, party);
+        QFETCH(bool, income);
+        QFETCH(QString, name);
+        QFETCH(QString, handler);
+        const auto kind = cashbook::Party(party);
+        const QString word = cashbook::partyWord(kind);
+        QString settlements;
+        if (kind == cashbook::Party::Customer) {
+            fx->exec(QStringLiteral("UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET C_KeHuMingCheng = ?"), {name});
+            settlements = QStringLiteral("CWGL_KeHuXianJinJieSuan_SJB");
+        } else if (kind == cashbook::Party::Merchant) {
+            fx->exec(QStringLiteral("INSERT INTO SJGL_WangLaiShangJiaXiangXi_SJB (C_BuMenID, C_ShangJiaMingCheng) "
+                                    "VALUES ('SJ1', ?)"),
+                     {name});
+            settlements = QStringLiteral("CWGL_ShangJiaDuiZhangJieSuanXiangXi_SJB");
+        }
+        TCWGL_ZJSZ w;
+        w.show();
+        if (kind == cashbook::Party::Customer) {
+            fx->chooseNext(QStringLiteral("KH1"), true);
+            w.SpeedButton3Click();
+        } else if (kind == cashbook::Party::Merchant) {
+            w.RadioButton4->setChecked(true);
+            fx->chooseNext(QStringLiteral("SJ1"), true);
+            w.SpeedButton3Click();
+        } else {
+            w.RadioButton6->setChecked(true);
+            w.ComboBox3->setCurrentText(name);
+        }
+        QCOMPARE(w.ComboBox3->currentText(), name);
+        w.ComboBox4->setCurrentText(handler);
+        w.Edit1->setText(QStringLiteral("5"));
+        w.Edit2->setText(QStringLiteral("5"));
+        w.ComboBox1->setCurrentText(QStringLiteral("配件"));
+        chooseCategory(&w, income ? QStringLiteral("维修收入") : QStringLiteral("材料支出"));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true, false});
+        w.SpeedButton1Click();
+        QCOMPARE(fx->dialogs->texts(),
+                 (income ? QStringList{"是否确定收入当前金额", "现金收入成功，是否打印当前现金收入情况"}
+                         : QStringList{"是否确定支出当前金额", "现金支出成功，是否打印当前现金支出情况"}));
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT C_JSMC FROM ") + kLedger).toString(), name);
+        QCOMPARE(fx->scalar(QStringLiteral("SELECT C_JSF FROM ") + kLedger).toString(), handler);
+        QCOMPARE(cash(), income ? QStringLiteral("15.00") : QStringLiteral("5.00"));
+        QCOMPARE(fx->logRows().size(), 1);
+
+        // Each remark as the book words it (over the bound), and its start
+        // that fits, as stored.
+        QList<QPair<QString, QString>> remarks = {
+            {kHistory, income ? word + name + QStringLiteral("现金结算5元给") + handler
+                              : handler + QStringLiteral("现金结算5元到") + word + name}};
+        if (!settlements.isEmpty())
+            remarks.append({settlements, income ? word + name + QStringLiteral("现金结算5元到") + handler
+                                                : handler + QStringLiteral("现金结算5元到") + word + name});
+        for (const auto& [table, whole] : remarks) {
+            QVERIFY(whole.toUtf8().size() > wire::kStoredTextLimit);
+            const QString stored = fx->scalar(QStringLiteral("SELECT C_BZ FROM ") + table).toString();
+            QVERIFY2(whole.startsWith(stored), qPrintable(table));
+            QVERIFY(stored.toUtf8().size() <= wire::kStoredTextLimit);
+            QVERIFY(stored.toUtf8().size() + 3 > wire::kStoredTextLimit);
+        }
+    }
+
+    // A text the server does not store: nothing is booked, and the dialog's
+    // own failure is told with the server's reason beneath it.
+    void refusedTellsTheReason_data() {
+        QTest::addColumn<bool>("audit");
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("failed");
+        const QString over(wire::kStoredTextLimit / 3 + 1, QChar(0x7EF4));
+        QTest::newRow("income, a summary over the bound")
+            << false << true << QStringLiteral("路人") << over << QStringLiteral("现金收入失败");
+        QTest::newRow("expense, a name over the bound")
+            << false << false << over << QStringLiteral("茶水") << QStringLiteral("现金支出失败");
+        QTest::newRow("for audit, a summary over the bound")
+            << true << true << QStringLiteral("路人") << over << QStringLiteral("审核收入添加失败");
+    }
+    void refusedTellsTheReason() {
+        QFETCH(bool, audit);
+        QFETCH(bool, income);
+        QFETCH(QString, name);
+        QFETCH(QString, summary);
+        QFETCH(QString, failed);
+        TCWGL_ZJSZ w;
+        w.show();
+        w.RadioButton6->setChecked(true);
+        w.RadioButton8->setChecked(audit);
+        w.ComboBox3->setCurrentText(name);
+        w.Memo1->setPlainText(summary);
+        w.Edit1->setText(QStringLiteral("5"));
+        w.Edit2->setText(QStringLiteral("5"));
+        w.ComboBox1->setCurrentText(QStringLiteral("配件"));
+        chooseCategory(&w, income ? QStringLiteral("维修收入") : QStringLiteral("材料支出"));
+        fx->dialogs->answerQuestions({true});
+        w.SpeedButton1Click();
+        QCOMPARE(fx->dialogs->texts().size(), 2);
+        QCOMPARE(fx->dialogs->last().text, failed + QLatin1Char('\n') + wire::storedTextTooLong());
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.JieGuo.booked && !w.JieGuo.forAudit);
+        for (const QString& table : {kLedger, kAudit, kHistory, QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB")})
+            QCOMPARE(fx->count(table), 0);
+        QCOMPARE(cash(), QStringLiteral("10.00"));
+        QVERIFY2(fx->dialogs->unexpected.isEmpty(), qPrintable(fx->dialogs->unexpected.join('\n')));
+        fx->dialogs->answerQuestions({true});
+        w.SpeedButton2Click();
     }
 
     // A category that is not in the table frees the direction and means an expense.

@@ -132,6 +132,7 @@ private slots:
     void wageSheetOfAMonth();
     void runAllOrNothing();
     void paidMonthStaysPaid();
+    void payOutRefusedTellsTheReason();
     void twoGenerationsOfAMonth_data();
     void twoGenerationsOfAMonth();
     void paidBetweenLookAndGeneration();
@@ -297,6 +298,24 @@ void TestWages::paidMonthStaysPaid() {
     QCOMPARE(fx->dialogs->texts().last(), QStringLiteral("当前月份工资已发放完成，不能再次发放工资"));
     QCOMPARE(fx->count(kPaid, QStringLiteral("C_SCYF = '2024年07月'")), 1);
     QCOMPARE(fx->logRows().size(), 1);
+}
+
+// A pay-out the server refuses (an operator name it cannot store): the
+// month stays unpaid, told with the server's reason beneath.
+void TestWages::payOutRefusedTellsTheReason() {
+    const Employee a = employee(QStringLiteral("张三"));
+    item(a, QStringLiteral("工资类型(收入)"), QStringLiteral("3000"));
+    auto w = open(QDate(2024, 6, 10));
+    generate(w.get());
+    const QString name(kMaxStoredText / 3 + 1, QChar(0x7EF4));
+    fx->loginAs(kSuperAdminRole, name, a.number, a.id);
+    fx->dialogs->clear();
+    payOut(w.get());
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否确定发放当前工资"),
+                                                QStringLiteral("当前月份工资发放失败\n") + storedTextRefusal(name)}));
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QCOMPARE(fx->count(kPaid), 0);
+    QVERIFY(fx->logRows().isEmpty());
 }
 
 void TestWages::twoGenerationsOfAMonth_data() {

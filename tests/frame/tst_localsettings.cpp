@@ -6,6 +6,7 @@
 #include "client/kit/Session.h"
 #include "platform/sys/InstallSettings.h"
 #include "platform/sys/Version.h"
+#include "platform/wire/Protocol.h"
 #include "support/ClientFixture.h"
 #include "support/LocalDbFixture.h"
 
@@ -325,16 +326,24 @@ void TestLocalSettings::companySaved() {
 void TestLocalSettings::companyNotSaved_data() {
     QTest::addColumn<QString>("flags");  // "-" no permission row
     QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("intro");  // 公司简介
     QTest::addColumn<QStringList>("texts");
     const QString refusal = QStringLiteral("您没有当前权限,请与超级管理员联系");
-    QTest::newRow("no row") << QStringLiteral("-") << false << QStringList{refusal};
-    QTest::newRow("flag 1 cleared") << QStringLiteral("0111") << false << QStringList{refusal};
-    QTest::newRow("answered no") << QStringLiteral("1000") << false << QStringList{QStringLiteral("是否保存公司基本信息")};
+    const QString ask = QStringLiteral("是否保存公司基本信息");
+    QTest::newRow("no row") << QStringLiteral("-") << false << QString() << QStringList{refusal};
+    QTest::newRow("flag 1 cleared") << QStringLiteral("0111") << false << QString() << QStringList{refusal};
+    QTest::newRow("answered no") << QStringLiteral("1000") << false << QString() << QStringList{ask};
+    // Refused by the server: the window's failure, the reason beneath.
+    const QString over(wire::kStoredTextLimit / 3 + 1, QChar(0x7EF4));
+    QTest::newRow("简介 over the bound")
+        << QStringLiteral("1000") << true << over
+        << QStringList{ask, QStringLiteral("公司基本信息修改失败\n") + wire::storedTextTooLong()};
 }
 
 void TestLocalSettings::companyNotSaved() {
     QFETCH(QString, flags);
     QFETCH(bool, answer);
+    QFETCH(QString, intro);
     QFETCH(QStringList, texts);
     const QString no = fx->addEmployee(QStringLiteral("李四"), QStringLiteral("店员"));
     if (flags != QLatin1String("-")) fx->grant(no, QStringLiteral("公司基本信息"), flags);
@@ -344,11 +353,12 @@ void TestLocalSettings::companyNotSaved() {
     TXTWH_GSJBXX w;
     w.show();
     w.Edit1->setText(QStringLiteral("改掉的名称"));
+    if (!intro.isEmpty()) w.Memo1->setPlainText(intro);
     if (texts.first().startsWith(QStringLiteral("是否"))) fx->dialogs->answerQuestions({answer});
     w.SpeedButton2Click();
 
     QCOMPARE(fx->dialogs->texts(), texts);
-    if (texts.first() != QStringLiteral("是否保存公司基本信息")) QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    if (texts.last() != QStringLiteral("是否保存公司基本信息")) QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
     QCOMPARE(companyRow(), before);
     QVERIFY(fx->logRows().isEmpty());
     QCOMPARE(session::companyName(), QStringLiteral("家电维修服务中心"));

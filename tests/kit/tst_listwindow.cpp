@@ -414,7 +414,8 @@ void TestListWindow::searchBoundOnTypedText() {
 }
 
 // A cell shows the start of a long text (painting thousands of characters
-// in every cell made a page slow to open); the row keeps the whole value.
+// in every cell made a page slow to open); its tip and the row keep the
+// whole text.
 void TestListWindow::cellShowsTheStartOfALongText_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
@@ -435,7 +436,7 @@ void TestListWindow::cellShowsTheStartOfALongText() {
     QCOMPARE(numbers(w.SQL), QStringList{"K1"});
     const QModelIndex cell = w.DBGrid1->model()->index(0, 1);
     QCOMPARE(cell.data().toString(), shown);
-    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), shown);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), name);
     QCOMPARE(w.SQL->fieldByName(QStringLiteral("C_KeHuMingCheng")).asString(), name);
 }
 

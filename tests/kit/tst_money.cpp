@@ -112,6 +112,16 @@ void TestMoney::boxRule_data() {
     QTest::newRow("rate too precise") << "0.123456789" << rate << qint64(0)
                                       << "金额“0.123456789”不是有效的提成：最多8位小数";
     QTest::newRow("rate negative") << "-1" << rate << qint64(0) << "金额“-1”不是有效的提成：不能带正负号";
+    // A page pasted into a box: its start quoted, cut between two characters.
+    QTest::newRow("amount of 5,475 digits") << QString(5475, QLatin1Char('9')) << amount << qint64(0)
+                                            << "金额“99999999999999999999…”不是有效的金额：最多13位整数";
+    QTest::newRow("amount of 5,475 characters, a pair at the cut")
+        << QString(19, QLatin1Char('1')) + QString::fromUcs4(U"\U0001F600") + QString(5454, QChar(0x7EF4)) << amount
+        << qint64(0) << "金额“1111111111111111111…”不是有效的金额";
+    QTest::newRow("count of 21 characters") << " 1.2.3.4.5.6.7.8.9.10. " << count << qint64(0)
+                                            << "金额“1.2.3.4.5.6.7.8.9.10…”不是有效的数量";
+    QTest::newRow("amount of 20 characters, whole") << "12345678901234567890" << amount << qint64(0)
+                                                    << "金额“12345678901234567890”不是有效的金额：最多13位整数";
     QTest::newRow("rate 10 digits") << "1234567890" << rate << qint64(0) << "金额“1234567890”不是有效的提成：最多9位整数";
 }
 

@@ -543,7 +543,7 @@ void TestCustomerRecord::noteTooLongToldWhy() {
     d->SpeedButton1Click();
 
     QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否修改当前客户"),
-                                                QStringLiteral("客户资料修改失败\n保存的文字过长（超过 16384 字节，约 5461 个汉字）")}));
+                                                QStringLiteral("客户资料修改失败\n保存的文字过长（最多 16384 个字母或数字，约 5461 个汉字）")}));
     QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
     QVERIFY(d->isVisible());
     QCOMPARE(d->Memo1->toPlainText().size(), note.size());

@@ -178,7 +178,7 @@ void TestAffairs::noteAdds() {
 void TestAffairs::noteTooLongToldWhy_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("texts");
-    const QString why = QStringLiteral("\n保存的文字过长（超过 16384 字节，约 5461 个汉字）");
+    const QString why = QStringLiteral("\n保存的文字过长（最多 16384 个字母或数字，约 5461 个汉字）");
     QTest::newRow("add") << "1" << QStringList{QStringLiteral("是否添加公司事务"), QStringLiteral("公司事务添加失败") + why};
     QTest::newRow("modify") << "2" << QStringList{QStringLiteral("是否修改当前事务"), QStringLiteral("公司事务修改失败") + why};
 }

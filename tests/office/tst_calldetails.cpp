@@ -5,6 +5,7 @@
 #include "client/office/FBGZX_KHLDXX.h"
 #include "client/office/FTXPT_DXFS.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/wire/Protocol.h"
 #include "support/ClientFixture.h"
 #include "tests/office/HandOff.h"
 
@@ -238,6 +239,26 @@ private slots:
         QCOMPARE(fx->dialogs->texts(), (QStringList{"是否保存当前来电摘要", "是否保存当前来电摘要", "来电摘要保存失败"}));
         QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
         QCOMPARE(summaryShown(), QStringLiteral("咨询|重要|咨询摘要|已处理|上门"));
+        QVERIFY(fx->logRows().isEmpty());
+    }
+
+    // A summary the server does not store: the call keeps its summary, the
+    // boxes what was typed, told with the server's reason beneath.
+    void summaryRefusedTellsTheReason() {
+        addFourCalls();
+        open(QStringLiteral("02812345678"));
+        w->SpeedButton7->click();
+        typeSummary(QStringLiteral("咨询"));
+        const QString over(wire::kStoredTextLimit / 3 + 1, QChar(0x7EF4));
+        w->Memo2->setPlainText(over);
+        fx->dialogs->answerQuestions({true});
+        w->SpeedButton8->click();
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否保存当前来电摘要"),
+                                                    QStringLiteral("来电摘要保存失败\n") + wire::storedTextTooLong()}));
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+        QCOMPARE(calls().last(), QStringLiteral("02812345678|四|四摘要|等待处理|"));
+        QCOMPARE(summaryShown(), QStringLiteral("咨询|重要|") + over + QStringLiteral("|已处理|上门"));
+        QVERIFY(w->SpeedButton8->isEnabled());
         QVERIFY(fx->logRows().isEmpty());
     }
 

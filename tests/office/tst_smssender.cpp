@@ -182,7 +182,7 @@ private slots:
         d->SpeedButton2Click();
         if (!box.isEmpty()) {
             QCOMPARE(fx->dialogs->texts(),
-                     QStringList{box + QStringLiteral("过长：最多 16384 个字母或数字，约 5461 个汉字")});
+                     QStringList{box + QStringLiteral("过长（最多 16384 个字母或数字，约 5461 个汉字）")});
             QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
             QCOMPARE(d->focusWidget(), box == QStringLiteral("手机号码") ? d->emobno : d->econtent);
             QVERIFY(provider->requests.isEmpty());

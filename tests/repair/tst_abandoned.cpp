@@ -9,6 +9,7 @@
 #include "client/repair/FWXYW_QJDQGL.h"
 #include "client/repair/FWXYW_QJDQXX.h"
 #include "client/repair/OrderKinds.h"
+#include "platform/wire/Protocol.h"
 #include "support/ClientFixture.h"
 #include "support/RepairOrders.h"
 
@@ -260,6 +261,45 @@ private slots:
                            {kOrderNo}),
                  paid.isEmpty() ? 0 : 1);
         QCOMPARE(cash(), paid.isEmpty() ? QStringLiteral("100.00") : QStringLiteral("80.00"));
+    }
+
+    // A save the server refuses (a note over what it stores): nothing is
+    // stored or paid, told with the server's reason under the editor's own
+    // failure, and the payment still waits for the save.
+    void refusedSaveTellsTheReason_data() {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("added with its payment") << true;
+        QTest::newRow("modified with its payment") << false;
+    }
+    void refusedSaveTellsTheReason() {
+        QFETCH(bool, adding);
+        if (!adding) addEntry(kOrderNo, QStringLiteral("KH1"));
+        TWXYW_QJDQXX* w = adding ? openEditor(QStringLiteral("1"), QStringLiteral("1"))
+                                 : openEditor(QStringLiteral("2"), QStringLiteral("1"), kOrderNo);
+        if (adding) {
+            w->ComboBox1->setEditText(QStringLiteral("其它"));
+            w->ComboBox3->setEditText(QStringLiteral("电视"));
+            w->ComboBox6->setCurrentIndex(1);
+        }
+        payment(QStringLiteral("30"), QStringLiteral("弃机支出"));
+        w->SpeedButton3Click();
+        w->Memo1->setPlainText(QString(wire::kStoredTextLimit / 3 + 1, QChar(0x7EF4)));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        w->SpeedButton1Click();
+        QCOMPARE(fx->dialogs->texts().size(), 2);
+        QCOMPARE(fx->dialogs->last().text,
+                 (adding ? QStringLiteral("添加弃机电器失败\n") : QStringLiteral("修改弃机电器失败\n"))
+                     + wire::storedTextTooLong());
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+        QVERIFY(w->isVisible());
+        QCOMPARE(fx->count(kTable), adding ? 0 : 1);
+        if (!adding) QCOMPARE(entry(kOrderNo, QStringLiteral("C_QJSM")), QString());
+        QCOMPARE(fx->count(kLedger), 0);
+        QCOMPARE(cash(), QStringLiteral("100.00"));
+        QVERIFY(fx->logRows().isEmpty());
+        w->SpeedButton2Click();
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("当前弃机信息没有保存，支出金额30元没有入账"));
     }
 
     void sale_data() {

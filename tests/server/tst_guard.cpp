@@ -244,7 +244,7 @@ private slots:
     void storedTextBounded() {
         QFETCH(QString, text);
         QFETCH(bool, fits);
-        const QString tooLong = QStringLiteral("保存的文字过长（超过 16384 字节，约 5461 个汉字）");
+        const QString tooLong = QStringLiteral("保存的文字过长（最多 16384 个字母或数字，约 5461 个汉字）");
         fx->exec(QStringLiteral("DELETE FROM %1").arg(kLog));
         auto c = client();
         const QString insert = QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'long')").arg(kLog);

@@ -919,7 +919,7 @@ private slots:
         QTest::addColumn<QString>("refused");
         const QString work = QStringLiteral("语句每一行的计算量超过服务器允许的上限");
         const QString memory = QStringLiteral("语句每一行需要的内存超过服务器允许的");
-        const QString stored = QStringLiteral("保存的文字过长（超过 16384 字节，约 5461 个汉字）");
+        const QString stored = QStringLiteral("保存的文字过长（最多 16384 个字母或数字，约 5461 个汉字）");
         const QVariantList pattern{QLatin1Char('%') + QString(253, QLatin1Char('a')) + QStringLiteral("b%")};
         QStringList columns = kOrderTexts.mid(0, 14);
         QTest::newRow("widest search") << QStringLiteral("SELECT ID FROM %1 WHERE %2").arg(kOrders, fuzzyWhere(columns)) << pattern

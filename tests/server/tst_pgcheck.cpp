@@ -342,7 +342,7 @@ private slots:
         QTest::addColumn<QString>("answer");
         const QString work = QStringLiteral("语句每一行的计算量超过服务器允许的上限，请改写");
         const QString memory = QStringLiteral("语句每一行需要的内存超过服务器允许的 64 MB，请改写");
-        const QString stored = QStringLiteral("保存的文字过长（超过 16384 字节，约 5461 个汉字）");
+        const QString stored = QStringLiteral("保存的文字过长（最多 16384 个字母或数字，约 5461 个汉字）");
         const QString division = QStringLiteral("SELECT CAST(CAST(? AS numeric) / CAST(? AS numeric) AS int8)");
         QTest::newRow("division of exponent literals")
             << "SELECT CAST(CAST('1e140000' AS numeric) / CAST('3.3e70000' AS numeric) AS text)" << QVariantList() << work << "";
@@ -407,7 +407,7 @@ private slots:
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<QString>("refused");  // on PostgreSQL
         QTest::addColumn<QString>("answer");
-        const QString stored = QStringLiteral("保存的文字过长（超过 16384 字节，约 5461 个汉字）");
+        const QString stored = QStringLiteral("保存的文字过长（最多 16384 个字母或数字，约 5461 个汉字）");
         const QVariantList huge{QStringLiteral("1e131000")};
         QTest::newRow("INSERT of a number sent")
             << "INSERT INTO {T} (C_BeiZhu) VALUES (CAST(? + CAST(0 AS numeric) AS text))" << huge << stored << "1";
