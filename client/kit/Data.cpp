@@ -260,6 +260,14 @@ QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStrin
     return storeUnder(q, first, tables, column, insert);
 }
 
+qint64 storedRowId(ClientDataSet* q, const QString& table, const QString& column, const QString& number) {
+    q->close();
+    q->query(QStringLiteral("SELECT ID FROM %1 WHERE %2 = ?").arg(table, column), {number});
+    const qint64 id = q->recordCount() > 0 ? q->fieldByName(QStringLiteral("ID")).asInteger() : 0;
+    q->close();
+    return id;
+}
+
 const QString kDocumentNumbers = QStringLiteral("GGMK_DanJuBianHao_SJB");
 
 QString storeUnderTakenNumber(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,

@@ -126,6 +126,12 @@ QString storeUnderNewNumber(const QString& number, const QString& table, const Q
 QString storeUnderNewNumber(ClientDataSet* q, const QString& number, const QStringList& tables, const QString& column,
                             const std::function<bool(const QString& number)>& insert);
 
+// The ID of the row of table that holds number in column, read through q
+// (0 when none does). Under the column's unique index a number just stored
+// is that row's alone: read in the transaction that stored it, this is the
+// new row's ID, by which it is changed from then on.
+qint64 storedRowId(ClientDataSet* q, const QString& table, const QString& column, const QString& number);
+
 // The document numbers held under one unique index across the tables that
 // share a kind of number (GGMK_DanJuBianHao_SJB: the cash book's "ZJ", the
 // loans' "JZ", the sales' "XS"): a number is taken by its row there, in the

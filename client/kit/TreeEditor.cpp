@@ -440,6 +440,11 @@ bool TreeEditor::confirmAdd(const QString& name) {
             if (!n.isEmpty()) CL_CaoZuoJiLu(windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
         });
         stored = !n.isEmpty();
+        // The number stored, which moved on when another row had the one shown.
+        if (stored && n != number) {
+            m_proposed = n;
+            m_number->setText(n);
+        }
     } else {
         stored = applyLogged(SQL, windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
     }

@@ -255,6 +255,7 @@ bool TWXYW_QJDQXX::store(bool adding) {
     }
     QString amount = QStringLiteral("0");
     QString stored = number;
+    qint64 id = m_id;
     try {
         cashbook::CashBook book;
         const cashbook::Operator op = cashbook::Operator::current();
@@ -265,6 +266,7 @@ bool TWXYW_QJDQXX::store(bool adding) {
                                        nowText(), I_KHID.trimmed()};
             stored = number;
             amount = QStringLiteral("0");
+            id = m_id;
             if (adding) {
                 // The entry first: the payment carries its number.
                 const auto insert = [&](const QString& n) {
@@ -281,6 +283,9 @@ bool TWXYW_QJDQXX::store(bool adding) {
                 else if (!insert(number))
                     stored.clear();
                 if (stored.isEmpty()) throw Refused{failed};
+                // From here on the new row is changed by its ID.
+                id = storedRowId(q, kTable, QStringLiteral("I_YWBH"), stored);
+                if (id == 0) throw Refused{failed};
             }
             qint64 cents = 0;
             if (m_payment) {
@@ -293,8 +298,8 @@ bool TWXYW_QJDQXX::store(bool adding) {
             }
             if (adding) {
                 if (m_payment) {
-                    q->exec(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET M_QJJE = ? WHERE I_YWBH = ?"),
-                            {amount, stored});
+                    q->exec(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET M_QJJE = ? WHERE ID = ?"),
+                            {amount, id});
                     if (q->rowsAffected() != 1) throw Refused{failed};
                 }
             } else {
@@ -307,7 +312,7 @@ bool TWXYW_QJDQXX::store(bool adding) {
                     paid = QStringLiteral(", M_QJJE = ") + money::textSql(sum);
                     params << cents << cents << cents << cents;
                 }
-                params << m_id;
+                params << id;
                 q->exec(QStringLiteral("UPDATE ") + kTable
                             + QStringLiteral(" SET C_YWLB = ?, C_DQBH = ?, C_DQLB = ?, C_DQPZ = ?, C_DQXH = ?, C_QJFS = ?, "
                                              "C_XJZT = ?, C_QJSM = ?, T_FSSJ = ?, I_KHID = ?")
@@ -315,7 +320,7 @@ bool TWXYW_QJDQXX::store(bool adding) {
                         params);
                 // A row deleted since it was shown is not modified.
                 if (q->rowsAffected() != 1) throw Refused{failed};
-                q->query(QStringLiteral("SELECT M_QJJE FROM ") + kTable + QStringLiteral(" WHERE ID = ?"), {m_id});
+                q->query(QStringLiteral("SELECT M_QJJE FROM ") + kTable + QStringLiteral(" WHERE ID = ?"), {id});
                 amount = q->fieldByName(QStringLiteral("M_QJJE")).asString();
                 q->close();
             }
@@ -344,6 +349,7 @@ bool TWXYW_QJDQXX::store(bool adding) {
         m_proposed = stored;
         Edit1->setText(stored);
     }
+    m_id = id;
     m_payment.reset();
     m_paid = amount;
     Edit2->setText(amount);

@@ -66,7 +66,7 @@ private:
     void save();
     bool store(bool adding);
 
-    qint64 m_id = 0;  // the row shown in modify mode
+    qint64 m_id = 0;  // the row shown in modify mode, or the one an add stored
     QString m_proposed;  // the number this window proposed
     // The expense confirmed in the payment dialog, booked with the save.
     std::optional<cashbook::Entry> m_payment;

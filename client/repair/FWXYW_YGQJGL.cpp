@@ -270,7 +270,9 @@ void TWXYW_YGQJGL::Button1Click() {
         ui::dialogs().message(QStringLiteral("您好"), pickup::refusalText(r, s), pickup::refusalIcon(r));
         return;
     }
+    // The number stored, which moved on when another slip had the one shown.
     DH = r.number;
+    Label2->setText(DH);
     if (!ui::ask(QStringLiteral("当前员工取件成功，是否新建取件单"))) {
         accept();
         return;

@@ -143,6 +143,9 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
                     return m_q->rowsAffected() == 1;
                 });
             if (number.isEmpty()) throw AppError(k.addFailure);
+            // From here on the new order is changed by its ID.
+            const qint64 orderId = storedRowId(m_q, repair::kOrders, QStringLiteral("I_YWBH"), number);
+            if (orderId == 0) throw AppError(k.addFailure);
             Saved::HeldBy heldBy;
             if (number != o.number) {
                 // Inside the bracket what held the proposal holds it still.
@@ -197,8 +200,8 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
             const auto follow = [&](const char* column, QString& held, const QString& stored) {
                 if (stored == held.trimmed()) return;
                 held = stored;
-                m_q->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE I_YWBH = ?").arg(repair::kOrders, QLatin1String(column)),
-                          {stored, number});
+                m_q->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(repair::kOrders, QLatin1String(column)),
+                          {stored, orderId});
                 if (m_q->rowsAffected() != 1) throw AppError(k.addFailure);
             };
             m_logs.clear();

@@ -87,9 +87,7 @@ QString createHeader(const Stage& stage, const Header& h, qint64* id) {
         return writer.rowsAffected() == 1;
     });
     if (stored.isEmpty()) return stored;
-    // The number just stored is this row's alone (the table's unique index).
-    writer.query(QStringLiteral("SELECT ID FROM ") + stage.headers + QStringLiteral(" WHERE C_CGDH = ?"), {stored});
-    if (writer.recordCount() > 0) *id = writer.fieldByName(QStringLiteral("ID")).asInteger();
+    *id = storedRowId(&writer, stage.headers, QStringLiteral("C_CGDH"), stored);
     return stored;
 }
 

@@ -160,7 +160,8 @@ void TestDepartments::numberTakenKeepsTheAdd() {
 
 // A child is refused once the selected node's parent path has 16 characters.
 // Another workstation stored the proposed number since it was shown: the
-// department is stored in that second past it, and told as added.
+// department is stored in that second past it, told as added, and its
+// number box shows the number stored.
 void TestDepartments::proposedNumberTakenMeanwhile() {
     tree->SpeedButton1Click();
     const QString proposed = tree->Edit1->text();
@@ -176,6 +177,7 @@ void TestDepartments::proposedNumberTakenMeanwhile() {
                         {proposed + QStringLiteral("-001")})
                  .toString(),
              QStringLiteral("分部"));
+    QCOMPARE(tree->Edit1->text(), proposed + QStringLiteral("-001"));
     QCOMPARE(fx->count(kTable), 2);
     QCOMPARE(fx->logRows().size(), 1);
 }

@@ -184,6 +184,7 @@ private slots:
         QCOMPARE(w->Edit1->text(), number);
         QCOMPARE(fx->count(kTable), takenMeanwhile ? 2 : 1);
         QCOMPARE(entry(number, QStringLiteral("M_QJJE")), QStringLiteral("30"));
+        if (takenMeanwhile) QCOMPARE(entry(proposed, QStringLiteral("M_QJJE")), QStringLiteral("0"));  // the other's, untouched
         QCOMPARE(entry(number, QStringLiteral("C_QJFS")), QStringLiteral("客户确定弃机"));
         QCOMPARE(entry(number, QStringLiteral("I_KHID")), QString());
         QCOMPARE(fx->count(kLedger, QStringLiteral("C_FPHM = ? AND C_XMMC = '弃机电器支出'"), {number}), 1);

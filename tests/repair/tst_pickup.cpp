@@ -152,6 +152,7 @@ private slots:
     void employeeGone();
     void failureHalfWay();
     void numberTakenMovesOn();
+    void numberTakenShownMovedOn();
     void lastUnitsAtOnce();
 };
 
@@ -410,6 +411,39 @@ void TestPickUp::numberTakenMovesOn() {
     QCOMPARE(r.number, QStringLiteral("QJ20260304080000-001"));
     QCOMPARE(fx->count(sales::kPickUpLines, QStringLiteral("C_DH = ?"), {r.number}), 1);
     QCOMPARE(warehouseHeld(QStringLiteral("P1")), QStringLiteral("3"));
+}
+
+// Another workstation stored a slip under the number shown here: 确定
+// stores this one under the next number of that second, and the window
+// shows that number while it tells the pick-up succeeded.
+void TestPickUp::numberTakenShownMovedOn() {
+    addStock(kW1, QStringLiteral("P1"), QStringLiteral("5"));
+    const QString proposed = w->Label2->text();
+    QVERIFY(proposed.startsWith(QLatin1String("QJ")));
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kPickUps +
+                 QStringLiteral(" (C_DH, C_CKID, C_YGXM, C_LXFS, M_HJJE, D_QJRQ, T_FSSJ, C_BZ) "
+                                "VALUES (?, '9', '他人', '', '1.00', '2026-03-04', '2026-03-04 08:00:00', '')"),
+             {proposed});
+    chooseEmployee();
+    add(line(QStringLiteral("P1"), QStringLiteral("2")));
+    w->DateTimePicker1->setDate(QDate(2026, 3, 4));
+    QString shownWhenTold;
+    fx->dialogs->onQuestion([&](const QString& text) {
+        if (text != QStringLiteral("当前员工取件成功，是否新建取件单")) return true;
+        shownWhenTold = w->Label2->text();
+        return false;
+    });
+    w->Button1->click();
+    fx->dialogs->onQuestion(nullptr);
+    const QString stored = proposed + QStringLiteral("-001");
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"当前员工是否取件当前产品", "当前员工取件成功，是否新建取件单"}));
+    QCOMPARE(shownWhenTold, stored);
+    QCOMPARE(w->DH, stored);
+    QCOMPARE(headers(), (QStringList{proposed + "|9|他人||1.00|2026-03-04|",
+                                     stored + "|" + employeeNo + "|王工||25.00|2026-03-04|"}));
+    QCOMPARE(slipLines(), QStringList{stored + "|" + holder + "||P1|皮带P1|A型|条|12.5|2||备P1"});
+    QCOMPARE(warehouseHeld(QStringLiteral("P1")), QStringLiteral("3"));
+    QCOMPARE(fx->logRows(), QStringList{"员工取件管理|" + QString(DbFixture::kAdminName) + "员工取件，单号:" + stored + "|取件成功"});
 }
 
 // Workstations in threads, each with its own session, picking one unit each
