@@ -24,6 +24,7 @@
 #include <chrono>
 #include <limits>
 #include <malloc.h>
+#include <utility>
 
 using namespace wire;
 
@@ -75,6 +76,9 @@ const QString kOutOfMemoryAlone = QStringLiteral("服务器内存不足，本条
 const QString kOutOfMemoryOpen =
     QStringLiteral("服务器内存不足，本条语句未能完成，没有做任何修改；本次事务仍未结束，可以继续操作或撤销");
 const QString kOutOfMemoryEnded = QStringLiteral("服务器内存不足，本次事务已撤销，没有保存任何内容，请重新操作");
+// SQLite rolled back the transaction for another reason (a full or failing
+// disk, an interrupt).
+const QString kSqliteEnded = QStringLiteral("数据库撤销了本次事务，没有保存任何内容，请重新操作");
 
 // What the values of a request come to, about as they are sent on.
 qint64 valueBytes(const Request& req) {
@@ -159,6 +163,53 @@ struct TServerMethods1::HeldTurn {
         }
         if (owner) owner->m_turnEndsMs = 0;
     }  // the turn ends after the rollback
+};
+
+// SQLite: a client's write runs in a savepoint of its own, and a row it was
+// about to store with a text over kMaxStoredText (a value it made: `||`,
+// strftime, group_concat; SessionDb::textsTooLong) undoes it whole and it
+// is refused in the words of a value sent too long. Outside a session
+// transaction the savepoint is the statement's transaction, committed only
+// once the rows are known to fit. Another error undoes it as well.
+struct TServerMethods1::StoredTexts {
+    TServerMethods1* owner = nullptr;
+    quint64 before = 0;
+    bool outer = false;  // the savepoint began the transaction
+    StoredTexts() = default;
+    StoredTexts(const StoredTexts&) = delete;
+    StoredTexts& operator=(const StoredTexts&) = delete;
+    bool open(TServerMethods1* o, sqlite3_stmt* stmt, QString* error) {
+        if (!stmt || sqlite3_stmt_readonly(stmt)) return true;
+        outer = !o->m_ctx.db->inTransaction();
+        if (!o->run(QStringLiteral("SAVEPOINT qv_write"), error)) return false;
+        owner = o;
+        before = o->m_ctx.db->textsTooLong();
+        return true;
+    }
+    // After the statement ran: what it wrote stays, or its refusal.
+    bool keep(QString* error) {
+        if (!owner) return true;
+        if (owner->m_ctx.db->textsTooLong() != before) {
+            *error = wire::storedTextTooLong();
+            return false;
+        }
+        TServerMethods1* o = std::exchange(owner, nullptr);
+        if (o->run(QStringLiteral("RELEASE qv_write"), error)) return true;
+        QString ignored;
+        if (outer && o->m_ctx.db->inTransaction()) o->run(QStringLiteral("ROLLBACK"), &ignored);
+        return false;
+    }
+    ~StoredTexts() {
+        // SQLite may have rolled the transaction back itself.
+        if (!owner || !owner->m_ctx.db->inTransaction()) return;
+        QString ignored;
+        if (outer) {
+            owner->run(QStringLiteral("ROLLBACK"), &ignored);
+            return;
+        }
+        owner->run(QStringLiteral("ROLLBACK TO qv_write"), &ignored);
+        owner->run(QStringLiteral("RELEASE qv_write"), &ignored);
+    }
 };
 
 TServerMethods1::TServerMethods1(const QString& dir, const SessionContext& ctx) : m_dir(dir), m_ctx(ctx) {}
@@ -246,7 +297,7 @@ bool TServerMethods1::endTransactionSqliteEnded() {
     m_inSessionTransaction = false;
     endTurn();
     m_txEnded = true;
-    m_txEndedText = m_outOfMemory ? kOutOfMemoryEnded : QStringLiteral("数据库撤销了本次事务，没有保存任何内容，请重新操作");
+    m_txEndedText = m_outOfMemory ? kOutOfMemoryEnded : kSqliteEnded;
     return true;
 }
 
@@ -759,7 +810,11 @@ QByteArray TServerMethods1::queryOnce(const Request& req, bool* runAgain) {
     if (turn.held()) QV_WATCH_TURN(watch);
     if (sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr) {
         st.q->finish();
-        return sqliteRows(stmt, req.params, st.work, &watch, watchByTx, runAgain);
+        StoredTexts texts;  // ends before the turn
+        if (!texts.open(this, stmt, &err)) return failurePayload(err);
+        const QByteArray out = sqliteRows(stmt, req.params, st.work, &watch, watchByTx, runAgain);
+        if (!out.isEmpty() && out.at(0) == 0 && !texts.keep(&err)) return failurePayload(err);
+        return out;
     }
     const QByteArray out = driverRows(st, &watch, watchByTx, runAgain);
     if (turn.open && !out.isEmpty() && out.at(0) == 0 && !turn.commit(&err)) return failurePayload(err);
@@ -1007,6 +1062,8 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     if (turn.held()) QV_WATCH_TURN(watch);
     QSqlQuery& q = st.own ? *st.own : *st.q;
     sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
+    StoredTexts texts;  // ends before the turn
+    if (!texts.open(this, stmt, &err)) return failure(err);
     SqliteValueBound bound(stmt, stmt ? sqliteReadBound(stmt, req.params) : 0, st.work);
     m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
@@ -1027,7 +1084,7 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     Reply r;
     r.affected = st.checked && st.checked->rows ? (q.next() ? q.value(0).toInt() : 0) : q.numRowsAffected();
     q.finish();
-    if (!turn.commit(&err)) return failure(err);
+    if (!texts.keep(&err) || !turn.commit(&err)) return failure(err);
     return r;
 }
 
@@ -1238,8 +1295,18 @@ Reply TServerMethods1::apply(const Request& req) {
         }
         for (int k = 0; k < values.size(); ++k) q->bindValue(k, values.at(k));
         m_reached = Reached::Statement;
-        if (!q->exec()) {
-            const QString text = statementError(q->lastError(), int(watch.fired()), watchByTx);
+        const bool ran = q->exec();
+        const QString text = ran ? QString() : statementError(q->lastError(), int(watch.fired()), watchByTx);
+        // SQLite rolled the transaction back itself (out of its memory, a
+        // full disk, a client gone): the changes after it would each commit
+        // on their own. Nothing of the apply is kept, and it is told so; in
+        // a session transaction as any statement then. One stopped at its
+        // time limit undoes the rest below.
+        if (!m_ctx.db->isPostgres() && !m_ctx.db->inTransaction() && !m_timedOut) {
+            q->finish();
+            return failure(m_outOfMemory ? kOutOfMemoryEnded : kSqliteEnded);
+        }
+        if (!ran) {
             if (m_ended) {
                 // Not a refused row: the work went with the connection.
                 q->finish();

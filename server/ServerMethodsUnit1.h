@@ -78,6 +78,7 @@ public:
 private:
     struct Statement;
     struct HeldTurn;
+    struct StoredTexts;
     QByteArray query(const wire::Request& req);
     QByteArray queryOnce(const wire::Request& req, bool* runAgain);
     wire::Reply execute(const wire::Request& req);

@@ -225,7 +225,7 @@ bool SessionDb::setUp(QString* error) {
         return true;
     }
     h->lite = sqliteHandle(m_db);
-    return guardSqliteConnection(m_db, error, &m_deadline);
+    return guardSqliteConnection(m_db, error, &m_deadline, &m_textsTooLong);
 }
 
 void SessionDb::release() {

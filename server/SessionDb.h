@@ -107,6 +107,9 @@ public:
     // (drop()). For the session's thread, once the statement is over.
     void settleCancel(int waitMs);
 
+    // SQLite: how many rows the connection's writes were about to store
+    // with a text over kMaxStoredText so far (see guardSqliteConnection).
+    quint64 textsTooLong() const { return m_textsTooLong; }
     // The deadline of a Deadline alive now has passed.
     bool deadlinePassed() const;
     // SQLite ends the connection's statements once timeoutMs (0: none) has
@@ -145,6 +148,7 @@ private:
     int m_timeoutMs = -1;  // statement_timeout in force on PostgreSQL
     int m_idleMs = -1;     // idle_in_transaction_session_timeout in force
     std::atomic<qint64> m_deadline{0};  // steady clock, ns; 0: none
+    quint64 m_textsTooLong = 0;         // SQLite's pre-update hook counts here
     std::atomic<bool> m_cancelled{false};
     std::mutex m_cancelMutex;
     std::shared_future<void> m_cancelSent;  // the last cancel sent, delivered when ready

@@ -14,6 +14,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <list>
@@ -409,6 +410,28 @@ void trimOfASet(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 
+// A row about to be inserted, or updated, with a text longer than a
+// workstation may store that the row did not hold before (an update of
+// other columns keeps what the row has). A blob is no text: pictures
+// are stored whole.
+void storedTexts(void* tooLong, sqlite3* h, int op, const char*, const char*, sqlite3_int64, sqlite3_int64) {
+    if (op != SQLITE_INSERT && op != SQLITE_UPDATE) return;
+    const int n = sqlite3_preupdate_count(h);
+    for (int i = 0; i < n; ++i) {
+        sqlite3_value* v = nullptr;
+        if (sqlite3_preupdate_new(h, i, &v) != SQLITE_OK || !v || sqlite3_value_type(v) != SQLITE_TEXT) continue;
+        const int bytes = sqlite3_value_bytes(v);
+        if (bytes <= kMaxStoredText) continue;
+        sqlite3_value* old = nullptr;
+        if (op == SQLITE_UPDATE && sqlite3_preupdate_old(h, i, &old) == SQLITE_OK && old &&
+            sqlite3_value_type(old) == SQLITE_TEXT && sqlite3_value_bytes(old) == bytes &&
+            std::memcmp(sqlite3_value_text(old), sqlite3_value_text(v), size_t(bytes)) == 0)
+            continue;
+        ++*static_cast<quint64*>(tooLong);
+        return;
+    }
+}
+
 // Ends a statement once *deadline (steady clock, ns; 0: none) has passed,
 // between the steps of the statement as well as within one, so that the
 // rows a caller fetches one by one are bounded too.
@@ -609,7 +632,7 @@ QString valueTooLongForStatement(int bound) {
     return QStringLiteral("语句涉及的值过大（超过 %1 字节），请改写或分开查询").arg(bound);
 }
 
-bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline) {
+bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline, quint64* textsTooLong) {
     sqlite3* h = sqliteHandle(db);
     if (!h) {
         *error = QStringLiteral("无法取得数据库连接");
@@ -644,6 +667,7 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
         return false;
     }
     if (deadline) sqlite3_progress_handler(h, kProgressSteps, pastDeadline, deadline);
+    if (textsTooLong) sqlite3_preupdate_hook(h, storedTexts, textsTooLong);
     return true;
 }
 

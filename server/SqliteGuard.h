@@ -18,8 +18,14 @@ struct sqlite3_stmt;
 // altering anything, no attaching files), no pragma that changes files, the
 // journal or the schema; defensive mode on; no extensions or functions
 // beyond the plain ones; bounded values, texts and memory. With deadline,
-// a statement ends once that (steady clock, ns; 0: none) has passed.
-bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr);
+// a statement ends once that (steady clock, ns; 0: none) has passed. With
+// textsTooLong, every row a write is about to store with a text longer
+// than kMaxStoredText (a value it did not have before) adds one to it: a
+// text a statement makes (`||`, strftime, group_concat) is only known as
+// its row is written, and the server undoes the statement (SQLite's
+// pre-update hook looks, it cannot refuse).
+bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr,
+                           quint64* textsTooLong = nullptr);
 // The connection's SQLite handle; null for another driver.
 sqlite3* sqliteHandle(const QSqlDatabase& db);
 // The deadline given to guardSqliteConnection has passed.

@@ -269,6 +269,101 @@ private slots:
                  int(text.size()));
     }
 
+    // A text a write makes is bounded as one it is sent: joined from two
+    // values, a strftime format repeated, a group_concat of stored rows, a
+    // stored text joined to a value. The write is refused in the same
+    // words and nothing of it stays, alone or in a bracket (which goes on);
+    // a text at the bound, another column of a row whose text is longer
+    // (stored before the bound), and a picture are stored.
+    void computedTextBounded_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<bool>("fits");
+        const QString half(kMaxStoredText / 2, QLatin1Char('h'));
+        const QString full(kMaxStoredText, QLatin1Char('f'));
+        QTest::newRow("two values joined") << QStringLiteral("INSERT INTO {T} (C_BeiZhu, C_ChuLiJieGuo) VALUES (? || ?, 'made')")
+                                           << QVariantList{full, full} << false;
+        QTest::newRow("two values joined, at the bound")
+            << QStringLiteral("INSERT INTO {T} (C_BeiZhu, C_ChuLiJieGuo) VALUES (? || ?, 'made')") << QVariantList{half, half}
+            << true;
+        QTest::newRow("a byte over, in Chinese")
+            << QStringLiteral("INSERT INTO {T} (C_BeiZhu, C_ChuLiJieGuo) VALUES (? || ?, 'made')")
+            << QVariantList{QString(kMaxStoredText / 3, QChar(0x7EF4)), QStringLiteral("ab")} << false;
+        QTest::newRow("strftime of a long format")
+            << QStringLiteral("INSERT INTO {T} (C_BeiZhu, C_ChuLiJieGuo) VALUES (strftime(?, 'now'), 'made')")
+            << QVariantList{QStringLiteral("%f").repeated(8000)} << false;
+        QTest::newRow("group_concat of stored rows")
+            << QStringLiteral("INSERT INTO {T} (C_BeiZhu, C_ChuLiJieGuo) SELECT group_concat(C_BeiZhu, ''), 'made' FROM {T} "
+                              "WHERE C_YuanGongID = 'g'")
+            << QVariantList() << false;
+        QTest::newRow("a short row, then a long one")
+            << QStringLiteral("INSERT INTO {T} (C_BeiZhu, C_ChuLiJieGuo) SELECT C_BeiZhu || CASE WHEN ID = (SELECT max(ID) FROM {T} "
+                              "WHERE C_YuanGongID = 'g') THEN ? ELSE '' END, 'made' FROM {T} WHERE C_YuanGongID = 'g' ORDER BY ID")
+            << QVariantList{full} << false;
+        QTest::newRow("a stored text joined to a value")
+            << QStringLiteral("UPDATE {T} SET C_BeiZhu = C_BeiZhu || ?, C_ChuLiJieGuo = 'made' WHERE C_YuanGongID = 'u'")
+            << QVariantList{half} << false;
+        QTest::newRow("every row joined to a value")
+            << QStringLiteral("UPDATE {T} SET C_BeiZhu = C_BeiZhu || ?, C_ChuLiJieGuo = 'made'") << QVariantList{full.left(7000)}
+            << false;
+        QTest::newRow("another column of a row with a longer text")
+            << QStringLiteral("UPDATE {T} SET C_ChuLiJieGuo = 'made' WHERE C_YuanGongID = 'old'") << QVariantList() << true;
+        QTest::newRow("a picture") << QStringLiteral("INSERT INTO YGJBZL_YuanGongJibenXinXi_SJB (C_XingMing, V_XiangPian) VALUES ('made', ?)")
+                                   << QVariantList{QByteArray(3 << 20, 'p')} << true;
+    }
+    void computedTextBounded() {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(bool, fits);
+        if (fx->postgres()) QSKIP("PostgreSQL refuses these texts as it reads them (tst_pgcheck)");
+        sql.replace(QStringLiteral("{T}"), kLog);
+        const QString tooLong = QStringLiteral("保存的文字过长（最多 16384 个字母或数字，约 5461 个汉字）");
+        // What the log's notes come to, and the longest (in bytes).
+        const auto notes = [&] {
+            return fx->scalar(QStringLiteral("SELECT count(*) || ' ' || max(length(CAST(C_BeiZhu AS BLOB))) FROM %1").arg(kLog))
+                .toString();
+        };
+        for (const bool bracket : {false, true}) {
+            fx->reset();
+            auto c = client();  // a session on the new file
+            for (int i = 0; i < 3; ++i)
+                fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) VALUES ('g', ?)").arg(kLog), {QString(6000, QLatin1Char('g'))});
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) VALUES ('u', ?)").arg(kLog), {QString(10000, QLatin1Char('u'))});
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) VALUES ('old', ?)").arg(kLog), {QString(20000, QLatin1Char('o'))});
+            const QString before = notes();
+            if (bracket) {
+                c->begin();
+                c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_YuanGongID) VALUES ('held')").arg(kLog));
+            }
+            QString told = QStringLiteral("stored");
+            try {
+                c->execute(QStringLiteral("SQL"), sql, values);
+            } catch (const WireError& e) {
+                told = e.message();
+            }
+            if (bracket) {
+                c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_YuanGongID) VALUES ('after')").arg(kLog));
+                c->commit();
+                QCOMPARE(fx->count(kLog, QStringLiteral("C_YuanGongID IN ('held', 'after')")), 2);
+            }
+            QCOMPARE(told, fits ? QStringLiteral("stored") : tooLong);
+            const qint64 longest = fx->scalar(QStringLiteral("SELECT max(length(CAST(C_BeiZhu AS BLOB))) FROM %1 WHERE C_YuanGongID "
+                                                             "IS NOT 'old'").arg(kLog)).toLongLong();
+            QVERIFY2(longest <= kMaxStoredText, qPrintable(QString::number(longest)));
+            if (fits && values.value(0).typeId() == QMetaType::QByteArray) {
+                QCOMPARE(fx->count(QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB"),
+                                   QStringLiteral("C_XingMing = 'made' AND length(V_XiangPian) = 3145728")),
+                         1);
+            } else if (fits) {
+                QVERIFY(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'made'")) > 0);
+            } else {
+                QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'made'")), 0);
+                QCOMPARE(notes().section(QLatin1Char(' '), 1), before.section(QLatin1Char(' '), 1));
+                QCOMPARE(fx->count(kLog), before.section(QLatin1Char(' '), 0, 0).toInt() + (bracket ? 2 : 0));
+            }
+        }
+    }
+
     // The connection's authorizer itself, past the server's check of the
     // text: what makes, drops or alters anything is not even prepared,
     // while the same text prepares on a connection without it.

@@ -1244,6 +1244,69 @@ private slots:
         QCOMPARE(otherBracket(), QString());
     }
 
+    // An apply whose change outgrows SQLite's heap, which rolls back the
+    // apply's transaction: the apply stops there, nothing of it is stored
+    // (not the changes before, nor those after, which would each commit
+    // on their own) and it is told in words; in a bracket, as any
+    // statement that ended the transaction, at every request until the
+    // rollback. SQLite's heap limit is lowered here to a few MB over what it
+    // holds; the picture takes more.
+    void outOfMemoryEndsTheApply_data() {
+        QTest::addColumn<bool>("bracket");
+        QTest::newRow("alone") << false;
+        QTest::newRow("in a bracket") << true;
+    }
+    void outOfMemoryEndsTheApply() {
+        QFETCH(bool, bracket);
+        if (fx->postgres()) QSKIP("SQLite's own heap");
+        const QString staff = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
+        const QString told = QStringLiteral("服务器内存不足，本次事务已撤销，没有保存任何内容，请重新操作");
+        const auto insert = [](const QString& name, const QVariant& picture = QVariant()) {
+            Change c;
+            c.kind = ChangeKind::Insert;
+            c.fields << ChangeField{QStringLiteral("C_XingMing"), FieldType::String, false, true, QVariant(), name};
+            if (picture.isValid())
+                c.fields << ChangeField{QStringLiteral("V_XiangPian"), FieldType::Bytes, false, true, QVariant(), picture};
+            return c;
+        };
+        auto a = client();
+        if (bracket) {
+            a->begin();
+            a->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_XingMing) VALUES ('held')").arg(staff));
+        }
+        // The dataset's table, from the text it was read with.
+        a->query(QStringLiteral("SQL"), QStringLiteral("SELECT * FROM %1 WHERE ID = 0").arg(staff));
+        const QVector<Change> changes = {insert(QStringLiteral("first")), insert(QStringLiteral("picture"), QByteArray(12 << 20, 'p')),
+                                         insert(QStringLiteral("third"))};
+        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1), hard = sqlite3_hard_heap_limit64(-1);
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (8 << 20));
+        QString first;
+        try {
+            const ApplyResult r = a->apply(QStringLiteral("SQL"), changes, 10);
+            first = QStringLiteral("%1 errors").arg(r.errorCount);
+        } catch (const WireError& e) {
+            first = e.message();
+        }
+        sqlite3_hard_heap_limit64(hard);
+        sqlite3_soft_heap_limit64(soft);
+        QCOMPARE(first, told);
+        if (bracket) {
+            try {
+                a->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_XingMing) VALUES ('late')").arg(staff));
+                QFAIL("a statement ran after the transaction ended");
+            } catch (const WireError& e) {
+                QCOMPARE(e.message(), told);
+            }
+            a->rollback();
+        }
+        QCOMPARE(fx->count(staff, QStringLiteral("C_XingMing IN ('held', 'first', 'picture', 'third', 'late')")), 0);
+        // The turn went with it, and the session works on.
+        QCOMPARE(otherBracket(), QString());
+        const ApplyResult r = a->apply(QStringLiteral("SQL"), {insert(QStringLiteral("again"))}, 0);
+        QCOMPARE(r.errorCount, 0);
+        QCOMPARE(fx->count(staff, QStringLiteral("C_XingMing = 'again'")), 1);
+    }
+
     // PostgreSQL keeps a hashed sub-plan and a hashed set operation in
     // memory whatever its settings, and each row of a recursion is cheap:
     // such a form over a recursion is refused as it is read, inside a
