@@ -120,7 +120,12 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
             // A host that does not answer would hold a session for the
             // system's own wait (minutes): a request while the database is
             // out of reach is told so within this.
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            // A hash join keeps a batch of one key's rows in memory, however
+            // many, as it cannot split it; a sort or a merge join spills. Set
+            // at the connection's start, the setting is what RESET and
+            // DISCARD ALL go back to, and a client can send neither SET nor
+            // set_config.
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c enable_hashjoin=off'"));
             ok = db.open();
             if (!ok) *error = sqlErrorText(db.lastError());
         } else {
