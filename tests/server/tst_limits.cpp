@@ -1265,6 +1265,17 @@ private slots:
                               "WHERE b.ID + b.ID = b.ID * 2 AND b.ID * 3 = b.ID + b.ID + b.ID) s ON s.k = a.C_YuanGongID")
                    .arg(kLog)
             << QVariantList{QString(16000, QLatin1Char('v'))} << QString();
+        // Hashed even when hash joins are off: a FULL JOIN has no other plan
+        // as cheap when the other side is a product of many rows.
+        QTest::newRow("FULL JOIN of a product of stored texts")
+            << 50 << int(kMaxStoredText) << 60000
+            << QStringLiteral("SELECT max(length(s.t)) AS n FROM (SELECT CAST(a.ID AS text) || CAST(b.ID AS text) || CAST(c.ID AS text) AS k "
+                              "FROM %1 a, %1 b, %1 c) o FULL JOIN "
+                              "(SELECT x.C_YuanGongID || y.C_YuanGongID AS k, COALESCE(x.C_BeiZhu || y.C_BeiZhu || z.C_BeiZhu, '') AS t "
+                              "FROM %1 x, %1 y, %1 z WHERE x.C_YuanGongID = 'b' AND y.C_YuanGongID = 'b' AND z.C_YuanGongID = 'b' "
+                              "AND x.ID + y.ID = y.ID + x.ID AND y.ID + z.ID = z.ID + y.ID AND x.ID + z.ID = z.ID + x.ID) s ON s.k = o.k")
+                   .arg(kLog)
+            << QVariantList() << QStringLiteral("语句中有不支持的写法（FULL JOIN）");
     }
     void hashJoinOfOneKeyBounded() {
         QFETCH(int, rows);
