@@ -1285,7 +1285,7 @@ private slots:
         QFETCH(QVariantList, values);
         QFETCH(QString, refused);
         if (!fx->postgres()) QSKIP("PostgreSQL's plans");
-        setLimit("StatementTimeoutSeconds", QStringLiteral("10"));
+        setLimit("StatementTimeoutSeconds", QStringLiteral("15"));
         fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) SELECT 'b', repeat('a', %2) FROM generate_series(1, %3)")
                      .arg(kLog)
                      .arg(textBytes)
