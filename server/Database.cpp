@@ -120,10 +120,15 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
             // A host that does not answer would hold a session for the
             // system's own wait (minutes): a request while the database is
             // out of reach is told so within this.
-            // JIT compiling a statement's expressions takes some 80 MB and a
-            // second before its first row, where no cancel reaches, once
-            // its plan looks costly enough: the shop's statements never are.
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c jit=off'"));
+            // Set at the connection's start, these are what RESET and DISCARD
+            // ALL go back to, and a client can send neither SET nor
+            // set_config. JIT compiling a statement's expressions takes some
+            // 80 MB and a second before its first row, where no cancel
+            // reaches, once its plan looks costly enough: the shop's
+            // statements never are. A hash join keeps a batch of one key's
+            // rows in memory, however many, as it cannot split it; a sort or
+            // a merge join spills.
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c jit=off -c enable_hashjoin=off'"));
             ok = db.open();
             if (!ok) *error = sqlErrorText(db.lastError());
         } else {

@@ -488,6 +488,11 @@ private:
             const PgQuery__JoinExpr* j = n->join_expr;
             if (j->alias || j->join_using_alias || !j->larg || !j->rarg)
                 return refuse(QStringLiteral("语句中有不支持的写法（JOIN 的别名）"));
+            // PostgreSQL plans a hash join for a FULL JOIN even when hash
+            // joins are off, and such a join keeps a batch of one key's rows
+            // in memory, however many. The shop writes none.
+            if (j->jointype == PG_QUERY__JOIN_TYPE__JOIN_FULL)
+                return refuse(QStringLiteral("语句中有不支持的写法（FULL JOIN）"));
             Level join;
             Names left, right, merged;
             fromEntry(j->larg, &join, &left);

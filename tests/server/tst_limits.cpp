@@ -12,6 +12,7 @@
 #include "server/WriteTurns.h"
 #include "platform/ini/IniFile.h"
 #include "support/BackendMemoryGuard.h"
+#include <memory>
 #include "support/Sanitizer.h"
 #include "support/DbFixture.h"
 #include "support/RawClient.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1401,6 +1403,109 @@ private slots:
         QCOMPARE(fx->count(kWages, QStringLiteral("C_XM = 'b'")), 1);
         QCOMPARE(guard.ended(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
+    }
+
+    // PostgreSQL 15 cannot split a hash join's batch of one key, and the
+    // hashed side may be a product of rows, not a table: such a join kept
+    // GBs in one process. The server's connections plan no hash join, so
+    // what each form holds is bounded by work_mem (a sort, a material spills,
+    // temp_file_limit ends it) or by the time limit: each is refused or ends
+    // with no database process past 512 MB (one past 1.5 GB is ended), and
+    // the plan through the server's connection settings has no Hash node.
+    // The key 'b' falls in the batch kept in memory.
+    void hashJoinOfOneKeyBounded_data() {
+        QTest::addColumn<int>("rows");        // log rows of the one key
+        QTest::addColumn<int>("textBytes");   // each row's stored text
+        QTest::addColumn<int>("others");      // log rows of keys of their own
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("three-way product of stored texts")
+            << 50 << int(kMaxStoredText) << 0
+            << QStringLiteral("SELECT max(length(s.t)) AS n FROM %1 a CROSS JOIN %1 b LEFT JOIN "
+                              "(SELECT x.C_YuanGongID || y.C_YuanGongID AS k, COALESCE(x.C_BeiZhu || y.C_BeiZhu || z.C_BeiZhu, '') AS t "
+                              "FROM %1 x, %1 y, %1 z WHERE x.ID + y.ID = y.ID + x.ID AND y.ID + z.ID = z.ID + y.ID "
+                              "AND x.ID + z.ID = z.ID + x.ID) s ON s.k = a.C_YuanGongID || b.C_YuanGongID")
+                   .arg(kLog)
+            << QVariantList() << QString();
+        QTest::newRow("a value sent over a large table")
+            << 60000 << 1 << 0
+            << QStringLiteral("SELECT max(length(s.t)) AS n FROM %1 a LEFT JOIN "
+                              "(SELECT b.C_YuanGongID AS k, COALESCE(? || b.C_BeiZhu, '') AS t FROM %1 b "
+                              "WHERE b.ID + b.ID = b.ID * 2 AND b.ID * 3 = b.ID + b.ID + b.ID) s ON s.k = a.C_YuanGongID")
+                   .arg(kLog)
+            << QVariantList{QString(16000, QLatin1Char('v'))} << QString();
+        // Hashed even when hash joins are off: a FULL JOIN has no other plan
+        // as cheap when the other side is a product of many rows.
+        QTest::newRow("FULL JOIN of a product of stored texts")
+            << 50 << int(kMaxStoredText) << 60000
+            << QStringLiteral("SELECT max(length(s.t)) AS n FROM (SELECT CAST(a.ID AS text) || CAST(b.ID AS text) || CAST(c.ID AS text) AS k "
+                              "FROM %1 a, %1 b, %1 c) o FULL JOIN "
+                              "(SELECT x.C_YuanGongID || y.C_YuanGongID AS k, COALESCE(x.C_BeiZhu || y.C_BeiZhu || z.C_BeiZhu, '') AS t "
+                              "FROM %1 x, %1 y, %1 z WHERE x.C_YuanGongID = 'b' AND y.C_YuanGongID = 'b' AND z.C_YuanGongID = 'b' "
+                              "AND x.ID + y.ID = y.ID + x.ID AND y.ID + z.ID = z.ID + y.ID AND x.ID + z.ID = z.ID + x.ID) s ON s.k = o.k")
+                   .arg(kLog)
+            << QVariantList() << QStringLiteral("语句中有不支持的写法（FULL JOIN）");
+    }
+    void hashJoinOfOneKeyBounded() {
+        QFETCH(int, rows);
+        QFETCH(int, textBytes);
+        QFETCH(int, others);
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, refused);
+        if (!fx->postgres()) QSKIP("PostgreSQL's plans");
+        setLimit("StatementTimeoutSeconds", QStringLiteral("15"));
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) SELECT 'b', repeat('a', %2) FROM generate_series(1, %3)")
+                     .arg(kLog)
+                     .arg(textBytes)
+                     .arg(rows));
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID) SELECT CAST(g AS text) FROM generate_series(1, %2) g").arg(kLog).arg(others));
+        fx->exec(QStringLiteral("ANALYZE %1").arg(kLog));
+        // Every session's connection, a renewed one too, keeps the setting.
+        for (int session = 0; session < 2; ++session)
+            QCOMPARE(client()->query(QStringLiteral("SQL"), QStringLiteral("SHOW enable_hashjoin")).rows.value(0).value(0).toString(),
+                     QStringLiteral("off"));
+        if (refused.isEmpty()) {
+            QString err;
+            const QString name = QStringLiteral("qv-test-explain");
+            QVERIFY2(openDatabase(readDbSettings(fx->dir()), fx->dir(), name, &err), qPrintable(err));
+            auto gone = qScopeGuard([&] { QSqlDatabase::removeDatabase(name); });
+            QString text = sql;
+            if (!values.isEmpty()) text.replace(QLatin1Char('?'), QLatin1Char('\'') + values.first().toString() + QLatin1Char('\''));
+            QStringList plan;
+            {
+                QSqlQuery q(QSqlDatabase::database(name));
+                QVERIFY2(q.exec(QStringLiteral("EXPLAIN ") + text), qPrintable(sqlErrorText(q.lastError())));
+                while (q.next()) plan << q.value(0).toString();
+            }
+            QSqlDatabase::database(name).close();
+            QVERIFY2(!plan.join(QLatin1Char('\n')).contains(QRegularExpression(QStringLiteral("\\bHash\\b"))),
+                     qPrintable(plan.join(QLatin1Char('\n'))));
+        }
+        auto guard = std::make_unique<BackendMemoryGuard>(fx->db().databaseName());
+        QVERIFY(guard->watching());
+        QString told = QStringLiteral("answered");
+        try {
+            client()->query(QStringLiteral("SQL"), sql, values);
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 30000);
+        const qint64 peak = guard->largestGrowth();
+        const int ended = guard->ended();
+        guard.reset();
+        qInfo("told: %s; largest growth of a database process %lld MB", qPrintable(told.left(80)), peak >> 20);
+        if (!refused.isEmpty()) QVERIFY2(told.startsWith(refused), qPrintable(told));
+        QCOMPARE(ended, 0);
+        QVERIFY2(peak < (qint64(512) << 20), qPrintable(QString::number(peak >> 20)));
+        // The session works on.
+        QCOMPARE(client()
+                     ->query(QStringLiteral("SQL"), QStringLiteral("SELECT count(*) AS n FROM %1 WHERE C_YuanGongID = 'b'").arg(kLog))
+                     .rows.value(0)
+                     .value(0)
+                     .toInt(),
+                 rows);
     }
 
     // A statement PostgreSQL does not stop when cancelled: its connection
