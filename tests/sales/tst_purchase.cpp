@@ -473,7 +473,7 @@ void TestPurchase::stockInPaidRefused() {
     slip.Edit7->setText(paid);
     slip.SpeedButton6->click();
     QCOMPARE(fx->dialogs->texts(), QStringList{message});
-    QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
     QCOMPARE(fx->count(sales::kStock) + fx->count(sales::kStockIns) + fx->count(sales::kStockInLines), 0);
     QCOMPARE(fx->count(sales::kPurchases), 1);
     QCOMPARE(fx->count(sales::kPurchaseLines), 1);
