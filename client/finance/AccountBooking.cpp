@@ -1,6 +1,7 @@
 #include "client/finance/AccountBooking.h"
 
 #include "client/finance/FCWGL_GSZHXX.h"
+#include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "client/kit/Frame.h"
@@ -24,7 +25,7 @@ void CL_ZhiLiu(const AccountFlow& f) {
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {f.accountId.trimmed(), f.number.trimmed(), f.kind.trimmed(), f.description.trimmed(),
                         amountText(f.outCents), amountText(f.inCents), nowText(), session::operatorName().trimmed(),
-                        todayText(), f.remark.trimmed()});
+                        todayText(), logText(f.remark)});
 }
 
 void printSlip(const QString& templateName, const QStringList& lines) {

@@ -19,7 +19,7 @@ struct AccountFlow {
     QString description;  // C_ZhiLiuShuoMing
     qint64 outCents = 0;  // M_ZhiChuJinE ("0" when money came in)
     qint64 inCents = 0;   // M_LiuRuJine ("0" when money left)
-    QString remark;       // C_BeiZhu
+    QString remark;       // C_BeiZhu, stored as logText gives it
 };
 // Inserts the flow row through GOSQL (inside the booking's transaction).
 void CL_ZhiLiu(const AccountFlow& flow);

@@ -1,6 +1,7 @@
 #include "client/finance/FCWGL_GSJZGL.h"
 
 #include "client/finance/CashBook.h"
+#include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "client/kit/Money.h"
@@ -383,7 +384,8 @@ void TCWGL_GSJZGL::book() {
 
 namespace {
 
-// The loan row of a lend or a debt, its texts trimmed.
+// The loan row of a lend or a debt, its texts trimmed; the remark, made up
+// from the party's name, cut to fit as logText cuts it.
 struct LoanRow {
     QString partyId, way, signature, reason, summary, amount, operatorName, remark;
 };
@@ -393,7 +395,7 @@ void insertLoan(ClientDataSet* q, const PartyKind& k, const LoanRow& r, const QS
                            "D_CJRQ, C_BZ, CTQX) VALUES (?, ?, ?, ?, ?, ?, ?, '0', ?, ?, ?, ?, '0')")
                 .arg(k.table, k.keyColumn),
             {t(r.partyId), number, r.way, t(r.signature), t(r.reason), t(r.summary), t(r.amount), nowText(),
-             t(r.operatorName), todayText(), t(r.remark)});
+             t(r.operatorName), todayText(), logText(r.remark)});
 }
 
 // The money rows of a cash direction, in the company's history and in the

@@ -232,7 +232,8 @@ void TCWGL_GSYWZZ::transfer() {
                                               "C_CZYG, D_CJRQ, C_BZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                            {ShangJiaID.trimmed(), accountName, Edit2->text().trimmed(), Edit3->text().trimmed(),
                             Edit6->text().trimmed(), Memo1->toPlainText().trimmed(), amountText(in ? cents : 0),
-                            amountText(in ? 0 : cents), nowText(), session::operatorName().trimmed(), todayText(), remark});
+                            amountText(in ? 0 : cents), nowText(), session::operatorName().trimmed(), todayText(),
+                            logText(remark)});
         CL_CaoZuoJiLu(windowTitle(), (in ? QStringLiteral("转入公司业务金额") : QStringLiteral("转出公司业务金额")) + amount,
                       in ? QStringLiteral("转入成功") : QStringLiteral("转出成功"));
     });

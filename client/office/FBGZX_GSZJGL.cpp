@@ -125,12 +125,13 @@ void TBGZX_GSZJGL::CL_HangGenSui() {
     const QDate start = RecordDialog::readDate(current(QStringLiteral("T_KaiShiShiJian")));
     const QString rent = current(QStringLiteral("M_ZujieJinE"));
     qint64 perDay = 0;
-    if (!money::parse(rent, &perDay)) throw AppError(QStringLiteral("“%1”不是有效的金额").arg(rent));
+    if (!money::parse(rent, &perDay)) throw AppError(QStringLiteral("“%1”不是有效的金额").arg(money::quoted(rent)));
     const qint64 days = start.daysTo(QDate::currentDate());
     // A large rent over many days goes beyond what an amount can hold.
     qint64 due = 0;
     if (!money::lineTotal(perDay, days, &due))
-        throw AppError(QStringLiteral("每天租金“%1”乘以租用天数 %2 超出可计算的金额范围").arg(rent).arg(days));
+        throw AppError(
+            QStringLiteral("每天租金“%1”乘以租用天数 %2 超出可计算的金额范围").arg(money::quoted(rent)).arg(days));
     setStatus(QStringLiteral("系统提示：当前客户租借压金为：") + current(QStringLiteral("M_ZuJieDingJin"))
               + QStringLiteral(" 元,每天租金：") + rent + QStringLiteral(" 元，目前已租用 ") + QString::number(days)
               + QStringLiteral(" 天，合计金额： ") + money::format(due) + QStringLiteral(" 元"));

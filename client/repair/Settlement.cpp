@@ -31,7 +31,7 @@ QString paddedForm(qint64 cents) { return money::format(cents).rightJustified(10
 qint64 centsOf(const QString& text) {
     if (text.trimmed().isEmpty()) return 0;
     qint64 c = 0;
-    if (!money::parse(text, &c)) throw AppError(QStringLiteral("'") + text.trimmed() + QStringLiteral("' 不是有效的金额"));
+    if (!money::parse(text, &c)) throw AppError(QStringLiteral("'") + money::quoted(text) + QStringLiteral("' 不是有效的金额"));
     return c;
 }
 

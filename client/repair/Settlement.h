@@ -30,7 +30,7 @@ QString generalForm(qint64 cents);
 // "%10.2f" untrimmed: ten characters, the number right-aligned.
 QString paddedForm(qint64 cents);
 // The cents of an amount box's text; throws the default error for text that
-// is not an amount (an empty box counts 0).
+// is not an amount, quoting it as money::quoted does (an empty box counts 0).
 qint64 centsOf(const QString& text);
 
 // The prepayment stored with the order (its detail row's M_YSK; none, or an

@@ -459,7 +459,7 @@ void SettlementForm::load() {
         DateTimePicker2->setDate(end.isValid() ? end : QDate::currentDate());
         // A period that is no whole number of days gives no warranty end:
         // told, the end left for the clerk to set.
-        if (!end.isValid()) ui::error(QStringLiteral("保修时间“%1”不是有效的天数").arg(days));
+        if (!end.isValid()) ui::error(QStringLiteral("保修时间“%1”不是有效的天数").arg(money::quoted(days)));
     }
     m_loading = false;
     CL_TongJi_HJJE();

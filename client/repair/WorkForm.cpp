@@ -3,6 +3,7 @@
 #include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
+#include "platform/wire/Protocol.h"
 #include "client/kit/Session.h"
 #include "client/masterdata/FWZYWPZ_XMJEGL.h"
 #include "client/masterdata/FYGJBZL_YGZLXZ.h"
@@ -550,7 +551,7 @@ bool WorkForm::changeState(const QString& from, const QString& to, const QString
             q->close();
             q->exec(QStringLiteral("UPDATE ") + kOrders +
                         QStringLiteral(" SET C_CLQK = ?, C_CLSM = ? WHERE I_YWBH = ? AND CTQX = ? AND C_CLQK = ?"),
-                    {to, note, order(), kOpen, from});
+                    {to, wire::storedTextCut(note), order(), kOpen, from});
             if (q->rowsAffected() == 0) throw StateChanged();
             if (alsoStore) alsoStore();
             CL_CaoZuoJiLu(windowTitle(), logAction, logResult);

@@ -166,6 +166,7 @@ private:
     bool orderOpen(QString* state);
     // Stores the new state and note only from state, with the detail
     // update and the log row, in one transaction; false when not stored.
+    // The note quotes typed texts: it is cut to the start that fits.
     bool changeState(const QString& from, const QString& to, const QString& note,
                      const std::function<void()>& alsoStore, const QString& logAction, const QString& logResult);
     void detailAllFormatted();

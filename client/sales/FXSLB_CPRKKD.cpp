@@ -67,10 +67,9 @@ bool TXSLB_CPRKKD::cashCovers() {
     }
     qint64 held = 0, paid = 0;
     const QString balance = q->fieldByName(QStringLiteral("M_YeWuJinE")).asString().trimmed();
-    if (!money::parse(Edit7->text(), &paid))
-        throw std::runtime_error(QStringLiteral("“%1”不是有效的金额").arg(Edit7->text()).toStdString());
+    if (!money::readBox(Edit7, QStringLiteral("实付金额"), money::Kind::SignedAmount, &paid)) return false;
     if (!balance.isEmpty() && !money::parse(balance, &held))
-        throw std::runtime_error(QStringLiteral("“%1”不是有效的金额").arg(balance).toStdString());
+        throw std::runtime_error(QStringLiteral("“%1”不是有效的金额").arg(money::quoted(balance)).toStdString());
     if (held < paid) {
         ui::info(QStringLiteral("您的账户金额不足，系统不能进行产品入库管理"));
         return false;

@@ -1,5 +1,6 @@
 #include "client/sales/Purchase.h"
 
+#include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
 #include "client/kit/Session.h"
@@ -103,7 +104,7 @@ bool commitDraft(const Header& h, const QString& remark) {
                     + QStringLiteral(" (I_CKID, I_SJID, I_CZYID, C_CGDH, C_CGFS, C_ZFFS, C_ZY, D_CJRQ, C_BZ) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {h.warehouse.trimmed(), h.merchant.trimmed(), session::employeeNo().trimmed(), number, h.way.trimmed(),
-                 h.payment.trimmed(), h.summary.trimmed(), todayText(), remark.trimmed()});
+                 h.payment.trimmed(), h.summary.trimmed(), todayText(), logText(remark)});
         if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("采购单添加失败")};
         copyLines(q, kPurchaseDraftLines, kPurchaseLines, number);
         removeLines(q, drafts(), number);
@@ -144,7 +145,7 @@ bool bookStockIn(const Header& h, const QString& remark, const QString& operator
                     + QStringLiteral(" (I_CKID, I_SJID, I_CZYID, C_CGDH, C_CGFS, C_ZFFS, C_ZY, D_CJRQ, C_BZ, M_HJJE) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {h.warehouse.trimmed(), h.merchant.trimmed(), operatorNo.trimmed(), number, h.way.trimmed(),
-                 h.payment.trimmed(), h.summary.trimmed(), todayText(), remark.trimmed(), money::format(total)});
+                 h.payment.trimmed(), h.summary.trimmed(), todayText(), logText(remark), money::format(total)});
         const QString marks = QStringLiteral("?, ").repeated(columns.size()) + QStringLiteral("?");
         for (const QVariantList& row : rows)
             q->exec(QStringLiteral("INSERT INTO ") + kStockInLines + QStringLiteral(" (I_CGDH, ") + QLatin1String(kLineColumns)

@@ -36,7 +36,8 @@ extern const char* const kLineColumns;
 // number stored (empty when none was) and, in *id, the new row's ID.
 QString createHeader(const Stage& stage, const Header& h, qint64* id);
 
-// Draft -> order: the order header (remark C_BZ), its lines copied from the
+// Draft -> order: the order header (remark C_BZ, cut to fit as logText cuts
+// it), its lines copied from the
 // draft's, the draft removed; all or nothing. Told and false when the draft
 // has gone meanwhile or the order could not be written.
 bool commitDraft(const Header& h, const QString& remark);

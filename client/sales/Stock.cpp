@@ -53,7 +53,7 @@ QString priceText(const QString& typed) {
     const auto m = number.match(t);
     const QString whole = m.captured(2), part = m.captured(3);
     if (!m.hasMatch() || (whole.isEmpty() && part.isEmpty()))
-        throw std::runtime_error(QStringLiteral("“%1”不是有效的价格").arg(t).toStdString());
+        throw std::runtime_error(QStringLiteral("“%1”不是有效的价格").arg(money::quoted(t)).toStdString());
     qint64 cents = whole.toLongLong() * 100 + (part + QStringLiteral("00")).left(2).toLongLong();
     if (part.size() > 2 && part.at(2) >= QLatin1Char('5')) ++cents;
     return money::format(m.captured(1) == QLatin1String("-") ? -cents : cents);
@@ -62,7 +62,7 @@ QString priceText(const QString& typed) {
 Change stockIn(ClientDataSet* q, const StockInLine& l) {
     qint64 n = 0;
     if (!quantity(l.quantity, &n))
-        throw std::runtime_error(QStringLiteral("入库数量“%1”不是整数").arg(l.quantity.trimmed()).toStdString());
+        throw std::runtime_error(QStringLiteral("入库数量“%1”不是整数").arg(money::quoted(l.quantity)).toStdString());
     const QString warehouse = l.warehouse.trimmed(), code = l.code.trimmed();
     const QString price = priceText(l.price);
     Change c;

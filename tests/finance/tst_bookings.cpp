@@ -6,6 +6,7 @@
 // both ways with its rows and slip.
 #include "client/finance/FCWGL_GSYWZZ.h"
 #include "client/finance/FCWGL_ZJDBGL.h"
+#include "platform/wire/Protocol.h"
 #include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "client/kit/Money.h"
@@ -112,9 +113,11 @@ class TestBookings : public QObject {
         fx->dialogs->clear();  // what the choosers asked
         return d;
     }
-    std::unique_ptr<TCWGL_GSYWZZ> transfer(bool in, const QString& amount) {
+    std::unique_ptr<TCWGL_GSYWZZ> transfer(bool in, const QString& amount,
+                                           const QString& merchant = QStringLiteral("美的专卖")) {
         fx->exec(QStringLiteral("INSERT INTO SJGL_WangLaiShangJiaXiangXi_SJB (C_BuMenID, C_ShangJiaMingCheng, C_FaRenDaiBiao) "
-                                "VALUES ('SJ1', '美的专卖', '王总')"));
+                                "VALUES ('SJ1', ?, '王总')"),
+                 {merchant});
         auto d = std::make_unique<TCWGL_GSYWZZ>();
         d->show();
         (in ? d->RadioButton1 : d->RadioButton2)->click();
@@ -163,6 +166,8 @@ private slots:
     void numberShownOnlyOnceStored();
     void transferBothWays_data();
     void transferBothWays();
+    void transferRemarkAtTheBound_data();
+    void transferRemarkAtTheBound();
     void transferRefusedOrFailed_data();
     void transferRefusedOrFailed();
 };
@@ -496,6 +501,41 @@ void TestBookings::transferBothWays() {
     QCOMPARE(slipLayoutFaults(fx->dialogs->lastPreviewPdf()), QStringList());  // nothing drawn over anything
     QCOMPARE(WTWH_DYTYMB->QRMemo(12).text, direction + QStringLiteral("金额：") + (in ? "500.00" : "1000.00") + QStringLiteral("元"));
     QVERIFY(!d->isVisible());
+}
+
+// A merchant name at the bound: the transfer is booked, and the remarks
+// quoting it (the account's flow, the transfer row) are cut to fit between
+// two characters.
+void TestBookings::transferRemarkAtTheBound_data() {
+    QTest::addColumn<bool>("in");
+    QTest::addColumn<QString>("remark");  // as the window words it, over the bound
+    const QString full(wire::kStoredTextLimit / 3, QChar(0x7EF4));
+    QTest::newRow("转入") << true << "商家" + full + "转入业务金额5.00元到公司账户工行基本户";
+    QTest::newRow("转出") << false << "公司账户工行基本户转入业务金额5.00元到商家" + full;
+}
+
+void TestBookings::transferRemarkAtTheBound() {
+    QFETCH(bool, in);
+    QFETCH(QString, remark);
+    const QString full(wire::kStoredTextLimit / 3, QChar(0x7EF4));
+    auto d = transfer(in, QStringLiteral("5"), full);
+    QCOMPARE(d->Edit4->text(), full);
+    fx->dialogs->answerQuestions({true, false});
+    d->SpeedButton3->click();
+    const QString direction = in ? QStringLiteral("转入") : QStringLiteral("转出");
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{QStringLiteral("是否") + direction + QStringLiteral("当前业务金额"),
+                          QStringLiteral("公司业务金额") + direction + QStringLiteral("成功，是否打印当前转账情况")}));
+    QCOMPARE(balance(QStringLiteral("A1")), in ? QStringLiteral("1005.00") : QStringLiteral("995.00"));
+    QVERIFY(remark.toUtf8().size() > wire::kStoredTextLimit);
+    for (const auto& [table, column] : {std::pair{kFlows, QStringLiteral("C_BeiZhu")}, std::pair{kTransfers, QStringLiteral("C_BZ")}}) {
+        QCOMPARE(fx->count(table), 1);
+        const QString stored = fx->scalar(QStringLiteral("SELECT %1 FROM %2").arg(column, table)).toString();
+        QVERIFY2(remark.startsWith(stored), qPrintable(table));
+        QVERIFY(stored.toUtf8().size() <= wire::kStoredTextLimit);
+        QVERIFY(stored.toUtf8().size() + 3 > wire::kStoredTextLimit);
+    }
+    QCOMPARE(fx->logRows().size(), 1);
 }
 
 void TestBookings::transferRefusedOrFailed_data() {

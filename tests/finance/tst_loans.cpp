@@ -6,6 +6,7 @@
 #include "client/finance/FCWGL_GSJZGL.h"
 #include "client/kit/Chooser.h"
 #include "client/kit/FWTWH_DYTYMB.h"
+#include "platform/wire/Protocol.h"
 #include "support/DeskFixture.h"
 #include "support/SlipText.h"
 
@@ -140,6 +141,8 @@ private slots:
     void numbersStayUnique();
     void debtsOfTwoKindsTakeTwoNumbers_data();
     void debtsOfTwoKindsTakeTwoNumbers();
+    void remarkAtTheBound_data();
+    void remarkAtTheBound();
 };
 
 void TestLoans::lendMovesCashInHand_data() {
@@ -477,6 +480,49 @@ void TestLoans::debtsOfTwoKindsTakeTwoNumbers() {
     QCOMPARE(loanField(kCustomerLoans, taken, QStringLiteral("M_JCJE")), QStringLiteral("5"));
     QCOMPARE(loanField(table, other.number, QStringLiteral("M_JCJE")), QStringLiteral("6"));
     QCOMPARE(fx->count(table, QStringLiteral("I_DH = ?"), {taken}), 0);
+}
+
+// A party name or a reason at the bound is stored whole; the loan row's
+// remark quoting it is cut to fit between two characters, and the booking
+// goes through.
+void TestLoans::remarkAtTheBound_data() {
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("remark");  // as the window words it, over the bound
+    QTest::addColumn<QString>("balanceAfter");
+    const QString full(wire::kStoredTextLimit / 3, QChar(0x7EF4));  // 16,383 bytes
+    QTest::newRow("lend, a name of 5,461") << "lend" << full << "周转" << "操作员admin借出现金10元给客户" + full << "140.00";
+    QTest::newRow("debt, a reason of 5,461") << "debt" << "王先生" << full << full + "欠款" << "150.00";
+}
+
+void TestLoans::remarkAtTheBound() {
+    QFETCH(QString, direction);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QFETCH(QString, remark);
+    QFETCH(QString, balanceAfter);
+    fx->exec(QStringLiteral("UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET C_ZhulianXiRen = ?"), {name});
+    fx->dialogs->answerQuestions({true, false});
+    const LoanResult r = run({}, [&](TCWGL_GSJZGL& w) {
+        if (direction == QLatin1String("lend")) w.RadioButton4->click();
+        w.JieZhiID = customerId;
+        w.Edit2->setText(name);
+        w.Edit1->setText(QStringLiteral("10"));
+        w.Edit3->setText(QStringLiteral("王"));
+        w.ComboBox1->setCurrentText(reason);
+        w.SpeedButton2Click();
+    });
+    QVERIFY2(r.booked, qPrintable(fx->dialogs->texts().join('\n').left(200)));
+    QCOMPARE(fx->dialogs->texts().size(), 2);
+    QCOMPARE(balance(), balanceAfter);
+    QCOMPARE(loanField(kCustomerLoans, r.number, QStringLiteral("C_SY")), reason);
+    QVERIFY(remark.toUtf8().size() > wire::kStoredTextLimit);
+    const QString stored = loanField(kCustomerLoans, r.number, QStringLiteral("C_BZ"));
+    QVERIFY(remark.startsWith(stored));
+    QVERIFY(stored.toUtf8().size() <= wire::kStoredTextLimit);
+    QVERIFY(stored.toUtf8().size() + 3 > wire::kStoredTextLimit);
+    QCOMPARE(fx->count(kLog), 1);
 }
 
 QTEST_MAIN(TestLoans)

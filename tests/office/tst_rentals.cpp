@@ -427,6 +427,8 @@ void TestRentals::rentDue_data() {
         << "系统提示：当前客户租借压金为：50 元,每天租金：9999999999999.99 元，目前已租用 1 天，合计金额： 9999999999999.99 元"
         << "";
     QTest::newRow("rent not a number") << 1 << "abc" << "" << "“abc”不是有效的金额";
+    QTest::newRow("rent of 5,475 characters")
+        << 1 << QString(5475, QLatin1Char('8')) << "" << "“88888888888888888888…”不是有效的金额";
     QTest::newRow("due beyond the cents")
         << 1000 << "9999999999999" << ""
         << "每天租金“9999999999999”乘以租用天数 1000 超出可计算的金额范围";

@@ -197,6 +197,8 @@ private slots:
     void owedFromTheStoredRows();
     void warrantyPeriodNotDays_data();
     void warrantyPeriodNotDays();
+    void collectedNotAnAmount_data();
+    void collectedNotAnAmount();
 };
 
 // The form before the commit: the warranty of the category, the totals
@@ -861,6 +863,7 @@ void TestSettlement::warrantyPeriodNotDays_data() {
     QTest::newRow("a fraction") << "12.5" << "保修时间“12.5”不是有效的天数" << 0;
     QTest::newRow("negative") << "-3" << "保修时间“-3”不是有效的天数" << 0;
     QTest::newRow("beyond any date") << "999999999999" << "保修时间“999999999999”不是有效的天数" << 0;
+    QTest::newRow("5,475 characters") << QString(5475, QLatin1Char('8')) << "保修时间“88888888888888888888…”不是有效的天数" << 0;
 }
 
 void TestSettlement::warrantyPeriodNotDays() {
@@ -876,6 +879,33 @@ void TestSettlement::warrantyPeriodNotDays() {
     QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty()) QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
     QCOMPARE(w->DateTimePicker2->date(), QDate::currentDate().addDays(days));
+}
+
+// A collected amount that is no amount stops the settlement before anything
+// is written, quoting at most the start of what was typed.
+void TestSettlement::collectedNotAnAmount_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("malformed") << "1.2.3" << "'1.2.3' 不是有效的金额";
+    QTest::newRow("5,475 characters") << QString(5475, QLatin1Char('8')) << "'88888888888888888888…' 不是有效的金额";
+}
+
+void TestSettlement::collectedNotAnAmount() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    addCarryIn(QStringLiteral("30"), true);
+    QPointer<TWXYW_SXYWQJ> w = open();
+    const QString before = state();
+    fx->dialogs->clear();
+    drive(QStringLiteral("cash"), true);
+    w->Edit15->setText(typed);
+    w->SpeedButton1Click();
+    QCOMPARE(messages(), QStringList{message});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QVERIFY(w->isVisible());
+    QCOMPARE(state(), before);
+    QCOMPARE(fx->count(kLedger), 0);
+    QCOMPARE(fx->count(kLoans), 0);
 }
 
 QTEST_MAIN(TestSettlement)

@@ -106,6 +106,8 @@ private slots:
     void stockInCrossesASale_data();
     void stockInCrossesASale();
     void stockInCashRefused();
+    void stockInPaidRefused_data();
+    void stockInPaidRefused();
     void listCommitsAndDeletes();
     void contactMakesThePad();
     void orderBookedOnce();
@@ -445,6 +447,36 @@ void TestPurchase::stockInCashRefused() {
     QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("您的账户金额不足，系统不能进行产品入库管理")});
     QCOMPARE(fx->count(sales::kStock), 0);
     QCOMPARE(fx->count(sales::kPurchases), 1);
+}
+
+// A paid amount that is no amount is refused, naming its box and quoting
+// at most the start of what was typed, before anything is written.
+void TestPurchase::stockInPaidRefused_data() {
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("malformed") << "1.2.3" << "实付金额“1.2.3”不是有效的金额";
+    QTest::newRow("5,475 characters") << QString(5475, QLatin1Char('8'))
+                                      << "实付金额“88888888888888888888…”不是有效的金额：最多13位整数";
+}
+
+void TestPurchase::stockInPaidRefused() {
+    QFETCH(QString, paid);
+    QFETCH(QString, message);
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+    TXSLB_CPRKKD slip;
+    slip.Var_GongNeng = QStringLiteral("0");
+    slip.Label2->setText(number);
+    slip.show();
+    slip.ComboBox4->setCurrentText(QStringLiteral("现金支付"));
+    slip.Edit7->setText(paid);
+    slip.SpeedButton6->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(fx->count(sales::kStock) + fx->count(sales::kStockIns) + fx->count(sales::kStockInLines), 0);
+    QCOMPARE(fx->count(sales::kPurchases), 1);
+    QCOMPARE(fx->count(sales::kPurchaseLines), 1);
 }
 
 // The list commits a draft without a warehouse and deletes another with
