@@ -705,6 +705,25 @@ QString endedText(const QSqlError& e) {
     return why.isEmpty() ? QStringLiteral("数据库连接已中断，请重试")
                          : QStringLiteral("数据库连接已中断，请重试（%1）").arg(why);
 }
+
+// PostgreSQL's own bounds on a statement (its temporary files, its memory,
+// the disk), told in words with what became of the work: PostgreSQL keeps
+// nothing of the statement, and a transaction it was in can only be rolled
+// back.
+QString resourceText(const QSqlError& e, bool inTransaction) {
+    const QString code = e.nativeErrorCode();
+    QString why;
+    if (code == QLatin1String("53400") && e.databaseText().contains(QLatin1String("temp_file_limit")))
+        why = QStringLiteral("语句所需的临时文件超过数据库的上限（temp_file_limit）");
+    else if (code == QLatin1String("53200"))
+        why = QStringLiteral("数据库内存不足");
+    else if (code == QLatin1String("53100"))
+        why = QStringLiteral("数据库磁盘空间不足");
+    else
+        return QString();
+    return why + (inTransaction ? QStringLiteral("，语句已中止；本次事务没有保存任何内容，请撤销后重新操作")
+                                : QStringLiteral("，语句已中止，没有保存任何内容，请缩小查询范围后重试"));
+}
 }  // namespace
 
 QString TServerMethods1::statementError(const QSqlError& e, int fired, bool transactionLimit) {
@@ -732,6 +751,8 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
         (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08")) || m_ctx.db->lost()))
         return connectionEndedText(e);
     if (m_connectionEnded) return endedText(e);
+    if (m_ctx.db->isPostgres())
+        if (const QString words = resourceText(e, m_inSessionTransaction); !words.isEmpty()) return words;
     return sqlErrorText(e);
 }
 

@@ -1497,6 +1497,11 @@ private slots:
         guard.reset();
         qInfo("told: %s; largest growth of a database process %lld MB", qPrintable(told.left(80)), peak >> 20);
         if (!refused.isEmpty()) QVERIFY2(told.startsWith(refused), qPrintable(told));
+        // Ended by a bound of PostgreSQL's or the server's, and told in words.
+        else
+            QVERIFY2(told == QLatin1String("answered") || told.startsWith(QStringLiteral("语句执行超过时间上限")) ||
+                         told.startsWith(QStringLiteral("语句所需的临时文件超过数据库的上限（temp_file_limit），语句已中止，没有保存任何内容")),
+                     qPrintable(told));
         QCOMPARE(ended, 0);
         QVERIFY2(peak < (qint64(512) << 20), qPrintable(QString::number(peak >> 20)));
         // The session works on.
