@@ -12,7 +12,6 @@
 #include "server/WriteTurns.h"
 #include "platform/ini/IniFile.h"
 #include "support/BackendMemoryGuard.h"
-#include <memory>
 #include "support/Sanitizer.h"
 #include "support/DbFixture.h"
 #include "support/RawClient.h"
@@ -31,6 +30,9 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <functional>
+#include <memory>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -1128,6 +1130,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 30000);
     }
 
+    // What work tells, or the error it meets, while SQLite's heap limit is a
+    // few MB over what it holds.
+    static QString toldWithLowHeap(const std::function<QString()>& work) {
+        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1), hard = sqlite3_hard_heap_limit64(-1);
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (8 << 20));
+        QString told;
+        try {
+            told = work();
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        sqlite3_hard_heap_limit64(hard);
+        sqlite3_soft_heap_limit64(soft);
+        return told;
+    }
+
     // SQLite rolls back the transaction of a statement that runs out of its
     // memory: the workstation is told so, at every request until it ends
     // the transaction, whose rollback is answered as done; the session then
@@ -1149,20 +1167,13 @@ private slots:
         auto a = client();
         a->begin();
         a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("held")});
-        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1), hard = sqlite3_hard_heap_limit64(-1);
-        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (8 << 20));
-        QString first;
-        try {
+        const QString first = toldWithLowHeap([&] {
             if (query)
                 a->query(QStringLiteral("SQL"), concat, values);
             else
                 a->execute(QStringLiteral("SQL"), concat, values);
-            first = QStringLiteral("done");
-        } catch (const WireError& e) {
-            first = e.message();
-        }
-        sqlite3_hard_heap_limit64(hard);
-        sqlite3_soft_heap_limit64(soft);
+            return QStringLiteral("done");
+        });
         QCOMPARE(first, told);
         try {
             a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("late")});
@@ -1213,20 +1224,13 @@ private slots:
             a->begin();
             a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("held")});
         }
-        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1), hard = sqlite3_hard_heap_limit64(-1);
-        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (8 << 20));
-        QString told;
-        try {
+        const QString told = toldWithLowHeap([&] {
             if (sql.startsWith(QLatin1String("INSERT")))
                 a->execute(QStringLiteral("SQL"), sql);
             else
                 a->query(QStringLiteral("SQL"), sql);
-            told = QStringLiteral("done");
-        } catch (const WireError& e) {
-            told = e.message();
-        }
-        sqlite3_hard_heap_limit64(hard);
-        sqlite3_soft_heap_limit64(soft);
+            return QStringLiteral("done");
+        });
         if (bracket.isEmpty()) {
             QCOMPARE(told, QStringLiteral("服务器内存不足，本条语句未能完成，没有保存任何内容，请缩小查询范围后重试"));
             QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu LIKE 'late%'")), 0);
@@ -1280,17 +1284,10 @@ private slots:
         a->query(QStringLiteral("SQL"), QStringLiteral("SELECT * FROM %1 WHERE ID = 0").arg(staff));
         const QVector<Change> changes = {insert(QStringLiteral("first")), insert(QStringLiteral("picture"), QByteArray(12 << 20, 'p')),
                                          insert(QStringLiteral("third"))};
-        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1), hard = sqlite3_hard_heap_limit64(-1);
-        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (8 << 20));
-        QString first;
-        try {
+        const QString first = toldWithLowHeap([&] {
             const ApplyResult r = a->apply(QStringLiteral("SQL"), changes, 10);
-            first = QStringLiteral("%1 errors").arg(r.errorCount);
-        } catch (const WireError& e) {
-            first = e.message();
-        }
-        sqlite3_hard_heap_limit64(hard);
-        sqlite3_soft_heap_limit64(soft);
+            return QStringLiteral("%1 errors").arg(r.errorCount);
+        });
         QCOMPARE(first, told);
         if (bracket) {
             try {
