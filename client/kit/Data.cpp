@@ -20,6 +20,13 @@ TTdata::TTdata(QObject* parent) : QObject(parent) {
     GOSQL = new ClientDataSet(DSProviderConnection1, QStringLiteral("GOSQL"), this);
 }
 
+// The provider is no QObject of the module's: it goes last, after the
+// dataset that uses it.
+TTdata::~TTdata() {
+    delete GOSQL;
+    delete DSProviderConnection1;
+}
+
 void CL_GengXin() { Tdata->SQLConnection1->reconnect(); }
 
 void ActivationReconnect::activated() {

@@ -14,6 +14,9 @@ class TTdata : public QObject {
     Q_OBJECT
 public:
     explicit TTdata(QObject* parent = nullptr);
+    ~TTdata() override;
+    TTdata(const TTdata&) = delete;
+    TTdata& operator=(const TTdata&) = delete;
 
     SqlConnection* SQLConnection1;
     ProviderConnection* DSProviderConnection1;
