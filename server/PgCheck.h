@@ -34,6 +34,8 @@ struct Checked {
     char32_t patternEscape = U'\\';  // that LIKE's escape (PostgreSQL's own when none is written)
     std::shared_ptr<const pgcost::Plan> cost;  // what one row may cost (PgCost.h), by the values sent
     double planned = 0;       // the nodes PostgreSQL's planner makes of it (a merged sub-select's outputs copied)
+    double subPlans = 0;      // the sub-plans PostgreSQL makes of it, every copy its own
+    double held = 0;          // the bytes its plan may hold in one database process until it ends (planning too)
 };
 
 // The answer to the values sent for a checked text: empty when they may
