@@ -76,6 +76,9 @@ const QString kOutOfMemoryAlone = QStringLiteral("服务器内存不足，本条
 const QString kOutOfMemoryOpen =
     QStringLiteral("服务器内存不足，本条语句未能完成，没有做任何修改；本次事务仍未结束，可以继续操作或撤销");
 const QString kOutOfMemoryEnded = QStringLiteral("服务器内存不足，本次事务已撤销，没有保存任何内容，请重新操作");
+// A value past SQLite's length limit for the run (SqliteValueBound), of
+// a statement SQLite undid: the words' head, the bound.
+QString valueTooLong(int bound) { return QStringLiteral("语句涉及的值过大（超过 %1 字节）").arg(bound); }
 // SQLite rolled back the transaction for another reason (a full or failing
 // disk, an interrupt).
 const QString kSqliteEnded = QStringLiteral("数据库撤销了本次事务，没有保存任何内容，请重新操作");
@@ -166,9 +169,10 @@ struct TServerMethods1::HeldTurn {
 };
 
 // SQLite: a client's write runs in a savepoint of its own, and a row it was
-// about to store with a text over kMaxStoredText (a value it made: `||`,
-// strftime, group_concat; SessionDb::textsTooLong) undoes it whole and it
-// is refused in the words of a value sent too long. Outside a session
+// about to store with a value over kMaxStoredText (a value it made: `||`,
+// strftime, group_concat, a CAST to BLOB; a blob sent; StoredValues), a
+// blob outside a picture column too, undoes it whole and it is refused in
+// the words of a text sent too long. Outside a session
 // transaction the savepoint is the statement's transaction, committed only
 // once the rows are known to fit. Another error undoes it as well.
 struct TServerMethods1::StoredTexts {
@@ -183,13 +187,16 @@ struct TServerMethods1::StoredTexts {
         outer = !o->m_ctx.db->inTransaction();
         if (!o->run(QStringLiteral("SAVEPOINT qv_write"), error)) return false;
         owner = o;
-        before = o->m_ctx.db->textsTooLong();
+        StoredValues& seen = o->m_ctx.db->storedValues();
+        before = seen.tooLong;
+        seen.inPictureTables.clear();
         return true;
     }
     // After the statement ran: what it wrote stays, or its refusal.
     bool keep(QString* error) {
         if (!owner) return true;
-        if (owner->m_ctx.db->textsTooLong() != before) {
+        StoredValues& seen = owner->m_ctx.db->storedValues();
+        if (seen.tooLong != before || !picturesOnly(sqliteHandle(owner->ADOConnection1), &seen)) {
             *error = wire::storedTextTooLong();
             return false;
         }
@@ -308,6 +315,20 @@ bool TServerMethods1::endTransactionSqliteEnded() {
 QString TServerMethods1::outOfMemoryText() const {
     if (!m_inSessionTransaction) return kOutOfMemoryAlone;
     return m_ctx.db->inTransaction() ? kOutOfMemoryOpen : kOutOfMemoryEnded;
+}
+
+// SQLite refused a value past its length limit (the one in force now, the
+// run's; see SqliteValueBound): the statement is undone (a write's
+// savepoint, StoredTexts) and the transaction around it stays. An apply
+// tells which changes failed in its reply.
+QString TServerMethods1::tooBigText() const {
+    sqlite3* h = sqliteHandle(ADOConnection1);
+    const QString head = valueTooLong(h ? sqlite3_limit(h, SQLITE_LIMIT_LENGTH, -1) : 0);
+    if (m_applying) return head + QStringLiteral("，请改写或分开查询");
+    if (!m_inSessionTransaction) return head + QStringLiteral("，本条语句未能完成，没有保存任何内容，请改写或分开查询");
+    return m_ctx.db->inTransaction()
+               ? head + QStringLiteral("，本条语句未能完成，没有做任何修改；本次事务仍未结束，可以继续操作或撤销")
+               : kSqliteEnded;
 }
 
 // What a rollback of the request undoes is all it did: no row inserted (the
@@ -740,11 +761,13 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
     m_timedOut = m_timedOut || timedOut;
     const bool outOfMemory = !m_ctx.db->isPostgres() && (e.nativeErrorCode().toInt() & 0xff) == SQLITE_NOMEM;
     m_outOfMemory = m_outOfMemory || outOfMemory;
+    const bool tooBig = !m_ctx.db->isPostgres() && (e.nativeErrorCode().toInt() & 0xff) == SQLITE_TOOBIG;
     // A statement that did not end after its cancel took its connection with it.
     if (m_ctx.db->isPostgres() && m_ctx.db->lost()) m_connectionEnded = true;
     if (timedOut && transactionLimit) return overdueText();
     if (timedOut) return timeLimitText();
     if (outOfMemory) return outOfMemoryText();
+    if (tooBig) return tooBigText();
     // 57P01-57P05: PostgreSQL ends the connection; 08xxx: it broke.
     const QString code = e.nativeErrorCode();
     if (m_ctx.db->isPostgres() &&
@@ -1008,7 +1031,6 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
     };
     int rc = sqlite3_step(stmt);
     if (bound.refused(rc)) return refused();
-    if (const QString tooLong = bound.tooLong(rc); !tooLong.isEmpty()) return failurePayload(tooLong);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return failed(rc);
     const int n = sqlite3_column_count(stmt);
     QVector<bool> typeKnown(n, false);
@@ -1057,7 +1079,6 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
         }
     }
     if (bound.refused(rc)) return refused();
-    if (const QString tooLong = bound.tooLong(rc); !tooLong.isEmpty()) return failurePayload(tooLong);
     if (rc != SQLITE_DONE) return failed(rc);
     return w.finish();
 }
@@ -1093,10 +1114,6 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
             q.finish();
             if (roomForReply(MemoryBudget::kUnmetered + 1, true, runAgain)) *runAgain = true;
             return *runAgain ? Reply() : failure(kNoRoomForReply);
-        }
-        if (const QString tooLong = bound.tooLong(rc); !tooLong.isEmpty()) {
-            q.finish();
-            return failure(tooLong);
         }
         err = statementError(q.lastError(), int(watch.fired()), watchByTx);
         q.finish();
@@ -1222,6 +1239,8 @@ Reply TServerMethods1::apply(const Request& req) {
     };
 
     const bool nested = m_inSessionTransaction;
+    m_applying = true;
+    const auto applied = qScopeGuard([this] { m_applying = false; });
     QString err;
     if (!(nested ? run(QStringLiteral("SAVEPOINT qv_apply"), &err) : begin(&err))) return failure(err);
     if (!nested && m_ctx.transactionLimitMs > 0) m_turnEndsMs = steadyNowMs() + m_ctx.transactionLimitMs;
@@ -1237,6 +1256,7 @@ Reply TServerMethods1::apply(const Request& req) {
     for (int i = 0; r.apply.errorCount <= req.maxErrors && changes.next(&c); ++i) {
         QString sql;
         QVariantList values;
+        QStringList valueColumns;  // of values, those stored
         QStringList where;
         QVariantList whereValues;
         QString missing;  // a field the table does not have
@@ -1265,6 +1285,7 @@ Reply TServerMethods1::apply(const Request& req) {
                 names << name;
                 marks << QStringLiteral("?");
                 values << f.newValue;
+                valueColumns << name;
             }
             sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -1277,6 +1298,7 @@ Reply TServerMethods1::apply(const Request& req) {
                 if (!f.hasNew || name.isEmpty() || isAuto(name)) continue;
                 sets << name + QStringLiteral(" = ?");
                 values << f.newValue;
+                valueColumns << name;
             }
             if (sets.isEmpty() && missing.isEmpty()) continue;
             sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", ")));
@@ -1293,8 +1315,9 @@ Reply TServerMethods1::apply(const Request& req) {
             continue;
         }
         QString tooLong;
-        for (const QVariant& v : std::as_const(values))
-            if (tooLong.isEmpty()) tooLong = storedTextRefusal(v);
+        for (int k = 0; k < values.size() && tooLong.isEmpty(); ++k)
+            tooLong = k < valueColumns.size() ? storedValueRefusal(table, valueColumns.at(k), values.at(k))
+                                              : storedTextRefusal(values.at(k));
         if (!tooLong.isEmpty() && c.kind != ChangeKind::Delete) {
             r.apply.failed.append({i, tooLong});
             ++r.apply.errorCount;

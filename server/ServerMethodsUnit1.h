@@ -103,6 +103,7 @@ private:
     QString overdueText() const;
     // A statement SQLite refused for want of its heap, as the session is told.
     QString outOfMemoryText() const;
+    QString tooBigText() const;
     // Ends the write turn taken by begin(), after the commit or rollback.
     void endTurn();
     // The statement's error text; notes a serialization failure or deadlock.
@@ -157,6 +158,7 @@ private:
     bool m_txEnded = false;       // it was rolled back for that, or SQLite rolled it back; the client not told yet
     QString m_txEndedText;        // what the client is told of it
     bool m_outOfMemory = false;   // a statement of the request ran out of SQLite's memory
+    bool m_applying = false;      // an apply's changes run
     bool m_connectionEnded = false;  // PostgreSQL said it ends the connection
     bool m_large = false;  // the request took in more than a reply may hold
     bool m_replyRoom = false;  // the request's reply holds room up to the cap

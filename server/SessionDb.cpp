@@ -127,6 +127,35 @@ QString storedTextRefusal(const QVariant& value) {
     return wire::storedTextFits(*static_cast<const QString*>(value.constData())) ? QString() : wire::storedTextTooLong();
 }
 
+namespace {
+struct PictureColumn {
+    const char* table;
+    const char* column;
+};
+const PictureColumn kPictureColumns[] = {{"YGJBZL_YuanGongJibenXinXi_SJB", "V_XiangPian"}};
+}  // namespace
+
+bool isPictureColumn(const QString& table, const QString& column) {
+    for (const PictureColumn& p : kPictureColumns)
+        if (table.compare(QLatin1String(p.table), Qt::CaseInsensitive) == 0 &&
+            column.compare(QLatin1String(p.column), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool hasPictureColumn(const char* table) {
+    for (const PictureColumn& p : kPictureColumns)
+        if (qstricmp(table, p.table) == 0) return true;
+    return false;
+}
+
+QString storedValueRefusal(const QString& table, const QString& column, const QVariant& value) {
+    if (value.typeId() == QMetaType::QByteArray && static_cast<const QByteArray*>(value.constData())->size() > kMaxStoredText &&
+        !isPictureColumn(table, column))
+        return wire::storedTextTooLong();
+    return storedTextRefusal(value);
+}
+
 QString trimOfASetRefused() { return QStringLiteral("不允许在语句中使用 TRIM 去掉空格以外的字符"); }
 
 QString likePatternTooLong() { return wire::searchTextTooLong(); }
@@ -225,7 +254,7 @@ bool SessionDb::setUp(QString* error) {
         return true;
     }
     h->lite = sqliteHandle(m_db);
-    return guardSqliteConnection(m_db, error, &m_deadline, &m_textsTooLong);
+    return guardSqliteConnection(m_db, error, &m_deadline, &m_storedValues);
 }
 
 void SessionDb::release() {

@@ -5,6 +5,7 @@
 // connection to itself, and gets it rolled back and reset.
 #include "platform/wire/Protocol.h"
 #include "server/Database.h"
+#include "server/SqliteGuard.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -107,9 +108,9 @@ public:
     // (drop()). For the session's thread, once the statement is over.
     void settleCancel(int waitMs);
 
-    // SQLite: how many rows the connection's writes were about to store
-    // with a text over kMaxStoredText so far (see guardSqliteConnection).
-    quint64 textsTooLong() const { return m_textsTooLong; }
+    // SQLite: what the connection's writes were about to store over
+    // kMaxStoredText so far (see StoredValues).
+    StoredValues& storedValues() { return m_storedValues; }
     // The deadline of a Deadline alive now has passed.
     bool deadlinePassed() const;
     // SQLite ends the connection's statements once timeoutMs (0: none) has
@@ -148,7 +149,7 @@ private:
     int m_timeoutMs = -1;  // statement_timeout in force on PostgreSQL
     int m_idleMs = -1;     // idle_in_transaction_session_timeout in force
     std::atomic<qint64> m_deadline{0};  // steady clock, ns; 0: none
-    quint64 m_textsTooLong = 0;         // SQLite's pre-update hook counts here
+    StoredValues m_storedValues;        // SQLite's pre-update hook notes here
     std::atomic<bool> m_cancelled{false};
     std::mutex m_cancelMutex;
     std::shared_future<void> m_cancelSent;  // the last cancel sent, delivered when ready
@@ -173,5 +174,13 @@ constexpr int kMaxStoredText = wire::kStoredTextLimit;
 // Empty when value may be stored; else the answer to a text over
 // kMaxStoredText, wire::storedTextTooLong().
 QString storedTextRefusal(const QVariant& value);
+// The shop's picture columns (YGJBZL_YuanGongJibenXinXi_SJB.V_XiangPian, a
+// staff photo): the only ones that store a blob longer than kMaxStoredText.
+// Names in any case.
+bool isPictureColumn(const QString& table, const QString& column);
+bool hasPictureColumn(const char* table);
+// Empty when value may be stored in table's column; else the answer to a
+// text over kMaxStoredText, or to bytes as long outside a picture column.
+QString storedValueRefusal(const QString& table, const QString& column, const QVariant& value);
 // A TRIM of characters other than spaces costs the text's length times theirs.
 QString trimOfASetRefused();

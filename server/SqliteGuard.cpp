@@ -19,6 +19,7 @@
 #include <limits>
 #include <list>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -410,24 +411,40 @@ void trimOfASet(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 
-// A row about to be inserted, or updated, with a text longer than a
-// workstation may store that the row did not hold before (an update of
-// other columns keeps what the row has). A blob is no text: pictures
-// are stored whole.
-void storedTexts(void* tooLong, sqlite3* h, int op, const char*, const char*, sqlite3_int64, sqlite3_int64) {
+// The row held this value before: an update of other columns keeps what
+// the row has.
+bool heldBefore(sqlite3* h, int i, sqlite3_value* v, int type, int bytes) {
+    sqlite3_value* old = nullptr;
+    if (sqlite3_preupdate_old(h, i, &old) != SQLITE_OK || !old || sqlite3_value_type(old) != type ||
+        sqlite3_value_bytes(old) != bytes)
+        return false;
+    const void* was = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(old)) : sqlite3_value_blob(old);
+    const void* is = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+    return was && is && std::memcmp(was, is, size_t(bytes)) == 0;
+}
+
+// A row about to be inserted, or updated, with a value longer than a
+// workstation may store as a text that the row did not hold before,
+// whatever its type: a blob (a CAST, x'...', a value sent as bytes) is as
+// long in a text column. Only a picture column keeps a longer blob.
+void storedValues(void* seen, sqlite3* h, int op, const char*, const char* table, sqlite3_int64, sqlite3_int64) {
     if (op != SQLITE_INSERT && op != SQLITE_UPDATE) return;
+    auto* stored = static_cast<StoredValues*>(seen);
     const int n = sqlite3_preupdate_count(h);
     for (int i = 0; i < n; ++i) {
         sqlite3_value* v = nullptr;
-        if (sqlite3_preupdate_new(h, i, &v) != SQLITE_OK || !v || sqlite3_value_type(v) != SQLITE_TEXT) continue;
+        if (sqlite3_preupdate_new(h, i, &v) != SQLITE_OK || !v) continue;
+        const int type = sqlite3_value_type(v);
+        if (type != SQLITE_TEXT && type != SQLITE_BLOB) continue;
         const int bytes = sqlite3_value_bytes(v);
         if (bytes <= kMaxStoredText) continue;
-        sqlite3_value* old = nullptr;
-        if (op == SQLITE_UPDATE && sqlite3_preupdate_old(h, i, &old) == SQLITE_OK && old &&
-            sqlite3_value_type(old) == SQLITE_TEXT && sqlite3_value_bytes(old) == bytes &&
-            std::memcmp(sqlite3_value_text(old), sqlite3_value_text(v), size_t(bytes)) == 0)
+        if (op == SQLITE_UPDATE && heldBefore(h, i, v, type, bytes)) continue;
+        if (type == SQLITE_BLOB && table && hasPictureColumn(table)) {
+            const QPair<QByteArray, int> at(QByteArray(table), i);
+            if (!stored->inPictureTables.contains(at)) stored->inPictureTables.append(at);
             continue;
-        ++*static_cast<quint64*>(tooLong);
+        }
+        ++stored->tooLong;
         return;
     }
 }
@@ -628,11 +645,7 @@ int valueBoundForWork(qint64 work) {
     return int(qMin<qint64>(kWorkBudget * kWorkUnit / work, std::numeric_limits<int>::max()));
 }
 
-QString valueTooLongForStatement(int bound) {
-    return QStringLiteral("语句涉及的值过大（超过 %1 字节），请改写或分开查询").arg(bound);
-}
-
-bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline, quint64* textsTooLong) {
+bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline, StoredValues* stored) {
     sqlite3* h = sqliteHandle(db);
     if (!h) {
         *error = QStringLiteral("无法取得数据库连接");
@@ -667,11 +680,29 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
         return false;
     }
     if (deadline) sqlite3_progress_handler(h, kProgressSteps, pastDeadline, deadline);
-    if (textsTooLong) sqlite3_preupdate_hook(h, storedTexts, textsTooLong);
+    if (stored) sqlite3_preupdate_hook(h, storedValues, stored);
     return true;
 }
 
 quint64 sqliteLockWaits() { return g_lockWaits.loadRelaxed(); }
+
+bool picturesOnly(sqlite3* h, StoredValues* storedValues) {
+    const QList<QPair<QByteArray, int>> noted = std::exchange(storedValues->inPictureTables, {});
+    for (const auto& [table, column] : noted) {
+        QByteArray quoted = table;
+        quoted.replace('"', "\"\"");
+        const QByteArray sql = "PRAGMA main.table_info(\"" + quoted + "\")";
+        sqlite3_stmt* st = nullptr;
+        QString name;
+        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK && st)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                if (sqlite3_column_int(st, 0) == column)
+                    name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        sqlite3_finalize(st);
+        if (name.isEmpty() || !isPictureColumn(QString::fromUtf8(table), name)) return false;
+    }
+    return true;
+}
 
 int unmeteredValueBound(sqlite3_stmt* stmt, const QVariantList& params) {
     if (!sqlite3_stmt_readonly(stmt)) return 0;
@@ -708,6 +739,3 @@ void SqliteValueBound::lift() {
 
 bool SqliteValueBound::refused(int rc) const { return m_read && (rc & 0xff) == SQLITE_TOOBIG; }
 
-QString SqliteValueBound::tooLong(int rc) const {
-    return !m_read && m_program < m_limit && (rc & 0xff) == SQLITE_TOOBIG ? valueTooLongForStatement(m_program) : QString();
-}

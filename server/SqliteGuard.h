@@ -3,6 +3,9 @@
 // do, the server's own functions that look at the statement's deadline,
 // the progress handler, the limits on values, texts and SQLite's heap, and
 // what one row of a statement's program may cost.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantList>
 #include <QtGlobal>
@@ -13,19 +16,32 @@ class QSqlDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
 
+// What SQLite's pre-update hook finds in the rows a connection's writes
+// are about to store: a value longer than kMaxStoredText that the row did
+// not hold before, a text or a blob. A value a statement makes (`||`,
+// strftime, group_concat, a CAST to BLOB) is only known as its row is
+// written, and the server undoes the statement (the hook looks, it cannot
+// refuse). A picture column stores a blob whole: a blob over the bound in
+// a table that has one is noted by its column's place, named after the
+// statement by picturesOnly() (the hook may not read the schema).
+struct StoredValues {
+    quint64 tooLong = 0;                      // rows with such a value
+    QList<QPair<QByteArray, int>> inPictureTables;  // (table, column), each once
+};
+// Every blob noted in storedValues->inPictureTables is in one of the
+// shop's picture columns; the notes are cleared.
+bool picturesOnly(sqlite3* h, StoredValues* storedValues);
+
 // Limits SQLite on a session's connection to the shop's data: reading and
 // writing rows, transactions and savepoints only (no making, dropping or
 // altering anything, no attaching files), no pragma that changes files, the
 // journal or the schema; defensive mode on; no extensions or functions
 // beyond the plain ones; bounded values, texts and memory. With deadline,
 // a statement ends once that (steady clock, ns; 0: none) has passed. With
-// textsTooLong, every row a write is about to store with a text longer
-// than kMaxStoredText (a value it did not have before) adds one to it: a
-// text a statement makes (`||`, strftime, group_concat) is only known as
-// its row is written, and the server undoes the statement (SQLite's
-// pre-update hook looks, it cannot refuse).
+// storedValues, the pre-update hook weighs every row a write is about to
+// store (see StoredValues).
 bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr,
-                           quint64* textsTooLong = nullptr);
+                           StoredValues* storedValues = nullptr);
 // The connection's SQLite handle; null for another driver.
 sqlite3* sqliteHandle(const QSqlDatabase& db);
 // The deadline given to guardSqliteConnection has passed.
@@ -51,7 +67,6 @@ constexpr qint64 kWorkBudget = qint64(16) << 20;
 qint64 programWork(sqlite3* h, const QString& sql);
 // The longest value a run of a program of that work may take (0: any).
 int valueBoundForWork(qint64 work);
-QString valueTooLongForStatement(int bound);
 // A read holding no room for its reply makes no value past what needs
 // none, or past the longest value the request sent (it is here already,
 // within its frame's room); 0 for a statement that writes.
@@ -63,7 +78,8 @@ int unmeteredValueBound(sqlite3_stmt* stmt, const QVariantList& params);
 // (valueBoundForWork), for the whole run, and, below that, by what a read
 // holding no room may make (unmeteredValueBound), until room is held. The
 // step that would make a longer value fails with SQLITE_TOOBIG and holds
-// nothing of it.
+// nothing of it; past the program's bound (or SQLite's own) that is told
+// with the bound in force, sqlite3_limit(SQLITE_LIMIT_LENGTH) then.
 class SqliteValueBound {
 public:
     // stmt's connection, with a bound of 0: unbounded; work: programWork().
@@ -76,8 +92,6 @@ public:
     // rc is the read's bound's refusal (or one of the others, which the
     // step run again with room held tells).
     bool refused(int rc) const;
-    // rc is the program's bound's refusal: the text, or empty.
-    QString tooLong(int rc) const;
 
 private:
     sqlite3* m_h;

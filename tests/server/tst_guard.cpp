@@ -269,6 +269,59 @@ private slots:
                  int(text.size()));
     }
 
+    // Bytes are as long as a text where a text belongs: sent as a
+    // statement's value or a dataset's change over kMaxStoredText, they are
+    // refused in the same words, but for a picture column, which stores a
+    // picture whole.
+    void storedBytesBounded_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("fits");
+        const QString staff = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
+        QTest::newRow("into a text, at the bound") << kLog << QStringLiteral("C_BeiZhu") << kMaxStoredText << true;
+        QTest::newRow("into a text, a byte over") << kLog << QStringLiteral("C_BeiZhu") << kMaxStoredText + 1 << false;
+        QTest::newRow("into a text beside a picture") << staff << QStringLiteral("C_BeiZhu") << kMaxStoredText + 1 << false;
+        QTest::newRow("a picture of 1 MiB") << staff << QStringLiteral("V_XiangPian") << (1 << 20) << true;
+    }
+    void storedBytesBounded() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, bytes);
+        QFETCH(bool, fits);
+        const QString tooLong = QStringLiteral("保存的文字过长（最多 16384 个字母或数字，约 5461 个汉字）");
+        const QString mark = table == kLog ? QStringLiteral("C_ChuLiJieGuo") : QStringLiteral("C_XingMing");
+        fx->exec(QStringLiteral("DELETE FROM %1").arg(table));
+        const QByteArray value(bytes, 'b');
+        const auto stored = [&](const QString& how) {
+            return fx->count(table, QStringLiteral("%1 = ? AND length(%2) = ?").arg(mark, column), {how, bytes});
+        };
+        auto c = client();
+        QString told = QStringLiteral("stored");
+        try {
+            c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('sent', ?)").arg(table, mark, column), {value});
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        QCOMPARE(told, fits ? QStringLiteral("stored") : tooLong);
+        QCOMPARE(stored(QStringLiteral("sent")), fits ? 1 : 0);
+        // The same through a dataset's apply, inserted and changed.
+        c->query(QStringLiteral("SQL"), QStringLiteral("SELECT * FROM %1 WHERE ID = 0").arg(table));
+        const ChangeField made{mark, FieldType::String, false, true, QVariant(), QStringLiteral("applied")};
+        const ChangeField bytesField{column, FieldType::Bytes, false, true, QVariant(), value};
+        ApplyResult r = c->apply(QStringLiteral("SQL"), {Change{ChangeKind::Insert, {made, bytesField}}}, 0);
+        QCOMPARE(r.errorCount, fits ? 0 : 1);
+        if (!fits) QCOMPARE(r.failed.value(0).text, tooLong);
+        QCOMPARE(stored(QStringLiteral("applied")), fits ? 1 : 0);
+        fx->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('short')").arg(table, mark));
+        c->query(QStringLiteral("SQL"), QStringLiteral("SELECT * FROM %1 WHERE %2 = 'short'").arg(table, mark));
+        const ChangeField was{mark, FieldType::String, true, true, QStringLiteral("short"), QStringLiteral("changed")};
+        r = c->apply(QStringLiteral("SQL"), {Change{ChangeKind::Modify, {was, bytesField}}}, 0);
+        QCOMPARE(r.errorCount, fits ? 0 : 1);
+        if (!fits) QCOMPARE(r.failed.value(0).text, tooLong);
+        QCOMPARE(stored(QStringLiteral("changed")), fits ? 1 : 0);
+    }
+
     // A text a write makes is bounded as one it is sent: joined from two
     // values, a strftime format repeated, a group_concat of stored rows, a
     // stored text joined to a value. The write is refused in the same
@@ -310,6 +363,34 @@ private slots:
             << QStringLiteral("UPDATE {T} SET C_ChuLiJieGuo = 'made' WHERE C_YuanGongID = 'old'") << QVariantList() << true;
         QTest::newRow("a picture") << QStringLiteral("INSERT INTO YGJBZL_YuanGongJibenXinXi_SJB (C_XingMing, V_XiangPian) VALUES ('made', ?)")
                                    << QVariantList{QByteArray(3 << 20, 'p')} << true;
+        // A blob is as long where a text belongs.
+        QTest::newRow("a stored text doubled, as a blob")
+            << QStringLiteral("UPDATE {T} SET C_BeiZhu = CAST(C_BeiZhu || C_BeiZhu AS BLOB), C_ChuLiJieGuo = 'made' "
+                              "WHERE C_YuanGongID = 'u'")
+            << QVariantList() << false;
+        QTest::newRow("blobs of stored texts inserted")
+            << QStringLiteral("INSERT INTO {T} (C_BeiZhu, C_ChuLiJieGuo) SELECT CAST(C_BeiZhu || C_BeiZhu AS BLOB), 'made' FROM {T} "
+                              "WHERE C_YuanGongID = 'u'")
+            << QVariantList() << false;
+        QTest::newRow("two values joined, as a blob")
+            << QStringLiteral("INSERT INTO {T} (C_BeiZhu, C_ChuLiJieGuo) VALUES (CAST(? || ? AS BLOB), 'made')")
+            << QVariantList{full, full} << false;
+        QTest::newRow("a blob written out")
+            << QStringLiteral("INSERT INTO {T} (C_BeiZhu, C_ChuLiJieGuo) VALUES (x'%1', 'made')")
+                   .arg(QString::fromLatin1(QByteArray(kMaxStoredText + 1, 'x').toHex()))
+            << QVariantList() << false;
+        QTest::newRow("a value sent as bytes")
+            << QStringLiteral("INSERT INTO {T} (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'made')")
+            << QVariantList{QByteArray(kMaxStoredText + 1, 'b')} << false;
+        QTest::newRow("bytes sent into a text beside a picture")
+            << QStringLiteral("INSERT INTO YGJBZL_YuanGongJibenXinXi_SJB (C_XingMing, C_BeiZhu, V_XiangPian) VALUES ('made', ?, ?)")
+            << QVariantList{QByteArray(kMaxStoredText + 1, 'b'), QByteArray(3 << 20, 'p')} << false;
+        QTest::newRow("a picture made by the statement")
+            << QStringLiteral("INSERT INTO YGJBZL_YuanGongJibenXinXi_SJB (C_XingMing, V_XiangPian) VALUES ('made', CAST(? || ? AS BLOB))")
+            << QVariantList{QByteArray(3 << 19, 'p'), QByteArray(3 << 19, 'p')} << true;
+        QTest::newRow("another column of a row with a longer blob")
+            << QStringLiteral("UPDATE {T} SET C_BeiZhu = C_BeiZhu, C_ChuLiJieGuo = 'made' WHERE C_YuanGongID = 'oldblob'")
+            << QVariantList() << true;
     }
     void computedTextBounded() {
         QFETCH(QString, sql);
@@ -330,6 +411,7 @@ private slots:
                 fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) VALUES ('g', ?)").arg(kLog), {QString(6000, QLatin1Char('g'))});
             fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) VALUES ('u', ?)").arg(kLog), {QString(10000, QLatin1Char('u'))});
             fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) VALUES ('old', ?)").arg(kLog), {QString(20000, QLatin1Char('o'))});
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) VALUES ('oldblob', ?)").arg(kLog), {QByteArray(20000, 'o')});
             const QString before = notes();
             if (bracket) {
                 c->begin();
@@ -348,12 +430,13 @@ private slots:
             }
             QCOMPARE(told, fits ? QStringLiteral("stored") : tooLong);
             const qint64 longest = fx->scalar(QStringLiteral("SELECT max(length(CAST(C_BeiZhu AS BLOB))) FROM %1 WHERE C_YuanGongID "
-                                                             "IS NOT 'old'").arg(kLog)).toLongLong();
+                                                             "NOT IN ('old', 'oldblob')").arg(kLog)).toLongLong();
             QVERIFY2(longest <= kMaxStoredText, qPrintable(QString::number(longest)));
-            if (fits && values.value(0).typeId() == QMetaType::QByteArray) {
+            const bool staff = sql.contains(QLatin1String("YGJBZL_YuanGongJibenXinXi_SJB"));
+            if (staff) {
                 QCOMPARE(fx->count(QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB"),
                                    QStringLiteral("C_XingMing = 'made' AND length(V_XiangPian) = 3145728")),
-                         1);
+                         fits ? 1 : 0);
             } else if (fits) {
                 QVERIFY(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'made'")) > 0);
             } else {

@@ -1250,6 +1250,68 @@ private slots:
         QCOMPARE(otherBracket(), QString());
     }
 
+    // A value past SQLite's length limit (its own 16 MiB, or the run's
+    // lower one): sent, or made by the statement. Told in words, as one
+    // that outgrows the heap: in a bracket the statement leaves nothing and
+    // the transaction is still open, to go on with or to roll back; alone,
+    // that nothing was saved, and the write turn goes.
+    void valueOverTheLengthLimitKeepsTheTransaction_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("sendsPicture");
+        QTest::addColumn<QString>("bracket");  // empty: none; else how it ends, "commit" or "rollback"
+        const QString staff = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
+        const QString sent = QStringLiteral("INSERT INTO %1 (C_XingMing, V_XiangPian) VALUES ('late', ?)").arg(staff);
+        const QString read = QStringLiteral("SELECT length(?) AS n");
+        const QString doubled =
+            QStringLiteral("UPDATE %1 SET C_XingMing = 'late', V_XiangPian = CAST(V_XiangPian || V_XiangPian AS BLOB) "
+                           "WHERE C_XingMing = 'photo'").arg(staff);
+        QTest::newRow("a picture sent, bracket committed") << sent << true << QStringLiteral("commit");
+        QTest::newRow("a picture sent, alone") << sent << true << QString();
+        QTest::newRow("a value read, bracket rolled back") << read << true << QStringLiteral("rollback");
+        QTest::newRow("a value read, alone") << read << true << QString();
+        QTest::newRow("a picture doubled, bracket committed") << doubled << false << QStringLiteral("commit");
+        QTest::newRow("a picture doubled, alone") << doubled << false << QString();
+    }
+    void valueOverTheLengthLimitKeepsTheTransaction() {
+        QFETCH(QString, sql);
+        QFETCH(bool, sendsPicture);
+        QFETCH(QString, bracket);
+        if (fx->postgres()) QSKIP("SQLite's own length limit");
+        const QString staff = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
+        const QString insert = QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES (?)").arg(kLog);
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_XingMing, V_XiangPian) VALUES ('photo', ?)").arg(staff), {QByteArray(9 << 20, 'p')});
+        auto a = client();
+        if (!bracket.isEmpty()) {
+            a->begin();
+            a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("held")});
+        }
+        const QVariantList values = sendsPicture ? QVariantList{QByteArray(17 << 20, 'p')} : QVariantList();
+        QString told = QStringLiteral("done");
+        try {
+            if (sql.startsWith(QLatin1String("SELECT")))
+                a->query(QStringLiteral("SQL"), sql, values);
+            else
+                a->execute(QStringLiteral("SQL"), sql, values);
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        const QString fate = bracket.isEmpty() ? QStringLiteral("本条语句未能完成，没有保存任何内容，请改写或分开查询")
+                                               : QStringLiteral("本条语句未能完成，没有做任何修改；本次事务仍未结束，可以继续操作或撤销");
+        const QRegularExpression words(QStringLiteral("^语句涉及的值过大（超过 \\d+ 字节），") + fate + QLatin1Char('$'));
+        QVERIFY2(words.match(told).hasMatch(), qPrintable(told));
+        if (!bracket.isEmpty()) {
+            a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("after")});
+            if (bracket == QLatin1String("commit"))
+                a->commit();
+            else
+                a->rollback();
+            QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu IN ('held', 'after')")), bracket == QLatin1String("commit") ? 2 : 0);
+        }
+        QCOMPARE(fx->count(staff, QStringLiteral("C_XingMing = 'late'")), 0);
+        QCOMPARE(fx->count(staff, QStringLiteral("C_XingMing = 'photo' AND length(V_XiangPian) = ?"), {9 << 20}), 1);
+        QCOMPARE(otherBracket(), QString());
+    }
+
     // An apply whose change outgrows SQLite's heap, which rolls back the
     // apply's transaction: the apply stops there, nothing of it is stored
     // (not the changes before, nor those after, which would each commit
