@@ -87,11 +87,14 @@ CREATE TABLE IF NOT EXISTS CWGL_ZiJinDiaoBoDanHao_SJB (
 );
 CREATE UNIQUE INDEX IF NOT EXISTS UX_ZiJinDiaoBo_DanHao ON CWGL_ZiJinDiaoBoDanHao_SJB (C_DanHao);
 
--- Every document number taken by the cash book, the loans and the sales
--- ("ZJ", "JZ", "XS" + time), one row each under a unique index, taken in
--- the transaction that stores the document: two tables that hold numbers of
--- one kind (ledger and audit, the three loan tables, the three sale
--- headers) never share one. A document moving to another table keeps it.
+-- Every document number taken by the cash book, the loans, the sales, the
+-- purchases and the follow-ups ("ZJ", "JZ", "XS", "CG", "GZ" + time), one
+-- row each under a unique index, taken in the transaction that stores the
+-- document: two tables that hold numbers of one kind (ledger and audit, the
+-- three loan tables, the three sale headers, the three purchase headers)
+-- never share one, and a follow-up's own number is taken once although
+-- its column also holds the order numbers follow-ups repeat. A document
+-- moving to another table keeps it.
 CREATE TABLE IF NOT EXISTS GGMK_DanJuBianHao_SJB (
   ID SERIAL PRIMARY KEY,
   C_DanHao TEXT, T_FaShengShiJian TEXT

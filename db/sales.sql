@@ -185,3 +185,14 @@ SELECT DISTINCT H.C_DanHao FROM (
 ) H
 WHERE H.C_DanHao IS NOT NULL AND H.C_DanHao <> ''
   AND NOT EXISTS (SELECT 1 FROM GGMK_DanJuBianHao_SJB N WHERE N.C_DanHao = H.C_DanHao);
+
+-- The purchase numbers already stored are taken as well: a document keeps
+-- its number from draft to order to stock-in history.
+INSERT INTO GGMK_DanJuBianHao_SJB (C_DanHao)
+SELECT DISTINCT H.C_DanHao FROM (
+  SELECT C_CGDH AS C_DanHao FROM XSLB_ChanPinCaiGouDanLinShi_SJB
+  UNION SELECT C_CGDH FROM XSLB_ChanPinCaiGouDan_SJB
+  UNION SELECT C_CGDH FROM CXZX_ChanPinRuKuLiShiDan_SJB
+) H
+WHERE H.C_DanHao IS NOT NULL AND H.C_DanHao <> ''
+  AND NOT EXISTS (SELECT 1 FROM GGMK_DanJuBianHao_SJB N WHERE N.C_DanHao = H.C_DanHao);

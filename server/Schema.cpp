@@ -103,6 +103,9 @@ const NumberPair kNumberPairs[] = {
     {"CWGL_ShangJiaJinEJieHuanXiangXi_SJB", "I_DH", "CWGL_YuanGongXianJinJieZhi_SJB", "I_DH"},
     {"XSLB_XiaoShouChanPinDingDan_SJB", "I_XSDH", "CXZX_ChanPinXiaoShouLiShiDan_SJB", "I_XSDH"},
     {"XSLB_XiaoShouChanPinDingDan_SJB", "I_XSDH", "CWGL_KeHuDingGouXiaoShouChanPinDan_SJB", "I_XSDH"},
+    {"XSLB_ChanPinCaiGouDanLinShi_SJB", "C_CGDH", "XSLB_ChanPinCaiGouDan_SJB", "C_CGDH"},
+    {"XSLB_ChanPinCaiGouDanLinShi_SJB", "C_CGDH", "CXZX_ChanPinRuKuLiShiDan_SJB", "C_CGDH"},
+    {"XSLB_ChanPinCaiGouDan_SJB", "C_CGDH", "CXZX_ChanPinRuKuLiShiDan_SJB", "C_CGDH"},
 };
 
 // Numbers stored before they were taken through GGMK_DanJuBianHao_SJB and

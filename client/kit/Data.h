@@ -137,9 +137,10 @@ qint64 storedRowId(ClientDataSet* q, const QString& table, const QString& column
 
 // The document numbers held under one unique index across the tables that
 // share a kind of number (GGMK_DanJuBianHao_SJB: the cash book's "ZJ", the
-// loans' "JZ", the sales' "XS"): a number is taken by its row there, in the
-// transaction that stores the document, and stays taken when the document
-// moves to another table or is removed.
+// loans' "JZ", the sales' "XS", the purchases' "CG", the follow-ups' "GZ"):
+// a number is taken by its row there, in the transaction that stores the
+// document, and stays taken when the document moves to another table or is
+// removed.
 extern const QString kDocumentNumbers;
 // storeUnderNewNumber with the number taken there first: a number taken
 // there, or held by any of tables in column, moves on to the next free one

@@ -235,12 +235,7 @@ void TWXYW_YWGZXX::save() {
     };
     if (Var_GongNeng == QLatin1String("1") || Var_GongNeng == QLatin1String("3")) {
         if (!ui::ask(QStringLiteral("是否添加当前跟踪业务"))) return;
-        openForAppend();
-        SQL->append();
-        SQL->fieldByName(QStringLiteral("I_YWBH")).setAsString(Edit1->text().trimmed());
-        SQL->fieldByName(QStringLiteral("D_CJRQ")).setAsString(todayText());
-        store(QStringLiteral("添加业务跟踪"), QStringLiteral("添加成功"), QStringLiteral("业务跟踪添加失败"),
-              QStringLiteral("业务跟踪添加成功"));
+        add(category);
     } else if (Var_GongNeng == QLatin1String("2")) {
         if (!ui::ask(QStringLiteral("是否修改当前跟踪业务"))) return;
         if (!loadRow()) {
@@ -251,6 +246,53 @@ void TWXYW_YWGZXX::save() {
         store(QStringLiteral("修改业务跟踪"), QStringLiteral("修改成功"), QStringLiteral("业务跟踪修改失败"),
               QStringLiteral("业务跟踪修改成功"));
     }
+}
+
+// The new row and its log row in one session transaction. The number this
+// editor proposed (mode "1"; Edit1 is never editable) is taken in the
+// document numbers' table with the row, and moves on when another
+// workstation took it in the same second; an order number preset by a
+// settlement form is stored as it is (several follow-ups of one order
+// share it).
+void TWXYW_YWGZXX::add(const QString& category) {
+    const QString key = QStringLiteral("I_YWBH");
+    const QString number = Edit1->text().trimmed();
+    const bool proposed = Var_GongNeng == QLatin1String("1");
+    openForAppend();
+    SQL->append();
+    SQL->fieldByName(key).setAsString(number);
+    SQL->fieldByName(QStringLiteral("D_CJRQ")).setAsString(todayText());
+    writeFields(*SQL);
+    SQL->post();
+    // Leaving the bracket by this undoes the number row with the row.
+    struct Undone {};
+    QString stored;
+    try {
+        inTransactionApplying(SQL, [&] {
+            stored = proposed ? storeUnderTakenNumber(Tdata->GOSQL, number, {kTable}, key,
+                                                      [&](const QString& n) {
+                                                          if (SQL->fieldByName(key).asString() != n) {
+                                                              SQL->edit();
+                                                              SQL->fieldByName(key).setAsString(n);
+                                                              SQL->post();
+                                                          }
+                                                          return SQL->applyUpdates(0) == 0;
+                                                      })
+                              : (SQL->applyUpdates(0) == 0 ? number : QString());
+            if (stored.isEmpty()) throw Undone{};
+            CL_CaoZuoJiLu(windowTitle(), QStringLiteral("添加业务跟踪") + category, QStringLiteral("添加成功"));
+        });
+    } catch (const Undone&) {
+        stored.clear();
+    }
+    if (stored.isEmpty()) {
+        SQL->close();
+        ui::warn(applyFailure(QStringLiteral("业务跟踪添加失败"), SQL));
+        return;
+    }
+    Edit1->setText(stored);
+    ui::info(QStringLiteral("业务跟踪添加成功"));
+    done(QDialog::Accepted);
 }
 
 void TWXYW_YWGZXX::SpeedButton2Click() { closeClicked(); }

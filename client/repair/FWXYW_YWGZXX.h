@@ -67,6 +67,7 @@ protected:
 private:
     void writeFields(ClientDataSet& r);
     void save();
+    void add(const QString& category);
 };
 
 extern TWXYW_YWGZXX* WXYW_YWGZXX;

@@ -53,42 +53,50 @@ void removeLines(ClientDataSet* q, const Stage& stage, const QString& number) {
     q->exec(QStringLiteral("DELETE FROM ") + stage.lines + QStringLiteral(" WHERE TRIM(I_CGDH) = ?"), {number});
 }
 
-bool numberTaken(ClientDataSet* q, const QString& number) {
-    for (const Stage& s : {drafts(), orders(), stockIns()}) {
-        q->query(QStringLiteral("SELECT ID FROM ") + s.headers + QStringLiteral(" WHERE C_CGDH = ?"), {number});
-        if (q->recordCount() > 0) return true;
-    }
-    return false;
-}
+// A header that could not be stored: its number row goes with it.
+struct NotStored {};
 
 }  // namespace
 
 QString createHeader(const Stage& stage, const Header& h, qint64* id) {
+    return createHeader(Tdata->GOSQL, stage, h, id);
+}
+
+QString createHeader(ClientDataSet* q, const Stage& stage, const Header& h, qint64* id) {
     const bool order = stage.headers == kPurchases;
-    ClientDataSet* q = Tdata->GOSQL;
-    ClientDataSet writer(Tdata->DSProviderConnection1, QStringLiteral("SQL"));
     *id = 0;
-    // The number stays unique across the stages a document passes through;
-    // the unique index of each header table catches two inserts at once.
-    const QString stored = storeUnderNewNumber(q, h.number.trimmed(), {drafts().headers, orders().headers, stockIns().headers},
-                               QStringLiteral("C_CGDH"), [&](const QString& number) {
-        if (numberTaken(&writer, number)) return false;
-        QVariantList params{number,          todayText(),          h.warehouse.trimmed(), h.merchant.trimmed(),
-                            h.way.trimmed(), h.payment.trimmed(),  h.summary.trimmed()};
-        QString sql = QStringLiteral("INSERT INTO ") + stage.headers
-                      + QStringLiteral(" (C_CGDH, D_CJRQ, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, I_CZYID");
-        QString values = QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?, ?, ?");
-        params << session::employeeNo();
-        if (order) {
-            sql += QStringLiteral(", M_HJJE");
-            values += QStringLiteral(", ?");
-            params << h.paid.trimmed();
-        }
-        writer.exec(sql + QStringLiteral(")") + values + QStringLiteral(")"), params);
-        return writer.rowsAffected() == 1;
-    });
-    if (stored.isEmpty()) return stored;
-    *id = storedRowId(&writer, stage.headers, QStringLiteral("C_CGDH"), stored);
+    QString stored;
+    try {
+        ::inTransaction(q->remoteServer()->sqlConnection(), [&] {
+            *id = 0;
+            // A document keeps its number through the three stages, so the
+            // number is taken once for all of them, in the number table
+            // under its unique index: each header table's own index holds
+            // only within that table.
+            stored = storeUnderTakenNumber(q, h.number.trimmed(), {drafts().headers, orders().headers, stockIns().headers},
+                                           QStringLiteral("C_CGDH"), [&](const QString& number) {
+                QVariantList params{number,          todayText(),         h.warehouse.trimmed(), h.merchant.trimmed(),
+                                    h.way.trimmed(), h.payment.trimmed(), h.summary.trimmed()};
+                QString sql = QStringLiteral("INSERT INTO ") + stage.headers
+                              + QStringLiteral(" (C_CGDH, D_CJRQ, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, I_CZYID");
+                QString values = QStringLiteral(" VALUES (?, ?, ?, ?, ?, ?, ?, ?");
+                params << session::employeeNo();
+                if (order) {
+                    sql += QStringLiteral(", M_HJJE");
+                    values += QStringLiteral(", ?");
+                    params << h.paid.trimmed();
+                }
+                q->exec(sql + QStringLiteral(")") + values + QStringLiteral(")"), params);
+                return q->rowsAffected() == 1;
+            });
+            if (stored.isEmpty()) throw NotStored{};
+            *id = storedRowId(q, stage.headers, QStringLiteral("C_CGDH"), stored);
+            if (*id == 0) throw NotStored{};
+        });
+    } catch (const NotStored&) {
+        *id = 0;
+        return QString();
+    }
     return stored;
 }
 

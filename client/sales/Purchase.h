@@ -4,6 +4,7 @@
 // shared by the slips and the lists that commit and book.
 #include <QString>
 
+class ClientDataSet;
 class QLineEdit;
 
 namespace sales::purchase {
@@ -31,10 +32,14 @@ struct Header {
 // The line columns every stage shares, in the order they are copied.
 extern const char* const kLineColumns;
 
-// A new header row of stage under number; a number another workstation
-// took meanwhile (in any stage) moves on to the next one. Returns the
-// number stored (empty when none was) and, in *id, the new row's ID.
+// A new header row of stage under number, as one session transaction: the
+// number is taken in the document numbers' table (kDocumentNumbers) first,
+// so a number another workstation took meanwhile, for a document of any
+// stage, moves on to the next one. Returns the number stored (empty when
+// none was) and, in *id, the new row's ID.
 QString createHeader(const Stage& stage, const Header& h, qint64* id);
+// The same through q and its connection.
+QString createHeader(ClientDataSet* q, const Stage& stage, const Header& h, qint64* id);
 
 // Draft -> order: the order header (remark C_BZ, cut to fit as logText cuts
 // it), its lines copied from the

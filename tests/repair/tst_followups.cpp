@@ -7,7 +7,9 @@
 #include "client/repair/FWXYW_GSYWGZ.h"
 #include "client/repair/FWXYW_YWGZXX.h"
 #include "platform/data/ClientDataSet.h"
+#include "client/kit/Data.h"
 #include "support/ClientFixture.h"
+#include "support/SecondDesk.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -113,6 +115,47 @@ private slots:
         QCOMPARE(column(id, QStringLiteral("C_WCQK")), QStringLiteral("等待回访"));
         QCOMPARE(column(id, QStringLiteral("I_KHID")), QString());
         QVERIFY(fx->logRows().contains(QStringLiteral("跟踪业务详细|李四添加业务跟踪洗衣机|添加成功")));
+    }
+
+    // Two workstations add a follow-up in the same second, so both editors
+    // propose one number: the later save moves on to the next number of that
+    // second, and both rows stand with their log rows.
+    void twoDesksInOneSecond() {
+        const QString number = QStringLiteral("GZ20250301100000");
+        const auto fill = [&](TWXYW_YWGZXX* w, const QString& name) {
+            w->Edit1->setText(number);  // the clock of both
+            w->ComboBox1->setEditText(name);
+            w->ComboBox2->setEditText(QStringLiteral("0571-1"));
+            w->ComboBox3->setEditText(QStringLiteral("解放路"));
+            w->ComboBox4->setEditText(QStringLiteral("洗衣机"));
+        };
+        SecondDesk other(fx->port());
+        std::unique_ptr<TWXYW_YWGZXX> theirs;
+        TWXYW_YWGZXX* mine = openEditor(QStringLiteral("1"));
+        fill(mine, QStringLiteral("王五"));
+        other.at([&] {
+            theirs = std::make_unique<TWXYW_YWGZXX>();
+            theirs->Var_GongNeng = QStringLiteral("1");
+            theirs->Var_YinYong = QStringLiteral("0");
+            theirs->show();
+            fill(theirs.get(), QStringLiteral("赵六"));
+        });
+        fx->dialogs->answerQuestions({true});
+        mine->SpeedButton1Click();
+        other.at([&] {
+            fx->dialogs->answerQuestions({true});
+            theirs->SpeedButton1Click();
+        });
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否添加当前跟踪业务"), QStringLiteral("业务跟踪添加成功"),
+                                                   QStringLiteral("是否添加当前跟踪业务"), QStringLiteral("业务跟踪添加成功")}));
+        const QString next = number + QStringLiteral("-001");
+        QCOMPARE(theirs->Edit1->text(), next);
+        QCOMPARE(fx->count(kTable), 2);
+        QCOMPARE(fx->count(kTable, QStringLiteral("I_YWBH = ? AND C_KHXM = '王五' AND C_WCQK = '等待回访'"), {number}), 1);
+        QCOMPARE(fx->count(kTable, QStringLiteral("I_YWBH = ? AND C_KHXM = '赵六' AND C_WCQK = '等待回访'"), {next}), 1);
+        QCOMPARE(fx->count(kDocumentNumbers, QStringLiteral("C_DanHao IN (?, ?)"), {number, next}), 2);
+        QCOMPARE(fx->logRows().count(QStringLiteral("跟踪业务详细|李四添加业务跟踪洗衣机|添加成功")), 2);
+        other.at([&] { theirs.reset(); });
     }
 
     // As a settlement opens it: nothing is cleared; two saves give two rows

@@ -119,6 +119,8 @@ private slots:
     void lineWaitsForDraftCommit();
     void slipsOfOneSecond_data();
     void slipsOfOneSecond();
+    void purchaseAndStockInOfOneSecond_data();
+    void purchaseAndStockInOfOneSecond();
 };
 
 void TestPurchase::lineAmount_data() {
@@ -844,6 +846,127 @@ void TestPurchase::slipsOfOneSecond() {
              warehouse);
     mine.reset();
     other.at([&] { theirs.reset(); });
+}
+
+void TestPurchase::purchaseAndStockInOfOneSecond_data() {
+    QTest::addColumn<bool>("purchaseHere");  // this desk the purchase slip, the other the stock-in slip; or the reverse
+    QTest::newRow("purchase slip here, stock-in slip there") << true;
+    QTest::newRow("stock-in slip here, purchase slip there") << false;
+}
+
+// A purchase slip and a stock-in slip of one second propose one number; the
+// other workstation stores its header between this one's look at the three
+// header tables and its own header. Their documents never share the number:
+// the later one moves on, each keeps its own line, the purchase is committed
+// and both are booked into stock.
+void TestPurchase::purchaseAndStockInOfOneSecond() {
+    QFETCH(bool, purchaseHere);
+    using namespace sales::purchase;
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("100.25"));
+    const QString number = QStringLiteral("CG20260102080000");
+    const Stage mine = purchaseHere ? drafts() : orders(), theirs = purchaseHere ? orders() : drafts();
+    const QString noun = purchaseHere ? QStringLiteral("采购") : QStringLiteral("入库");
+    std::unique_ptr<PurchaseSlip> slip;
+    if (purchaseHere)
+        slip = std::make_unique<TXSLB_CPCGKD>(nullptr);
+    else
+        slip = std::make_unique<TXSLB_CPRKKD>(nullptr);
+    slip->Var_GongNeng = QStringLiteral("1");
+    slip->Var_YinYong = QStringLiteral("1");
+    slip->show();
+    slip->Label2->setText(number);
+    slip->setWarehouse(warehouse);
+    slip->setMerchant(merchant);
+    slip->ComboBox4->setCurrentText(QStringLiteral("银行转账"));
+
+    fx->dialogs->onModal([this](QDialog* d) {
+        auto* c = qobject_cast<TXSLB_RKCPXZ*>(d);
+        if (!c) return int(QDialog::Rejected);
+        c->ComboBox1->setEditText(QStringLiteral("P1"));
+        c->SpeedButton1Click();
+        c->Edit8->setText(QStringLiteral("1"));
+        fx->dialogs->answerQuestions({true});
+        c->SpeedButton2Click();
+        c->close();
+        return int(QDialog::Accepted);
+    });
+    const quint16 port = fx->port();
+    const Header h{number, warehouse, merchant, QStringLiteral("商家送货方式"), QStringLiteral("银行转账"),
+                   QStringLiteral("补货"), QStringLiteral("0")};
+    QString other;
+    {
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("INSERT INTO ") + mine.headers, [&, port] {
+            Workstation ws(port);
+            qint64 id = 0;
+            other = createHeader(&ws.q, theirs, h, &id);
+        });
+        fx->dialogs->answerQuestions({true});
+        slip->SpeedButton3->click();
+        QVERIFY(b.started());
+        QCOMPARE(b.join(), QString());
+    }
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{QStringLiteral("当前系统没有") + noun + QStringLiteral("单，是否创建当前") + noun + QStringLiteral("单"),
+                          QStringLiteral("是否确定添加当前") + noun + QStringLiteral("产品"),
+                          noun + QStringLiteral("产品添加成功")}));
+    QCOMPARE(slip->number(), number);
+    QCOMPARE(other, number + QStringLiteral("-001"));
+    QCOMPARE(fx->count(theirs.headers, QStringLiteral("C_CGDH = ?"), {number}), 0);
+    QCOMPARE(fx->count(kDocumentNumbers, QStringLiteral("C_DanHao IN (?, ?)"), {number, other}), 2);
+    // The other slip's own line.
+    fx->exec(QStringLiteral("INSERT INTO ") + theirs.lines
+                 + QStringLiteral(" (I_CGDH, C_CPLB, I_CPBH, C_CPMC, C_CPGG, C_CPDW, M_CPJJ, I_JHSL, M_HJJE, C_CZYZ, C_BZ) "
+                                  "VALUES (?, '9', 'P2', '风扇', 'A型', '台', '12.5', '2', '25.00', '张三', '')"),
+             {other});
+
+    const auto commit = [&](const QString& n) {
+        TXSLB_CPCGKD s;
+        s.Var_GongNeng = QStringLiteral("2");
+        s.Label2->setText(n);
+        s.show();
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        s.SpeedButton6->click();
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否采购当前产品"), QStringLiteral("采购添加成功")}));
+    };
+    const QStringList booked{QStringLiteral("是否入库当前产品"), QStringLiteral("产品入库成功，请添加现金支出")};
+    const auto book = [&](const QString& n) {
+        TXSLB_CPRKKD s;
+        s.Var_GongNeng = QStringLiteral("0");
+        s.Var_YinYong = QStringLiteral("1");
+        s.Label2->setText(n);
+        s.show();
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        s.SpeedButton6->click();
+        QCOMPARE(fx->dialogs->texts(), booked);
+    };
+    fx->dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    slip->SpeedButton6->click();
+    if (purchaseHere) {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否采购当前产品"), QStringLiteral("采购添加成功")}));
+        book(number);
+        book(other);
+    } else {
+        QCOMPARE(fx->dialogs->texts(), booked);
+        commit(other);
+        book(other);
+    }
+    QCOMPARE(stock(QStringLiteral("P1")), QStringLiteral("1|100.25"));
+    QCOMPARE(stock(QStringLiteral("P2")), QStringLiteral("2|12.5"));
+    QCOMPARE(fx->count(sales::kStockIns), 2);
+    QCOMPARE(scalarText(QStringLiteral("SELECT M_HJJE FROM ") + sales::kStockIns + QStringLiteral(" WHERE C_CGDH = ?"), {number}),
+             QStringLiteral("100.25"));
+    QCOMPARE(scalarText(QStringLiteral("SELECT M_HJJE FROM ") + sales::kStockIns + QStringLiteral(" WHERE C_CGDH = ?"), {other}),
+             QStringLiteral("25.00"));
+    QCOMPARE(fx->count(sales::kStockInLines, QStringLiteral("I_CGDH = ? AND I_CPBH = 'P1'"), {number}), 1);
+    QCOMPARE(fx->count(sales::kStockInLines, QStringLiteral("I_CGDH = ? AND I_CPBH = 'P2'"), {other}), 1);
+    QCOMPARE(fx->count(sales::kStockInLines), 2);
+    for (const QString& t : {sales::kPurchaseDrafts, sales::kPurchaseDraftLines, sales::kPurchases, sales::kPurchaseLines})
+        QCOMPARE(fx->count(t), 0);
+    slip.reset();
 }
 
 QTEST_MAIN(TestPurchase)

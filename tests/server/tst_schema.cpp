@@ -170,28 +170,35 @@ private slots:
                                 "CXZX_GongSiShouZhiJiLuXiangXi_SJB (C_DB) VALUES ('JZ2')",
                                 "CXZX_ChanPinXiaoShouLiShiDan_SJB (I_XSDH) VALUES ('XS1')",
                                 "CWGL_KeHuDingGouXiaoShouChanPinDan_SJB (I_XSDH) VALUES ('XS1')",
-                                "XSLB_XiaoShouChanPinDingDan_SJB (I_XSDH) VALUES ('XS2')"})
+                                "XSLB_XiaoShouChanPinDingDan_SJB (I_XSDH) VALUES ('XS2')",
+                                "XSLB_ChanPinCaiGouDanLinShi_SJB (C_CGDH) VALUES ('CG1')",
+                                "XSLB_ChanPinCaiGouDan_SJB (C_CGDH) VALUES ('CG1')",
+                                "CXZX_ChanPinRuKuLiShiDan_SJB (C_CGDH) VALUES ('CG2')"})
             fx->exec(QStringLiteral("INSERT INTO ") + QString::fromUtf8(row));
         QString err;
         QStringList warnings;
         for (int run = 0; run < 2; ++run) {
             warnings.clear();
             QVERIFY2(createSchema(fx->db(), fx->postgres(), &err, &warnings), qPrintable(err));
-            QCOMPARE(warnings.size(), 2);
+            QCOMPARE(warnings.size(), 3);
             QVERIFY2(warnings[0].contains(QStringLiteral("CWGL_GongSiShouZhiShenHeQingKuang_SJB")) &&
                          warnings[0].contains(QStringLiteral("（ZJ1）")),
                      qPrintable(warnings[0]));
             QVERIFY2(warnings[1].contains(QStringLiteral("CWGL_ShangJiaJinEJieHuanXiangXi_SJB")) &&
                          warnings[1].contains(QStringLiteral("（JZ1）")),
                      qPrintable(warnings[1]));
-            QCOMPARE(fx->count(QStringLiteral("GGMK_DanJuBianHao_SJB")), 6);
-            for (const char* n : {"ZJ1", "ZJ2", "JZ1", "JZ2", "XS1", "XS2"})
+            QVERIFY2(warnings[2].contains(QStringLiteral("XSLB_ChanPinCaiGouDan_SJB")) &&
+                         warnings[2].contains(QStringLiteral("（CG1）")),
+                     qPrintable(warnings[2]));
+            QCOMPARE(fx->count(QStringLiteral("GGMK_DanJuBianHao_SJB")), 8);
+            for (const char* n : {"ZJ1", "ZJ2", "JZ1", "JZ2", "XS1", "XS2", "CG1", "CG2"})
                 QCOMPARE(fx->count(QStringLiteral("GGMK_DanJuBianHao_SJB"), QStringLiteral("C_DanHao = ?"),
                                    {QString::fromUtf8(n)}),
                          1);
         }
         QCOMPARE(fx->count(QStringLiteral("CWGL_KeHuXianJinJieZhi_SJB")), 1);  // nothing removed
         QCOMPARE(fx->count(QStringLiteral("CWGL_ShangJiaJinEJieHuanXiangXi_SJB")), 1);
+        QCOMPARE(fx->count(QStringLiteral("XSLB_ChanPinCaiGouDan_SJB")), 1);
     }
 
     void superAdministratorPasswordIsHashed() {
