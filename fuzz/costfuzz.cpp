@@ -219,6 +219,7 @@ public:
         case 17: case 18: s.sql = groupedNamed(); break;
         case 19: case 20: s.sql = nested(); break;
         case 21: s.sql = tableRead(); break;
+        case 22: s.sql = chain(); break;
         default: {
             const QString f = from(kTables[0], QStringLiteral("t"));
             const QString a = any(3);
@@ -315,7 +316,8 @@ private:
             switch (pick(7)) {
             case 0: return QStringLiteral("CAST(%1 AS numeric)").arg(numberValue());
             case 1: return QStringLiteral("(%1 + CAST(0 AS numeric))").arg(numberValue());
-            case 2: case 6: return QStringLiteral("CAST(%1 AS numeric)").arg(scoped());
+            case 2: return QStringLiteral("CAST(%1 AS numeric)").arg(scoped());
+            case 6: return QStringLiteral("length(%1)").arg(scopedText());
             case 3: return QStringLiteral("CAST('1e%1' AS numeric)").arg(pick(2) ? 131000 : 16000);
             case 4: return QString::number(pick(1000));
             default: return QStringLiteral("(CAST(%1 AS numeric) - 1)").arg(numberValue());
@@ -734,6 +736,41 @@ private:
         return sql;
     }
 
+    // Each level's test names the level under it once in the text; the
+    // parser copies it (BETWEEN's left side twice, IN's once per column).
+    QString chain() {
+        form("copy-chain");
+        m_scope.clear();
+        const QString f = from(table(), alias("c"));
+        QString e = chance(50) ? scopedText() : text(2);
+        const int levels = 2 + pick(6);
+        for (int i = 0; i < levels; ++i) {
+            QString test;
+            switch (pick(3)) {
+            case 0:
+                form("between");
+                test = QStringLiteral("%1 BETWEEN %2 AND %3").arg(e, scopedText(), scopedText());
+                break;
+            case 1: {
+                form("in-columns");
+                QStringList items;
+                const int n = 2 + pick(4);
+                for (int k = 0; k < n; ++k) items << scopedText();
+                test = QStringLiteral("%1 IN (%2)").arg(e, items.join(QStringLiteral(", ")));
+                break;
+            }
+            default:
+                form("coalesce");
+                test = QStringLiteral("COALESCE(%1, %2) = %3").arg(e, scopedText(), scopedText());
+                break;
+            }
+            e = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(test, scopedText(), scopedText());
+        }
+        const QString sql = QStringLiteral("SELECT %1 AS c1 FROM %2 WHERE %3 IS NOT NULL").arg(chance(50) ? e : scopedText(), f, e);
+        m_scope.clear();
+        return sql;
+    }
+
     // A plain read of a table, with the clauses of the windows' reads.
     QString tableRead() {
         m_scope.clear();
@@ -895,6 +932,7 @@ public:
     static constexpr double kMostBytes = 1.5 * 1024 * 1024 * 1024;
     std::atomic<int> pids[2] = {0, 0};
     std::atomic<int> ended{0};
+    std::atomic<double> endedBytes{0};  // the last backend ended: its size then
     Guard() : m_thread([this] { watch(); }) {}
     ~Guard() {
         m_stop = true;
@@ -915,7 +953,9 @@ private:
         while (!m_stop) {
             for (auto& p : pids) {
                 const int pid = p.load();
-                if (pid <= 0 || rss(pid) <= kMostBytes) continue;
+                const double bytes = pid > 0 ? rss(pid) : 0;
+                if (bytes <= kMostBytes) continue;
+                endedBytes = bytes;
                 ::kill(pid, SIGTERM);
                 std::this_thread::sleep_for(std::chrono::seconds(1));
                 if (rss(pid) > 0) ::kill(pid, SIGKILL);
@@ -1072,7 +1112,8 @@ int main(int argc, char** argv) {
         t.start();
         PGresult* r = PQexecParams(c, sql.constData(), int(params.size()), nullptr, params.constData(), nullptr, nullptr, 0);
         const double ns = double(t.nsecsElapsed());
-        const double grown = std::max(0.0, peakBytes(pid) - before);
+        double grown = std::max(0.0, peakBytes(pid) - before);
+        if (guard.ended > endedBefore) grown = std::max(grown, guard.endedBytes - before);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
         const QByteArray error = ok ? QByteArray() : QByteArray(PQresultErrorMessage(r)).trimmed();
         PQclear(r);
