@@ -150,7 +150,8 @@ bool hasPictureColumn(const char* table) {
 }
 
 QString storedValueRefusal(const QString& table, const QString& column, const QVariant& value) {
-    if (value.typeId() == QMetaType::QByteArray && static_cast<const QByteArray*>(value.constData())->size() > kMaxStoredText &&
+    if (value.typeId() == QMetaType::QByteArray &&
+        storedBytesWeight(static_cast<const QByteArray*>(value.constData())->size()) > kMaxStoredText &&
         !isPictureColumn(table, column))
         return wire::storedTextTooLong();
     return storedTextRefusal(value);

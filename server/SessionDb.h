@@ -179,8 +179,11 @@ QString storedTextRefusal(const QVariant& value);
 // Names in any case.
 bool isPictureColumn(const QString& table, const QString& column);
 bool hasPictureColumn(const char* table);
+// Bytes outside a picture column are weighed as the text PostgreSQL keeps
+// of them there (\x and two hex digits a byte), on either engine.
+constexpr qint64 storedBytesWeight(qint64 bytes) { return 2 * bytes + 2; }
 // Empty when value may be stored in table's column; else the answer to a
-// text over kMaxStoredText, or to bytes as long outside a picture column.
+// text over kMaxStoredText, or to bytes weighing more outside a picture column.
 QString storedValueRefusal(const QString& table, const QString& column, const QVariant& value);
 // A TRIM of characters other than spaces costs the text's length times theirs.
 QString trimOfASetRefused();

@@ -437,7 +437,7 @@ void storedValues(void* seen, sqlite3* h, int op, const char*, const char* table
         const int type = sqlite3_value_type(v);
         if (type != SQLITE_TEXT && type != SQLITE_BLOB) continue;
         const int bytes = sqlite3_value_bytes(v);
-        if (bytes <= kMaxStoredText) continue;
+        if ((type == SQLITE_BLOB ? storedBytesWeight(bytes) : bytes) <= kMaxStoredText) continue;
         if (op == SQLITE_UPDATE && heldBefore(h, i, v, type, bytes)) continue;
         if (type == SQLITE_BLOB && table && hasPictureColumn(table)) {
             const QPair<QByteArray, int> at(QByteArray(table), i);

@@ -279,9 +279,11 @@ private slots:
         QTest::addColumn<int>("bytes");
         QTest::addColumn<bool>("fits");
         const QString staff = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
-        QTest::newRow("into a text, at the bound") << kLog << QStringLiteral("C_BeiZhu") << kMaxStoredText << true;
-        QTest::newRow("into a text, a byte over") << kLog << QStringLiteral("C_BeiZhu") << kMaxStoredText + 1 << false;
-        QTest::newRow("into a text beside a picture") << staff << QStringLiteral("C_BeiZhu") << kMaxStoredText + 1 << false;
+        // Weighed as the hex text PostgreSQL keeps of them: 8,191 bytes make 16,384.
+        const int most = (kMaxStoredText - 2) / 2;
+        QTest::newRow("into a text, at the bound") << kLog << QStringLiteral("C_BeiZhu") << most << true;
+        QTest::newRow("into a text, a byte over") << kLog << QStringLiteral("C_BeiZhu") << most + 1 << false;
+        QTest::newRow("into a text beside a picture") << staff << QStringLiteral("C_BeiZhu") << most + 1 << false;
         QTest::newRow("a picture of 1 MiB") << staff << QStringLiteral("V_XiangPian") << (1 << 20) << true;
     }
     void storedBytesBounded() {
@@ -295,8 +297,9 @@ private slots:
         const QByteArray value(bytes, 'b');
         // PostgreSQL stores bytes in a text column as their hex text.
         const auto stored = [&](const QString& how) {
-            return fx->postgres() ? fx->count(table, QStringLiteral("%1 = ?").arg(mark), {how})
-                                  : fx->count(table, QStringLiteral("%1 = ? AND length(%2) = ?").arg(mark, column), {how, bytes});
+            const bool picture = column == QStringLiteral("V_XiangPian");
+            const int length = fx->postgres() && !picture ? 2 * bytes + 2 : bytes;
+            return fx->count(table, QStringLiteral("%1 = ? AND length(%2) = ?").arg(mark, column), {how, length});
         };
         auto c = client();
         // PostgreSQL's check of a statement's values is tst_pgcheck's.
