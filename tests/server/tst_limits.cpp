@@ -1403,9 +1403,9 @@ private slots:
     }
 
     // PostgreSQL makes two copies of a BETWEEN's left side as it reads it:
-    // a LIKE under 17 nested BETWEENs is 131,072 LIKEs in one expression
-    // (a database process past 1 GB to plan it), each row matching all of
-    // them where no cancel lands. Sent in a bracket, it is refused as read,
+    // a LIKE under 17 BETWEENs, each over a CASE of the one below, is
+    // 131,072 LIKEs in one expression (a database process past 1 GB to
+    // plan it), each row matching all of them where no cancel lands. Sent in a bracket, it is refused as read,
     // before it runs, and another workstation's bracket on the same row
     // goes through.
     void nestedBetweenKeptOut() {
@@ -1414,7 +1414,7 @@ private slots:
         if (!guard.watching()) QSKIP("the database's processes are not to be watched from here");
         setLimit("TransactionLimitSeconds", QStringLiteral("2"));
         QString test = QStringLiteral("C_XM LIKE '%a%b%c%'");
-        for (int i = 0; i < 17; ++i) test = QStringLiteral("(%1) BETWEEN false AND true").arg(test);
+        for (int i = 0; i < 17; ++i) test = QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END) BETWEEN 1 AND 1").arg(test);
         const QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2").arg(kWages, test);
         fx->exec(QStringLiteral("INSERT INTO %1 (ID, I_BH, C_XM) VALUES (1, 'b1', ?)").arg(kWages), {QString(2000, QLatin1Char('a'))});
         auto a = client();

@@ -867,8 +867,11 @@ private slots:
         const QString in = QStringLiteral("语句中有不支持的写法（IN 的左边只能是列或值）");
         const QString items = QStringLiteral("语句中有不支持的写法（IN 的列表中只能是值）");
         QString nested = QStringLiteral("C_BeiZhu LIKE '%a%b%'");
-        for (int i = 0; i < 17; ++i) nested = QStringLiteral("(%1) BETWEEN false AND true").arg(nested);
+        for (int i = 0; i < 17; ++i) nested = QStringLiteral("(%1) BETWEEN (1 = 0) AND (1 = 1)").arg(nested);
         QTest::newRow("nested BETWEEN, a LIKE under 17") << "SELECT COUNT(*) FROM {T} WHERE " + nested << between << "";
+        QString cased = QStringLiteral("C_BeiZhu LIKE '%a%b%'");
+        for (int i = 0; i < 17; ++i) cased = QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END) BETWEEN 1 AND 1").arg(cased);
+        QTest::newRow("BETWEEN over a CASE of a BETWEEN, 17 levels") << "SELECT COUNT(*) FROM {T} WHERE " + cased << between << "";
         QTest::newRow("BETWEEN over an expression") << "SELECT COUNT(*) FROM {T} WHERE ID + 1 BETWEEN 1 AND 3" << between << "";
         QTest::newRow("NOT BETWEEN over an expression")
             << "SELECT COUNT(*) FROM {T} WHERE lower(C_BeiZhu) NOT BETWEEN 'a' AND 'b'" << between << "";
@@ -876,7 +879,7 @@ private slots:
             << "SELECT COUNT(*) FROM {T} x WHERE (SELECT MAX(ID) FROM {U} y WHERE y.C_BeiZhu = x.C_BeiZhu) BETWEEN 1 AND 3" << between
             << "";
         QTest::newRow("BETWEEN in a BETWEEN's bound")
-            << "SELECT COUNT(*) FROM {T} WHERE true BETWEEN (C_BeiZhu BETWEEN 'a' AND 'b') AND true"
+            << "SELECT COUNT(*) FROM {T} WHERE (1 = 1) BETWEEN (C_BeiZhu BETWEEN 'a' AND 'b') AND (1 = 1)"
             << QStringLiteral("语句中有不支持的写法（嵌套的 BETWEEN）") << "";
         QTest::newRow("BETWEEN SYMMETRIC") << "SELECT COUNT(*) FROM {T} WHERE C_BeiZhu BETWEEN SYMMETRIC 'b' AND 'a'"
                                            << QStringLiteral("语句中有不支持的写法（BETWEEN SYMMETRIC）") << "";
@@ -888,7 +891,7 @@ private slots:
             << in << "";
         QTest::newRow("IN over an expression") << "SELECT COUNT(*) FROM {T} WHERE lower(C_BeiZhu) IN ('a', 'b')" << in << "";
         QTest::newRow("NOT IN over an expression") << "SELECT COUNT(*) FROM {T} WHERE C_BeiZhu || 'a' NOT IN ('a', 'b')" << in << "";
-        QTest::newRow("IN under IN") << "SELECT COUNT(*) FROM {T} WHERE (C_BeiZhu IN ('a', 'b')) IN (true, false)" << in << "";
+        QTest::newRow("IN under IN") << "SELECT COUNT(*) FROM {T} WHERE (C_BeiZhu IN ('a', 'b')) IN ((1 = 0), (1 = 1))" << in << "";
         QTest::newRow("IN of column items") << "SELECT COUNT(*) FROM {T} WHERE 'aXb' IN (C_BeiZhu, C_YuanGongID)" << items << "";
         QTest::newRow("IN of items over a column")
             << "SELECT COUNT(*) FROM {T} WHERE C_BeiZhu IN ('a', C_YuanGongID || 'b')" << items << "";
@@ -907,7 +910,8 @@ private slots:
             << "WITH u AS (" + union_(9, branch) + ") SELECT COUNT(*) FROM u WHERE u.b = 'a' OR u.b = 'b'"
             << QStringLiteral("语句中有不支持的写法（超过 8 个分支的 UNION ALL）") << "";
         QTest::newRow("17 branches in one statement")
-            << "WITH u AS (" + union_(8, branch) + "), v AS (" + union_(8, branch) + ") SELECT COUNT(*) FROM u UNION ALL SELECT COUNT(*) FROM v"
+            << "WITH u AS (" + union_(8, QStringLiteral("SELECT 'a' AS b")) + "), v AS (" + union_(8, QStringLiteral("SELECT 'a' AS b")) +
+                   ") SELECT COUNT(*) FROM u UNION ALL SELECT COUNT(*) FROM v"
             << QStringLiteral("语句中有不支持的写法（一条语句中共超过 16 个 UNION ALL 分支）") << "";
         const QStringList distinct = {QStringLiteral("COUNT(DISTINCT C_YuanGongID)"), QStringLiteral("COUNT(DISTINCT C_BeiZhu)"),
                                       QStringLiteral("COUNT(DISTINCT lower(C_YuanGongID))"), QStringLiteral("COUNT(DISTINCT lower(C_BeiZhu))")};
