@@ -47,6 +47,9 @@ namespace {
 // - A WITH query of UNION ALL, inlined, is an append relation: each
 //   condition on its outputs is copied into every branch (allpaths.c
 //   set_append_rel_size): a few branches.
+// - CASE x WHEN ...: a value x is copied into every WHEN as it is planned
+//   (clauses.c eval_const_expressions_mutator, CaseTestExpr); the shop
+//   writes CASE WHEN x = ... only.
 // - A HAVING with no GROUP BY is copied into the WHERE (planner.c
 //   subquery_planner). The shop groups what it tests.
 // - Each aggregate with DISTINCT or ORDER BY sorts its own rows in
@@ -173,6 +176,8 @@ private:
         if (d == &pg_query__sub_link__descriptor) return subLink(reinterpret_cast<const PgQuery__SubLink*>(m));
         if (d == &pg_query__range_var__descriptor) return relation(reinterpret_cast<const PgQuery__RangeVar*>(m));
         if (d == &pg_query__a__expr__descriptor) return expression(reinterpret_cast<const PgQuery__AExpr*>(m));
+        if (d == &pg_query__case_expr__descriptor && reinterpret_cast<const PgQuery__CaseExpr*>(m)->arg)
+            return refuse(form("CASE 后直接跟比较的值"));
         if (d == &pg_query__func_call__descriptor) {
             const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
             if ((f->agg_distinct || f->n_agg_order) && ++m_sortedAggregates > kMaxSortedAggregates)

@@ -853,11 +853,11 @@ private slots:
     // cancel reaches, and that the shop never writes: a BETWEEN's or an
     // IN's left side more than a column or a value (copied twice, or once
     // an item; nested, 2^L copies), IN items naming columns, BETWEEN
-    // SYMMETRIC, a HAVING without GROUP BY (copied into the WHERE), more
-    // UNION ALL branches than the shop's (a condition on a WITH query's
-    // outputs copied into each), more aggregates sorting their own rows
-    // than a few. Refused as read; the shop's forms at the bounds run on
-    // both engines.
+    // SYMMETRIC, CASE x WHEN (x copied into each WHEN), a HAVING without
+    // GROUP BY (copied into the WHERE), more UNION ALL branches than the
+    // shop's (a condition on a WITH query's outputs copied into each),
+    // more aggregates sorting their own rows than a few. Refused as read;
+    // the shop's forms at the bounds run on both engines.
     void copiedFormsRefused_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("refused");
@@ -879,7 +879,7 @@ private slots:
             << "SELECT COUNT(*) FROM {T} x WHERE (SELECT MAX(ID) FROM {U} y WHERE y.C_BeiZhu = x.C_BeiZhu) BETWEEN 1 AND 3" << between
             << "";
         QTest::newRow("BETWEEN in a BETWEEN's bound")
-            << "SELECT COUNT(*) FROM {T} WHERE (1 = 1) BETWEEN (C_BeiZhu BETWEEN 'a' AND 'b') AND (1 = 1)"
+            << "SELECT COUNT(*) FROM {T} WHERE ? BETWEEN (C_BeiZhu BETWEEN 'a' AND 'b') AND (1 = 1)"
             << QStringLiteral("语句中有不支持的写法（嵌套的 BETWEEN）") << "";
         QTest::newRow("BETWEEN SYMMETRIC") << "SELECT COUNT(*) FROM {T} WHERE C_BeiZhu BETWEEN SYMMETRIC 'b' AND 'a'"
                                            << QStringLiteral("语句中有不支持的写法（BETWEEN SYMMETRIC）") << "";
@@ -898,6 +898,9 @@ private slots:
         QTest::newRow("IN of a correlated sub-select")
             << "SELECT COUNT(*) FROM {T} x WHERE 'a' IN ((SELECT MAX(y.C_BeiZhu) FROM {U} y WHERE y.C_BeiZhu = x.C_BeiZhu), 'b')" << items
             << "";
+        QTest::newRow("CASE with an operand")
+            << "SELECT COUNT(*) FROM {T} WHERE CASE 'x' WHEN 'a' THEN 1 WHEN 'b' THEN 2 ELSE 0 END = 0"
+            << QStringLiteral("语句中有不支持的写法（CASE 后直接跟比较的值）") << "";
         QTest::newRow("HAVING without GROUP BY")
             << "SELECT COUNT(*) FROM {T} HAVING 'a' = 'a'" << QStringLiteral("语句中有不支持的写法（没有 GROUP BY 的 HAVING）") << "";
         QTest::newRow("a sub-select's HAVING without GROUP BY")
