@@ -34,12 +34,78 @@ namespace {
 //   rows as its one FROM item, and so does the query it serves, which has
 //   no EXISTS. Its rows have no bound but the time limit, so no join and no
 //   sub-select takes them: a hash table of rows of one key never spills.
+//
+// Nor do they write the forms PostgreSQL copies a part of while it reads or
+// plans them, before any row, where no cancel reaches (a copy nested in a
+// copy doubles again; a copied LIKE is matched once a copy):
+// - BETWEEN (parse_expr.c transformAExprBetween) uses its left side twice,
+//   SYMMETRIC every side four times: its left side is a column or a value,
+//   never itself a BETWEEN, and SYMMETRIC is not written.
+// - IN (transformAExprIn) copies its left side for every item that names a
+//   column (and for the other items unless they share an array): its left
+//   side is a column or a value, its items values.
+// - A WITH query of UNION ALL, inlined, is an append relation: each
+//   condition on its outputs is copied into every branch (allpaths.c
+//   set_append_rel_size): a few branches.
+// - CASE x WHEN ...: a value x is copied into every WHEN as it is planned
+//   (clauses.c eval_const_expressions_mutator, CaseTestExpr); the shop
+//   writes CASE WHEN x = ... only.
+// - A HAVING with no GROUP BY is copied into the WHERE (planner.c
+//   subquery_planner). The shop groups what it tests.
+// - Each aggregate with DISTINCT or ORDER BY sorts its own rows in
+//   work_mem, all of them at once (nodeAgg.c): a few in a statement.
 
 const char* stringOf(const PgQuery__Node* n) {
     return n && n->node_case == PG_QUERY__NODE__NODE_STRING && n->string ? n->string->sval : nullptr;
 }
 
-QString form(const char* what) { return QStringLiteral("语句中有不支持的写法（%1）").arg(QString::fromUtf8(what)); }
+QString form(const QString& what) { return QStringLiteral("语句中有不支持的写法（%1）").arg(what); }
+QString form(const char* what) { return form(QString::fromUtf8(what)); }
+
+// The branches of one UNION ALL, and of all of a statement's: the shop's
+// widest union, its statement's only one, has 5 (a number looked up in every
+// place it may be held).
+constexpr int kMaxUnionBranches = 8;
+constexpr int kMaxStatementBranches = 16;
+// The aggregates with DISTINCT or ORDER BY of a statement: the windows send
+// none.
+constexpr int kMaxSortedAggregates = 4;
+
+// A column or a value: what PostgreSQL may copy for nothing.
+bool plainOperand(const PgQuery__Node* n) {
+    if (!n) return false;
+    switch (n->node_case) {
+    case PG_QUERY__NODE__NODE_PARAM_REF:
+    case PG_QUERY__NODE__NODE_A_CONST: return true;
+    case PG_QUERY__NODE__NODE_COLUMN_REF: {
+        const PgQuery__ColumnRef* c = n->column_ref;
+        for (size_t k = 0; k < c->n_fields; ++k)
+            if (!stringOf(c->fields[k])) return false;
+        return c->n_fields > 0;
+    }
+    case PG_QUERY__NODE__NODE_TYPE_CAST: return plainOperand(n->type_cast->arg);
+    default: return false;
+    }
+}
+
+// Whether a part names a column or holds a sub-select.
+bool namesColumns(const ProtobufCMessage* m) {
+    if (!m) return false;
+    if (m->descriptor == &pg_query__node__descriptor) {
+        const auto* n = reinterpret_cast<const PgQuery__Node*>(m);
+        if (n->node_case == PG_QUERY__NODE__NODE_COLUMN_REF || n->node_case == PG_QUERY__NODE__NODE_SUB_LINK) return true;
+    }
+    bool found = false;
+    pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = namesColumns(c); });
+    return found;
+}
+
+// The branches of a UNION ALL, its own and those of the unions it is made of.
+int branches(const PgQuery__SelectStmt* s) {
+    if (!s) return 0;
+    if (s->op != PG_QUERY__SET_OPERATION__SETOP_UNION) return 1;
+    return branches(s->larg) + branches(s->rarg);
+}
 
 class Shapes {
 public:
@@ -80,6 +146,10 @@ public:
 private:
     enum class Place { Top, With, Exists, Value, Inner };
     QVector<QByteArray> m_recursive;  // the WITH RECURSIVE queries in scope
+    bool m_branch = false;        // the select next walked is a branch of a union
+    int m_branches = 0;           // the statement's union branches so far
+    int m_sortedAggregates = 0;   // its aggregates with DISTINCT or ORDER BY so far
+    int m_between = 0;            // BETWEENs whose sides are being walked (of this query level)
 
     bool ok() const { return refusal.isEmpty(); }
     void refuse(const QString& text) {
@@ -105,6 +175,14 @@ private:
             return select(reinterpret_cast<const PgQuery__SelectStmt*>(m), Place::Inner, nullptr);
         if (d == &pg_query__sub_link__descriptor) return subLink(reinterpret_cast<const PgQuery__SubLink*>(m));
         if (d == &pg_query__range_var__descriptor) return relation(reinterpret_cast<const PgQuery__RangeVar*>(m));
+        if (d == &pg_query__a__expr__descriptor) return expression(reinterpret_cast<const PgQuery__AExpr*>(m));
+        if (d == &pg_query__case_expr__descriptor && reinterpret_cast<const PgQuery__CaseExpr*>(m)->arg)
+            return refuse(form("CASE 后直接跟比较的值"));
+        if (d == &pg_query__func_call__descriptor) {
+            const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
+            if ((f->agg_distinct || f->n_agg_order) && ++m_sortedAggregates > kMaxSortedAggregates)
+                return refuse(form(QStringLiteral("超过 %1 个带 DISTINCT 或 ORDER BY 的聚合").arg(kMaxSortedAggregates)));
+        }
         // A write inside a statement (of a WITH) is the walk's to refuse.
         if (d == &pg_query__insert_stmt__descriptor || d == &pg_query__update_stmt__descriptor ||
             d == &pg_query__delete_stmt__descriptor)
@@ -121,6 +199,31 @@ private:
     }
 
     // --- the shapes
+
+    // BETWEEN and IN: what PostgreSQL copies of them is a column or a value.
+    void expression(const PgQuery__AExpr* e) {
+        switch (e->kind) {
+        case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN_SYM:
+        case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_BETWEEN_SYM: return refuse(form("BETWEEN SYMMETRIC"));
+        case PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN:
+        case PG_QUERY__A__EXPR__KIND__AEXPR_NOT_BETWEEN:
+            if (m_between) return refuse(form("嵌套的 BETWEEN"));
+            if (!plainOperand(e->lexpr)) return refuse(form("BETWEEN 的左边只能是列或值"));
+            ++m_between;
+            fields(&e->base, {});
+            --m_between;
+            return;
+        case PG_QUERY__A__EXPR__KIND__AEXPR_IN:
+            if (!plainOperand(e->lexpr)) return refuse(form("IN 的左边只能是列或值"));
+            if (e->rexpr && e->rexpr->node_case == PG_QUERY__NODE__NODE_LIST) {
+                const PgQuery__List* items = e->rexpr->list;
+                for (size_t i = 0; i < items->n_items; ++i)
+                    if (namesColumns(&items->items[i]->base)) return refuse(form("IN 的列表中只能是值"));
+            }
+            return fields(&e->base, {});
+        default: return fields(&e->base, {});
+        }
+    }
 
     // A recursion's rows are read where the ledger reads them only.
     bool recursive(const PgQuery__RangeVar* r) const {
@@ -159,7 +262,17 @@ private:
     // A select in its place; reads: the recursive query it may read as its
     // one FROM item (of a union: its last part, the recursion's own term).
     void select(const PgQuery__SelectStmt* s, Place place, const char* reads) {
+        const bool branch = m_branch;
+        m_branch = false;
         if (!ok()) return;
+        // A BETWEEN's side may be a sub-select's value, whose own BETWEENs
+        // are of its level.
+        const int between = m_between;
+        m_between = 0;
+        selectLevel(s, place, reads, branch);
+        m_between = between;
+    }
+    void selectLevel(const PgQuery__SelectStmt* s, Place place, const char* reads, bool branch) {
         if (place == Place::Exists && !existsSelect(s)) return refuse(form("EXISTS 的子查询"));
         // A recursion inside a query but for its one value would be rows
         // to be joined there.
@@ -177,6 +290,10 @@ private:
                 fields(&only->range_var->base, {});
             else
                 for (size_t i = 0; i < s->n_from_clause; ++i) node(s->from_clause[i]);
+            if (s->having_clause && !s->n_group_clause) {
+                refuse(form("没有 GROUP BY 的 HAVING"));
+                break;
+            }
             where(s->where_clause, readsRecursion);
             fields(&s->base, {&s->with_clause, &s->from_clause, &s->where_clause, &s->larg, &s->rarg});
             break;
@@ -190,8 +307,24 @@ private:
                 refuse(form("子查询中的 UNION ALL"));
                 break;
             }
+            // A union's branches are counted where it begins.
+            if (!branch) {
+                const int n = branches(s);
+                m_branches += n;
+                if (n > kMaxUnionBranches) {
+                    refuse(form(QStringLiteral("超过 %1 个分支的 UNION ALL").arg(kMaxUnionBranches)));
+                    break;
+                }
+                if (m_branches > kMaxStatementBranches) {
+                    refuse(form(QStringLiteral("一条语句中共超过 %1 个 UNION ALL 分支").arg(kMaxStatementBranches)));
+                    break;
+                }
+            }
+            m_branch = true;
             if (s->larg) select(s->larg, place, nullptr);
+            m_branch = true;
             if (s->rarg) select(s->rarg, place, reads);
+            m_branch = false;
             fields(&s->base, {&s->with_clause, &s->larg, &s->rarg});
             break;
         case PG_QUERY__SET_OPERATION__SETOP_INTERSECT: refuse(form("INTERSECT")); break;

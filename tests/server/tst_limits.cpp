@@ -1464,6 +1464,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
     }
 
+    // PostgreSQL makes two copies of a BETWEEN's left side as it reads it:
+    // a LIKE under 17 BETWEENs, each over a CASE of the one below, is
+    // 131,072 LIKEs in one expression (a database process past 1 GB to
+    // plan it), each row matching all of them where no cancel lands. Sent in a bracket, it is refused as read,
+    // before it runs, and another workstation's bracket on the same row
+    // goes through.
+    void nestedBetweenKeptOut() {
+        if (!fx->postgres()) QSKIP("PostgreSQL's reading of a BETWEEN");
+        BackendMemoryGuard guard(fx->db().databaseName());
+        if (!guard.watching()) QSKIP("the database's processes are not to be watched from here");
+        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
+        QString test = QStringLiteral("C_XM LIKE '%a%b%c%'");
+        for (int i = 0; i < 17; ++i) test = QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END) BETWEEN 1 AND 1").arg(test);
+        const QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2").arg(kWages, test);
+        fx->exec(QStringLiteral("INSERT INTO %1 (ID, I_BH, C_XM) VALUES (1, 'b1', ?)").arg(kWages), {QString(2000, QLatin1Char('a'))});
+        auto a = client();
+        QElapsedTimer t;
+        t.start();
+        a->begin();
+        QCOMPARE(a->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_YGQM = 'a' WHERE ID = 1").arg(kWages)), 1);
+        QString told = QStringLiteral("answered");
+        try {
+            a->query(QStringLiteral("SQL"), sql);
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        QVERIFY2(told.startsWith(QStringLiteral("语句中有不支持的写法（BETWEEN 的左边只能是列或值）")), qPrintable(told));
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        try {
+            a->rollback();
+        } catch (const WireError&) {
+        }
+        QCOMPARE(otherBracket(QStringLiteral("UPDATE %1 SET C_YGQM = 'b' WHERE ID = 1").arg(kWages)), QString());
+        QCOMPARE(fx->count(kWages, QStringLiteral("C_YGQM = 'b'")), 1);
+        QCOMPARE(guard.ended(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
+    }
+
     // PostgreSQL 15 cannot split a hash join's batch of one key, and the
     // hashed side may be a product of rows, not a table: such a join kept
     // GBs in one process. The server's connections plan no hash join, so

@@ -145,8 +145,10 @@ private slots:
         QTest::addColumn<QString>("answer");   // the first value, or the rows changed
         const QString other = QStringLiteral("语句无法按原样执行，请改写");
         QTest::newRow("a cast of NOT") << "SELECT CAST(NOT 1 = 2 AS text) AS v" << QVariantList() << other << "";
+        // Refused before it is deparsed: a BETWEEN's left side is a column or a value.
         QTest::newRow("BETWEEN of BETWEEN")
-            << "SELECT ID FROM {T} WHERE (ID BETWEEN 1 AND 3) BETWEEN (ID = 1) AND (ID = 2)" << QVariantList() << other << "";
+            << "SELECT ID FROM {T} WHERE (ID BETWEEN 1 AND 3) BETWEEN (ID = 1) AND (ID = 2)" << QVariantList()
+            << QStringLiteral("语句中有不支持的写法（BETWEEN 的左边只能是列或值）") << "";
         QTest::newRow("SHOW ALL") << "SHOW ALL" << QVariantList() << other << "";
         QTest::newRow("fuzzy search with ESCAPE")
             << "SELECT C_BeiZhu FROM {T} WHERE LOWER(COALESCE(C_YuanGongID,'') || COALESCE(C_BeiZhu,'')) "
@@ -769,13 +771,13 @@ private slots:
         QTest::newRow("FROM items' columns past their bound")
             << "SELECT COUNT(*) FROM " + branch + "p, " + branch + "q"
             << QStringLiteral("语句过于复杂（FROM 中各项的列共超过 2048 个）") << "";
-        QStringList branches, refs;
+        QStringList rows, refs;
         for (int i = 0; i < 400; ++i) {
-            branches << QStringLiteral("SELECT 'b%1' AS x").arg(i);
+            rows << QStringLiteral("('b%1')").arg(i);
             refs << QStringLiteral("u.x = 'a'");
         }
-        QTest::newRow("a union's column named again and again")
-            << "WITH u AS (" + branches.join(QStringLiteral(" UNION ALL ")) + ") SELECT COUNT(*) FROM u WHERE " +
+        QTest::newRow("a column of many rows named again and again")
+            << "WITH u(x) AS (VALUES " + rows.join(QStringLiteral(", ")) + ") SELECT COUNT(*) FROM u WHERE " +
                    refs.join(QStringLiteral(" OR "))
             << QStringLiteral("语句过于复杂（列的展开超过 131072 个）") << "";
     }
@@ -845,6 +847,119 @@ private slots:
         expect(sql, {}, refused, answer);
         QCOMPARE(guard.ended(), 0);
         QVERIFY2(guard.largestGrowth() < (qint64(512) << 20), qPrintable(QString::number(guard.largestGrowth())));
+    }
+
+    // Forms PostgreSQL copies a part of as it reads or plans them, where no
+    // cancel reaches, and that the shop never writes: a BETWEEN's or an
+    // IN's left side more than a column or a value (copied twice, or once
+    // an item; nested, 2^L copies), IN items naming columns, BETWEEN
+    // SYMMETRIC, CASE x WHEN (x copied into each WHEN), a HAVING without
+    // GROUP BY (copied into the WHERE), more UNION ALL branches than the
+    // shop's (a condition on a WITH query's outputs copied into each),
+    // more aggregates sorting their own rows than a few. Refused as read;
+    // the shop's forms at the bounds run on both engines.
+    void copiedFormsRefused_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("answer");
+        const auto union_ = [](int n, const QString& branch) { return QStringList(n, branch).join(QStringLiteral(" UNION ALL ")); };
+        const QString between = QStringLiteral("语句中有不支持的写法（BETWEEN 的左边只能是列或值）");
+        const QString in = QStringLiteral("语句中有不支持的写法（IN 的左边只能是列或值）");
+        const QString items = QStringLiteral("语句中有不支持的写法（IN 的列表中只能是值）");
+        QString nested = QStringLiteral("C_BeiZhu LIKE '%a%b%'");
+        for (int i = 0; i < 17; ++i) nested = QStringLiteral("(%1) BETWEEN (1 = 0) AND (1 = 1)").arg(nested);
+        QTest::newRow("nested BETWEEN, a LIKE under 17") << "SELECT COUNT(*) FROM {T} WHERE " + nested << between << "";
+        QString cased = QStringLiteral("C_BeiZhu LIKE '%a%b%'");
+        for (int i = 0; i < 17; ++i) cased = QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END) BETWEEN 1 AND 1").arg(cased);
+        QTest::newRow("BETWEEN over a CASE of a BETWEEN, 17 levels") << "SELECT COUNT(*) FROM {T} WHERE " + cased << between << "";
+        QTest::newRow("BETWEEN over an expression") << "SELECT COUNT(*) FROM {T} WHERE ID + 1 BETWEEN 1 AND 3" << between << "";
+        QTest::newRow("NOT BETWEEN over an expression")
+            << "SELECT COUNT(*) FROM {T} WHERE lower(C_BeiZhu) NOT BETWEEN 'a' AND 'b'" << between << "";
+        QTest::newRow("BETWEEN over a sub-select's value")
+            << "SELECT COUNT(*) FROM {T} x WHERE (SELECT MAX(ID) FROM {U} y WHERE y.C_BeiZhu = x.C_BeiZhu) BETWEEN 1 AND 3" << between
+            << "";
+        QTest::newRow("BETWEEN in a BETWEEN's bound")
+            << "SELECT COUNT(*) FROM {T} WHERE ? BETWEEN (C_BeiZhu BETWEEN 'a' AND 'b') AND (1 = 1)"
+            << QStringLiteral("语句中有不支持的写法（嵌套的 BETWEEN）") << "";
+        QTest::newRow("BETWEEN SYMMETRIC") << "SELECT COUNT(*) FROM {T} WHERE C_BeiZhu BETWEEN SYMMETRIC 'b' AND 'a'"
+                                           << QStringLiteral("语句中有不支持的写法（BETWEEN SYMMETRIC）") << "";
+        QStringList columns, twice;
+        for (int i = 0; i < 50; ++i) columns << QStringLiteral("C_BeiZhu");
+        QTest::newRow("IN over COALESCE of columns, column items")
+            << "SELECT COUNT(*) FROM {T} WHERE COALESCE(" + columns.join(QStringLiteral(", ")) + ") IN (" +
+                   columns.join(QStringLiteral(", ")) + ")"
+            << in << "";
+        QTest::newRow("IN over an expression") << "SELECT COUNT(*) FROM {T} WHERE lower(C_BeiZhu) IN ('a', 'b')" << in << "";
+        QTest::newRow("NOT IN over an expression") << "SELECT COUNT(*) FROM {T} WHERE C_BeiZhu || 'a' NOT IN ('a', 'b')" << in << "";
+        QTest::newRow("IN under IN") << "SELECT COUNT(*) FROM {T} WHERE (C_BeiZhu IN ('a', 'b')) IN ((1 = 0), (1 = 1))" << in << "";
+        QTest::newRow("IN of column items") << "SELECT COUNT(*) FROM {T} WHERE 'aXb' IN (C_BeiZhu, C_YuanGongID)" << items << "";
+        QTest::newRow("IN of items over a column")
+            << "SELECT COUNT(*) FROM {T} WHERE C_BeiZhu IN ('a', C_YuanGongID || 'b')" << items << "";
+        QTest::newRow("IN of a correlated sub-select")
+            << "SELECT COUNT(*) FROM {T} x WHERE 'a' IN ((SELECT MAX(y.C_BeiZhu) FROM {U} y WHERE y.C_BeiZhu = x.C_BeiZhu), 'b')" << items
+            << "";
+        QTest::newRow("CASE with an operand")
+            << "SELECT COUNT(*) FROM {T} WHERE CASE 'x' WHEN 'a' THEN 1 WHEN 'b' THEN 2 ELSE 0 END = 0"
+            << QStringLiteral("语句中有不支持的写法（CASE 后直接跟比较的值）") << "";
+        QTest::newRow("HAVING without GROUP BY")
+            << "SELECT COUNT(*) FROM {T} HAVING 'a' = 'a'" << QStringLiteral("语句中有不支持的写法（没有 GROUP BY 的 HAVING）") << "";
+        QTest::newRow("a sub-select's HAVING without GROUP BY")
+            << "SELECT COUNT(*) FROM {T} x WHERE x.ID = (SELECT MAX(ID) FROM {U} HAVING 1 = 1)"
+            << QStringLiteral("语句中有不支持的写法（没有 GROUP BY 的 HAVING）") << "";
+        const QString branch = QStringLiteral("SELECT C_BeiZhu AS b FROM {T}");
+        QTest::newRow("UNION ALL of 9 branches") << union_(9, branch) << QStringLiteral("语句中有不支持的写法（超过 8 个分支的 UNION ALL）")
+                                                 << "";
+        QTest::newRow("a WITH query of 9 branches, a condition on it")
+            << "WITH u AS (" + union_(9, branch) + ") SELECT COUNT(*) FROM u WHERE u.b = 'a' OR u.b = 'b'"
+            << QStringLiteral("语句中有不支持的写法（超过 8 个分支的 UNION ALL）") << "";
+        QTest::newRow("17 branches in one statement")
+            << "WITH u AS (" + union_(8, QStringLiteral("SELECT 'a' AS b")) + "), v AS (" + union_(8, QStringLiteral("SELECT 'a' AS b")) +
+                   ") SELECT COUNT(*) FROM u UNION ALL SELECT COUNT(*) FROM v"
+            << QStringLiteral("语句中有不支持的写法（一条语句中共超过 16 个 UNION ALL 分支）") << "";
+        const QStringList distinct = {QStringLiteral("COUNT(DISTINCT C_YuanGongID)"), QStringLiteral("COUNT(DISTINCT C_BeiZhu)"),
+                                      QStringLiteral("COUNT(DISTINCT lower(C_YuanGongID))"), QStringLiteral("COUNT(DISTINCT lower(C_BeiZhu))")};
+        QTest::newRow("5 aggregates with DISTINCT")
+            << "SELECT " + (distinct + QStringList{QStringLiteral("COUNT(DISTINCT ID)")}).join(QStringLiteral(" + ")) + " FROM {T}"
+            << QStringLiteral("语句中有不支持的写法（超过 4 个带 DISTINCT 或 ORDER BY 的聚合）") << "";
+        QTest::newRow("aggregates with DISTINCT and ORDER BY")
+            << "SELECT " + distinct.join(QStringLiteral(" + ")) + ", MAX(C_BeiZhu ORDER BY C_BeiZhu) FROM {T}"
+            << QStringLiteral("语句中有不支持的写法（超过 4 个带 DISTINCT 或 ORDER BY 的聚合）") << "";
+        QTest::newRow("aggregates with DISTINCT in sub-selects")
+            << "SELECT (SELECT " + distinct.mid(0, 3).join(QStringLiteral(" + ")) + " FROM {T}) + (SELECT " +
+                   distinct.mid(1, 2).join(QStringLiteral(" + ")) + " FROM {T})"
+            << QStringLiteral("语句中有不支持的写法（超过 4 个带 DISTINCT 或 ORDER BY 的聚合）") << "";
+
+        // The shop's forms, at the bounds.
+        QTest::newRow("BETWEEN of a column, a value, a cast")
+            << "SELECT COUNT(*) FROM {T} WHERE C_YuanGongID BETWEEN 'ann' AND 'bob' AND 'm' BETWEEN 'a' AND 'z' "
+               "AND CAST('5' AS numeric) BETWEEN 1 AND 9"
+            << "" << "4";
+        QTest::newRow("BETWEEN in a sub-select in a BETWEEN's bound")
+            << "SELECT COUNT(*) FROM {T} WHERE C_YuanGongID BETWEEN 'a' AND (SELECT MAX(C_YuanGongID) FROM {T} WHERE C_YuanGongID "
+               "BETWEEN 'a' AND 'bz')"
+            << "" << "4";
+        QTest::newRow("IN of a column over values") << "SELECT COUNT(*) FROM {T} WHERE C_YuanGongID IN ('ann', 'cat', 'dan')" << ""
+                                                    << "3";
+        QTest::newRow("NOT IN of a cast value")
+            << "SELECT COUNT(*) FROM {T} WHERE CAST('x' AS text) NOT IN ('ann', 'bob')" << "" << "5";
+        QTest::newRow("HAVING with GROUP BY")
+            << "SELECT C_YuanGongID FROM {T} GROUP BY C_YuanGongID HAVING COUNT(*) > 1 ORDER BY C_YuanGongID" << "" << "ann";
+        QTest::newRow("UNION ALL of 8 branches, 16 in the statement")
+            << "WITH u AS (" + union_(8, QStringLiteral("SELECT 'a' AS b")) + ") SELECT COUNT(*) FROM u UNION ALL " +
+                   union_(7, QStringLiteral("SELECT 0"))
+            << "" << "8";
+        QTest::newRow("4 aggregates with DISTINCT") << "SELECT " + distinct.join(QStringLiteral(" + ")) + " FROM {T}" << "" << "16";
+    }
+    void copiedFormsRefused() {
+        QFETCH(QString, sql);
+        QFETCH(QString, refused);
+        QFETCH(QString, answer);
+        sql = tables(sql);
+        if (!refused.isEmpty()) {
+            if (!fx->postgres()) QSKIP("PostgreSQL's shapes");
+            QVERIFY2(pgcheck::check(sql)->refusal.startsWith(refused), qPrintable(pgcheck::check(sql)->refusal));
+        }
+        expect(sql, {}, refused, answer);
     }
 
     // PostgreSQL compiles a costly-looking plan's expressions (JIT) before
