@@ -317,8 +317,13 @@ public:
         }
         Planned p;
         p.nodes = node ? 1 : 0;
-        pgtree::eachField(m, {}, [] { return true; }, [&](const ProtobufCMessage* c) { p += planned(c); });
         const ProtobufCMessageDescriptor* d = m->descriptor;
+        // A sub-select merged into its level: its outputs are planned where
+        // they are named, as copies, and nowhere else.
+        const void* outputs = nullptr;
+        if (d == &pg_query__select_stmt__descriptor && m_merged.contains(m))
+            outputs = &reinterpret_cast<const PgQuery__SelectStmt*>(m)->target_list;
+        pgtree::eachField(m, {outputs}, [] { return true; }, [&](const ProtobufCMessage* c) { p += planned(c); });
         if (d == &pg_query__a__expr__descriptor) {
             // BETWEEN: a >= b AND a <= c; IN: an = or <> for each copy of its left.
             const auto* e = reinterpret_cast<const PgQuery__AExpr*>(m);
@@ -454,7 +459,7 @@ private:
     static bool simple(const PgQuery__SelectStmt* s) {
         return s->op == PG_QUERY__SET_OPERATION__SETOP_NONE && !s->n_group_clause && !s->having_clause &&
                !s->n_distinct_clause && !s->n_sort_clause && !s->limit_count && !s->limit_offset && !s->n_locking_clause &&
-               !s->with_clause && !s->n_values_lists && s->n_from_clause && !aggregates(s);
+               !s->with_clause && !s->n_values_lists && !aggregates(s);
     }
 
     // A FROM entry in its level's join problem (deconstruct_jointree): the

@@ -14,6 +14,7 @@
 #include "support/BackendMemoryGuard.h"
 #include "support/DbFixture.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -99,6 +100,16 @@ class TstPgCheck : public QObject {
 
 private slots:
     void initTestCase() { fx = new DbFixture; }
+    void probeXX() {
+        QFile f(qEnvironmentVariable("QV_PROBE"));
+        if (!f.open(QIODevice::ReadOnly)) QSKIP("no probe");
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.trimmed().isEmpty()) continue;
+            const auto c = pgcheck::check(tables(QString::fromUtf8(line)));
+            qWarning("PROBE nodes=%.0f sub=%.0f held=%.1fMB refusal=%s :: %.100s", c->planned, c->subPlans, c->held / 1048576.0,
+                     qPrintable(c->refusal), line.constData());
+        }
+    }
     void cleanupTestCase() { delete fx; }
     void init() {
         fx->reset();
