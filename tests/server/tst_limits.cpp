@@ -1410,6 +1410,24 @@ private slots:
     // with no database process past 512 MB (one past 1.5 GB is ended), and
     // the plan through the server's connection settings has no Hash node.
     // The key 'b' falls in the batch kept in memory.
+    // The units the check bounds a plan's memory in (pgcheck's held) are
+    // the connection's own: every session's connection, a renewed one too.
+    void sessionSettings_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("no JIT") << "jit" << "off";
+        QTest::newRow("no hash join") << "enable_hashjoin" << "off";
+        QTest::newRow("a sort's memory") << "work_mem" << "4MB";
+        QTest::newRow("a hash's memory") << "hash_mem_multiplier" << "2";
+        QTest::newRow("no parallel worker") << "max_parallel_workers_per_gather" << "0";
+    }
+    void sessionSettings() {
+        QFETCH(QString, setting);
+        QFETCH(QString, value);
+        if (!fx->postgres()) QSKIP("PostgreSQL's settings");
+        for (int session = 0; session < 2; ++session)
+            QCOMPARE(client()->query(QStringLiteral("SQL"), QStringLiteral("SHOW ") + setting).rows.value(0).value(0).toString(), value);
+    }
     void hashJoinOfOneKeyBounded_data() {
         QTest::addColumn<int>("rows");        // log rows of the one key
         QTest::addColumn<int>("textBytes");   // each row's stored text
