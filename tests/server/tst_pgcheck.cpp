@@ -940,6 +940,27 @@ private slots:
         QVERIFY(c->held > 0 && c->held <= 512.0 * 1024 * 1024);
     }
 
+    // A row's work and memory count each copy PostgreSQL evaluates, as
+    // the same statement written with the copies does.
+    void copiesEvaluated_data() {
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("written");
+        const QString left = QStringLiteral("lower(C_BeiZhu || C_BeiZhu)");
+        QTest::newRow("BETWEEN") << "SELECT ID FROM {T} WHERE " + left + " BETWEEN 'a' AND 'b'"
+                                 << "SELECT ID FROM {T} WHERE " + left + " >= 'a' AND " + left + " <= 'b'";
+        QTest::newRow("IN of columns") << "SELECT ID FROM {T} WHERE " + left + " IN (C_BeiZhu, C_YuanGongID)"
+                                       << "SELECT ID FROM {T} WHERE " + left + " = C_BeiZhu OR " + left + " = C_YuanGongID";
+    }
+    void copiesEvaluated() {
+        QFETCH(QString, copied);
+        QFETCH(QString, written);
+        const auto a = pgcheck::check(tables(copied)), b = pgcheck::check(tables(written));
+        QVERIFY2(a->refusal.isEmpty() && b->refusal.isEmpty(), qPrintable(a->refusal + b->refusal));
+        const pgcost::RowCost x = pgcost::rowCost(*a->cost, {}), y = pgcost::rowCost(*b->cost, {});
+        QCOMPARE(x.work, y.work);
+        QCOMPARE(x.memory, y.memory);
+    }
+
     // The heaviest of those forms the count admits run within the bound,
     // each under the watch (ended past 1.5 GB), over 50,000 rows.
     void planMemoryBounded_data() {
