@@ -913,6 +913,13 @@ private slots:
         QTest::newRow("a grouped sub-select named 30 times") << grouped(30) << 393.0 << 30.0 << "";
         QTest::newRow("a grouped sub-select named 40 times") << grouped(40) << 0.0 << 0.0 << memory;
         QTest::newRow("a grouped sub-select named 80 times") << grouped(80) << 0.0 << 0.0 << memory;
+        const auto underBetween = [](int levels) {
+            QString e = QStringLiteral("(SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1)");
+            for (int i = 0; i < levels; ++i) e = QStringLiteral("CASE WHEN %1 BETWEEN 1 AND 2 THEN 1 END").arg(e);
+            return QStringLiteral("SELECT ID FROM {T} WHERE %1 IS NULL").arg(e);
+        };
+        QTest::newRow("a grouped sub-select under 4 nested BETWEENs") << underBetween(4) << 332.0 << 16.0 << "";
+        QTest::newRow("a grouped sub-select under 7 nested BETWEENs") << underBetween(7) << 0.0 << 0.0 << memory;
         QTest::newRow("UNION ALL of 10 branches under 10 terms") << branches(10, 10) << 1466.0 << 0.0 << "";
         QTest::newRow("UNION ALL of 100 branches under 50 terms") << branches(100, 50) << 0.0 << 0.0 << nodes;
         QTest::newRow("100 DISTINCT aggregates") << distinct(100) << 802.0 << 0.0 << "";
