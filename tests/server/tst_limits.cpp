@@ -1428,6 +1428,41 @@ private slots:
         for (int session = 0; session < 2; ++session)
             QCOMPARE(client()->query(QStringLiteral("SQL"), QStringLiteral("SHOW ") + setting).rows.value(0).value(0).toString(), value);
     }
+    // A process keeps much of what a statement grew it to: the connection
+    // that ran a statement whose plan may hold more than 256 MB is
+    // replaced once no transaction is open, one of less is kept.
+    void connectionRenewedAfterLargePlan_data() {
+        QTest::addColumn<int>("tables");
+        QTest::addColumn<bool>("inBracket");
+        QTest::addColumn<bool>("renewed");
+        QTest::newRow("10 tables: renewed") << 10 << false << true;
+        QTest::newRow("10 tables in a bracket: renewed after it") << 10 << true << true;
+        QTest::newRow("3 tables: kept") << 3 << false << false;
+    }
+    void connectionRenewedAfterLargePlan() {
+        QFETCH(int, tables);
+        QFETCH(bool, inBracket);
+        QFETCH(bool, renewed);
+        if (!fx->postgres()) QSKIP("PostgreSQL's processes");
+        QStringList from, on;
+        for (int i = 1; i <= tables; ++i) from << QStringLiteral("%1 qv_renew%2").arg(kLog).arg(i);
+        for (int i = 2; i <= tables; ++i) on << QStringLiteral("qv_renew1.ID = qv_renew%1.ID").arg(i);
+        const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
+        std::unique_ptr<WireClient> c = client();
+        PgHolder login(fx->db().databaseName());
+        const QString ran = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+                                           "AND query ILIKE '%qv_renew1.id%'");
+        if (inBracket) c->begin();
+        const QByteArray seen = ran.toUtf8();
+        QCOMPARE(c->query(QStringLiteral("SQL"), sql).rows.size(), 1);
+        if (inBracket) {
+            QCOMPARE(login.value(seen.constData()), QStringLiteral("1"));
+            c->commit();
+        }
+        QCOMPARE(login.value(seen.constData()), renewed ? QStringLiteral("0") : QStringLiteral("1"));
+        // The session works on.
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT count(*) FROM %1").arg(kLog)).rows.size(), 1);
+    }
     void hashJoinOfOneKeyBounded_data() {
         QTest::addColumn<int>("rows");        // log rows of the one key
         QTest::addColumn<int>("textBytes");   // each row's stored text
