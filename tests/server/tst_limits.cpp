@@ -793,7 +793,7 @@ private slots:
     // The statement limit is far beyond, so a stop near the transaction's
     // limit is the transaction's.
     void statementEndsWithItsTransaction_data() {
-        QTest::addColumn<bool>("inBracket");
+        QTest::addColumn<bool>("another");  // a statement after it in the bracket
         QTest::newRow("a read in a bracket") << true;
         QTest::newRow("a write outside one") << false;
     }
@@ -1430,18 +1430,19 @@ private slots:
     }
     // A process keeps much of what a statement grew it to: the connection
     // that ran a statement whose plan may hold more than 256 MB is
-    // replaced once no transaction is open, one of less is kept.
+    // replaced once no transaction is open (seen through a bracket, which
+    // keeps it till the commit), one of less is kept.
     void connectionRenewedAfterLargePlan_data() {
         QTest::addColumn<int>("tables");
-        QTest::addColumn<bool>("inBracket");
+        QTest::addColumn<bool>("another");  // a statement after it in the bracket
         QTest::addColumn<bool>("renewed");
-        QTest::newRow("10 tables: renewed") << 10 << false << true;
-        QTest::newRow("10 tables in a bracket: renewed after it") << 10 << true << true;
+        QTest::newRow("10 tables: renewed after the bracket") << 10 << false << true;
+        QTest::newRow("10 tables, then another statement: renewed after the bracket") << 10 << true << true;
         QTest::newRow("3 tables: kept") << 3 << false << false;
     }
     void connectionRenewedAfterLargePlan() {
         QFETCH(int, tables);
-        QFETCH(bool, inBracket);
+        QFETCH(bool, another);
         QFETCH(bool, renewed);
         if (!fx->postgres()) QSKIP("PostgreSQL's processes");
         QStringList from, on;
@@ -1450,16 +1451,16 @@ private slots:
         const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
         std::unique_ptr<WireClient> c = client();
         PgHolder login(fx->db().databaseName());
-        const QString ran = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
-                                           "AND query ILIKE '%qv_renew1.id%'");
-        if (inBracket) c->begin();
-        const QByteArray seen = ran.toUtf8();
+        // The backend that ran it, while its transaction is open.
+        const QByteArray ran = "SELECT pid FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND query ILIKE '%qv_renew1.id%'";
+        c->begin();
         QCOMPARE(c->query(QStringLiteral("SQL"), sql).rows.size(), 1);
-        if (inBracket) {
-            QCOMPARE(login.value(seen.constData()), QStringLiteral("1"));
-            c->commit();
-        }
-        QCOMPARE(login.value(seen.constData()), renewed ? QStringLiteral("0") : QStringLiteral("1"));
+        const QString pid = login.value(ran.constData());
+        QVERIFY(!pid.isEmpty());
+        if (another) c->query(QStringLiteral("SQL"), QStringLiteral("SELECT count(*) FROM %1").arg(kLog));
+        c->commit();
+        const QByteArray alive = "SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid.toUtf8();
+        QCOMPARE(login.value(alive.constData()), renewed ? QStringLiteral("0") : QStringLiteral("1"));
         // The session works on.
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT count(*) FROM %1").arg(kLog)).rows.size(), 1);
     }
