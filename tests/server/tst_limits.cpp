@@ -793,7 +793,7 @@ private slots:
     // The statement limit is far beyond, so a stop near the transaction's
     // limit is the transaction's.
     void statementEndsWithItsTransaction_data() {
-        QTest::addColumn<bool>("another");  // a statement after it in the bracket
+        QTest::addColumn<bool>("inBracket");
         QTest::newRow("a read in a bracket") << true;
         QTest::newRow("a write outside one") << false;
     }
