@@ -92,17 +92,18 @@ constexpr double kMaxPlanned = 1 << 15;
 // a materialisation, a CTE scan or a bitmap work_mem; a hash aggregate or a
 // Memoize work_mem x hash_mem_multiplier. PostgreSQL plans a join problem
 // by every order of its relations, in memory that grows past any other
-// part as the relations do (a FROM list of n shop tables, each pair joined,
-// VmHWM of the backend less its own at the start, PostgreSQL 15: 1-5: at
-// most 3.5 MB, 6: 5.6, 7: 12.1, 8: 31.9, 9: 92.3, 10: 277, 11: 846; from
-// 12 on the genetic search, 3.6): the table is that, a quarter more. Every
-// plan's level takes some 0.5 MB besides, every expression node a kB.
+// part as the relations do (a FROM list of n shop-like tables of three
+// indexes, each pair joined on two columns and each next one on two more,
+// EXPLAIN's VmHWM growth, PostgreSQL 15: 5: 2.5 MB, 6: 5.5, 7: 14.3, 8: 41.2,
+// 9: 123, 10: 373, 11: 1,132; from 12 on the genetic search, 3.6): the
+// table is that, a quarter more. Every plan's level takes some 0.5 MB
+// besides (200 sub-plans of one table: 81 kB each), every expression node
+// a kB.
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kWorkMem = 4 * kMiB;
-constexpr double kHashMem = 2 * kWorkMem;
 constexpr double kLevelBytes = 0.5 * kMiB;
 constexpr double kNodeBytes = 1024;
-constexpr double kJoinSearch[] = {0, 0, 0.5, 0.7, 1.0, 2.0, 4.5, 12.5, 40, 116, 347, 1058, 8};  // MiB, by relations
+constexpr double kJoinSearch[] = {0, 0, 0.5, 0.7, 1.0, 3.2, 7, 18, 52, 155, 467, 1415, 8};  // MiB, by relations
 constexpr int kCollapseLimit = 8;  // from_collapse_limit, join_collapse_limit (PostgreSQL's default)
 constexpr double kMaxHeld = 512 * kMiB;
 

@@ -1436,8 +1436,8 @@ private slots:
         QTest::addColumn<int>("tables");
         QTest::addColumn<bool>("another");  // a statement after it in the bracket
         QTest::addColumn<bool>("renewed");
-        QTest::newRow("10 tables: renewed after the bracket") << 10 << false << true;
-        QTest::newRow("10 tables, then another statement: renewed after the bracket") << 10 << true << true;
+        QTest::newRow("9 tables: renewed after the bracket") << 9 << false << true;
+        QTest::newRow("9 tables, then another statement: renewed after the bracket") << 9 << true << true;
         QTest::newRow("3 tables: kept") << 3 << false << false;
     }
     void connectionRenewedAfterLargePlan() {

@@ -925,14 +925,16 @@ private slots:
         QTest::newRow("100 DISTINCT aggregates") << distinct(100) << 802.0 << 0.0 << "";
         QTest::newRow("160 DISTINCT aggregates") << distinct(160) << 0.0 << 0.0 << memory;
         QTest::newRow("7 tables, the shop's widest") << joined(7) << 63.0 << 0.0 << "";
-        QTest::newRow("10 tables") << joined(10) << 90.0 << 0.0 << "";
+        QTest::newRow("9 tables") << joined(9) << 81.0 << 0.0 << "";
+        QTest::newRow("10 tables") << joined(10) << 0.0 << 0.0 << memory;
         QTest::newRow("11 tables") << joined(11) << 0.0 << 0.0 << memory;
-        QTest::newRow("9 tables copied by a BETWEEN")
-            << "SELECT ID FROM {T} WHERE (" + joined(9) + ") BETWEEN 1 AND 2" << 176.0 << 2.0 << "";
-        QTest::newRow("10 tables copied by a BETWEEN") << "SELECT ID FROM {T} WHERE (" + joined(10) + ") BETWEEN 1 AND 2" << 0.0
-                                                       << 0.0 << memory;
-        QTest::newRow("10 tables copied by references")
-            << "SELECT s.v + s.v FROM (SELECT (" + joined(10) + ") AS v) s" << 0.0 << 0.0 << memory;
+        QTest::newRow("12 tables: the genetic search") << joined(12) << 108.0 << 0.0 << "";
+        QTest::newRow("8 tables copied by a BETWEEN")
+            << "SELECT ID FROM {T} WHERE (" + joined(8) + ") BETWEEN 1 AND 2" << 158.0 << 2.0 << "";
+        QTest::newRow("9 tables copied by a BETWEEN") << "SELECT ID FROM {T} WHERE (" + joined(9) + ") BETWEEN 1 AND 2" << 0.0
+                                                      << 0.0 << memory;
+        QTest::newRow("9 tables copied by references")
+            << "SELECT s.v + s.v FROM (SELECT (" + joined(9) + ") AS v) s" << 0.0 << 0.0 << memory;
     }
     void planCopiesCounted() {
         QFETCH(QString, sql);
@@ -975,18 +977,18 @@ private slots:
         QStringList grouped, distinct, from, on;
         for (int i = 0; i < 30; ++i) grouped << QStringLiteral("s.v");
         for (int i = 0; i < 100; ++i) distinct << QStringLiteral("count(DISTINCT ID + %1)").arg(i);
-        for (int i = 1; i <= 10; ++i) from << QStringLiteral("{T} t%1").arg(i);
-        for (int i = 2; i <= 10; ++i) on << QStringLiteral("t1.ID = t%1.ID").arg(i);
-        const QString ten = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
-        const QString nine = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2")
-                                 .arg(from.mid(0, 9).join(QStringLiteral(", ")), on.mid(0, 8).join(QStringLiteral(" AND ")));
+        for (int i = 1; i <= 9; ++i) from << QStringLiteral("{T} t%1").arg(i);
+        for (int i = 2; i <= 9; ++i) on << QStringLiteral("t1.ID = t%1.ID AND t1.C_BeiZhu = t%1.C_BeiZhu").arg(i);
+        const QString nine = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
+        const QString eight = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2")
+                                  .arg(from.mid(0, 8).join(QStringLiteral(", ")), on.mid(0, 7).join(QStringLiteral(" AND ")));
         QTest::newRow("a grouped sub-select named 30 times")
             << QStringLiteral("SELECT %1 FROM (SELECT (SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1) AS v "
                               "FROM {T} WHERE ID = 1) s")
                    .arg(grouped.join(QStringLiteral(" + ")));
         QTest::newRow("100 DISTINCT aggregates") << QStringLiteral("SELECT %1 FROM {T}").arg(distinct.join(QStringLiteral(", ")));
-        QTest::newRow("10 tables") << ten;
-        QTest::newRow("9 tables copied by a BETWEEN") << "SELECT count(*) FROM {T} WHERE ID = 1 AND (" + nine + ") BETWEEN 1 AND 2";
+        QTest::newRow("9 tables") << nine;
+        QTest::newRow("8 tables copied by a BETWEEN") << "SELECT count(*) FROM {T} WHERE ID = 1 AND (" + eight + ") BETWEEN 1 AND 2";
     }
     void planMemoryBounded() {
         QFETCH(QString, sql);
