@@ -128,7 +128,14 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
             // statements never are. A hash join keeps a batch of one key's
             // rows in memory, however many, as it cannot split it; a sort or
             // a merge join spills.
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c jit=off -c enable_hashjoin=off'"));
+            // The check bounds what a plan may hold in these units
+            // (pgcheck's held): work_mem for a sort, twice that for a hash
+            // aggregate or a Memoize, all in the one process that runs the
+            // plan; a parallel worker would be a process of its own with
+            // its own work_mem at every node it runs.
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c jit=off -c enable_hashjoin=off "
+                                                "-c work_mem=4MB -c hash_mem_multiplier=2 "
+                                                "-c max_parallel_workers_per_gather=0'"));
             ok = db.open();
             if (!ok) *error = sqlErrorText(db.lastError());
         } else {

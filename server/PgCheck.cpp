@@ -87,6 +87,33 @@ constexpr int kMaxMade = 1 << 17;
 // shop's largest statement a few thousand.
 constexpr double kMaxPlanned = 1 << 15;
 
+// What a plan may hold in one database process until its statement ends,
+// in the units the server sets on every connection (Database.cpp): a sort,
+// a materialisation, a CTE scan or a bitmap work_mem; a hash aggregate or a
+// Memoize work_mem x hash_mem_multiplier. PostgreSQL plans a join problem
+// by every order of its relations, in memory that grows past any other
+// part as the relations do (a FROM list of n shop-like tables of three
+// indexes, each pair joined on two columns and each next one on two more,
+// EXPLAIN's VmHWM growth, PostgreSQL 15: 5: 2.5 MB, 6: 5.5, 7: 14.3, 8: 41.2,
+// 9: 123, 10: 373, 11: 1,132; from 12 on the genetic search, 3.6): the
+// table is that, a quarter more. Every plan's level takes some 0.5 MB
+// besides (200 sub-plans of one table: 81 kB each), every expression node
+// a kB.
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kWorkMem = 4 * kMiB;
+constexpr double kLevelBytes = 0.5 * kMiB;
+constexpr double kNodeBytes = 1024;
+constexpr double kJoinSearch[] = {0, 0, 0.5, 0.7, 1.0, 3.2, 7, 18, 52, 155, 467, 1415, 8};  // MiB, by relations
+constexpr int kCollapseLimit = 8;  // from_collapse_limit, join_collapse_limit (PostgreSQL's default)
+constexpr double kMaxHeld = 512 * kMiB;
+
+double joinSearch(int relations) {
+    const int n = std::max(0, relations);
+    constexpr int last = int(sizeof kJoinSearch / sizeof kJoinSearch[0]) - 1;
+    // Past the table the genetic search's pool grows with the relations: none planned here (kMaxFromItems).
+    return (n > last ? kJoinSearch[last] * n : kJoinSearch[n]) * kMiB;
+}
+
 using Names = QVector<QByteArray>;
 using pgcost::Source;
 using Made = QVector<Source>;  // what each of a list of columns stands for, in order
@@ -224,6 +251,8 @@ bool boundedText(const PgQuery__Node* n) {
 // The walk over one tree: every message is of a listed kind, and the
 // kinds that name something name what the shop uses. Column names are
 // resolved as PostgreSQL resolves them, level by level of the query.
+bool sameMessage(const ProtobufCMessage* a, const ProtobufCMessage* b);
+
 class Walk {
 public:
     QString refusal;
@@ -254,42 +283,322 @@ public:
         fields(m, {});
     }
 
-    // The nodes PostgreSQL's planner holds of a walked tree: each of its
-    // nodes, a reference to a sub-select's or WITH query's output counted
-    // as a copy of what makes it (of a union, every branch's). Each node's
-    // count is kept, so the count takes as long as the tree is large.
-    double planned(const ProtobufCMessage* m) {
-        if (!m) return 0;
+    // What PostgreSQL's planner makes of a walked tree, before any row:
+    // its expression nodes, the sub-plans, and the bytes the plan may hold
+    // in its process until the statement ends (planning too).
+    struct Planned {
+        double nodes = 0, subPlans = 0, held = 0;
+        Planned& operator+=(const Planned& o) {
+            nodes += o.nodes;
+            subPlans += o.subPlans;
+            held += o.held;
+            return *this;
+        }
+        Planned times(double k) const { return {nodes * k, subPlans * k, held * k}; }
+    };
+    // Each node of the tree counted as the planner holds it: a reference to
+    // a sub-select's or WITH query's output as a copy of what makes it (of
+    // a union, every branch's); what parse analysis and the planner copy
+    // (again, copiedInPlan) as often as they copy it; each scalar sub-select
+    // and each EXISTS not made a join a sub-plan of its own, each copy
+    // too; each query level with what its nodes may hold. Each node's count
+    // is kept, so the count takes as long as the tree is large.
+    Planned planned(const ProtobufCMessage* m) {
+        if (!m) return {};
         const bool node = m->descriptor == &pg_query__node__descriptor;
         if (node) {
             if (const auto it = m_planned.constFind(m); it != m_planned.constEnd()) return *it;
             const auto* n = reinterpret_cast<const PgQuery__Node*>(m);
             if (n->node_case == PG_QUERY__NODE__NODE_COLUMN_REF)
                 if (const auto s = sources.constFind(n->column_ref); s != sources.constEnd() && copies(*s)) {
-                    const double c = planned(*s);
+                    const Planned c = planned(*s).times(1 + again.value(m) + copiedInPlan.value(m));
                     m_planned.insert(m, c);
                     return c;
                 }
         }
-        double n = node ? 1 : 0;
-        pgtree::eachField(m, {}, [] { return true; }, [&](const ProtobufCMessage* c) { n += planned(c); });
-        if (node) m_planned.insert(m, n);
-        return n;
+        Planned p;
+        p.nodes = node ? 1 : 0;
+        const ProtobufCMessageDescriptor* d = m->descriptor;
+        // A sub-select merged into its level: its outputs are planned where
+        // they are named, as copies, and nowhere else.
+        const void* outputs = nullptr;
+        if (d == &pg_query__select_stmt__descriptor && m_merged.contains(m))
+            outputs = &reinterpret_cast<const PgQuery__SelectStmt*>(m)->target_list;
+        pgtree::eachField(m, {outputs}, [] { return true; }, [&](const ProtobufCMessage* c) { p += planned(c); });
+        if (d == &pg_query__a__expr__descriptor) {
+            // BETWEEN: a >= b AND a <= c; IN: an = or <> for each copy of its left.
+            const auto* e = reinterpret_cast<const PgQuery__AExpr*>(m);
+            if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN) p.nodes += 2;
+            if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_IN) p.nodes += again.value(e->lexpr) + 1;
+        } else if (d == &pg_query__sub_link__descriptor) {
+            if (!m_joined.contains(m)) p.subPlans += 1;
+        } else if (d == &pg_query__select_stmt__descriptor || d == &pg_query__update_stmt__descriptor ||
+                   d == &pg_query__delete_stmt__descriptor) {
+            p.held += levelHeld(m);
+        }
+        if (node) {
+            const double k = 1 + again.value(m) + copiedInPlan.value(m);
+            if (k != 1) p = p.times(k);
+            m_planned.insert(m, p);
+        }
+        return p;
     }
 
+    // The nodes parse analysis or the planner evaluates more than once: how
+    // many times more (BETWEEN's left, IN's left once a copy, a HAVING copied
+    // into WHERE, an OR join clause's parts for one relation).
+    QHash<const void*, int> again;
+    // The clauses the planner copies without evaluating them again: a
+    // clause on a UNION ALL's outputs, into each of its branches.
+    QHash<const void*, double> copiedInPlan;
+
 private:
-    QHash<const void*, double> m_planned;  // each node's count so far
+    QHash<const void*, Planned> m_planned;  // each node's count so far
 
     // A column whose reference the planner replaces by what makes it.
     static bool copies(const Source& s) { return !s.self && (s.every || !s.made.isEmpty()); }
-    double planned(const Source& s) {
-        double n = 0;
+    Planned planned(const Source& s) {
+        Planned n;
         if (s.every) {
-            for (const Source& c : s.columns) n += copies(c) ? planned(c) : 1;
+            for (const Source& c : s.columns) n += copies(c) ? planned(c) : Planned{1, 0, 0};
             return n;
         }
         for (const PgQuery__Node* m : s.made) n += planned(m ? &m->base : nullptr);
         return n;
+    }
+
+    // What one query level holds besides its expressions: planning its join
+    // problems; for each relation a bitmap, for each join what a merge join
+    // holds (two sorts and a materialisation) or a nested loop (a
+    // materialisation or a Memoize); grouping and DISTINCT hashed, ORDER BY
+    // sorted; a sort for each DISTINCT or ordered aggregate (identical ones
+    // share one); its WITH queries' scans and recursions. A sub-select merged
+    // into the level around it is planned there.
+    struct LevelShape {
+        QVector<int> problems;  // the relations of each join problem kept apart from the level's own
+        int top = 0;            // the relations (or problems kept apart) of the level's own join problem
+        int relations = 0;
+        double nodes = 0;       // work_mem of each node that may hold it, hashed ones twice
+    };
+    QHash<const void*, LevelShape> m_shapes;  // by the SelectStmt, UpdateStmt or DeleteStmt
+    QSet<const void*> m_merged;               // sub-selects the planner merges into their level
+    QSet<const void*> m_joined;               // EXISTS the planner makes a join
+
+    double levelHeld(const ProtobufCMessage* m) const {
+        if (m_merged.contains(m)) return 0;
+        const auto it = m_shapes.constFind(m);
+        if (it == m_shapes.constEnd()) return kLevelBytes;
+        double held = kLevelBytes + it->nodes * kWorkMem + joinSearch(it->top);
+        for (const int n : it->problems) held += joinSearch(n);
+        if (it->relations > 0) held += it->relations * kWorkMem + (it->relations - 1) * 3 * kWorkMem;
+        return held;
+    }
+
+    // Where each column named was found: the level (0 the outermost) and
+    // its FROM item (-1 a star's, of every item).
+    struct At {
+        int depth = -1, item = -1;
+    };
+    QHash<const PgQuery__ColumnRef*, At> m_at;
+    QHash<int, double> m_branches;                 // by FROM item: a UNION ALL's branches
+    QHash<const void*, const void*> m_entrySimple;  // a FROM entry merged into its level: the SELECT merged
+    int m_items = 0;                               // FROM items so far, for their ids
+
+    template <class Visit>
+    void eachColumn(const ProtobufCMessage* m, Visit&& visit) const {
+        if (!m) return;
+        if (m->descriptor == &pg_query__column_ref__descriptor) {
+            if (const auto it = m_at.constFind(reinterpret_cast<const PgQuery__ColumnRef*>(m)); it != m_at.constEnd())
+                visit(*it);
+            return;
+        }
+        pgtree::eachField(m, {}, [] { return true; }, [&](const ProtobufCMessage* c) { eachColumn(c, visit); });
+    }
+    bool namesLevel(const PgQuery__Node* n, int depth) const {
+        bool found = false;
+        if (n) eachColumn(&n->base, [&](const At& a) { found = found || a.depth == depth; });
+        return found;
+    }
+    // A condition's parts as PostgreSQL flattens them: the arms of its ANDs.
+    static void andArms(const PgQuery__Node* n, QVector<const PgQuery__Node*>* out) {
+        if (!n) return;
+        if (n->node_case == PG_QUERY__NODE__NODE_BOOL_EXPR && n->bool_expr->boolop == PG_QUERY__BOOL_EXPR_TYPE__AND_EXPR) {
+            for (size_t i = 0; i < n->bool_expr->n_args; ++i) andArms(n->bool_expr->args[i], out);
+            return;
+        }
+        *out << n;
+    }
+    static bool aggregateCall(const PgQuery__FuncCall* f) {
+        const char* name = f->n_funcname == 1 ? stringOf(f->funcname[0]) : nullptr;
+        return name && (std::strcmp(name, "count") == 0 || std::strcmp(name, "sum") == 0 || std::strcmp(name, "min") == 0 ||
+                        std::strcmp(name, "max") == 0);
+    }
+    // The aggregate calls of a level's part, not of its sub-selects.
+    template <class Visit>
+    static void eachAggregate(const ProtobufCMessage* m, Visit&& visit) {
+        if (!m || m->descriptor == &pg_query__select_stmt__descriptor) return;
+        if (m->descriptor == &pg_query__func_call__descriptor && aggregateCall(reinterpret_cast<const PgQuery__FuncCall*>(m)))
+            visit(reinterpret_cast<const PgQuery__FuncCall*>(m));
+        pgtree::eachField(m, {}, [] { return true; }, [&](const ProtobufCMessage* c) { eachAggregate(c, visit); });
+    }
+    static bool hasSubLink(const ProtobufCMessage* m) {
+        if (!m) return false;
+        if (m->descriptor == &pg_query__sub_link__descriptor) return true;
+        bool found = false;
+        pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = hasSubLink(c); });
+        return found;
+    }
+    static bool aggregates(const PgQuery__SelectStmt* s) {
+        bool found = false;
+        const auto seen = [&](const PgQuery__FuncCall*) { found = true; };
+        for (size_t i = 0; i < s->n_target_list; ++i) eachAggregate(&s->target_list[i]->base, seen);
+        for (size_t i = 0; i < s->n_sort_clause; ++i) eachAggregate(&s->sort_clause[i]->base, seen);
+        if (s->having_clause) eachAggregate(&s->having_clause->base, seen);
+        return found;
+    }
+    // A sub-select PostgreSQL merges into the level around it (is_simple_subquery).
+    static bool simple(const PgQuery__SelectStmt* s) {
+        return s->op == PG_QUERY__SET_OPERATION__SETOP_NONE && !s->n_group_clause && !s->having_clause &&
+               !s->n_distinct_clause && !s->n_sort_clause && !s->limit_count && !s->limit_offset && !s->n_locking_clause &&
+               !s->with_clause && !s->n_values_lists && !aggregates(s);
+    }
+
+    // A FROM entry in its level's join problem (deconstruct_jointree): the
+    // relations it brings, a join whose sides would pass the collapse
+    // limit kept as problems of their own.
+    int members(const PgQuery__Node* n, LevelShape* shape) {
+        if (n->node_case == PG_QUERY__NODE__NODE_JOIN_EXPR) {
+            const int l = members(n->join_expr->larg, shape), r = members(n->join_expr->rarg, shape);
+            if (l + r <= kCollapseLimit) return l + r;
+            for (const int side : {l, r})
+                if (side > 1) shape->problems << side;
+            return 2;
+        }
+        const void* merged = m_entrySimple.value(n);
+        const auto sub = merged ? m_shapes.constFind(merged) : m_shapes.constEnd();
+        if (sub == m_shapes.constEnd()) {
+            ++shape->relations;
+            return 1;
+        }
+        m_merged.insert(merged);
+        shape->problems += sub->problems;
+        shape->relations += sub->relations;
+        shape->nodes += sub->nodes;
+        return sub->top;
+    }
+    LevelShape fromShape(PgQuery__Node* const* from, size_t n, int written) {
+        LevelShape shape;
+        shape.relations = written;
+        int list = written;
+        for (size_t i = 0; i < n; ++i) {
+            const int sub = members(from[i], &shape);
+            const int remaining = int(n - i - 1);
+            if (sub <= 1 || list + sub + remaining <= kCollapseLimit) {
+                list += sub;
+            } else {
+                shape.problems << sub;
+                ++list;
+            }
+        }
+        shape.top = list;
+        return shape;
+    }
+
+    // The clauses ANDed into a WHERE or ON of the level at depth: each one
+    // on a UNION ALL's outputs is copied into each branch
+    // (apply_child_basequals, set_append_rel_size); of an OR naming more
+    // than one relation, the parts of each arm that name only a relation
+    // named in every arm are evaluated again at its scan
+    // (extract_restriction_or_clauses).
+    void clauses(const PgQuery__Node* where, int depth) {
+        QVector<const PgQuery__Node*> arms;
+        andArms(where, &arms);
+        for (const PgQuery__Node* arm : arms) {
+            QSet<int> items;
+            bool star = false;
+            eachColumn(&arm->base, [&](const At& a) {
+                if (a.depth != depth) return;
+                if (a.item < 0) star = true;
+                else items.insert(a.item);
+            });
+            double copies = 0;
+            for (const int id : items) copies += m_branches.value(id);
+            if (copies > 0) copiedInPlan[arm] += copies;
+            if (star || items.size() < 2 || arm->node_case != PG_QUERY__NODE__NODE_BOOL_EXPR ||
+                arm->bool_expr->boolop != PG_QUERY__BOOL_EXPR_TYPE__OR_EXPR)
+                continue;
+            for (const int id : items) {
+                QVector<const PgQuery__Node*> parts;
+                bool every = true;
+                for (size_t k = 0; k < arm->bool_expr->n_args && every; ++k) {
+                    QVector<const PgQuery__Node*> own;
+                    andArms(arm->bool_expr->args[k], &own);
+                    bool any = false;
+                    for (const PgQuery__Node* part : own) {
+                        bool only = true, named = false;
+                        eachColumn(&part->base, [&](const At& a) {
+                            if (a.depth != depth) return;
+                            if (a.item == id) named = true;
+                            else only = false;
+                        });
+                        if (only && named) {
+                            parts << part;
+                            any = true;
+                        }
+                    }
+                    every = any;
+                }
+                if (every)
+                    for (const PgQuery__Node* part : parts) again[part] += 1;
+            }
+        }
+    }
+    // EXISTS and NOT EXISTS ANDed into a WHERE whose sub-select's WHERE
+    // names the level around it: made a semi or anti join (pull_up_sublinks).
+    void existsJoined(const PgQuery__Node* where, int depth) {
+        QVector<const PgQuery__Node*> arms;
+        andArms(where, &arms);
+        for (const PgQuery__Node* arm : arms) {
+            if (arm->node_case == PG_QUERY__NODE__NODE_BOOL_EXPR && arm->bool_expr->boolop == PG_QUERY__BOOL_EXPR_TYPE__NOT_EXPR &&
+                arm->bool_expr->n_args == 1)
+                arm = arm->bool_expr->args[0];
+            if (arm->node_case != PG_QUERY__NODE__NODE_SUB_LINK ||
+                arm->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__EXISTS_SUBLINK || !arm->sub_link->subselect ||
+                arm->sub_link->subselect->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
+                continue;
+            const PgQuery__SelectStmt* q = arm->sub_link->subselect->select_stmt;
+            if (q->op == PG_QUERY__SET_OPERATION__SETOP_NONE && q->n_from_clause && namesLevel(q->where_clause, depth))
+                m_joined.insert(&arm->sub_link->base);
+        }
+    }
+    // A level's own nodes that may hold work_mem, and its HAVING copied
+    // into WHERE when it has no GROUP BY (subquery_planner).
+    void levelNodes(const PgQuery__SelectStmt* s, LevelShape* shape) {
+        if (s->n_group_clause) shape->nodes += 2;
+        if (s->n_distinct_clause) shape->nodes += 2;
+        if (s->n_sort_clause) shape->nodes += 1;
+        QVector<const PgQuery__FuncCall*> sorted;
+        const auto seen = [&](const PgQuery__FuncCall* f) {
+            if (!f->agg_distinct && !f->n_agg_order) return;
+            for (const PgQuery__FuncCall* g : sorted)
+                if (sameMessage(&f->base, &g->base)) return;
+            sorted << f;
+        };
+        for (size_t i = 0; i < s->n_target_list; ++i) eachAggregate(&s->target_list[i]->base, seen);
+        for (size_t i = 0; i < s->n_sort_clause; ++i) eachAggregate(&s->sort_clause[i]->base, seen);
+        if (s->having_clause) eachAggregate(&s->having_clause->base, seen);
+        shape->nodes += sorted.size();
+        if (s->with_clause)
+            for (size_t i = 0; i < s->with_clause->n_ctes; ++i) shape->nodes += s->with_clause->recursive ? 3 : 1;
+        if (s->having_clause && !s->n_group_clause) {
+            QVector<const PgQuery__Node*> arms;
+            andArms(s->having_clause, &arms);
+            for (const PgQuery__Node* arm : arms) {
+                bool aggregate = false;
+                eachAggregate(&arm->base, [&](const PgQuery__FuncCall*) { aggregate = true; });
+                if (!aggregate && !hasSubLink(&arm->base)) again[arm] += 1;
+            }
+        }
     }
 
     // A FROM item as the names of a query see it.
@@ -298,6 +607,10 @@ private:
         Names columns;    // in order
         Made made;        // what each column stands for
         bool shopTable = false;
+        int id = 0;               // the statement's FROM item it is
+        double branches = 0;      // a UNION ALL: the branches its clauses are copied into
+        int members = 1;          // the relations it brings to its level's join problem
+        const void* simple = nullptr;  // a sub-select (or WITH query) merged into the level: its SELECT
     };
     // One level of a query: its FROM items, and its own output columns
     // (which its ORDER BY, GROUP BY and DISTINCT ON may name).
@@ -310,6 +623,9 @@ private:
         QByteArray name;
         Names columns;
         Made made;
+        double branches = 0;
+        int members = 1;
+        const void* simple = nullptr;
     };
     QVector<Level> m_levels;  // the levels around the part walked, innermost last
     QVector<Cte> m_ctes;      // the WITH queries around it
@@ -401,6 +717,13 @@ private:
             }
         return {};
     }
+    // The level and item a column (or, by its name, an item) resolves to.
+    At found(const char* column, const char* item) const {
+        for (int l = m_levels.size() - 1; l >= 0; --l)
+            for (const Item& it : m_levels.at(l).items)
+                if (item ? it.name == item : it.columns.contains(column)) return {l, it.id};
+        return {};
+    }
     // A star's columns: every one of them taken, each as what it stands for.
     Source every(const Made& made) {
         Source all;
@@ -422,12 +745,30 @@ private:
         }
     }
 
+    // A FROM item of the statement, for its clauses and join problem.
+    void numberItem(const PgQuery__Node* entry, Item* item) {
+        item->id = ++m_items;
+        if (item->branches > 0) m_branches.insert(item->id, item->branches);
+        if (item->simple) m_entrySimple.insert(entry, item->simple);
+    }
+    // A UNION ALL named in FROM: an append relation of its branches.
+    static double appended(const PgQuery__SelectStmt* s) {
+        return s->op == PG_QUERY__SET_OPERATION__SETOP_UNION && s->all ? unionBranches(s) : 0;
+    }
+    static double unionBranches(const PgQuery__SelectStmt* s) {
+        if (!s || !(s->op == PG_QUERY__SET_OPERATION__SETOP_UNION && s->all)) return 1;
+        return unionBranches(s->larg) + unionBranches(s->rarg);
+    }
+
     // A relation named in a FROM list or as the table a statement writes.
     bool relation(const PgQuery__RangeVar* r, Item* item) {
         const bool plain = !*r->catalogname && !*r->schemaname;
         if (const Cte* cte = plain ? cteInScope(r->relname) : nullptr) {
             item->columns = cte->columns;
             item->made = cte->made;
+            // Inlined where it is named (taken as once, or NOT MATERIALIZED).
+            item->branches = cte->branches;
+            item->simple = cte->simple;
         } else if (plain && shopSchema().tables.contains(QByteArray(r->relname))) {
             item->columns = shopSchema().columns.value(QByteArray(r->relname));
             item->made = shopSchema().kinds.value(QByteArray(r->relname));
@@ -462,6 +803,7 @@ private:
             Item item;
             if (!relation(n->range_var, &item)) return;
             if (!roomForColumns(columns->size(), item.columns.size()) || !roomForNamed(item.columns.size())) return;
+            numberItem(n, &item);
             level->shopTablesOnly = level->shopTablesOnly && item.shopTable;
             *columns += item.columns;
             level->items << item;
@@ -474,6 +816,9 @@ private:
             // It sees the levels around this one, not this one's items.
             Item item;
             item.columns = select(r->subquery->select_stmt, &item.made);
+            item.branches = appended(r->subquery->select_stmt);
+            item.simple = simple(r->subquery->select_stmt) ? r->subquery->select_stmt : nullptr;
+            numberItem(n, &item);
             if (r->alias) {
                 item.name = r->alias->aliasname;
                 rename(&item.columns, r->alias->colnames, r->alias->n_colnames);
@@ -513,6 +858,7 @@ private:
             if (j->quals) {
                 m_levels.push_back(join);
                 node(j->quals);
+                if (ok()) clauses(j->quals, int(m_levels.size()) - 1);
                 m_levels.pop_back();
             }
             level->items += join.items;
@@ -692,6 +1038,15 @@ private:
             }
             fields(&s->base, {&s->with_clause, &s->from_clause, &s->larg, &s->rarg, &s->distinct_clause, &s->group_clause,
                               &s->sort_clause});
+            if (ok()) {
+                const int depth = int(m_levels.size()) - 1;
+                clauses(s->where_clause, depth);
+                existsJoined(s->where_clause, depth);
+                LevelShape shape;
+                if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) shape = fromShape(s->from_clause, s->n_from_clause, 0);
+                levelNodes(s, &shape);
+                m_shapes.insert(&s->base, shape);
+            }
             m_levels.pop_back();
         }
         m_ctes.resize(ctes);
@@ -737,7 +1092,8 @@ private:
                 m_ctes[first + int(i)].columns = columns;
                 m_ctes[first + int(i)].made = made;
             } else {
-                m_ctes << Cte{QByteArray(cte->ctename), columns, made};
+                const PgQuery__SelectStmt* q = cte->ctequery->select_stmt;
+                m_ctes << Cte{QByteArray(cte->ctename), columns, made, appended(q), 1, simple(q) ? q : nullptr};
             }
         }
     }
@@ -791,12 +1147,22 @@ private:
             } else {
                 Level level;
                 Names ignored;
+                item.id = ++m_items;
                 level.items << item;
                 level.shopTablesOnly = item.shopTable;
                 for (size_t i = 0; i < *n; ++i) fromEntry((*from)[i], &level, &ignored);
                 if (ok()) {
                     m_levels.push_back(level);
                     fields(m, {with, target, from});
+                    if (ok()) {
+                        const PgQuery__Node* where = d == &pg_query__update_stmt__descriptor
+                                                         ? reinterpret_cast<const PgQuery__UpdateStmt*>(m)->where_clause
+                                                         : reinterpret_cast<const PgQuery__DeleteStmt*>(m)->where_clause;
+                        const int depth = int(m_levels.size()) - 1;
+                        clauses(where, depth);
+                        existsJoined(where, depth);
+                        m_shapes.insert(m, fromShape(*from, *n, 1));
+                    }
                     m_levels.pop_back();
                 }
             }
@@ -814,10 +1180,12 @@ private:
             if (!m_levels.isEmpty())
                 for (const Item& it : m_levels.last().items) all += it.made;
             resolved(c, every(all));
+            m_at.insert(c, {int(m_levels.size()) - 1, -1});
             return;
         }
         if (c->n_fields == 1 && first && columnInScope(first)) {
             resolved(c, sourceInScope(first));
+            m_at.insert(c, found(first, nullptr));
             return;
         }
         if (c->n_fields == 2 && first) {
@@ -825,10 +1193,12 @@ private:
                 const char* name = stringOf(c->fields[1]);
                 if (isStar(c->fields[1])) {
                     resolved(c, every(it->made));
+                    m_at.insert(c, found(nullptr, first));
                     return;
                 }
                 if (name && it->columns.contains(name)) {
                     resolved(c, it->made.value(int(it->columns.indexOf(name))));
+                    m_at.insert(c, found(nullptr, first));
                     return;
                 }
             }
@@ -910,6 +1280,25 @@ private:
         node(e->rexpr);
         m_likeEscape = nullptr;
         if (value > 0 && !patternValues.contains(value)) patternValues << value;
+    }
+
+    // Parse analysis copies BETWEEN's left (a >= b AND a <= c), and IN's
+    // once for each item naming a column of the IN's own level (a
+    // correlated sub-select too) and once for the other items, one copy
+    // each when there is one, else one shared (transformAExprBetween,
+    // transformAExprIn); each copy is evaluated.
+    void copiedLeft(const PgQuery__AExpr* e) {
+        if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_BETWEEN) {
+            again[e->lexpr] += 1;
+            return;
+        }
+        if (e->kind != PG_QUERY__A__EXPR__KIND__AEXPR_IN || !e->rexpr || e->rexpr->node_case != PG_QUERY__NODE__NODE_LIST)
+            return;
+        const int depth = int(m_levels.size()) - 1;
+        int vars = 0, others = 0;
+        for (size_t i = 0; i < e->rexpr->list->n_items; ++i) ++(namesLevel(e->rexpr->list->items[i], depth) ? vars : others);
+        const int copies = vars + (others > 1 ? 1 : others);
+        if (copies > 1) again[e->lexpr] += copies - 1;
     }
 
     // What a node of the kinds listed may hold; false when refused or
@@ -1001,6 +1390,7 @@ private:
             node(e->lexpr);
             node(e->rexpr);
             if (join) --m_boundedText;
+            if (ok() && e->lexpr) copiedLeft(e);
             return false;
         } else if (d == &pg_query__param_ref__descriptor) {
             const auto* p = reinterpret_cast<const PgQuery__ParamRef*>(m);
@@ -1309,9 +1699,14 @@ Checked read(const Scanned& s) {
     walk.message(&tree->base);
     // What PostgreSQL plans from the text, before it runs.
     if (walk.refusal.isEmpty()) {
-        c.planned = walk.planned(&st->base);
+        const auto planned = walk.planned(&st->base);
+        c.planned = planned.nodes;
+        c.subPlans = planned.subPlans;
+        c.held = planned.held + planned.nodes * kNodeBytes;
         if (c.planned > kMaxPlanned)
             walk.refusal = QStringLiteral("语句过于复杂（计划中的表达式超过 %1 个节点）").arg(qint64(kMaxPlanned));
+        else if (c.held > kMaxHeld)
+            walk.refusal = QStringLiteral("语句过于复杂（计划可能占用超过 %1 MB 内存）").arg(qint64(kMaxHeld / kMiB));
     }
     if (!walk.refusal.isEmpty()) {
         c.refusal = walk.refusal;
@@ -1327,7 +1722,7 @@ Checked read(const Scanned& s) {
     // PostgreSQL looks for a cancel between rows only: what one row may
     // cost is known before it runs.
     QString tooCostly;
-    c.cost = pgcost::plan(st, walk.sources, &tooCostly);
+    c.cost = pgcost::plan(st, walk.sources, &tooCostly, walk.again);
     if (!tooCostly.isEmpty()) {
         c.refusal = tooCostly;
         done();

@@ -148,7 +148,8 @@ namespace {
 // its output's node again at every reference, which counts it again.
 class Builder {
 public:
-    Builder(const Sources& sources, Plan* plan) : m_sources(sources), m_plan(plan) {}
+    Builder(const Sources& sources, const QHash<const void*, int>& again, Plan* plan)
+        : m_sources(sources), m_again(again), m_plan(plan) {}
     QString refusal;
 
     void statement(const PgQuery__Node* n) {
@@ -166,6 +167,7 @@ public:
 
 private:
     const Sources& m_sources;
+    const QHash<const void*, int>& m_again;
     Plan* m_plan;
     QHash<const void*, int> m_built;
     QSet<const void*> m_building;
@@ -368,8 +370,11 @@ private:
         // A recursive WITH query's column, read within the query itself.
         if (m_building.contains(n)) return storedText();
         m_building.insert(n);
-        const int i = build(n);
+        int i = build(n);
         m_building.remove(n);
+        // Evaluated as often as PostgreSQL copies it: each copy's work, and
+        // its value held till the row is done.
+        if (const int k = m_again.value(n); k > 0 && i != kNone) i = make(Op::Choice, QVector<int>(k + 1, i));
         m_built.insert(n, i);
         return i;
     }
@@ -911,9 +916,10 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
 
 }  // namespace
 
-std::shared_ptr<const Plan> plan(const PgQuery__Node* statement, const Sources& columns, QString* refusal) {
+std::shared_ptr<const Plan> plan(const PgQuery__Node* statement, const Sources& columns, QString* refusal,
+                                 const QHash<const void*, int>& again) {
     auto p = std::make_shared<Plan>();
-    Builder b(columns, p.get());
+    Builder b(columns, again, p.get());
     b.statement(statement);
     if (!b.refusal.isEmpty()) {
         *refusal = b.refusal;

@@ -53,7 +53,10 @@ struct Plan;
 // The plan of a checked statement (the node of a RawStmt's stmt) whose
 // column names resolve as given. *refusal is set when even the smallest
 // values make a row cost too much, or the tree holds what has no bound.
-std::shared_ptr<const Plan> plan(const PgQuery__Node* statement, const Sources& columns, QString* refusal);
+// again: the nodes PostgreSQL evaluates more than once, by how many times
+// more (parse analysis and the planner copy them: pgcheck).
+std::shared_ptr<const Plan> plan(const PgQuery__Node* statement, const Sources& columns, QString* refusal,
+                                 const QHash<const void*, int>& again = {});
 
 // Whether the values sent may change the answer: false when values of the
 // sizes an ordinary request sends (texts of up to kOrdinaryValue bytes) were

@@ -32,6 +32,11 @@ namespace {
 
 // A PostgreSQL row from this size on does not stay in libpq's buffer.
 constexpr qint64 kLargeRow = 16 << 20;
+// PostgreSQL keeps much of what a statement's process grew to after it
+// answers (a plan of 128 sub-plans: 769 MB kept): a connection that ran a
+// statement whose plan may hold more than this (pgcheck's held; the shop's
+// widest statement some 115 MB) goes too, once no transaction is open.
+constexpr double kRenewAfterHeld = 256.0 * 1024 * 1024;
 
 // As long as SQLite's busy timeout: what a writer waits for the others.
 constexpr int kWriteTurnWaitMs = 10000;
@@ -646,6 +651,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
             *error = c.refusal;
             return false;
         }
+        if (c.held > kRenewAfterHeld) m_largeRow = true;
         if (c.savepoint && !m_inSessionTransaction) {
             *error = QStringLiteral("保存点只能在事务中使用");
             return false;

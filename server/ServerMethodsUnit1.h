@@ -163,7 +163,9 @@ private:
     bool m_large = false;  // the request took in more than a reply may hold
     bool m_replyRoom = false;  // the request's reply holds room up to the cap
     // PostgreSQL: the connection took in a large row or sent large values
-    // (libpq keeps its buffers as large as the largest message).
+    // (libpq keeps its buffers as large as the largest message), or ran a
+    // statement whose plan may hold much (its process keeps it): it goes
+    // once no transaction is open.
     bool m_largeRow = false;
     bool m_txLost = false;  // the connection of the open session transaction ended
     // What the request's try sent that may have had effect: its statement

@@ -1510,6 +1510,60 @@ private slots:
     // with no database process past 512 MB (one past 1.5 GB is ended), and
     // the plan through the server's connection settings has no Hash node.
     // The key 'b' falls in the batch kept in memory.
+    // The units the check bounds a plan's memory in (pgcheck's held) are
+    // the connection's own: every session's connection, a renewed one too.
+    void sessionSettings_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("no JIT") << "jit" << "off";
+        QTest::newRow("no hash join") << "enable_hashjoin" << "off";
+        QTest::newRow("a sort's memory") << "work_mem" << "4MB";
+        QTest::newRow("a hash's memory") << "hash_mem_multiplier" << "2";
+        QTest::newRow("no parallel worker") << "max_parallel_workers_per_gather" << "0";
+    }
+    void sessionSettings() {
+        QFETCH(QString, setting);
+        QFETCH(QString, value);
+        if (!fx->postgres()) QSKIP("PostgreSQL's settings");
+        for (int session = 0; session < 2; ++session)
+            QCOMPARE(client()->query(QStringLiteral("SQL"), QStringLiteral("SHOW ") + setting).rows.value(0).value(0).toString(), value);
+    }
+    // A process keeps much of what a statement grew it to: the connection
+    // that ran a statement whose plan may hold more than 256 MB is
+    // replaced once no transaction is open (seen through a bracket, which
+    // keeps it till the commit), one of less is kept.
+    void connectionRenewedAfterLargePlan_data() {
+        QTest::addColumn<int>("tables");
+        QTest::addColumn<bool>("another");  // a statement after it in the bracket
+        QTest::addColumn<bool>("renewed");
+        QTest::newRow("9 tables: renewed after the bracket") << 9 << false << true;
+        QTest::newRow("9 tables, then another statement: renewed after the bracket") << 9 << true << true;
+        QTest::newRow("3 tables: kept") << 3 << false << false;
+    }
+    void connectionRenewedAfterLargePlan() {
+        QFETCH(int, tables);
+        QFETCH(bool, another);
+        QFETCH(bool, renewed);
+        if (!fx->postgres()) QSKIP("PostgreSQL's processes");
+        QStringList from, on;
+        for (int i = 1; i <= tables; ++i) from << QStringLiteral("%1 qv_renew%2").arg(kLog).arg(i);
+        for (int i = 2; i <= tables; ++i) on << QStringLiteral("qv_renew1.ID = qv_renew%1.ID").arg(i);
+        const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
+        std::unique_ptr<WireClient> c = client();
+        PgHolder login(fx->db().databaseName());
+        // The backend that ran it, while its transaction is open.
+        const QByteArray ran = "SELECT pid FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND query ILIKE '%qv_renew1.id%'";
+        c->begin();
+        QCOMPARE(c->query(QStringLiteral("SQL"), sql).rows.size(), 1);
+        const QString pid = login.value(ran.constData());
+        QVERIFY(!pid.isEmpty());
+        if (another) c->query(QStringLiteral("SQL"), QStringLiteral("SELECT count(*) FROM %1").arg(kLog));
+        c->commit();
+        const QByteArray alive = "SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid.toUtf8();
+        QCOMPARE(login.value(alive.constData()), renewed ? QStringLiteral("0") : QStringLiteral("1"));
+        // The session works on.
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT count(*) FROM %1").arg(kLog)).rows.size(), 1);
+    }
     void hashJoinOfOneKeyBounded_data() {
         QTest::addColumn<int>("rows");        // log rows of the one key
         QTest::addColumn<int>("textBytes");   // each row's stored text

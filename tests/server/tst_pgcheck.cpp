@@ -962,6 +962,170 @@ private slots:
         expect(sql, {}, refused, answer);
     }
 
+    // What parse analysis and the planner copy is counted as often as they
+    // copy it: BETWEEN's left twice, IN's once for each item naming its
+    // level's columns and once for the rest, a HAVING without GROUP BY
+    // copied into WHERE, an OR join clause's parts for one relation, a
+    // clause on a UNION ALL's outputs into every branch, and every copy of a
+    // scalar sub-select a sub-plan of its own. What the plan may hold in a
+    // process (each sub-plan and level with its sorts, hashes and join
+    // problem's planning) is bounded at 512 MB. Each row asserts the counted
+    // figures (nodes, sub-plans) or the refusal.
+    void planCopiesCounted_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<double>("nodes");
+        QTest::addColumn<double>("subPlans");
+        QTest::addColumn<QString>("refused");
+        const QString nodes = QStringLiteral("语句过于复杂（计划中的表达式超过 32768 个节点）");
+        const QString memory = QStringLiteral("语句过于复杂（计划可能占用超过 512 MB 内存）");
+        const auto between = [](int levels) {
+            QString e = QStringLiteral("ID");
+            for (int i = 0; i < levels; ++i) e = QStringLiteral("CASE WHEN %1 BETWEEN 1 AND 2 THEN ID END").arg(e);
+            return QStringLiteral("SELECT ID FROM {T} WHERE %1 IS NULL").arg(e);
+        };
+        const auto grouped = [](int k) {
+            return QStringLiteral("SELECT %1 FROM (SELECT (SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1) AS v "
+                                  "FROM {T}) s")
+                .arg(QStringList(k, QStringLiteral("s.v")).join(QStringLiteral(" + ")));
+        };
+        const auto branches = [](int k, int terms) {
+            QStringList u, c;
+            for (int i = 0; i < k; ++i) u << QStringLiteral("SELECT %1 AS v").arg(i);
+            for (int i = 0; i < terms; ++i) c << QStringLiteral("u.v <> %1").arg(i);
+            return QStringLiteral("WITH u AS (%1) SELECT u.v FROM u WHERE %2")
+                .arg(u.join(QStringLiteral(" UNION ALL ")), c.join(QStringLiteral(" AND ")));
+        };
+        const auto distinct = [](int k) {
+            QStringList a;
+            for (int i = 0; i < k; ++i) a << QStringLiteral("count(DISTINCT ID + %1)").arg(i);
+            return QStringLiteral("SELECT %1 FROM {T}").arg(a.join(QStringLiteral(", ")));
+        };
+        // n tables, each pair joined (one join problem: every order is planned).
+        const auto joined = [](int n) {
+            QStringList from, on;
+            for (int i = 1; i <= n; ++i) from << QStringLiteral("{T} t%1").arg(i);
+            for (int i = 2; i <= n; ++i) on << QStringLiteral("t1.ID = t%1.ID").arg(i);
+            return QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
+        };
+        QTest::newRow("BETWEEN, 1 level") << between(1) << 21.0 << 0.0 << "";
+        QTest::newRow("BETWEEN, 2 levels: its left twice") << between(2) << 47.0 << 0.0 << "";
+        QTest::newRow("BETWEEN, 3 levels") << between(3) << 99.0 << 0.0 << "";
+        QTest::newRow("BETWEEN, 17 levels") << between(17) << 0.0 << 0.0 << nodes;
+        QTest::newRow("IN of values: one copy") << "SELECT ID FROM {T} WHERE ID + 1 IN (1, 2, 3)" << 17.0 << 0.0 << "";
+        QTest::newRow("IN of columns: one copy each, and one for the values")
+            << "SELECT ID FROM {T} WHERE ID + 1 IN (1, 2, ID, ID + 2)" << 35.0 << 0.0 << "";
+        QTest::newRow("IN of one value") << "SELECT ID FROM {T} WHERE ID + 1 IN (1)" << 15.0 << 0.0 << "";
+        QTest::newRow("IN of a scalar sub-select naming its level: a sub-plan a copy")
+            << "SELECT ID FROM {T} a WHERE (SELECT max(b.ID) FROM {T} b) IN (1, a.ID, a.ID + 1)" << 48.0 << 3.0 << "";
+        QTest::newRow("HAVING without GROUP BY: copied into WHERE") << "SELECT count(*) FROM {T} HAVING 1 + 1 = 2" << 19.0 << 0.0 << "";
+        QTest::newRow("HAVING with GROUP BY: moved") << "SELECT count(*) FROM {T} GROUP BY ID HAVING 1 + 1 = 2" << 14.0 << 0.0 << "";
+        QTest::newRow("OR join clause: its parts of one relation again")
+            << "SELECT a.ID FROM {T} a, {T} b WHERE (a.ID = 1 AND b.ID = 2) OR (a.ID = 3 AND b.ID = 4)" << 58.0 << 0.0 << "";
+        QTest::newRow("EXISTS made a join") << "SELECT ID FROM {T} a WHERE EXISTS (SELECT 1 FROM {T} b WHERE b.ID = a.ID)" << 18.0
+                                            << 0.0 << "";
+        QTest::newRow("EXISTS naming nothing around it: a sub-plan")
+            << "SELECT ID FROM {T} a WHERE EXISTS (SELECT 1 FROM {T} b WHERE b.ID = 1)" << 16.0 << 1.0 << "";
+        QTest::newRow("a grouped sub-select named 30 times") << grouped(30) << 393.0 << 30.0 << "";
+        QTest::newRow("a grouped sub-select named 40 times") << grouped(40) << 0.0 << 0.0 << memory;
+        QTest::newRow("a grouped sub-select named 80 times") << grouped(80) << 0.0 << 0.0 << memory;
+        const auto underBetween = [](int levels) {
+            QString e = QStringLiteral("(SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1)");
+            for (int i = 0; i < levels; ++i) e = QStringLiteral("CASE WHEN %1 BETWEEN 1 AND 2 THEN 1 END").arg(e);
+            return QStringLiteral("SELECT ID FROM {T} WHERE %1 IS NULL").arg(e);
+        };
+        QTest::newRow("a grouped sub-select under 4 nested BETWEENs") << underBetween(4) << 332.0 << 16.0 << "";
+        QTest::newRow("a grouped sub-select under 7 nested BETWEENs") << underBetween(7) << 0.0 << 0.0 << memory;
+        QTest::newRow("UNION ALL of 10 branches under 10 terms") << branches(10, 10) << 1466.0 << 0.0 << "";
+        QTest::newRow("UNION ALL of 100 branches under 50 terms") << branches(100, 50) << 0.0 << 0.0 << nodes;
+        QTest::newRow("100 DISTINCT aggregates") << distinct(100) << 802.0 << 0.0 << "";
+        QTest::newRow("160 DISTINCT aggregates") << distinct(160) << 0.0 << 0.0 << memory;
+        QTest::newRow("7 tables, the shop's widest") << joined(7) << 63.0 << 0.0 << "";
+        QTest::newRow("9 tables") << joined(9) << 81.0 << 0.0 << "";
+        QTest::newRow("10 tables") << joined(10) << 0.0 << 0.0 << memory;
+        QTest::newRow("11 tables") << joined(11) << 0.0 << 0.0 << memory;
+        QTest::newRow("12 tables: the genetic search") << joined(12) << 108.0 << 0.0 << "";
+        QTest::newRow("8 tables copied by a BETWEEN")
+            << "SELECT ID FROM {T} WHERE (" + joined(8) + ") BETWEEN 1 AND 2" << 158.0 << 2.0 << "";
+        QTest::newRow("9 tables copied by a BETWEEN") << "SELECT ID FROM {T} WHERE (" + joined(9) + ") BETWEEN 1 AND 2" << 0.0
+                                                      << 0.0 << memory;
+        QTest::newRow("9 tables copied by references")
+            << "SELECT s.v + s.v FROM (SELECT (" + joined(9) + ") AS v) s" << 0.0 << 0.0 << memory;
+    }
+    void planCopiesCounted() {
+        QFETCH(QString, sql);
+        QFETCH(double, nodes);
+        QFETCH(double, subPlans);
+        QFETCH(QString, refused);
+        const auto c = pgcheck::check(tables(sql));
+        QCOMPARE(c->refusal, refused);
+        if (!refused.isEmpty()) return;
+        QCOMPARE(c->planned, nodes);
+        QCOMPARE(c->subPlans, subPlans);
+        QVERIFY(c->held > 0 && c->held <= 512.0 * 1024 * 1024);
+    }
+
+    // A row's work and memory count each copy PostgreSQL evaluates, as
+    // the same statement written with the copies does.
+    void copiesEvaluated_data() {
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("written");
+        const QString left = QStringLiteral("lower(C_BeiZhu || C_BeiZhu)");
+        QTest::newRow("BETWEEN") << "SELECT ID FROM {T} WHERE " + left + " BETWEEN 'a' AND 'b'"
+                                 << "SELECT ID FROM {T} WHERE " + left + " >= 'a' AND " + left + " <= 'b'";
+        QTest::newRow("IN of columns") << "SELECT ID FROM {T} WHERE " + left + " IN (C_BeiZhu, C_YuanGongID)"
+                                       << "SELECT ID FROM {T} WHERE " + left + " = C_BeiZhu OR " + left + " = C_YuanGongID";
+    }
+    void copiesEvaluated() {
+        QFETCH(QString, copied);
+        QFETCH(QString, written);
+        const auto a = pgcheck::check(tables(copied)), b = pgcheck::check(tables(written));
+        QVERIFY2(a->refusal.isEmpty() && b->refusal.isEmpty(), qPrintable(a->refusal + b->refusal));
+        const pgcost::RowCost x = pgcost::rowCost(*a->cost, {}), y = pgcost::rowCost(*b->cost, {});
+        QCOMPARE(x.work, y.work);
+        QCOMPARE(x.memory, y.memory);
+    }
+
+    // The heaviest of those forms the count admits run within the bound,
+    // each under the watch (ended past 1.5 GB), over 50,000 rows.
+    void planMemoryBounded_data() {
+        QTest::addColumn<QString>("sql");
+        QStringList grouped, distinct, from, on;
+        for (int i = 0; i < 30; ++i) grouped << QStringLiteral("s.v");
+        for (int i = 0; i < 100; ++i) distinct << QStringLiteral("count(DISTINCT ID + %1)").arg(i);
+        for (int i = 1; i <= 9; ++i) from << QStringLiteral("{T} t%1").arg(i);
+        for (int i = 2; i <= 9; ++i) on << QStringLiteral("t1.ID = t%1.ID AND t1.C_BeiZhu = t%1.C_BeiZhu").arg(i);
+        const QString nine = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
+        const QString eight = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2")
+                                  .arg(from.mid(0, 8).join(QStringLiteral(", ")), on.mid(0, 7).join(QStringLiteral(" AND ")));
+        QTest::newRow("a grouped sub-select named 30 times")
+            << QStringLiteral("SELECT %1 FROM (SELECT (SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1) AS v "
+                              "FROM {T} WHERE ID = 1) s")
+                   .arg(grouped.join(QStringLiteral(" + ")));
+        QTest::newRow("100 DISTINCT aggregates") << QStringLiteral("SELECT %1 FROM {T}").arg(distinct.join(QStringLiteral(", ")));
+        QTest::newRow("9 tables") << nine;
+        QTest::newRow("8 tables copied by a BETWEEN") << "SELECT count(*) FROM {T} WHERE ID = 1 AND (" + eight + ") BETWEEN 1 AND 2";
+    }
+    void planMemoryBounded() {
+        QFETCH(QString, sql);
+        if (!fx->postgres()) QSKIP("PostgreSQL's planner");
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) SELECT 'b', CAST(g AS text) FROM generate_series(1, 50000) g")
+                     .arg(kLog));
+        fx->exec(QStringLiteral("ANALYZE %1").arg(kLog));
+        BackendMemoryGuard guard(fx->db().databaseName());
+        if (!guard.watching()) QSKIP("the database's processes are not to be watched from here");
+        sql = tables(sql);
+        const auto c = pgcheck::check(sql);
+        QVERIFY2(c->refusal.isEmpty(), qPrintable(c->refusal));
+        try {
+            run(sql, {});
+        } catch (const WireError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(guard.ended(), 0);
+        QVERIFY2(guard.largestGrowth() < qint64(c->held), qPrintable(QStringLiteral("%1 of %2").arg(guard.largestGrowth()).arg(c->held)));
+        qInfo("%s: %.1f MB of %.1f MB", QTest::currentDataTag(), guard.largestGrowth() / 1048576.0, c->held / 1048576.0);
+    }
+
     // PostgreSQL compiles a costly-looking plan's expressions (JIT) before
     // its first row, some 80 MB and a second where no cancel reaches: the
     // server's sessions never do.
