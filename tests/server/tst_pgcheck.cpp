@@ -995,11 +995,6 @@ private slots:
             return QStringLiteral("WITH u AS (%1) SELECT u.v FROM u WHERE %2")
                 .arg(u.join(QStringLiteral(" UNION ALL ")), c.join(QStringLiteral(" AND ")));
         };
-        const auto distinct = [](int k) {
-            QStringList a;
-            for (int i = 0; i < k; ++i) a << QStringLiteral("count(DISTINCT ID + %1)").arg(i);
-            return QStringLiteral("SELECT %1 FROM {T}").arg(a.join(QStringLiteral(", ")));
-        };
         // n tables, each pair joined (one join problem: every order is planned).
         const auto joined = [](int n) {
             QStringList from, on;
@@ -1007,17 +1002,19 @@ private slots:
             for (int i = 2; i <= n; ++i) on << QStringLiteral("t1.ID = t%1.ID").arg(i);
             return QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
         };
-        QTest::newRow("BETWEEN, 1 level") << between(1) << 21.0 << 0.0 << "";
-        QTest::newRow("BETWEEN, 2 levels: its left twice") << between(2) << 47.0 << 0.0 << "";
-        QTest::newRow("BETWEEN, 3 levels") << between(3) << 99.0 << 0.0 << "";
-        QTest::newRow("BETWEEN, 17 levels") << between(17) << 0.0 << 0.0 << nodes;
-        QTest::newRow("IN of values: one copy") << "SELECT ID FROM {T} WHERE ID + 1 IN (1, 2, 3)" << 17.0 << 0.0 << "";
-        QTest::newRow("IN of columns: one copy each, and one for the values")
-            << "SELECT ID FROM {T} WHERE ID + 1 IN (1, 2, ID, ID + 2)" << 35.0 << 0.0 << "";
-        QTest::newRow("IN of one value") << "SELECT ID FROM {T} WHERE ID + 1 IN (1)" << 15.0 << 0.0 << "";
-        QTest::newRow("IN of a scalar sub-select naming its level: a sub-plan a copy")
-            << "SELECT ID FROM {T} a WHERE (SELECT max(b.ID) FROM {T} b) IN (1, a.ID, a.ID + 1)" << 48.0 << 3.0 << "";
-        QTest::newRow("HAVING without GROUP BY: copied into WHERE") << "SELECT count(*) FROM {T} HAVING 1 + 1 = 2" << 19.0 << 0.0 << "";
+        const auto named = [](const QString& sub, int k) {
+            return QStringLiteral("SELECT %1 FROM (SELECT (%2) AS v) s").arg(QStringList(k, QStringLiteral("s.v")).join(QStringLiteral(" + ")), sub);
+        };
+        const QString fourDistinct = QStringLiteral(
+            "SELECT count(DISTINCT ID) + count(DISTINCT ID + 1) + count(DISTINCT ID + 2) + count(DISTINCT ID + 3) FROM {T}");
+        QTest::newRow("BETWEEN of a column: its left twice") << "SELECT ID FROM {T} WHERE ID BETWEEN 1 AND 2" << 16.0 << 0.0 << "";
+        QTest::newRow("BETWEEN of a value") << "SELECT ID FROM {T} WHERE ? BETWEEN ID AND 2" << 15.0 << 0.0 << "";
+        QTest::newRow("BETWEEN, 17 levels: a shape the shop never writes")
+            << between(17) << 0.0 << 0.0 << QStringLiteral("语句中有不支持的写法（BETWEEN 的左边只能是列或值）");
+        QTest::newRow("IN of values: one copy") << "SELECT ID FROM {T} WHERE ID IN (1, 2, 3)" << 14.0 << 0.0 << "";
+        QTest::newRow("IN of one value") << "SELECT ID FROM {T} WHERE ID IN (1)" << 12.0 << 0.0 << "";
+        QTest::newRow("IN of columns: a shape the shop never writes")
+            << "SELECT ID FROM {T} WHERE ID IN (1, 2, ID, ID + 2)" << 0.0 << 0.0 << QStringLiteral("语句中有不支持的写法（IN 的列表中只能是值）");
         QTest::newRow("HAVING with GROUP BY: moved") << "SELECT count(*) FROM {T} GROUP BY ID HAVING 1 + 1 = 2" << 14.0 << 0.0 << "";
         QTest::newRow("OR join clause: its parts of one relation again")
             << "SELECT a.ID FROM {T} a, {T} b WHERE (a.ID = 1 AND b.ID = 2) OR (a.ID = 3 AND b.ID = 4)" << 58.0 << 0.0 << "";
@@ -1028,28 +1025,27 @@ private slots:
         QTest::newRow("a grouped sub-select named 30 times") << grouped(30) << 393.0 << 30.0 << "";
         QTest::newRow("a grouped sub-select named 40 times") << grouped(40) << 0.0 << 0.0 << memory;
         QTest::newRow("a grouped sub-select named 80 times") << grouped(80) << 0.0 << 0.0 << memory;
-        const auto underBetween = [](int levels) {
-            QString e = QStringLiteral("(SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1)");
-            for (int i = 0; i < levels; ++i) e = QStringLiteral("CASE WHEN %1 BETWEEN 1 AND 2 THEN 1 END").arg(e);
-            return QStringLiteral("SELECT ID FROM {T} WHERE %1 IS NULL").arg(e);
-        };
-        QTest::newRow("a grouped sub-select under 4 nested BETWEENs") << underBetween(4) << 332.0 << 16.0 << "";
-        QTest::newRow("a grouped sub-select under 7 nested BETWEENs") << underBetween(7) << 0.0 << 0.0 << memory;
-        QTest::newRow("UNION ALL of 10 branches under 10 terms") << branches(10, 10) << 1466.0 << 0.0 << "";
-        QTest::newRow("UNION ALL of 100 branches under 50 terms") << branches(100, 50) << 0.0 << 0.0 << nodes;
-        QTest::newRow("100 DISTINCT aggregates") << distinct(100) << 802.0 << 0.0 << "";
-        QTest::newRow("160 DISTINCT aggregates") << distinct(160) << 0.0 << 0.0 << memory;
+        const QString sub = QStringLiteral("SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1");
+        QTest::newRow("a grouped sub-select named 4 times over two levels")
+            << "SELECT t.w + t.w FROM (SELECT s.v + s.v AS w FROM (SELECT (" + sub + ") AS v) s) t" << 56.0 << 4.0 << "";
+        QTest::newRow("a grouped sub-select named 64 times over three levels")
+            << "SELECT t.w + t.w + t.w + t.w FROM (SELECT s.v + s.v + s.v + s.v AS w FROM (SELECT r.v + r.v + r.v + r.v AS v "
+               "FROM (SELECT (" + sub + ") AS v) r) s) t"
+            << 0.0 << 0.0 << memory;
+        QTest::newRow("UNION ALL of 8 branches under 10 terms") << branches(8, 10) << 1020.0 << 0.0 << "";
+        QTest::newRow("UNION ALL of 8 branches under 1,500 terms") << branches(8, 1500) << 0.0 << 0.0 << nodes;
+        QTest::newRow("UNION ALL of 9 branches: a shape the shop never writes")
+            << branches(9, 1) << 0.0 << 0.0 << QStringLiteral("语句中有不支持的写法（超过 8 个分支的 UNION ALL）");
+        QTest::newRow("4 DISTINCT aggregates") << fourDistinct << 34.0 << 0.0 << "";
+        QTest::newRow("4 DISTINCT aggregates named 10 times") << named(fourDistinct, 10) << 372.0 << 10.0 << "";
+        QTest::newRow("4 DISTINCT aggregates named 30 times") << named(fourDistinct, 30) << 0.0 << 0.0 << memory;
         QTest::newRow("7 tables, the shop's widest") << joined(7) << 63.0 << 0.0 << "";
         QTest::newRow("9 tables") << joined(9) << 81.0 << 0.0 << "";
         QTest::newRow("10 tables") << joined(10) << 0.0 << 0.0 << memory;
         QTest::newRow("11 tables") << joined(11) << 0.0 << 0.0 << memory;
         QTest::newRow("12 tables: the genetic search") << joined(12) << 108.0 << 0.0 << "";
-        QTest::newRow("8 tables copied by a BETWEEN")
-            << "SELECT ID FROM {T} WHERE (" + joined(8) + ") BETWEEN 1 AND 2" << 158.0 << 2.0 << "";
-        QTest::newRow("9 tables copied by a BETWEEN") << "SELECT ID FROM {T} WHERE (" + joined(9) + ") BETWEEN 1 AND 2" << 0.0
-                                                      << 0.0 << memory;
-        QTest::newRow("9 tables copied by references")
-            << "SELECT s.v + s.v FROM (SELECT (" + joined(9) + ") AS v) s" << 0.0 << 0.0 << memory;
+        QTest::newRow("8 tables named twice") << named(joined(8), 2) << 152.0 << 2.0 << "";
+        QTest::newRow("9 tables named twice") << named(joined(9), 2) << 0.0 << 0.0 << memory;
     }
     void planCopiesCounted() {
         QFETCH(QString, sql);
@@ -1069,11 +1065,8 @@ private slots:
     void copiesEvaluated_data() {
         QTest::addColumn<QString>("copied");
         QTest::addColumn<QString>("written");
-        const QString left = QStringLiteral("lower(C_BeiZhu || C_BeiZhu)");
-        QTest::newRow("BETWEEN") << "SELECT ID FROM {T} WHERE " + left + " BETWEEN 'a' AND 'b'"
-                                 << "SELECT ID FROM {T} WHERE " + left + " >= 'a' AND " + left + " <= 'b'";
-        QTest::newRow("IN of columns") << "SELECT ID FROM {T} WHERE " + left + " IN (C_BeiZhu, C_YuanGongID)"
-                                       << "SELECT ID FROM {T} WHERE " + left + " = C_BeiZhu OR " + left + " = C_YuanGongID";
+        QTest::newRow("BETWEEN") << "SELECT ID FROM {T} WHERE C_BeiZhu BETWEEN 'a' AND 'b'"
+                                 << "SELECT ID FROM {T} WHERE C_BeiZhu >= 'a' AND C_BeiZhu <= 'b'";
     }
     void copiesEvaluated() {
         QFETCH(QString, copied);
@@ -1091,7 +1084,7 @@ private slots:
         QTest::addColumn<QString>("sql");
         QStringList grouped, distinct, from, on;
         for (int i = 0; i < 30; ++i) grouped << QStringLiteral("s.v");
-        for (int i = 0; i < 100; ++i) distinct << QStringLiteral("count(DISTINCT ID + %1)").arg(i);
+        for (int i = 0; i < 10; ++i) distinct << QStringLiteral("s.v");
         for (int i = 1; i <= 9; ++i) from << QStringLiteral("{T} t%1").arg(i);
         for (int i = 2; i <= 9; ++i) on << QStringLiteral("t1.ID = t%1.ID AND t1.C_BeiZhu = t%1.C_BeiZhu").arg(i);
         const QString nine = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
@@ -1101,9 +1094,12 @@ private slots:
             << QStringLiteral("SELECT %1 FROM (SELECT (SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1) AS v "
                               "FROM {T} WHERE ID = 1) s")
                    .arg(grouped.join(QStringLiteral(" + ")));
-        QTest::newRow("100 DISTINCT aggregates") << QStringLiteral("SELECT %1 FROM {T}").arg(distinct.join(QStringLiteral(", ")));
+        QTest::newRow("4 DISTINCT aggregates named 10 times")
+            << QStringLiteral("SELECT %1 FROM (SELECT (SELECT count(DISTINCT ID) + count(DISTINCT ID + 1) + count(DISTINCT ID + 2) + "
+                              "count(DISTINCT ID + 3) FROM {T}) AS v) s")
+                   .arg(distinct.join(QStringLiteral(" + ")));
         QTest::newRow("9 tables") << nine;
-        QTest::newRow("8 tables copied by a BETWEEN") << "SELECT count(*) FROM {T} WHERE ID = 1 AND (" + eight + ") BETWEEN 1 AND 2";
+        QTest::newRow("8 tables named twice") << "SELECT s.v + s.v FROM (SELECT (" + eight + ") AS v) s";
     }
     void planMemoryBounded() {
         QFETCH(QString, sql);
