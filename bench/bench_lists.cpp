@@ -384,7 +384,7 @@ bool quiet(benchmark::State& state) {
     if (g_fx->dialogs->shown.isEmpty()) return true;
     const QString text = g_fx->dialogs->last().text;
     g_fx->dialogs->clear();
-    state.SkipWithError(qPrintable(text));
+    skipWith(state, text);
     return false;
 }
 
@@ -652,7 +652,7 @@ void benchWholeTable(benchmark::State& state, const ListKind& k, const std::stri
             const double m = msSince(t0);
             s.add(state, m);
             g_failures[name] = e.message().toStdString() + " (after " + std::to_string(int(m)) + " ms)";
-            state.SkipWithError(qPrintable(e.message()));
+            skipWith(state, e.message());
         }
         ds.close();
     }
@@ -750,7 +750,7 @@ std::function<void(benchmark::State&)> sized(const ListKind& k, int rows, std::f
         try {
             fn(state);
         } catch (const AppError& e) {
-            state.SkipWithError(qPrintable(e.message()));
+            skipWith(state, e.message());
         }
     };
 }
@@ -831,7 +831,7 @@ void registerAll() {
             try {
                 fn(s);
             } catch (const AppError& e) {
-                s.SkipWithError(qPrintable(e.message()));
+                skipWith(s, e.message());
             }
         });
         b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);

@@ -272,7 +272,7 @@ void BM_Apply100(benchmark::State& state) {
         const int errors = ds.applyUpdates(0);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
         if (errors != 0) {
-            state.SkipWithError(qPrintable(ds.lastApplyErrors().value(0)));
+            skipWith(state, ds.lastApplyErrors().value(0));
             break;
         }
     }
@@ -341,7 +341,7 @@ void guarded(benchmark::State& state, Fn fn) {
     try {
         fn(state);
     } catch (const AppError& e) {
-        state.SkipWithError(qPrintable(e.message()));
+        skipWith(state, e.message());
     }
 }
 
