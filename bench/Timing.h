@@ -4,15 +4,10 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
-#include <string>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
@@ -27,21 +22,6 @@ inline double median(std::vector<double> v) {
     auto at = v.begin() + qsizetype(v.size() / 2);
     std::nth_element(v.begin(), at, v.end());
     return *at;
-}
-
-// Marks the run as failed with a text. This libbenchmark keeps the pointer it
-// is given and reads it when the run is reported, so the text is kept for the
-// program's life.
-inline void skipWith(benchmark::State& state, const QString& text) {
-    static std::mutex lock;
-    static std::deque<std::string> texts;
-    const char* kept;
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        texts.push_back(text.toStdString());
-        kept = texts.back().c_str();
-    }
-    state.SkipWithError(kept);
 }
 
 // Says what failed, under the benchmark's name, and ends the run.

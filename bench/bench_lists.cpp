@@ -28,6 +28,7 @@
 // repaint. The tables grow between sizes: the rows are added directly in one
 // transaction before the first benchmark of a size needs them. The long/
 // benchmarks run last: they replace the customers by their own.
+#include "Skip.h"
 #include "Timing.h"
 #include "client/kit/Data.h"
 #include "client/kit/ListedColumns.h"

@@ -17,6 +17,7 @@
 //
 // The page argument is the step between offsets: 30 walks the first 100
 // pages, 990 spreads 100 offsets over the whole table.
+#include "Skip.h"
 #include "Timing.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/SqlConnection.h"
