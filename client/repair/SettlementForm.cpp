@@ -784,14 +784,14 @@ void SettlementForm::commit() {
     // or a chooser closed without a choice left behind counts for nothing.
     YesNo.clear();
     I_SJID.clear();
-    // What is owed against the prepayment stored now (the settlement reads
-    // it again when it books).
     // The typed amounts are read before anything is asked.
     qint64 collected = 0;
     if (!money::readBox(Edit13, QStringLiteral("服务金额"), money::Kind::Amount, nullptr)
         || !money::readBox(Edit14, QStringLiteral("其它费用"), money::Kind::Amount, nullptr)
         || !money::readBox(Edit15, QStringLiteral("实收金额"), money::Kind::Amount, &collected))
         return;
+    // What is owed against the prepayment stored now (the settlement reads
+    // it again when it books).
     if (!readPrepayment()) return;
     const qint64 owed = collected - m_prepaid;
     const QString kindLine = kindText();
