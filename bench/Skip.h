@@ -22,3 +22,21 @@ inline void skipWith(benchmark::State& state, const QString& text) {
     }
     state.SkipWithError(kept);
 }
+
+// Google Benchmark 1.7 computes the statistics of repeated runs from the
+// first run's list of them, which a failed run never gets (its pointer is
+// left unset): a failed first run beside good ones ends the program in
+// std::bad_alloc or a crash. So once a run of a benchmark failed, its later
+// runs fail at once, without running.
+class FailedBefore {
+public:
+    bool skip(benchmark::State& state) const {
+        if (!m_failed) return false;
+        state.SkipWithError("not run: an earlier run of it failed");
+        return true;
+    }
+    void note(const benchmark::State& state) { m_failed = m_failed || state.error_occurred(); }
+
+private:
+    bool m_failed = false;
+};

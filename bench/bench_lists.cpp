@@ -746,13 +746,16 @@ struct Registration {
 
 // Grows the table to the size of the first benchmark that needs it.
 std::function<void(benchmark::State&)> sized(const ListKind& k, int rows, std::function<void(benchmark::State&)> fn) {
-    return [&k, rows, fn](benchmark::State& state) {
+    auto failed = std::make_shared<FailedBefore>();
+    return [&k, rows, fn, failed](benchmark::State& state) {
+        if (failed->skip(state)) return;
         k.grow(rows);
         try {
             fn(state);
         } catch (const AppError& e) {
             skipWith(state, e.message());
         }
+        failed->note(state);
     };
 }
 
@@ -828,12 +831,15 @@ void registerAll() {
              {"long/customers/Open", benchLongList},
              {"long/chooser/Search", benchLongChooser},
              {"long/chooser/Request", benchLongRequest}}) {
-        auto* b = benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& s) {
+        auto failed = std::make_shared<FailedBefore>();
+        auto* b = benchmark::RegisterBenchmark(name.c_str(), [fn, failed](benchmark::State& s) {
+            if (failed->skip(s)) return;
             try {
                 fn(s);
             } catch (const AppError& e) {
                 skipWith(s, e.message());
             }
+            failed->note(s);
         });
         b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
     }
@@ -854,7 +860,8 @@ public:
         for (const auto& r : reports) {
             const std::string name = r.run_name.function_name;
             if (r.error_occurred) {
-                results[name].error = r.error_message;
+                // The first failure is the one to tell.
+                if (results[name].error.empty()) results[name].error = r.error_message;
                 continue;
             }
             // Single runs report themselves; repeated ones by their median.
