@@ -28,6 +28,7 @@
 // repaint. The tables grow between sizes: the rows are added directly in one
 // transaction before the first benchmark of a size needs them. The long/
 // benchmarks run last: they replace the customers by their own.
+#include "Skip.h"
 #include "Timing.h"
 #include "client/kit/Data.h"
 #include "client/kit/ListedColumns.h"
@@ -384,7 +385,7 @@ bool quiet(benchmark::State& state) {
     if (g_fx->dialogs->shown.isEmpty()) return true;
     const QString text = g_fx->dialogs->last().text;
     g_fx->dialogs->clear();
-    state.SkipWithError(qPrintable(text));
+    skipWith(state, text);
     return false;
 }
 
@@ -652,7 +653,7 @@ void benchWholeTable(benchmark::State& state, const ListKind& k, const std::stri
             const double m = msSince(t0);
             s.add(state, m);
             g_failures[name] = e.message().toStdString() + " (after " + std::to_string(int(m)) + " ms)";
-            state.SkipWithError(qPrintable(e.message()));
+            skipWith(state, e.message());
         }
         ds.close();
     }
@@ -745,13 +746,16 @@ struct Registration {
 
 // Grows the table to the size of the first benchmark that needs it.
 std::function<void(benchmark::State&)> sized(const ListKind& k, int rows, std::function<void(benchmark::State&)> fn) {
-    return [&k, rows, fn](benchmark::State& state) {
+    auto failed = std::make_shared<FailedBefore>();
+    return [&k, rows, fn, failed](benchmark::State& state) {
+        if (failed->skip(state)) return;
         k.grow(rows);
         try {
             fn(state);
         } catch (const AppError& e) {
-            state.SkipWithError(qPrintable(e.message()));
+            skipWith(state, e.message());
         }
+        failed->note(state);
     };
 }
 
@@ -827,12 +831,15 @@ void registerAll() {
              {"long/customers/Open", benchLongList},
              {"long/chooser/Search", benchLongChooser},
              {"long/chooser/Request", benchLongRequest}}) {
-        auto* b = benchmark::RegisterBenchmark(name.c_str(), [fn](benchmark::State& s) {
+        auto failed = std::make_shared<FailedBefore>();
+        auto* b = benchmark::RegisterBenchmark(name.c_str(), [fn, failed](benchmark::State& s) {
+            if (failed->skip(s)) return;
             try {
                 fn(s);
             } catch (const AppError& e) {
-                s.SkipWithError(qPrintable(e.message()));
+                skipWith(s, e.message());
             }
+            failed->note(s);
         });
         b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
     }
@@ -853,7 +860,8 @@ public:
         for (const auto& r : reports) {
             const std::string name = r.run_name.function_name;
             if (r.error_occurred) {
-                results[name].error = r.error_message;
+                // The first failure is the one to tell.
+                if (results[name].error.empty()) results[name].error = r.error_message;
                 continue;
             }
             // Single runs report themselves; repeated ones by their median.

@@ -17,6 +17,7 @@
 //
 // The page argument is the step between offsets: 30 walks the first 100
 // pages, 990 spreads 100 offsets over the whole table.
+#include "Skip.h"
 #include "Timing.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/SqlConnection.h"
@@ -32,10 +33,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -272,7 +275,7 @@ void BM_Apply100(benchmark::State& state) {
         const int errors = ds.applyUpdates(0);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
         if (errors != 0) {
-            state.SkipWithError(qPrintable(ds.lastApplyErrors().value(0)));
+            skipWith(state, ds.lastApplyErrors().value(0));
             break;
         }
     }
@@ -335,18 +338,29 @@ void BM_Commit_Wire(benchmark::State& state) {
     state.counters["p99_us"] = quantile(t, 0.99);
 }
 
-// A server error marks the run as failed instead of ending the process.
+constexpr int kRepetitions = 5;
+
+// A server error marks the run as failed instead of ending the process. Each
+// benchmark runs its repetitions one after another with a fixed count of
+// iterations, one call each: the calls of a function with one count of
+// iterations come in blocks of kRepetitions, a block to an argument.
 template <class Fn>
 void guarded(benchmark::State& state, Fn fn) {
+    static std::map<std::pair<std::uintptr_t, int64_t>, std::pair<int, FailedBefore>> seen;
+    auto& [calls, failed] = seen[{reinterpret_cast<std::uintptr_t>(fn), int64_t(state.max_iterations)}];
+    if (calls++ % kRepetitions == 0) failed = FailedBefore();
+    if (failed.skip(state)) return;
     try {
         fn(state);
     } catch (const AppError& e) {
-        state.SkipWithError(qPrintable(e.message()));
+        skipWith(state, e.message());
     }
+    failed.note(state);
 }
 
-#define QV_BENCH(fn) \
-    BENCHMARK_CAPTURE(guarded, fn, fn)->Name(#fn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)
+#define QV_BENCH(fn)                                                                                            \
+    BENCHMARK_CAPTURE(guarded, fn, fn)->Name(#fn)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions) \
+        ->ReportAggregatesOnly(true)
 
 // Deep pages cost milliseconds each in SQLite itself, so fewer of them.
 QV_BENCH(BM_Page_Direct)->Arg(30)->Iterations(2000);

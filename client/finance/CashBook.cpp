@@ -242,15 +242,21 @@ LedgerRow readLedgerRow(ClientDataSet* q) {
     return r;
 }
 
-const QString kBadAmount = QStringLiteral("收支金额不是正确的金额，请重新输入");
-const QString kBadInvoiceAmount = QStringLiteral("开票金额不是正确的金额，请重新输入");
+// An amount that does not read, told in the money kit's words.
+Result badAmount(const QString& text) {
+    return refusal(Outcome::BadAmount, money::refusal(QStringLiteral("收支金额"), text, money::Kind::Amount, nullptr),
+                   ui::Icon::Error);
+}
+Result badInvoiceAmount(const QString& text) {
+    return refusal(Outcome::BadInvoiceAmount,
+                   money::refusal(QStringLiteral("开票金额"), text, money::Kind::Amount, nullptr), ui::Icon::Error);
+}
 
 }  // namespace
 
 Result checkAmounts(const Entry& e) {
-    if (!parseAmount(e.amount, nullptr)) return refusal(Outcome::BadAmount, kBadAmount, ui::Icon::Error);
-    if (!parseAmount(e.invoiceAmount, nullptr))
-        return refusal(Outcome::BadInvoiceAmount, kBadInvoiceAmount, ui::Icon::Error);
+    if (!parseAmount(e.amount, nullptr)) return badAmount(e.amount);
+    if (!parseAmount(e.invoiceAmount, nullptr)) return badInvoiceAmount(e.invoiceAmount);
     return Result();
 }
 
@@ -382,9 +388,8 @@ Result CashBook::bookForAudit(const Entry& e, const Operator& op) {
 
 Result CashBook::approve(const Approval& a, const Operator& approver) {
     qint64 cents = 0;
-    if (!parseAmount(a.amount, &cents)) return refusal(Outcome::BadAmount, kBadAmount, ui::Icon::Error);
-    if (!parseAmount(a.invoiceAmount, nullptr))
-        return refusal(Outcome::BadInvoiceAmount, kBadInvoiceAmount, ui::Icon::Error);
+    if (!parseAmount(a.amount, &cents)) return badAmount(a.amount);
+    if (!parseAmount(a.invoiceAmount, nullptr)) return badInvoiceAmount(a.invoiceAmount);
     const Result gone = refusal(Outcome::NotPending, QStringLiteral("当前收支审核不存在或已审核"), ui::Icon::Warning);
     Result done;
     try {

@@ -11,6 +11,7 @@
 #include "client/masterdata/FSJGL_SJZLXZ.h"
 #include "client/masterdata/FYGJBZL_YGZLXZ.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/AppError.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -427,7 +428,7 @@ QString storeCashRows(cashbook::CashBook& cash, const cashbook::Operator& op, co
 
 void TCWGL_GSJZGL::lend(const QString& amount, qint64 cents) {
     const QString name = t(Edit2->text()), handler = t(ComboBox4->currentText());
-    if (!ui::ask(QStringLiteral("是否确定借出金额") + amount + QStringLiteral("元给") + LB + name)) return;
+    if (!ui::ask(QStringLiteral("是否确定借出金额") + amount + QStringLiteral("元给") + LB + DataSetModel::cellText(name))) return;
     const QString noAccount = QStringLiteral("您的账户不存在或已锁定，系统不能进行借支管理");
     const cashbook::Operator op = cashbook::Operator::current();
     cashbook::CashBook cash;

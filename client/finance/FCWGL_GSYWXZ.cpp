@@ -6,6 +6,7 @@
 #include "client/finance/FCWGL_ZJDBGL.h"
 #include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 
@@ -94,7 +95,7 @@ void TCWGL_GSYWXZ::search() {
 }
 
 QString TCWGL_GSYWXZ::chooseQuestion() const {
-    return QStringLiteral("是否选择账户") + current(QStringLiteral("C_ZhangHuMingCheng")).trimmed();
+    return QStringLiteral("是否选择账户") + DataSetModel::cellText(current(QStringLiteral("C_ZhangHuMingCheng")).trimmed());
 }
 
 void TCWGL_GSYWXZ::CL_QuanXian(const QString& code, const std::function<void()>& run) {

@@ -113,12 +113,7 @@ bool TCWGL_GSZHXX::checkBeforeSave() {
     if (Var_GongNeng != QLatin1String("1")) return true;
     // Every later allocation and transfer counts with this balance in cents.
     qint64 cents = 0;
-    if (!money::parse(Edit2->text(), &cents) || cents < 0) {
-        ui::error(QStringLiteral("请输入正确的账户资金"));
-        Edit2->setFocus();
-        return false;
-    }
-    return true;
+    return money::readBox(Edit2, QStringLiteral("账户资金"), money::Kind::Amount, &cents);
 }
 
 void TCWGL_GSZHXX::afterShow() {

@@ -3,6 +3,7 @@
 #include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_SZSH.h"
 #include "client/kit/Data.h"
+#include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -118,6 +119,9 @@ void TCWGL_SHXX::SpeedButton1Click() {
         const QString flag = SQL->fieldByName(QStringLiteral("C_SuoShuShouZhi")).asString();
         // Neither income nor expense: nothing to approve.
         if (flag != QLatin1String("1") && flag != QLatin1String("0")) return;
+        if (!money::readBox(Edit8, QStringLiteral("收支金额"), money::Kind::Amount, nullptr)
+            || !money::readBox(Edit9, QStringLiteral("开票金额"), money::Kind::Amount, nullptr))
+            return;
         if (!ui::ask(m_income ? QStringLiteral("是否确定添加审核收入金额") : QStringLiteral("是否确定添加审核支出金额")))
             return;
         cashbook::CashBook book;

@@ -298,6 +298,9 @@ void TCWGL_ZJSZ::save() {
         Edit1->setFocus();
         return;
     }
+    // Each amount is read at its own check, before any question is asked.
+    qint64 cents = 0;
+    if (!money::readBox(Edit1, QStringLiteral("收支金额"), money::Kind::Amount, &cents)) return;
     if (ComboBox1->currentText().isEmpty()) {
         ui::error(QStringLiteral("请输入项目名称"));
         ComboBox1->setFocus();
@@ -324,6 +327,7 @@ void TCWGL_ZJSZ::save() {
         Edit2->setFocus();
         return;
     }
+    if (!money::readBox(Edit2, QStringLiteral("开票金额"), money::Kind::Amount, nullptr)) return;
     if (Var_CanShu == QStringLiteral("收入") && !RadioButton1->isChecked()) {
         ui::error(QStringLiteral("当前应该是收入类别,请修改收支类别"));
         return;
@@ -332,8 +336,7 @@ void TCWGL_ZJSZ::save() {
         ui::error(QStringLiteral("当前应该是支出类别,请修改收支类别"));
         return;
     }
-    qint64 cents = 0;
-    if (m_atMostCents >= 0 && money::parse(Edit1->text(), &cents) && cents > m_atMostCents) {
+    if (m_atMostCents >= 0 && cents > m_atMostCents) {
         ui::error(QStringLiteral("收支金额不能大于") + money::format(m_atMostCents) + QStringLiteral("元"));
         Edit1->setFocus();
         return;

@@ -6,6 +6,7 @@
 #include "client/masterdata/FKHZL_XGLXRXX.h"
 #include "client/office/BoHao.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QMenu>
@@ -193,8 +194,8 @@ void TKHZL_KHZLGL::deleteCustomer() {
     const QString id = current(QStringLiteral("ID"));
     const QString number = current(QStringLiteral("C_BianHaoID")).trimmed();
     const QString name = current(QStringLiteral("C_KeHuMingCheng")).trimmed();
-    if (!ui::ask(QStringLiteral("是否确定删除客户《编号：") + number + QStringLiteral("    姓名：") + name +
-                 QStringLiteral("》的资料吗?")))
+    if (!ui::ask(QStringLiteral("是否确定删除客户《编号：") + DataSetModel::cellText(number) + QStringLiteral("    姓名：")
+                 + DataSetModel::cellText(name) + QStringLiteral("》的资料吗?")))
         return;
 
     // The chain is one transaction: a refusal at any step leaves the

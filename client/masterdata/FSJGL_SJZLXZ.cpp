@@ -11,6 +11,7 @@
 #include "client/repair/FWXYW_YYWXHD.h"
 #include "client/sales/PurchaseSlip.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -109,7 +110,7 @@ void TSJGL_SJZLXZ::CL_ChaXun() {
 }
 
 QString TSJGL_SJZLXZ::chooseQuestion() const {
-    return QStringLiteral("是否选择商家") + current(QStringLiteral("C_ShangJiaMingCheng")).trimmed();
+    return QStringLiteral("是否选择商家") + DataSetModel::cellText(current(QStringLiteral("C_ShangJiaMingCheng")).trimmed());
 }
 
 void TSJGL_SJZLXZ::openRecord(const QString& GongNeng, const QString& number) {

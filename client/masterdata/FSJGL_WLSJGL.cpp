@@ -5,6 +5,7 @@
 #include "client/masterdata/FSJGL_SJZDXX.h"
 #include "client/office/BoHao.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 
 
@@ -139,8 +140,8 @@ void TSJGL_WLSJGL::deleteMerchant() {
     const QString id = current(QStringLiteral("ID")).trimmed();
     const QString number = current(QStringLiteral("C_BuMenID")).trimmed();
     const QString name = current(QStringLiteral("C_ShangJiaMingCheng")).trimmed();
-    if (!ui::ask(QStringLiteral("是否确定删除商家《编号：") + number + QStringLiteral("    名称：") + name +
-                 QStringLiteral("》的资料吗?")))
+    if (!ui::ask(QStringLiteral("是否确定删除商家《编号：") + DataSetModel::cellText(number) + QStringLiteral("    名称：")
+                 + DataSetModel::cellText(name) + QStringLiteral("》的资料吗?")))
         return;
     // One transaction: the references, the merchant's custom entries and
     // staff contacts, the merchant and its log row all go, or none of them.

@@ -14,6 +14,7 @@
 #include "client/masterdata/FYGJBZL_YGLXGL.h"
 #include "client/masterdata/FYGJBZL_YGXXXX.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -370,8 +371,8 @@ void TYGJBZL_GSYGGL::deleteEmployee() {
     const QString id = current(QStringLiteral("ID")).trimmed();
     const QString number = current(QStringLiteral("C_YuanGongID")).trimmed();
     const QString name = current(QStringLiteral("C_XingMing")).trimmed();
-    if (!ui::ask(QStringLiteral("是否确定删除员工《编号：") + number + QStringLiteral("    姓名：") + name +
-                 QStringLiteral("》的资料吗?")))
+    if (!ui::ask(QStringLiteral("是否确定删除员工《编号：") + DataSetModel::cellText(number) + QStringLiteral("    姓名：")
+                 + DataSetModel::cellText(name) + QStringLiteral("》的资料吗?")))
         return;
     const auto first = [id, number]() -> QString {
         QString refusal = referenceRefusal(referencesById(), id);

@@ -93,11 +93,6 @@ bool TYGJBZL_YGGZPZ::checkBeforeSave() {
         Edit1->setFocus();
         return false;
     }
-    if (!ui::isNumberText(amount)) {
-        ui::error(QStringLiteral("请输入正确的金额"));
-        Edit1->setFocus();
-        return false;
-    }
     // Exact cents within the amounts: the wage run sums them on both engines.
     qint64 cents = 0;
     return money::readBox(Edit1, QStringLiteral("金额"), money::Kind::Amount, &cents);

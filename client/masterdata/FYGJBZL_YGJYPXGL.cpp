@@ -76,7 +76,6 @@ TYGJBZL_YGJYPXGL::TYGJBZL_YGJYPXGL(QWidget* parent) : EmployeeSubRecord(parent) 
     bind(Memo2, QStringLiteral("C_BeiZhu"));
     bind(DateTimePicker1, QStringLiteral("D_KaiShiRiQi"));
     bind(DateTimePicker2, QStringLiteral("D_JieShiRiQi"));
-    requireNumber(ComboBox5, QStringLiteral("请输入正确的培训费"));
     requireNumber(ComboBox7, QStringLiteral("请输入正确的自付率"));
     requireAmount(ComboBox5, QStringLiteral("培训费"));
     setLogKey(ComboBox1);

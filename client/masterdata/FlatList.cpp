@@ -5,6 +5,7 @@
 #include "client/kit/RecordDialog.h"
 #include "client/kit/SearchText.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
@@ -472,7 +473,7 @@ void FlatList::CL_XuanZe() {
         return;
     }
     const QString name = SQL->fieldByName(m_config.pickColumn).asString().trimmed();
-    if (!ui::ask(m_config.pickHead + name + m_config.pickTail)) return;
+    if (!ui::ask(m_config.pickHead + DataSetModel::cellText(name) + m_config.pickTail)) return;
     if (writeChoice(*SQL)) done(QDialog::Accepted);
 }
 

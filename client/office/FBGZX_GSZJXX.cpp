@@ -315,12 +315,7 @@ bool TBGZX_GSZJXX::checkNumbers() {
         return false;
     }
     qint64 cents = 0;
-    if (!money::parseUnsigned(Edit2->text(), &cents)) {
-        ui::error(QStringLiteral("请输入正确的租借金额"));
-        Edit2->setFocus();
-        return false;
-    }
-    return true;
+    return money::readBox(Edit2, QStringLiteral("租借金额"), money::Kind::Amount, &cents);
 }
 
 void TBGZX_GSZJXX::SpeedButton3Click() { save(); }

@@ -28,10 +28,11 @@ QString generalForm(qint64 cents) {
 
 QString paddedForm(qint64 cents) { return money::format(cents).rightJustified(10, QLatin1Char(' ')); }
 
-qint64 centsOf(const QString& text) {
+qint64 centsOf(const QString& boxName, const QString& text) {
     if (text.trimmed().isEmpty()) return 0;
     qint64 c = 0;
-    if (!money::parse(text, &c)) throw AppError(QStringLiteral("'") + money::quoted(text) + QStringLiteral("' 不是有效的金额"));
+    const QString refused = money::refusal(boxName, text, money::Kind::SignedAmount, &c);
+    if (!refused.isEmpty()) throw AppError(refused);
     return c;
 }
 
@@ -61,8 +62,9 @@ Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operat
     if (!o.kind) throw AppError(QStringLiteral("业务类别不正确"));
     const repair::OrderKind& k = *o.kind;
     const QString number = o.number.trimmed();
-    const qint64 parts = centsOf(o.parts), items = centsOf(o.items), service = centsOf(o.service),
-                 other = centsOf(o.other), collected = centsOf(o.collected);
+    const qint64 parts = centsOf(QStringLiteral("配件费用"), o.parts), items = centsOf(QStringLiteral("项目金额"), o.items),
+                 service = centsOf(QStringLiteral("服务金额"), o.service), other = centsOf(QStringLiteral("其它费用"), o.other),
+                 collected = centsOf(QStringLiteral("实收金额"), o.collected);
     const qint64 total = parts + items + service + other;
     Result r;
     // What is registered is what is owed: nothing, the cash taken or the

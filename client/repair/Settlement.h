@@ -29,9 +29,9 @@ extern const QString kCustomerLoans;        // CWGL_KeHuXianJinJieZhi_SJB
 QString generalForm(qint64 cents);
 // "%10.2f" untrimmed: ten characters, the number right-aligned.
 QString paddedForm(qint64 cents);
-// The cents of an amount box's text; throws the default error for text that
-// is not an amount, quoting it as money::quoted does (an empty box counts 0).
-qint64 centsOf(const QString& text);
+// The cents of an amount box's text; throws money::refusal naming the box
+// for text that is not an amount (an empty box counts 0).
+qint64 centsOf(const QString& boxName, const QString& text);
 
 // The prepayment stored with the order (its detail row's M_YSK; none, or an
 // empty one, counts 0), through q: its text in *text, its cents returned.

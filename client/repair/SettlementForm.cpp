@@ -594,17 +594,18 @@ void SettlementForm::shareToCurrent() {
 
 void SettlementForm::SpeedButton3Click() {
     ui::guarded([this] {
-        if (t(Edit16->text()).isEmpty() || lenient(Edit16) == 0) {
+        qint64 typed = 0;
+        if (t(Edit16->text()).isEmpty() || (money::parse(Edit16->text(), &typed) && typed == 0)) {
             ui::error(QStringLiteral("金额不能为空"));
             Edit16->setText(QStringLiteral("0"));
             return;
         }
+        if (!money::readBox(Edit16, QStringLiteral("分红金额"), money::Kind::Amount, &typed)) return;
         if (SQL_d->recordCount() == 0) return;
         const QModelIndex i = DBGrid4->currentIndex();
         if (i.isValid()) SQL_d->setRecNo(i.row());
         const QVariant rowId = SQL_d->fieldByName(QStringLiteral("ID")).value();
         const QString number = t(Edit1->text());
-        const qint64 typed = settle::centsOf(Edit16->text());
         const qint64 distributable = lenient(Edit15) - lenient(Edit11) - lenient(Edit12);
         ClientDataSet* q = Tdata->GOSQL;
         // The shares as stored now, less the row's own: whether typed fits.
@@ -783,10 +784,16 @@ void SettlementForm::commit() {
     // or a chooser closed without a choice left behind counts for nothing.
     YesNo.clear();
     I_SJID.clear();
+    // The typed amounts are read before anything is asked.
+    qint64 collected = 0;
+    if (!money::readBox(Edit13, QStringLiteral("服务金额"), money::Kind::Amount, nullptr)
+        || !money::readBox(Edit14, QStringLiteral("其它费用"), money::Kind::Amount, nullptr)
+        || !money::readBox(Edit15, QStringLiteral("实收金额"), money::Kind::Amount, &collected))
+        return;
     // What is owed against the prepayment stored now (the settlement reads
     // it again when it books).
     if (!readPrepayment()) return;
-    const qint64 owed = settle::centsOf(Edit15->text()) - m_prepaid;
+    const qint64 owed = collected - m_prepaid;
     const QString kindLine = kindText();
     QString question;
     if (owed == 0) {

@@ -5,6 +5,7 @@
 #include "client/sales/FXSYW_CPJBXXZL.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 
 TXSYW_CPJBZLGL* XSYW_CPJBZLGL = nullptr;
 
@@ -108,8 +109,8 @@ void TXSYW_CPJBZLGL::deleteProduct() {
     if (!SQL->active() || SQL->recordCount() == 0) return;
     const QString number = current(QStringLiteral("C_BianHao")).trimmed();
     const QString name = current(QStringLiteral("C_MingCheng")).trimmed();
-    if (!ui::ask(QStringLiteral("是否确定删除产品《编号：") + number + QStringLiteral("    名称：") + name +
-                 QStringLiteral("》的资料吗?")))
+    if (!ui::ask(QStringLiteral("是否确定删除产品《编号：") + DataSetModel::cellText(number) + QStringLiteral("    名称：")
+                 + DataSetModel::cellText(name) + QStringLiteral("》的资料吗?")))
         return;
     // The product and its custom entries go together or not at all; its
     // stock rows and the slips naming it are left as they are.

@@ -10,6 +10,7 @@
 #include "client/sales/FXSYW_CPZLZDXX.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
@@ -171,8 +172,8 @@ void TXSYW_GSCPCKGL::deleteWarehouse() {
     const QString id = current(QStringLiteral("ID")).trimmed();
     const QString number = current(QStringLiteral("C_CangKuBianBao")).trimmed();
     const QString name = current(QStringLiteral("C_CangKuMingCheng")).trimmed();
-    if (!ui::ask(QStringLiteral("是否确定删除仓库《编号：") + number + QStringLiteral("    名称：") + name +
-                 QStringLiteral("》的资料吗?")))
+    if (!ui::ask(QStringLiteral("是否确定删除仓库《编号：") + DataSetModel::cellText(number) + QStringLiteral("    名称：")
+                 + DataSetModel::cellText(name) + QStringLiteral("》的资料吗?")))
         return;
     // One transaction: refused while any stock row names the warehouse (also
     // one stocked meanwhile); its custom entries, the warehouse and the log

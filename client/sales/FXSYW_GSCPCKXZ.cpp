@@ -6,6 +6,7 @@
 #include "client/sales/PurchaseSlip.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -78,5 +79,5 @@ void TXSYW_GSCPCKXZ::search() {
 }
 
 QString TXSYW_GSCPCKXZ::chooseQuestion() const {
-    return QStringLiteral("是否选择仓库") + current(QStringLiteral("C_CangKuMingCheng")).trimmed();
+    return QStringLiteral("是否选择仓库") + DataSetModel::cellText(current(QStringLiteral("C_CangKuMingCheng")).trimmed());
 }

@@ -50,12 +50,17 @@ QVariant cellValue(const QVariant& v) {
     if (v.typeId() != QMetaType::QString) return v;
     const QString& text = *static_cast<const QString*>(v.constData());
     if (text.size() <= DataSetModel::kCellChars) return v;
-    qsizetype n = DataSetModel::kCellChars;
-    if (text.at(n - 1).isHighSurrogate()) --n;
-    return QString(text.left(n) + QChar(0x2026));
+    return DataSetModel::cellText(text);
 }
 
 }  // namespace
+
+QString DataSetModel::cellText(const QString& text) {
+    if (text.size() <= kCellChars) return text;
+    qsizetype n = kCellChars;
+    if (text.at(n - 1).isHighSurrogate()) --n;
+    return text.left(n) + QChar(0x2026);
+}
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!m_ds || !index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};

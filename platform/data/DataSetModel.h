@@ -30,6 +30,10 @@ public:
     // A cell shows at most this many characters of a text, then "…"; its
     // tip shows the whole text, and the dataset keeps the whole value.
     static constexpr int kCellChars = 200;
+    // A text as a cell shows it: at most kCellChars characters, then "…"
+    // (cut between two characters). A question that quotes a stored name
+    // quotes it so, never more than its grid shows.
+    static QString cellText(const QString& text);
 
     // No columns set: every field of the dataset, titled by its name.
     void setColumns(const QVector<GridColumn>& cols);

@@ -118,7 +118,7 @@ void TestAccounts::addAccountDialog_data() {
     QTest::newRow("balance kept as typed") << "A9" << "1000" << "公司账户添加成功" << "1000";
     QTest::newRow("cents") << "A9" << "12.5" << "公司账户添加成功" << "12.5";
     QTest::newRow("number in use") << "A1" << "5" << "当前账户编号存在,请更改其它编号" << "";
-    QTest::newRow("three decimals") << "A9" << "1.234" << "请输入正确的账户资金" << "";
+    QTest::newRow("three decimals") << "A9" << "1.234" << "账户资金“1.234”不是有效的金额：最多两位小数" << "";
     QTest::newRow("no balance") << "A9" << "" << "请输入账户资金" << "";
 }
 

@@ -186,6 +186,41 @@ private slots:
         QVERIFY(fx->logRows().last().endsWith(QStringLiteral("审核现金金额 80 元|收入成功")));
     }
 
+    // An approved amount that is no amount is told in the money kit's words
+    // before the question; nothing is booked and the entry waits.
+    void approveNotAnAmount_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("invoiceAmount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two points") << "1.2.3" << "100" << "收支金额“1.2.3”不是有效的金额";
+        QTest::newRow("invoice, three decimals") << "100" << "1.005" << "开票金额“1.005”不是有效的金额：最多两位小数";
+    }
+    void approveNotAnAmount() {
+        QFETCH(QString, amount);
+        QFETCH(QString, invoiceAmount);
+        QFETCH(QString, message);
+        book(QStringLiteral("收入"), Party::Other, QStringLiteral("100"), QDate::currentDate());
+        open();
+        fx->dialogs->clear();
+        bool stayed = false;
+        fx->dialogs->onModal([&](QDialog* d) {
+            auto* a = qobject_cast<TCWGL_SHXX*>(d);
+            if (!a) return int(QDialog::Rejected);
+            a->Edit8->setText(amount);
+            a->Edit9->setText(invoiceAmount);
+            a->SpeedButton1Click();
+            stayed = a->isVisible();
+            return int(QDialog::Rejected);
+        });
+        w->operationClick(QStringLiteral("1"));
+        QVERIFY(stayed);
+        QCOMPARE(fx->dialogs->texts(), QStringList{message});
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+        QCOMPARE(fx->count(QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB")), 0);
+        QCOMPARE(fx->count(QStringLiteral("CWGL_GongSiShouZhiShenHeQingKuang_SJB")), 1);
+        QCOMPARE(cash(), QStringLiteral("10.00"));
+    }
+
     // Opened, then approved by another approver before 审核: told, booked once.
     void approvedMeanwhile() {
         book(QStringLiteral("支出"), Party::Other, QStringLiteral("4"), QDate::currentDate());

@@ -491,9 +491,12 @@ void TestLoans::remarkAtTheBound_data() {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("remark");  // as the window words it, over the bound
     QTest::addColumn<QString>("balanceAfter");
+    QTest::addColumn<QString>("question");  // "" : not checked
     const QString full(wire::kStoredTextLimit / 3, QChar(0x7EF4));  // 16,383 bytes
-    QTest::newRow("lend, a name of 5,461") << "lend" << full << "周转" << "操作员admin借出现金10元给客户" + full << "140.00";
-    QTest::newRow("debt, a reason of 5,461") << "debt" << "王先生" << full << full + "欠款" << "150.00";
+    // The question quotes the name as its grid cell shows it.
+    QTest::newRow("lend, a name of 5,461") << "lend" << full << "周转" << "操作员admin借出现金10元给客户" + full << "140.00"
+                                           << "是否确定借出金额10元给客户" + full.left(200) + QChar(0x2026);
+    QTest::newRow("debt, a reason of 5,461") << "debt" << "王先生" << full << full + "欠款" << "150.00" << "";
 }
 
 void TestLoans::remarkAtTheBound() {
@@ -502,6 +505,7 @@ void TestLoans::remarkAtTheBound() {
     QFETCH(QString, reason);
     QFETCH(QString, remark);
     QFETCH(QString, balanceAfter);
+    QFETCH(QString, question);
     fx->exec(QStringLiteral("UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET C_ZhulianXiRen = ?"), {name});
     fx->dialogs->answerQuestions({true, false});
     const LoanResult r = run({}, [&](TCWGL_GSJZGL& w) {
@@ -515,6 +519,7 @@ void TestLoans::remarkAtTheBound() {
     });
     QVERIFY2(r.booked, qPrintable(fx->dialogs->texts().join('\n').left(200)));
     QCOMPARE(fx->dialogs->texts().size(), 2);
+    if (!question.isEmpty()) QCOMPARE(fx->dialogs->texts().first(), question);
     QCOMPARE(balance(), balanceAfter);
     QCOMPARE(loanField(kCustomerLoans, r.number, QStringLiteral("C_SY")), reason);
     QVERIFY(remark.toUtf8().size() > wire::kStoredTextLimit);

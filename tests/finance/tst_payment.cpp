@@ -283,8 +283,16 @@ private slots:
                                          << "当前应该是收入类别,请修改收支类别";
         QTest::newRow("expense required") << "5" << "甲" << "维修收入" << "路人" << "5" << "支出"
                                           << "当前应该是支出类别,请修改收支类别";
-        QTest::newRow("two points, after the question") << "1.2.3" << "甲" << "维修收入" << "路人" << "5" << ""
-                                                        << "收支金额不是正确的金额，请重新输入";
+        // An amount that is no amount is told in the money kit's words, before
+        // any question.
+        QTest::newRow("two points") << "1.2.3" << "甲" << "维修收入" << "路人" << "5" << ""
+                                    << "收支金额“1.2.3”不是有效的金额";
+        QTest::newRow("negative") << "-5" << "甲" << "维修收入" << "路人" << "5" << ""
+                                  << "收支金额“-5”不是有效的金额：不能带正负号";
+        QTest::newRow("5,000 characters") << QString(5000, QLatin1Char('8')) << "甲" << "维修收入" << "路人" << "5" << ""
+                                          << "收支金额“88888888888888888888…”不是有效的金额：最多13位整数";
+        QTest::newRow("invoice amount, three decimals") << "5" << "甲" << "维修收入" << "路人" << "1.005" << ""
+                                                        << "开票金额“1.005”不是有效的金额：最多两位小数";
     }
     void checks() {
         QFETCH(QString, amount);
@@ -303,9 +311,8 @@ private slots:
         w.ComboBox1->setCurrentText(item);
         if (!category.isEmpty()) chooseCategory(&w, category);
         w.ComboBox3->setCurrentText(name);
-        if (amount.count('.') > 1) fx->dialogs->answerQuestions({true});
         w.SpeedButton1Click();
-        QCOMPARE(fx->dialogs->last().text, message);
+        QCOMPARE(fx->dialogs->texts(), QStringList{message});
         QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
         QVERIFY(w.isVisible());
         QCOMPARE(fx->count(kLedger) + fx->count(kAudit) + fx->count(QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB")), 0);

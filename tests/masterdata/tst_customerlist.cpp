@@ -156,6 +156,7 @@ private slots:
     void deleteRefusedByReference_data();
     void deleteRefusedByReference();
     void deleteVerifiedAndLogged();
+    void deleteQuestionQuotesWhatACellShows();
     void deleteChainAllOrNothing();
     void recordSaveReloadsThePageShown();
     void exportReadBack();
@@ -351,6 +352,20 @@ void TestCustomerList::deleteRefusedByReference() {
     QCOMPARE(fx->count(kCustomers), 1);
     QCOMPARE(fx->count(kContacts), 1);
     QCOMPARE(fx->count(kEntries), 1);
+    QVERIFY(fx->logRows().isEmpty());
+}
+
+// A name of 5,000 characters: the question quotes what its grid cell shows
+// (200 characters and "…"); answered no, nothing is deleted.
+void TestCustomerList::deleteQuestionQuotesWhatACellShows() {
+    const QString name(5000, QChar(0x7532));  // 甲
+    addCustomer(QStringLiteral("K1"), name);
+    TKHZL_KHZLGL* w = openList();
+    fx->dialogs->answerQuestions({false});
+    w->operationClick(QStringLiteral("3"));
+    QCOMPARE(fx->dialogs->texts(),
+             QStringList{"是否确定删除客户《编号：K1    姓名：" + name.left(200) + QChar(0x2026) + "》的资料吗?"});
+    QCOMPARE(fx->count(kCustomers), 1);
     QVERIFY(fx->logRows().isEmpty());
 }
 

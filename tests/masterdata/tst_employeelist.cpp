@@ -135,6 +135,7 @@ private slots:
     void deleteRefused_data();
     void deleteRefused();
     void deleteTakesEverythingOfTheEmployee();
+    void deleteQuestionQuotesWhatACellShows();
     void deleteFailureKeepsEverything();
     void permissionsPrintExport();
     void recordAndPhoneNumbers();
@@ -727,6 +728,20 @@ void TestEmployeeList::commissionCategoryAddedTwiceAtOnce() {
     QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
     QCOMPARE(fx->count(kCommission), 1);
     QCOMPARE(fx->count(kCommission, QStringLiteral("C_TC = '7'")), 1);
+}
+
+// A name of 5,000 characters: the delete's question quotes what its grid
+// cell shows (200 characters and "…"); answered no, nothing is deleted.
+void TestEmployeeList::deleteQuestionQuotesWhatACellShows() {
+    const QString name(5000, QChar(0x5F20));  // 张
+    addEmployee(QStringLiteral("E1"), name);
+    TYGJBZL_GSYGGL* w = openList();
+    moveTo(w, QStringLiteral("E1"));
+    fx->dialogs->answerQuestions({false});
+    w->operationClick(QStringLiteral("3"));
+    QCOMPARE(fx->dialogs->texts(),
+             QStringList{"是否确定删除员工《编号：E1    姓名：" + name.left(200) + QChar(0x2026) + "》的资料吗?"});
+    QCOMPARE(fx->count(kEmployees, QStringLiteral("C_YuanGongID = 'E1'")), 1);
 }
 
 QTEST_MAIN(TestEmployeeList)

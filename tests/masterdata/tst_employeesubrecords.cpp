@@ -432,7 +432,7 @@ void TestEmployeeSubRecords::wageAmountIsANumber_data() {
     QTest::newRow("zero with decimals passes") << "0.00" << "0.00" << "";
     QTest::newRow("a second point is not taken") << "12.5.1" << "12.51" << "";
     QTest::newRow("letters are not taken") << "1a0" << "10" << "";
-    QTest::newRow("a point alone") << "." << "." << "请输入正确的金额";
+    QTest::newRow("a point alone") << "." << "." << "金额“.”不是有效的金额";
     QTest::newRow("beyond cents") << "1.005" << "1.005" << "金额“1.005”不是有效的金额：最多两位小数";
     QTest::newRow("14 whole digits") << "12345678901234" << "12345678901234"
                                      << "金额“12345678901234”不是有效的金额：最多13位整数";

@@ -206,6 +206,7 @@ private slots:
     void openedLikeAChooser();
     void chargeItemPicker();
     void chargeItemAddedWhenOpenerClosed();
+    void pickQuestionQuotesWhatACellShows();
     void chargeItemRefreshByCode_data();
     void chargeItemRefreshByCode();
     void catalogChainByNames();
@@ -706,6 +707,26 @@ void TestFlatLists::chargeItemAddedWhenOpenerClosed() {
     QCOMPARE(fx->count(TWZYWPZ_XMJEGL::kOrderItems, "I_YWBH = ? AND C_XMMC = ? AND M_XMJE = ? AND C_XGSM = ?",
                        {QStringLiteral("YW7"), QStringLiteral("清洗"), QStringLiteral("50"), QStringLiteral("外机")}),
              1);
+}
+
+// A name of 5,000 characters: the picker's question quotes what its grid
+// cell shows (200 characters and "…"); answered no, nothing is added.
+void TestFlatLists::pickQuestionQuotesWhatACellShows() {
+    const QString name(5000, QChar(0x6D17));  // 洗
+    fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kTable + " (C_MC, M_JE, C_SM) VALUES (?, '50', '外机')", {name});
+    fx->exec("INSERT INTO " + TWZYWPZ_XMJEGL::kOrders + " (I_YWBH, CTQX) VALUES ('YW7', '1')");
+    auto* work = new RefreshSpy<TWXYW_AZCJYW>;
+    TWZYWPZ_XMJEGL d;
+    d.setOpener(work, QStringLiteral("3"));
+    d.setWindowTitle(QStringLiteral("预约项目金额添加"));
+    d.DH = QStringLiteral("YW7");
+    d.show();
+    delete work;
+
+    fx->dialogs->answerQuestions({false});
+    d.ToolButton12Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{"是否选择" + name.left(200) + QChar(0x2026) + "项目"});
+    QCOMPARE(fx->count(TWZYWPZ_XMJEGL::kOrderItems), 0);
 }
 
 void TestFlatLists::chargeItemRefreshByCode_data() {

@@ -168,6 +168,7 @@ private slots:
 
     void chooserWritesIntoItsOpener();
     void chooserTreeSearchAndDetail();
+    void questionsQuoteWhatACellShows();
 };
 
 // --- record ---------------------------------------------------------------------------
@@ -790,6 +791,26 @@ void TestMerchants::chooserTreeSearchAndDetail() {
                                 "系统提示：当前没有商家信息", "0"}));
     QCOMPARE(fx->dialogs->texts(), (QStringList{"请输入要查询的信息", "当前没有商家可选"}));
     QCOMPARE(loan->JieZhiID, QString());
+}
+
+// A name of 5,000 characters: the chooser's and the delete's questions quote
+// what its grid cell shows (200 characters and "…"); answered no, nothing
+// is written.
+void TestMerchants::questionsQuoteWhatACellShows() {
+    const QString name(5000, QChar(0x4E59));  // 乙
+    const QString cell = name.left(200) + QChar(0x2026);
+    addMerchant(QStringLiteral("SJ1"), name);
+    auto* loan = keep(new TCWGL_GSJZGL);
+    fx->chooseNext(QStringLiteral("乙乙"), false);
+    QCOMPARE(TSJGL_SJZLXZ::open(loan, QStringLiteral("2")), int(QDialog::Rejected));
+    QCOMPARE(loan->JieZhiID, QString());
+
+    TSJGL_WLSJGL* w = openList();
+    fx->dialogs->answerQuestions({false});
+    w->operationClick(QStringLiteral("4"));
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{"是否选择商家" + cell, "是否确定删除商家《编号：SJ1    名称：" + cell + "》的资料吗?"}));
+    QCOMPARE(fx->count(kMerchants), 1);
 }
 
 QTEST_MAIN(TestMerchants)

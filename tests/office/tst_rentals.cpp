@@ -279,8 +279,8 @@ void TestRentals::numbersChecked_data() {
     QTest::newRow("two points in the time") << "1.2.3" << "10" << "请输入正确的租借时间";
     QTest::newRow("a point for a time") << "." << "10" << "请输入正确的租借时间";
     QTest::newRow("no time") << "" << "10" << "请输入租借时间";
-    QTest::newRow("three decimals") << "3" << "1.234" << "请输入正确的租借金额";
-    QTest::newRow("two points in the amount") << "3" << "1..2" << "请输入正确的租借金额";
+    QTest::newRow("three decimals") << "3" << "1.234" << "租借金额“1.234”不是有效的金额：最多两位小数";
+    QTest::newRow("two points in the amount") << "3" << "1..2" << "租借金额“1..2”不是有效的金额";
     QTest::newRow("no amount") << "3" << "" << "请输入租借金额";
 }
 

@@ -199,6 +199,8 @@ private slots:
     void warrantyPeriodNotDays();
     void collectedNotAnAmount_data();
     void collectedNotAnAmount();
+    void shareNotAnAmount_data();
+    void shareNotAnAmount();
 };
 
 // The form before the commit: the warranty of the category, the totals
@@ -881,16 +883,22 @@ void TestSettlement::warrantyPeriodNotDays() {
     QCOMPARE(w->DateTimePicker2->date(), QDate::currentDate().addDays(days));
 }
 
-// A collected amount that is no amount stops the settlement before anything
-// is written, quoting at most the start of what was typed.
+// A typed amount that is no amount (the collected amount, the service fee,
+// other costs) stops the settlement before anything is asked or written,
+// told in the money kit's words, quoting at most the start of what was typed.
 void TestSettlement::collectedNotAnAmount_data() {
+    QTest::addColumn<QString>("box");  // Edit13, Edit14 or Edit15
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("malformed") << "1.2.3" << "'1.2.3' 不是有效的金额";
-    QTest::newRow("5,475 characters") << QString(5475, QLatin1Char('8')) << "'88888888888888888888…' 不是有效的金额";
+    QTest::newRow("collected malformed") << "Edit15" << "1.2.3" << "实收金额“1.2.3”不是有效的金额";
+    QTest::newRow("collected 5,475 characters") << "Edit15" << QString(5475, QLatin1Char('8'))
+                                                << "实收金额“88888888888888888888…”不是有效的金额：最多13位整数";
+    QTest::newRow("service malformed") << "Edit13" << "1.2.3" << "服务金额“1.2.3”不是有效的金额";
+    QTest::newRow("other costs three decimals") << "Edit14" << "1.005" << "其它费用“1.005”不是有效的金额：最多两位小数";
 }
 
 void TestSettlement::collectedNotAnAmount() {
+    QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QString, message);
     addCarryIn(QStringLiteral("30"), true);
@@ -898,14 +906,37 @@ void TestSettlement::collectedNotAnAmount() {
     const QString before = state();
     fx->dialogs->clear();
     drive(QStringLiteral("cash"), true);
-    w->Edit15->setText(typed);
+    w->findChild<QLineEdit*>(box)->setText(typed);
     w->SpeedButton1Click();
-    QCOMPARE(messages(), QStringList{message});
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
     QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
     QVERIFY(w->isVisible());
     QCOMPARE(state(), before);
     QCOMPARE(fx->count(kLedger), 0);
     QCOMPARE(fx->count(kLoans), 0);
+}
+
+// A share that is no amount is told in the money kit's words, not as an
+// empty box; nothing is asked or stored.
+void TestSettlement::shareNotAnAmount_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("malformed") << "1.2.3" << "分红金额“1.2.3”不是有效的金额";
+    QTest::newRow("three decimals") << "1.005" << "分红金额“1.005”不是有效的金额：最多两位小数";
+}
+
+void TestSettlement::shareNotAnAmount() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    addCarryIn(QStringLiteral("30"), true);
+    QPointer<TWXYW_SXYWQJ> w = open();
+    fx->dialogs->clear();
+    w->Edit16->setText(typed);
+    w->SpeedButton3Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YWJE FROM WXYW_WeiXiuYuanGongXiangXi_SJB WHERE C_YGBH = 'YG1'")).toString(),
+             QStringLiteral("60"));
 }
 
 QTEST_MAIN(TestSettlement)

@@ -120,6 +120,7 @@ private slots:
     void paging();
     void searchesAndCategoryFilter();
     void deleteTakesEntriesLeavesStock();
+    void deleteQuestionQuotesWhatACellShows();
 };
 
 // --- category tree ---------------------------------------------------------------
@@ -484,6 +485,19 @@ void TestProducts::deleteTakesEntriesLeavesStock() {
     fx->dialogs->clear();
     w->operationClick(QStringLiteral("6"));
     QCOMPARE(fx->dialogs->texts(), QStringList{"您没有当前权限,请与超级管理员联系，问题#6"});
+}
+
+// A name of 5,000 characters: the delete's question quotes what its grid
+// cell shows (200 characters and "…"); answered no, nothing is deleted.
+void TestProducts::deleteQuestionQuotesWhatACellShows() {
+    const QString name(5000, QChar(0x673A));  // 机
+    addProduct(QStringLiteral("P1"), name);
+    TXSYW_CPJBZLGL* w = openList();
+    fx->dialogs->answerQuestions({false});
+    w->operationClick(QStringLiteral("4"));
+    QCOMPARE(fx->dialogs->texts(),
+             QStringList{"是否确定删除产品《编号：P1    名称：" + name.left(200) + QChar(0x2026) + "》的资料吗?"});
+    QCOMPARE(fx->count(sales::kProducts), 1);
 }
 
 QTEST_MAIN(TestProducts)

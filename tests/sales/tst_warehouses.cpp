@@ -73,6 +73,7 @@ private slots:
 
     void addStaysOpenModifyThroughTheList();
     void deleteRefusedWhileStockedTakesEntries();
+    void deleteQuestionQuotesWhatACellShows();
     void stockPage();
     void stockPageFlag();
     void pickerWritesIntoItsOpener();
@@ -336,6 +337,19 @@ void TestWarehouses::pickerFillsTheSlips() {
     QCOMPARE(returns->Edit2->text(), QStringLiteral("总库"));
     QCOMPARE(returns->Edit3->text(), QStringLiteral("0571-2"));
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否选择仓库总库", "是否选择仓库总库", "是否选择仓库总库"}));
+}
+
+// A name of 5,000 characters: the delete's question quotes what its grid
+// cell shows (200 characters and "…"); answered no, nothing is deleted.
+void TestWarehouses::deleteQuestionQuotesWhatACellShows() {
+    const QString name(5000, QChar(0x5E93));  // 库
+    addWarehouse(QStringLiteral("W1"), name);
+    TXSYW_GSCPCKGL* w = openList();
+    fx->dialogs->answerQuestions({false});
+    w->operationClick(QStringLiteral("4"));
+    QCOMPARE(fx->dialogs->texts(),
+             QStringList{"是否确定删除仓库《编号：W1    名称：" + name.left(200) + QChar(0x2026) + "》的资料吗?"});
+    QCOMPARE(fx->count(sales::kWarehouses), 1);
 }
 
 QTEST_MAIN(TestWarehouses)
