@@ -128,6 +128,7 @@ struct Node {
     Op op = Op::Leaf;
     Kind kind = Kind::Unknown;
     bool recursive = false;  // Cap: a recursive query's row
+    bool picture = false;    // Cap: a picture column, where bytes are stored whole
     int value = 0;           // Value: its number (1 for $1)
     int first = 0, args = 0, also = 0;  // its parts in Plan::parts: those whose values it takes, then
                                         // those that run with it for a yes or no
@@ -312,46 +313,64 @@ private:
 
     // What a write stores is capped at what a workstation may store, so
     // that a stored column's size holds for every statement that reads it.
-    int stored(const PgQuery__Node* n) {
+    int stored(const PgQuery__Node* n, bool picture) {
         const int i = expr(n);
-        return i == kNone ? i : make(Op::Cap, {i});
+        return i == kNone ? i : cap(i, picture);
+    }
+    int cap(int i, bool picture) {
+        Node c;
+        c.op = Op::Cap;
+        c.picture = picture;
+        return add(c, {i});
+    }
+    // Whether the k-th column a write names is a picture column.
+    static bool pictureAt(const char* table, PgQuery__Node* const* names, size_t n, size_t k) {
+        const char* name = k < n && names[k]->node_case == PG_QUERY__NODE__NODE_RES_TARGET ? names[k]->res_target->name : nullptr;
+        return table && name && isPictureColumn(QString::fromUtf8(table), QString::fromUtf8(name));
     }
 
     void insert(const PgQuery__InsertStmt* s) {
         withList(s->with_clause);
         if (!s->select_stmt || s->select_stmt->node_case != PG_QUERY__NODE__NODE_SELECT_STMT) return;
+        const char* table = s->relation ? s->relation->relname : nullptr;
         const PgQuery__SelectStmt* q = s->select_stmt->select_stmt;
         if (q->n_values_lists && q->op == PG_QUERY__SET_OPERATION__SETOP_NONE && !q->n_from_clause) {
             withList(q->with_clause);
             for (size_t i = 0; i < q->n_values_lists; ++i) {
                 const PgQuery__Node* row = q->values_lists[i];
                 if (row->node_case != PG_QUERY__NODE__NODE_LIST) continue;
-                for (size_t k = 0; k < row->list->n_items; ++k) root(stored(row->list->items[k]));
+                for (size_t k = 0; k < row->list->n_items; ++k)
+                    root(stored(row->list->items[k], pictureAt(table, s->cols, s->n_cols, k)));
             }
             return;
         }
         select(q);
-        capOutputs(q);
+        capOutputs(q, s);
     }
 
-    void capOutputs(const PgQuery__SelectStmt* q) {
+    void capOutputs(const PgQuery__SelectStmt* q, const PgQuery__InsertStmt* s) {
         if (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) {
-            capOutputs(q->larg);
-            capOutputs(q->rarg);
+            capOutputs(q->larg, s);
+            capOutputs(q->rarg, s);
             return;
         }
-        // A star stores each column behind it.
+        const char* table = s->relation ? s->relation->relname : nullptr;
+        // A star stores each column behind it; without named columns, a
+        // star of the table's own rows keeps a picture in its place.
+        size_t at = 0;
         for (size_t i = 0; i < q->n_target_list; ++i) {
             const QVector<int> columns = starColumns(q->target_list[i]);
-            if (columns.isEmpty()) root(stored(q->target_list[i]));
-            for (int k : columns) root(make(Op::Cap, {k}));
+            if (columns.isEmpty()) root(stored(q->target_list[i], pictureAt(table, s->cols, s->n_cols, at++)));
+            for (int k : columns)
+                root(cap(k, s->n_cols ? pictureAt(table, s->cols, s->n_cols, at++) : table && hasPictureColumn(table)));
         }
     }
 
     void update(const PgQuery__UpdateStmt* s) {
         withList(s->with_clause);
         for (size_t i = 0; i < s->n_from_clause; ++i) from(s->from_clause[i]);
-        for (size_t i = 0; i < s->n_target_list; ++i) root(stored(s->target_list[i]));
+        const char* table = s->relation ? s->relation->relname : nullptr;
+        for (size_t i = 0; i < s->n_target_list; ++i) root(stored(s->target_list[i], pictureAt(table, s->target_list, s->n_target_list, i)));
         root(expr(s->where_clause));
     }
 
@@ -880,9 +899,11 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             break;
         case Op::Cap:
             c = a;
-            // A recursive query's numbers are bounded by their type.
-            if ((a.kind == Kind::Text || a.kind == Kind::Unknown || !n.recursive) && a.kind != Kind::Bytes &&
-                textBytes(a) > kMaxStoredText) {
+            // A recursive query's numbers are bounded by their type; bytes
+            // outside a picture column are kept as their hex text.
+            if ((a.kind == Kind::Text || a.kind == Kind::Unknown || !n.recursive) &&
+                (a.kind == Kind::Bytes ? !n.picture && storedBytesWeight(qint64(a.bytes)) > kMaxStoredText
+                                       : textBytes(a) > kMaxStoredText)) {
                 if (out.refusal.isEmpty())
                     out.refusal = n.recursive ? QStringLiteral("WITH RECURSIVE 每一行的文字不能超过 %1 字节").arg(kMaxStoredText)
                                           : wire::storedTextTooLong();

@@ -493,6 +493,32 @@ private slots:
         while (q.next()) QVERIFY2(q.value(0).toString().toUtf8().size() <= kMaxStoredText, qPrintable(q.value(0).toString().left(20)));
     }
 
+    // Bytes sent where a text belongs are kept by PostgreSQL as their hex
+    // text, two digits a byte: weighed so on either engine; a picture
+    // column keeps a picture whole.
+    void bytesStoredAsTheirText_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("refused");
+        const QString stored = QStringLiteral("保存的文字过长（最多 16384 个字母或数字，约 5461 个汉字）");
+        const QString insert = QStringLiteral("INSERT INTO {T} (C_BeiZhu) VALUES (?)");
+        const QString picture = QStringLiteral("INSERT INTO YGJBZL_YuanGongJibenXinXi_SJB (C_XingMing, V_XiangPian) VALUES ('p', ?)");
+        QTest::newRow("into a text, at the bound") << insert << (kMaxStoredText - 2) / 2 << "";
+        QTest::newRow("into a text, a byte over") << insert << (kMaxStoredText - 2) / 2 + 1 << stored;
+        QTest::newRow("into a text beside a picture")
+            << "INSERT INTO YGJBZL_YuanGongJibenXinXi_SJB (C_XingMing, C_BeiZhu) VALUES ('p', ?)" << (kMaxStoredText - 2) / 2 + 1
+            << stored;
+        QTest::newRow("a picture of 1 MiB") << picture << (1 << 20) << "";
+        QTest::newRow("a picture updated")
+            << "UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET V_XiangPian = ? WHERE ID = 0" << (1 << 20) << "";
+    }
+    void bytesStoredAsTheirText() {
+        QFETCH(QString, sql);
+        QFETCH(int, bytes);
+        QFETCH(QString, refused);
+        expect(tables(sql), {QByteArray(bytes, 'b')}, refused, sql.startsWith(QLatin1String("UPDATE")) ? "0" : "1");
+    }
+
     // A read is wrapped to measure each row as it is made: its outputs are
     // made once, not once for the measure and again for the row.
     void wrappedReadMakesItsOutputsOnce() {
