@@ -883,6 +883,7 @@ QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scop
         if (!pgcheck::rowTooLarge(e.nativeErrorCode(), e.databaseText(), &rowBytes) || rowBytes > qint64(m_ctx.maxReply)) {
             const QString err = statementError(e, int(watch->fired()), transactionLimit);
             q.finish();
+            m_ctx.db->endResults();
             return failurePayload(err);
         }
         // Over the bound of what needs no room, under the cap: nothing of
@@ -938,6 +939,7 @@ QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scop
     }
     if (q.lastError().isValid()) return failed();
     q.finish();
+    m_ctx.db->endResults();
     return w.finish();
 }
 

@@ -304,6 +304,16 @@ bool SessionDb::inTransaction() const {
     return !sqlite3_get_autocommit(h->lite);
 }
 
+// Qt's driver leaves a kept statement's result open after its last row
+// until the statement runs again; libpq then counts a command in progress
+// (PQTRANS_ACTIVE), which inTransaction() would read as a transaction left
+// open: the session's idle limit would end it, and its next write would
+// run without its write turn. Only the end of the result is left to read.
+void SessionDb::endResults() {
+    if (!m_open || !m_pg || !h->pg || PQtransactionStatus(h->pg) != PQTRANS_ACTIVE) return;
+    while (PGresult* r = PQgetResult(h->pg)) PQclear(r);
+}
+
 bool SessionDb::transactionFailed() const {
     return m_open && m_pg && PQtransactionStatus(h->pg) == PQTRANS_INERROR;
 }

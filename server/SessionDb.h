@@ -84,6 +84,9 @@ public:
     const DbSettings& settings() const { return m_settings; }
     // The engine's own view: a transaction is open on the connection.
     bool inTransaction() const;
+    // PostgreSQL: reads the end of a statement whose rows were all taken
+    // (or whose error came), so that the connection tells its own state.
+    void endResults();
     // PostgreSQL: a statement of the open transaction failed, so the
     // transaction can only be rolled back.
     bool transactionFailed() const;

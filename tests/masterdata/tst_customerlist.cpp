@@ -4,6 +4,7 @@
 // workbook, the dial request in the shared settings file, the contact panel,
 // and the chooser writing into the window that opened it.
 #include "client/finance/FCWGL_GSJZGL.h"
+#include "client/kit/Data.h"
 #include "client/kit/FGGMK_ExceDC.h"
 #include "client/masterdata/FKHZL_KHXXXX.h"
 #include "client/masterdata/FKHZL_KHZLGL.h"
@@ -14,6 +15,7 @@
 #include "client/sales/FXSLB_CPXSGL.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sys/InstallSettings.h"
 #include "support/ClientFixture.h"
 
 #include <QCalendarWidget>
@@ -31,6 +33,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -159,6 +162,8 @@ private slots:
     void deleteQuestionQuotesWhatACellShows();
     void deleteChainAllOrNothing();
     void recordSaveReloadsThePageShown();
+    void noTransactionLeftOpen_data();
+    void noTransactionLeftOpen();
     void exportReadBack();
     void dialRequest_data();
     void dialRequest();
@@ -203,6 +208,56 @@ void TestCustomerList::paging() {
     w->SpeedButton4Click();  // 下一页
     QCOMPARE(fx->dialogs->texts(), QStringList{"当前已到最后一页"});
     QVERIFY(fx->logRows().isEmpty());
+}
+
+// The server ends a session that stays in a transaction past its idle
+// limit (IdleTransactionSeconds): after the list's reads the session waits
+// in none, and outlives the limit.
+void TestCustomerList::noTransactionLeftOpen_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("reload after a save") << QStringLiteral("save");
+    QTest::newRow("next page") << QStringLiteral("next");
+}
+
+void TestCustomerList::noTransactionLeftOpen() {
+    QFETCH(QString, step);
+    addMany(41);
+    addContact(QStringLiteral("KH001"), QStringLiteral("李四"));
+    addContact(QStringLiteral("KH021"), QStringLiteral("王五"));
+    const auto limit = [](const QString& seconds) {
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("IdleTransactionSeconds"), seconds);
+    };
+    limit(QStringLiteral("0.2"));
+    const auto unset = qScopeGuard([&] { limit(QString()); });
+    // A new connection takes the limit.
+    Tdata->SQLConnection1->setConnected(false);
+    Tdata->SQLConnection1->setConnected(true);
+    TKHZL_KHZLGL* w = openList();
+    QCOMPARE(w->contacts->rows->recordCount(), 1);
+    if (step == QLatin1String("save")) {
+        fx->dialogs->onModal([&](QDialog* d) {
+            auto* r = qobject_cast<TKHZL_KHXXXX*>(d);
+            r->Edit2->setText(QStringLiteral("改过的客户"));
+            fx->dialogs->answerQuestions({true});
+            r->SpeedButton1Click();
+            return r->result();
+        });
+        w->operationClick(QStringLiteral("2"));
+        QCOMPARE(fx->field(kCustomers, QStringLiteral("C_KeHuMingCheng"), QStringLiteral("C_BianHaoID"), QStringLiteral("KH001")),
+                 QStringLiteral("改过的客户"));
+    } else if (step == QLatin1String("next")) {
+        w->SpeedButton4Click();
+        QCOMPARE(numbers(w->SQL).first(), QStringLiteral("KH021"));
+    }
+    QCOMPARE(w->contacts->rows->recordCount(), 1);
+    const int sessions = fx->activeSessions();
+    QTest::qWait(1000);  // five times the limit
+    QCOMPARE(fx->activeSessions(), sessions);
+    fx->dialogs->clear();
+    w->SpeedButton5Click();  // 尾页, on the same session
+    QCOMPARE(fx->dialogs->texts(), QStringList());
+    QCOMPARE(numbers(w->SQL), QStringList{"KH041"});
+    QCOMPARE(fx->activeSessions(), sessions);
 }
 
 // --- region tree ---------------------------------------------------------------------
