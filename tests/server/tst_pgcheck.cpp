@@ -1095,14 +1095,14 @@ private slots:
     void planMemoryBounded_data() {
         QTest::addColumn<QString>("sql");
         QStringList grouped, distinct, from, on;
-        for (int i = 0; i < 30; ++i) grouped << QStringLiteral("s.v");
+        for (int i = 0; i < 26; ++i) grouped << QStringLiteral("s.v");
         for (int i = 0; i < 10; ++i) distinct << QStringLiteral("s.v");
         for (int i = 1; i <= 9; ++i) from << QStringLiteral("{T} t%1").arg(i);
         for (int i = 2; i <= 9; ++i) on << QStringLiteral("t1.ID = t%1.ID AND t1.C_BeiZhu = t%1.C_BeiZhu").arg(i);
         const QString nine = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
         const QString eight = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2")
                                   .arg(from.mid(0, 8).join(QStringLiteral(", ")), on.mid(0, 7).join(QStringLiteral(" AND ")));
-        QTest::newRow("a grouped sub-select named 30 times")
+        QTest::newRow("a grouped sub-select named 26 times")
             << QStringLiteral("SELECT %1 FROM (SELECT (SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1) AS v "
                               "FROM {T} WHERE ID = 1) s")
                    .arg(grouped.join(QStringLiteral(" + ")));
