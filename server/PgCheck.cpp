@@ -618,7 +618,7 @@ private:
     // can_minmax_aggs, build_minmax_path): a level of aggregates over one table, without
     // GROUP BY or WITH, every aggregate (identical ones once) a min or max of one argument
     // without ORDER BY whose order a scan gives: a value of the level's own (no column of
-    // it: its sort key is a constant) or a column (taken as indexed).
+    // it once folded: its sort key is a constant) or a column (taken as indexed).
     static bool callsStable(const ProtobufCMessage* m) {
         if (!m) return false;
         if (m->descriptor == &pg_query__func_call__descriptor) {
@@ -628,6 +628,30 @@ private:
         }
         bool found = false;
         pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = callsStable(c); });
+        return found;
+    }
+    // Whether a part names the level's columns once PostgreSQL folds it: a COALESCE ends at its
+    // first literal or value (eval_const_expressions; a value is a constant to a plan made for it).
+    bool namesLevelFolded(const ProtobufCMessage* m, int depth) const {
+        if (!m) return false;
+        if (m->descriptor == &pg_query__column_ref__descriptor) {
+            const auto it = m_at.constFind(reinterpret_cast<const PgQuery__ColumnRef*>(m));
+            return it != m_at.constEnd() && it->depth == depth;
+        }
+        if (m->descriptor == &pg_query__coalesce_expr__descriptor) {
+            const auto* c = reinterpret_cast<const PgQuery__CoalesceExpr*>(m);
+            for (size_t i = 0; i < c->n_args; ++i) {
+                const PgQuery__Node* a = c->args[i];
+                if (namesLevelFolded(&a->base, depth)) return true;
+                const PgQuery__Node* bare = castTo(a, "text") ? a->type_cast->arg : a;
+                if (bare && ((bare->node_case == PG_QUERY__NODE__NODE_A_CONST && !bare->a_const->isnull) ||
+                             bare->node_case == PG_QUERY__NODE__NODE_PARAM_REF))
+                    return false;
+            }
+            return false;
+        }
+        bool found = false;
+        pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = namesLevelFolded(c, depth); });
         return found;
     }
     void minMaxPlans(const PgQuery__SelectStmt* s, int depth, LevelShape* shape) const {
@@ -658,7 +682,7 @@ private:
             const PgQuery__Node* a = f->args[0];
             const PgQuery__Node* bare = castTo(a, "text") ? a->type_cast->arg : a;
             const bool column = bare && bare->node_case == PG_QUERY__NODE__NODE_COLUMN_REF;
-            if (callsStable(&a->base) || (!column && namesLevel(a, depth))) return;
+            if (callsStable(&a->base) || (!column && namesLevelFolded(&a->base, depth))) return;
             args << a;
         }
         shape->minMax = args;

@@ -1055,6 +1055,10 @@ private slots:
         QTest::newRow("min grouped: none") << "SELECT min(ID) FROM {T} GROUP BY C_BeiZhu" << 9.0 << 0.0 << "";
         QTest::newRow("max of the level's expression: none") << "SELECT max(length(C_BeiZhu)) FROM {T}" << 9.0 << 0.0 << "";
         QTest::newRow("min over two tables: none") << "SELECT min(a.ID) FROM {T} a, {T} b WHERE a.ID = b.ID" << 17.0 << 0.0 << "";
+        QTest::newRow("min of a COALESCE folded to its literal: an initplan")
+            << "SELECT min(COALESCE('ab', C_BeiZhu)) FROM {T}" << 20.0 << 1.0 << "";
+        QTest::newRow("min of a COALESCE naming the level first: none")
+            << "SELECT min(COALESCE(C_BeiZhu, 'ab')) FROM {T}" << 9.0 << 0.0 << "";
         QTest::newRow("max of a value named 3 times")
             << named(QStringLiteral("SELECT max(CAST(? AS text)) FROM {T}"), 3) << 62.0 << 6.0 << "";
     }
