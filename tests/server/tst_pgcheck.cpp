@@ -1068,7 +1068,6 @@ private slots:
         QFETCH(double, subPlans);
         QFETCH(QString, refused);
         const auto c = pgcheck::check(tables(sql));
-        if (qEnvironmentVariableIsSet("QV_SHOW_HELD")) qInfo("held %.1f MB", c->held / 1048576.0);
         QCOMPARE(c->refusal, refused);
         if (!refused.isEmpty()) return;
         QCOMPARE(c->planned, nodes);
