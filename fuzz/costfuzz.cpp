@@ -5,9 +5,9 @@
 // and run as the server runs it (the checked text, a read in its row
 // wrapper) on a database of the shop's schema, as the shop's login, its
 // backend's peak memory read in /proc. A finding: a row over twice the
-// second a row may take; a backend grown past what one row may hold, or
-// past Checked::held + the row's memory + 16 MiB
-// when that is counted; plan nodes over
+// second a row may take; a backend grown past what one row may hold (and
+// the plan, Checked::held, when that is counted), or past Checked::held +
+// the row's memory + 16 MiB when that is counted; plan nodes over
 // 2 x Checked::planned + 200; sub-plans over Checked::subPlans when that is
 // counted; a text stored over the stored bound. It prints what it tried,
 // the refusals by class, the findings and the largest measured-to-counted
@@ -1163,7 +1163,8 @@ int main(int argc, char** argv) {
             found << QStringLiteral("%1 s").arg(ns / 1e9, 0, 'f', 2);
             classes << QStringLiteral("time");
         }
-        if (grown > kMaxMemory || guard.ended > endedBefore) {
+        // What the plan holds (Checked::held) is held besides the row's own.
+        if (grown > kMaxMemory + std::max(checked->held, 0.0) || guard.ended > endedBefore) {
             found << QStringLiteral("%1 MB%2").arg(grown / 1048576, 0, 'f', 0).arg(guard.ended > endedBefore ? QStringLiteral(" (ended by the guard)") : QString());
             classes << QStringLiteral("row memory");
         }
