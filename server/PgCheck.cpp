@@ -631,7 +631,8 @@ private:
         return found;
     }
     // Whether a part names the level's columns once PostgreSQL folds it: a COALESCE ends at its
-    // first literal or value (eval_const_expressions; a value is a constant to a plan made for it).
+    // first literal or value, cast or not (eval_const_expressions; a value is a constant to a plan
+    // made for it).
     bool namesLevelFolded(const ProtobufCMessage* m, int depth) const {
         if (!m) return false;
         if (m->descriptor == &pg_query__column_ref__descriptor) {
@@ -643,7 +644,8 @@ private:
             for (size_t i = 0; i < c->n_args; ++i) {
                 const PgQuery__Node* a = c->args[i];
                 if (namesLevelFolded(&a->base, depth)) return true;
-                const PgQuery__Node* bare = castTo(a, "text") ? a->type_cast->arg : a;
+                const PgQuery__Node* bare = a;
+                while (bare && bare->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) bare = bare->type_cast->arg;
                 if (bare && ((bare->node_case == PG_QUERY__NODE__NODE_A_CONST && !bare->a_const->isnull) ||
                              bare->node_case == PG_QUERY__NODE__NODE_PARAM_REF))
                     return false;

@@ -1057,6 +1057,8 @@ private slots:
         QTest::newRow("min over two tables: none") << "SELECT min(a.ID) FROM {T} a, {T} b WHERE a.ID = b.ID" << 17.0 << 0.0 << "";
         QTest::newRow("min of a COALESCE folded to its literal: an initplan")
             << "SELECT min(COALESCE('ab', C_BeiZhu)) FROM {T}" << 20.0 << 1.0 << "";
+        QTest::newRow("max of a COALESCE folded to its cast literal: an initplan")
+            << "SELECT max(COALESCE(CAST('1e5' AS numeric), CAST(C_BeiZhu AS numeric))) FROM {T}" << 38.0 << 1.0 << "";
         QTest::newRow("min of a COALESCE naming the level first: none")
             << "SELECT min(COALESCE(C_BeiZhu, 'ab')) FROM {T}" << 9.0 << 0.0 << "";
         QTest::newRow("max of a value named 3 times")
