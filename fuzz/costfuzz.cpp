@@ -5,8 +5,9 @@
 // and run as the server runs it (the checked text, a read in its row
 // wrapper) on a database of the shop's schema, as the shop's login, its
 // backend's peak memory read in /proc. A finding: a row over twice the
-// second a row may take; a backend grown past what one row may hold, or
-// past Checked::held + 16 MiB when that is counted; plan nodes over
+// second a row may take; a backend grown past what one row may hold (and
+// the plan, Checked::held, when that is counted), or past Checked::held +
+// the row's memory + 16 MiB when that is counted; plan nodes over
 // 2 x Checked::planned + 200; sub-plans over Checked::subPlans when that is
 // counted; a text stored over the stored bound. It prints what it tried,
 // the refusals by class, the findings and the largest measured-to-counted
@@ -1152,19 +1153,27 @@ int main(int argc, char** argv) {
             worstSubPlans.offer(plan.subPlans / std::max(checked->subPlans, 1.0), s.sql, s.values,
                                 QStringLiteral("%1 sub-plans, counted %2").arg(plan.subPlans).arg(checked->subPlans));
         if (checked->held > 0 && grown >= kMemoryFloor)
-            worstHeld.offer(grown / checked->held, s.sql, s.values,
-                            QStringLiteral("%1 MB, held %2 MB").arg(grown / 1048576, 0, 'f', 1).arg(checked->held / 1048576, 0, 'f', 1));
+            worstHeld.offer(grown / (checked->held + planned.memory), s.sql, s.values,
+                            QStringLiteral("%1 MB, held %2 MB, row memory %3 MB")
+                                .arg(grown / 1048576, 0, 'f', 1)
+                                .arg(checked->held / 1048576, 0, 'f', 1)
+                                .arg(planned.memory / 1048576, 0, 'f', 1));
         QStringList found, classes;
         if (ns > kSlowNs) {
             found << QStringLiteral("%1 s").arg(ns / 1e9, 0, 'f', 2);
             classes << QStringLiteral("time");
         }
-        if (grown > kMaxMemory || guard.ended > endedBefore) {
+        // What the plan holds (Checked::held) is held besides the row's own.
+        if (grown > kMaxMemory + std::max(checked->held, 0.0) || guard.ended > endedBefore) {
             found << QStringLiteral("%1 MB%2").arg(grown / 1048576, 0, 'f', 0).arg(guard.ended > endedBefore ? QStringLiteral(" (ended by the guard)") : QString());
             classes << QStringLiteral("row memory");
         }
-        if (checked->held > 0 && grown > checked->held + kHeldFloor) {
-            found << QStringLiteral("%1 MB over held %2 MB").arg(grown / 1048576, 0, 'f', 0).arg(checked->held / 1048576, 0, 'f', 1);
+        // The process holds the plan's and the row's own values (the values sent, their copies) at once.
+        if (checked->held > 0 && grown > checked->held + planned.memory + kHeldFloor) {
+            found << QStringLiteral("%1 MB over held %2 MB and row memory %3 MB")
+                         .arg(grown / 1048576, 0, 'f', 0)
+                         .arg(checked->held / 1048576, 0, 'f', 1)
+                         .arg(planned.memory / 1048576, 0, 'f', 1);
             classes << QStringLiteral("held");
         }
         if (plan.ok && plan.nodes > kNodeFactor * checked->planned + kNodeFloor) {

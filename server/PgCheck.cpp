@@ -335,6 +335,16 @@ public:
         } else if (d == &pg_query__select_stmt__descriptor || d == &pg_query__update_stmt__descriptor ||
                    d == &pg_query__delete_stmt__descriptor) {
             p.held += levelHeld(m);
+            // Each min/max aggregate an initplan of its own (preprocess_minmax_aggregates): the level
+            // planned again for its one relation, its WHERE and the argument (also tested IS NOT NULL).
+            if (const auto it = m_shapes.constFind(m); it != m_shapes.constEnd() && !it->minMax.isEmpty()) {
+                const Planned where = planned(it->where ? &it->where->base : nullptr);
+                for (const PgQuery__Node* arg : it->minMax) {
+                    p.subPlans += 1;
+                    p.nodes += where.nodes + 2 * planned(&arg->base).nodes + 3;
+                    p.held += kLevelBytes + kWorkMem;
+                }
+            }
         }
         if (node) {
             const double k = 1 + again.value(m) + copiedInPlan.value(m);
@@ -379,6 +389,9 @@ private:
         int top = 0;            // the relations (or problems kept apart) of the level's own join problem
         int relations = 0;
         double nodes = 0;       // work_mem of each node that may hold it, hashed ones twice
+        // The arguments of the min/max aggregates planned as sub-plans of their own, and the WHERE each copies.
+        QVector<const PgQuery__Node*> minMax;
+        const PgQuery__Node* where = nullptr;
     };
     QHash<const void*, LevelShape> m_shapes;  // by the SelectStmt, UpdateStmt or DeleteStmt
     QSet<const void*> m_merged;               // sub-selects the planner merges into their level
@@ -599,6 +612,83 @@ private:
                 if (!aggregate && !hasSubLink(&arm->base)) again[arm] += 1;
             }
         }
+    }
+
+    // The min/max aggregates PostgreSQL makes initplans of (preprocess_minmax_aggregates,
+    // can_minmax_aggs, build_minmax_path): a level of aggregates over one table, without
+    // GROUP BY or WITH, every aggregate (identical ones once) a min or max of one argument
+    // without ORDER BY whose order a scan gives: a value of the level's own (no column of
+    // it once folded: its sort key is a constant) or a column (taken as indexed).
+    static bool callsStable(const ProtobufCMessage* m) {
+        if (!m) return false;
+        if (m->descriptor == &pg_query__func_call__descriptor) {
+            const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
+            const char* name = f->n_funcname ? stringOf(f->funcname[f->n_funcname - 1]) : nullptr;
+            if (name && std::strcmp(name, "current_schema") == 0) return true;
+        }
+        bool found = false;
+        pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = callsStable(c); });
+        return found;
+    }
+    // Whether a part names the level's columns once PostgreSQL folds it: a COALESCE ends at its
+    // first literal or value, cast or not (eval_const_expressions; a value is a constant to a plan
+    // made for it).
+    bool namesLevelFolded(const ProtobufCMessage* m, int depth) const {
+        if (!m) return false;
+        if (m->descriptor == &pg_query__column_ref__descriptor) {
+            const auto it = m_at.constFind(reinterpret_cast<const PgQuery__ColumnRef*>(m));
+            return it != m_at.constEnd() && it->depth == depth;
+        }
+        if (m->descriptor == &pg_query__coalesce_expr__descriptor) {
+            const auto* c = reinterpret_cast<const PgQuery__CoalesceExpr*>(m);
+            for (size_t i = 0; i < c->n_args; ++i) {
+                const PgQuery__Node* a = c->args[i];
+                if (namesLevelFolded(&a->base, depth)) return true;
+                const PgQuery__Node* bare = a;
+                while (bare && bare->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) bare = bare->type_cast->arg;
+                if (bare && ((bare->node_case == PG_QUERY__NODE__NODE_A_CONST && !bare->a_const->isnull) ||
+                             bare->node_case == PG_QUERY__NODE__NODE_PARAM_REF))
+                    return false;
+            }
+            return false;
+        }
+        bool found = false;
+        pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = namesLevelFolded(c, depth); });
+        return found;
+    }
+    void minMaxPlans(const PgQuery__SelectStmt* s, int depth, LevelShape* shape) const {
+        const Level& level = m_levels.last();
+        if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE || s->n_group_clause || s->with_clause || s->n_from_clause != 1 ||
+            s->from_clause[0]->node_case != PG_QUERY__NODE__NODE_RANGE_VAR || level.items.size() != 1 ||
+            !level.items[0].shopTable)
+            return;
+        QVector<const PgQuery__FuncCall*> aggs;
+        bool all = true;
+        const auto seen = [&](const PgQuery__FuncCall* f) {
+            const char* name = stringOf(f->funcname[0]);
+            if ((std::strcmp(name, "min") != 0 && std::strcmp(name, "max") != 0) || f->n_args != 1 || f->n_agg_order ||
+                f->agg_filter || f->agg_star) {
+                all = false;
+                return;
+            }
+            for (const PgQuery__FuncCall* g : aggs)
+                if (sameMessage(&f->base, &g->base)) return;
+            aggs << f;
+        };
+        for (size_t i = 0; i < s->n_target_list; ++i) eachAggregate(&s->target_list[i]->base, seen);
+        for (size_t i = 0; i < s->n_sort_clause; ++i) eachAggregate(&s->sort_clause[i]->base, seen);
+        if (s->having_clause) eachAggregate(&s->having_clause->base, seen);
+        if (!all || aggs.isEmpty()) return;
+        QVector<const PgQuery__Node*> args;
+        for (const PgQuery__FuncCall* f : aggs) {
+            const PgQuery__Node* a = f->args[0];
+            const PgQuery__Node* bare = castTo(a, "text") ? a->type_cast->arg : a;
+            const bool column = bare && bare->node_case == PG_QUERY__NODE__NODE_COLUMN_REF;
+            if (callsStable(&a->base) || (!column && namesLevelFolded(&a->base, depth))) return;
+            args << a;
+        }
+        shape->minMax = args;
+        shape->where = s->where_clause;
     }
 
     // A FROM item as the names of a query see it.
@@ -1045,6 +1135,7 @@ private:
                 LevelShape shape;
                 if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) shape = fromShape(s->from_clause, s->n_from_clause, 0);
                 levelNodes(s, &shape);
+                minMaxPlans(s, depth, &shape);
                 m_shapes.insert(&s->base, shape);
             }
             m_levels.pop_back();
@@ -1705,7 +1796,7 @@ Checked read(const Scanned& s) {
         c.held = planned.held + planned.nodes * kNodeBytes;
         if (c.planned > kMaxPlanned)
             walk.refusal = QStringLiteral("语句过于复杂（计划中的表达式超过 %1 个节点）").arg(qint64(kMaxPlanned));
-        else if (c.held > kMaxHeld)
+        else if (c.held > kMaxHeld - pgcost::kMaxRowMemory)  // a row's own values are held besides
             walk.refusal = QStringLiteral("语句过于复杂（计划可能占用超过 %1 MB 内存）").arg(qint64(kMaxHeld / kMiB));
     }
     if (!walk.refusal.isEmpty()) {

@@ -995,7 +995,7 @@ private slots:
     // clause on a UNION ALL's outputs into every branch, and every copy of a
     // scalar sub-select a sub-plan of its own. What the plan may hold in a
     // process (each sub-plan and level with its sorts, hashes and join
-    // problem's planning) is bounded at 512 MB. Each row asserts the counted
+    // problem's planning) is bounded at 512 MB less what a row may hold (64 MiB). Each row asserts the counted
     // figures (nodes, sub-plans) or the refusal.
     void planCopiesCounted_data() {
         QTest::addColumn<QString>("sql");
@@ -1048,7 +1048,8 @@ private slots:
                                             << 0.0 << "";
         QTest::newRow("EXISTS naming nothing around it: a sub-plan")
             << "SELECT ID FROM {T} a WHERE EXISTS (SELECT 1 FROM {T} b WHERE b.ID = 1)" << 16.0 << 1.0 << "";
-        QTest::newRow("a grouped sub-select named 30 times") << grouped(30) << 393.0 << 30.0 << "";
+        QTest::newRow("a grouped sub-select named 26 times") << grouped(26) << 341.0 << 26.0 << "";
+        QTest::newRow("a grouped sub-select named 27 times: with a row's memory over") << grouped(27) << 0.0 << 0.0 << memory;
         QTest::newRow("a grouped sub-select named 40 times") << grouped(40) << 0.0 << 0.0 << memory;
         QTest::newRow("a grouped sub-select named 80 times") << grouped(80) << 0.0 << 0.0 << memory;
         const QString sub = QStringLiteral("SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1");
@@ -1072,6 +1073,22 @@ private slots:
         QTest::newRow("12 tables: the genetic search") << joined(12) << 108.0 << 0.0 << "";
         QTest::newRow("8 tables named twice") << named(joined(8), 2) << 152.0 << 2.0 << "";
         QTest::newRow("9 tables named twice") << named(joined(9), 2) << 0.0 << 0.0 << memory;
+        // A min or max over one table, every aggregate of its level one, is an initplan of its own.
+        QTest::newRow("min of a value over one table: an initplan")
+            << "SELECT (SELECT min(CAST(? AS text)) FROM {T} q WHERE q.ID > 1) AS a" << 32.0 << 2.0 << "";
+        QTest::newRow("min and max of a column: two initplans") << "SELECT min(ID), max(ID) + 1, max(ID) FROM {T}" << 34.0 << 2.0 << "";
+        QTest::newRow("min among a count: none") << "SELECT min(ID), count(*) FROM {T}" << 10.0 << 0.0 << "";
+        QTest::newRow("min grouped: none") << "SELECT min(ID) FROM {T} GROUP BY C_BeiZhu" << 9.0 << 0.0 << "";
+        QTest::newRow("max of the level's expression: none") << "SELECT max(length(C_BeiZhu)) FROM {T}" << 9.0 << 0.0 << "";
+        QTest::newRow("min over two tables: none") << "SELECT min(a.ID) FROM {T} a, {T} b WHERE a.ID = b.ID" << 17.0 << 0.0 << "";
+        QTest::newRow("min of a COALESCE folded to its literal: an initplan")
+            << "SELECT min(COALESCE('ab', C_BeiZhu)) FROM {T}" << 20.0 << 1.0 << "";
+        QTest::newRow("max of a COALESCE folded to its cast literal: an initplan")
+            << "SELECT max(COALESCE(CAST('1e5' AS numeric), CAST(C_BeiZhu AS numeric))) FROM {T}" << 38.0 << 1.0 << "";
+        QTest::newRow("min of a COALESCE naming the level first: none")
+            << "SELECT min(COALESCE(C_BeiZhu, 'ab')) FROM {T}" << 9.0 << 0.0 << "";
+        QTest::newRow("max of a value named 3 times")
+            << named(QStringLiteral("SELECT max(CAST(? AS text)) FROM {T}"), 3) << 62.0 << 6.0 << "";
     }
     void planCopiesCounted() {
         QFETCH(QString, sql);
@@ -1083,7 +1100,7 @@ private slots:
         if (!refused.isEmpty()) return;
         QCOMPARE(c->planned, nodes);
         QCOMPARE(c->subPlans, subPlans);
-        QVERIFY(c->held > 0 && c->held <= 512.0 * 1024 * 1024);
+        QVERIFY(c->held > 0 && c->held <= (512.0 - 64) * 1024 * 1024);
     }
 
     // A row's work and memory count each copy PostgreSQL evaluates, as
@@ -1109,14 +1126,14 @@ private slots:
     void planMemoryBounded_data() {
         QTest::addColumn<QString>("sql");
         QStringList grouped, distinct, from, on;
-        for (int i = 0; i < 30; ++i) grouped << QStringLiteral("s.v");
+        for (int i = 0; i < 26; ++i) grouped << QStringLiteral("s.v");
         for (int i = 0; i < 10; ++i) distinct << QStringLiteral("s.v");
         for (int i = 1; i <= 9; ++i) from << QStringLiteral("{T} t%1").arg(i);
         for (int i = 2; i <= 9; ++i) on << QStringLiteral("t1.ID = t%1.ID AND t1.C_BeiZhu = t%1.C_BeiZhu").arg(i);
         const QString nine = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
         const QString eight = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2")
                                   .arg(from.mid(0, 8).join(QStringLiteral(", ")), on.mid(0, 7).join(QStringLiteral(" AND ")));
-        QTest::newRow("a grouped sub-select named 30 times")
+        QTest::newRow("a grouped sub-select named 26 times")
             << QStringLiteral("SELECT %1 FROM (SELECT (SELECT count(*) FROM {T} GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1) AS v "
                               "FROM {T} WHERE ID = 1) s")
                    .arg(grouped.join(QStringLiteral(" + ")));
