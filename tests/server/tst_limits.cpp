@@ -1426,58 +1426,34 @@ private slots:
                  QStringLiteral("0"));
     }
 
-    // PostgreSQL plans a merged sub-select's outputs as copies at every
-    // reference, where no cancel reaches (ten references over seven levels
-    // took 11.5 GB, the row held some 180 s after the workstation was told):
-    // six levels of ten, inside a bracket that changed a row, are refused as
-    // read, and another workstation's bracket on the same row goes through.
-    // Under a watch that ends a database process past 1.5 GB.
-    void plannedCopiesKeptOut() {
-        if (!fx->postgres()) QSKIP("PostgreSQL's planner");
-        BackendMemoryGuard guard(fx->db().databaseName());
-        if (!guard.watching()) QSKIP("the database's processes are not to be watched from here");
-        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
-        QString sql = QStringLiteral("SELECT ID AS v FROM %1").arg(kWages);
+    // PostgreSQL copies parts of a statement as it reads and plans it, where
+    // no cancel reaches: a merged sub-select's outputs at every reference
+    // (ten references over seven levels took 11.5 GB, the row held some
+    // 180 s after the workstation was told), a BETWEEN's left side twice (a
+    // LIKE under 17 BETWEENs, each over a CASE of the one below, is 131,072
+    // LIKEs, each row matching all of them). Sent inside a bracket that
+    // changed a row, each is refused as read, before it runs, and another
+    // workstation's bracket on the same row goes through. Under a watch that
+    // ends a database process past 1.5 GB.
+    void copiesKeptOut_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refused");
+        QString merged = QStringLiteral("SELECT ID AS v FROM %1").arg(kWages);
         for (int i = 1; i <= 6; ++i)
-            sql = QStringLiteral("SELECT %1 AS v FROM (%2) s%3").arg(QStringList(10, QStringLiteral("s%1.v").arg(i)).join(QStringLiteral(" + ")), sql).arg(i);
-        fx->exec(QStringLiteral("INSERT INTO %1 (ID, I_BH) VALUES (1, 'b1')").arg(kWages));
-        auto a = client();
-        QElapsedTimer t;
-        t.start();
-        a->begin();
-        QCOMPARE(a->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_XM = 'a' WHERE ID = 1").arg(kWages)), 1);
-        QString told = QStringLiteral("answered");
-        try {
-            a->query(QStringLiteral("SQL"), sql);
-        } catch (const WireError& e) {
-            told = e.message();
-        }
-        QVERIFY2(told.startsWith(QStringLiteral("语句过于复杂（计划中的表达式超过 32768 个节点）")), qPrintable(told));
-        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
-        try {
-            a->rollback();
-        } catch (const WireError&) {
-        }
-        QCOMPARE(otherBracket(QStringLiteral("UPDATE %1 SET C_XM = 'b' WHERE ID = 1").arg(kWages)), QString());
-        QCOMPARE(fx->count(kWages, QStringLiteral("C_XM = 'b'")), 1);
-        QCOMPARE(guard.ended(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
-    }
-
-    // PostgreSQL makes two copies of a BETWEEN's left side as it reads it:
-    // a LIKE under 17 BETWEENs, each over a CASE of the one below, is
-    // 131,072 LIKEs in one expression (a database process past 1 GB to
-    // plan it), each row matching all of them where no cancel lands. Sent in a bracket, it is refused as read,
-    // before it runs, and another workstation's bracket on the same row
-    // goes through.
-    void nestedBetweenKeptOut() {
-        if (!fx->postgres()) QSKIP("PostgreSQL's reading of a BETWEEN");
-        BackendMemoryGuard guard(fx->db().databaseName());
-        if (!guard.watching()) QSKIP("the database's processes are not to be watched from here");
-        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
+            merged = QStringLiteral("SELECT %1 AS v FROM (%2) s%3").arg(QStringList(10, QStringLiteral("s%1.v").arg(i)).join(QStringLiteral(" + ")), merged).arg(i);
+        QTest::newRow("six levels of ten references") << merged << QStringLiteral("语句过于复杂（计划中的表达式超过 32768 个节点）");
         QString test = QStringLiteral("C_XM LIKE '%a%b%c%'");
         for (int i = 0; i < 17; ++i) test = QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END) BETWEEN 1 AND 1").arg(test);
-        const QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2").arg(kWages, test);
+        QTest::newRow("a LIKE under 17 BETWEENs") << QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2").arg(kWages, test)
+                                                  << QStringLiteral("语句中有不支持的写法（BETWEEN 的左边只能是列或值）");
+    }
+    void copiesKeptOut() {
+        QFETCH(QString, sql);
+        QFETCH(QString, refused);
+        if (!fx->postgres()) QSKIP("PostgreSQL's reading and planning");
+        BackendMemoryGuard guard(fx->db().databaseName());
+        if (!guard.watching()) QSKIP("the database's processes are not to be watched from here");
+        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
         fx->exec(QStringLiteral("INSERT INTO %1 (ID, I_BH, C_XM) VALUES (1, 'b1', ?)").arg(kWages), {QString(2000, QLatin1Char('a'))});
         auto a = client();
         QElapsedTimer t;
@@ -1490,7 +1466,7 @@ private slots:
         } catch (const WireError& e) {
             told = e.message();
         }
-        QVERIFY2(told.startsWith(QStringLiteral("语句中有不支持的写法（BETWEEN 的左边只能是列或值）")), qPrintable(told));
+        QVERIFY2(told.startsWith(refused), qPrintable(told));
         QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
         try {
             a->rollback();
@@ -1502,14 +1478,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
     }
 
-    // PostgreSQL 15 cannot split a hash join's batch of one key, and the
-    // hashed side may be a product of rows, not a table: such a join kept
-    // GBs in one process. The server's connections plan no hash join, so
-    // what each form holds is bounded by work_mem (a sort, a material spills,
-    // temp_file_limit ends it) or by the time limit: each is refused or ends
-    // with no database process past 512 MB (one past 1.5 GB is ended), and
-    // the plan through the server's connection settings has no Hash node.
-    // The key 'b' falls in the batch kept in memory.
     // The units the check bounds a plan's memory in (pgcheck's held) are
     // the connection's own: every session's connection, a renewed one too.
     void sessionSettings_data() {
@@ -1564,6 +1532,14 @@ private slots:
         // The session works on.
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT count(*) FROM %1").arg(kLog)).rows.size(), 1);
     }
+    // PostgreSQL 15 cannot split a hash join's batch of one key, and the
+    // hashed side may be a product of rows, not a table: such a join kept
+    // GBs in one process. The server's connections plan no hash join, so
+    // what each form holds is bounded by work_mem (a sort, a material spills,
+    // temp_file_limit ends it) or by the time limit: each is refused or ends
+    // with no database process past 512 MB (one past 1.5 GB is ended), and
+    // the plan through the server's connection settings has no Hash node.
+    // The key 'b' falls in the batch kept in memory.
     void hashJoinOfOneKeyBounded_data() {
         QTest::addColumn<int>("rows");        // log rows of the one key
         QTest::addColumn<int>("textBytes");   // each row's stored text
