@@ -640,6 +640,37 @@ private:
             const auto it = m_at.constFind(reinterpret_cast<const PgQuery__ColumnRef*>(m));
             return it != m_at.constEnd() && it->depth == depth;
         }
+        // A CASE may fold to any of its results (a WHEN folds to true or false, naming the level
+        // or not: an OR with a true arm); one without ELSE to NULL.
+        if (m->descriptor == &pg_query__case_expr__descriptor) {
+            const auto* c = reinterpret_cast<const PgQuery__CaseExpr*>(m);
+            if (!c->defresult || !namesLevelFolded(&c->defresult->base, depth)) return false;
+            for (size_t i = 0; i < c->n_args; ++i)
+                if (c->args[i]->node_case == PG_QUERY__NODE__NODE_CASE_WHEN && c->args[i]->case_when->result &&
+                    !namesLevelFolded(&c->args[i]->case_when->result->base, depth))
+                    return false;
+            return true;
+        }
+        // A strict function or operator of a NULL, written or sent, folds to NULL.
+        if (m->descriptor == &pg_query__func_call__descriptor || m->descriptor == &pg_query__a__expr__descriptor) {
+            bool null = false;
+            const auto nullOrValue = [&](const PgQuery__Node* a) {
+                while (a && a->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) a = a->type_cast->arg;
+                null = null || (a && ((a->node_case == PG_QUERY__NODE__NODE_A_CONST && a->a_const->isnull) ||
+                                      a->node_case == PG_QUERY__NODE__NODE_PARAM_REF));
+            };
+            if (m->descriptor == &pg_query__func_call__descriptor) {
+                const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
+                for (size_t i = 0; i < f->n_args; ++i) nullOrValue(f->args[i]);
+            } else {
+                const auto* e = reinterpret_cast<const PgQuery__AExpr*>(m);
+                if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_OP) {
+                    nullOrValue(e->lexpr);
+                    nullOrValue(e->rexpr);
+                }
+            }
+            if (null) return false;
+        }
         if (m->descriptor == &pg_query__coalesce_expr__descriptor) {
             const auto* c = reinterpret_cast<const PgQuery__CoalesceExpr*>(m);
             for (size_t i = 0; i < c->n_args; ++i) {

@@ -1098,6 +1098,11 @@ private slots:
             << "WITH w AS (SELECT min(C_BeiZhu) AS c1, count(*) AS c2 FROM {T} WHERE ID > 2) SELECT w.c1 FROM w" << 35.0 << 1.0 << "";
         QTest::newRow("min beside a count in its ORDER BY: none")
             << "SELECT s.c1 FROM (SELECT min(ID) AS c1 FROM {T} ORDER BY count(*)) s" << 17.0 << 0.0 << "";
+        QTest::newRow("min of a CASE folded to its first result: an initplan")
+            << "SELECT min(CASE WHEN 1 = 1 THEN 'a' ELSE C_BeiZhu END) FROM {T}" << 35.0 << 1.0 << "";
+        QTest::newRow("max of a text joined to NULL: an initplan") << "SELECT max(C_BeiZhu || NULL) FROM {T}" << 23.0 << 1.0 << "";
+        QTest::newRow("max of a text joined to a value, sent NULL: an initplan")
+            << "SELECT max(lower(C_BeiZhu || ?)) FROM {T}" << 29.0 << 1.0 << "";
         QTest::newRow("max of a value named 3 times")
             << named(QStringLiteral("SELECT max(CAST(? AS text)) FROM {T}"), 3) << 62.0 << 6.0 << "";
     }
