@@ -396,6 +396,7 @@ private:
     QHash<const void*, LevelShape> m_shapes;  // by the SelectStmt, UpdateStmt or DeleteStmt
     QSet<const void*> m_merged;               // sub-selects the planner merges into their level
     QSet<const void*> m_joined;               // EXISTS the planner makes a join
+    QSet<const void*> m_fromSelects;          // sub-selects and WITH queries named in FROM
 
     double levelHeld(const ProtobufCMessage* m) const {
         if (m_merged.contains(m)) return 0;
@@ -639,6 +640,37 @@ private:
             const auto it = m_at.constFind(reinterpret_cast<const PgQuery__ColumnRef*>(m));
             return it != m_at.constEnd() && it->depth == depth;
         }
+        // A CASE may fold to any of its results (a WHEN folds to true or false, naming the level
+        // or not: an OR with a true arm); one without ELSE to NULL.
+        if (m->descriptor == &pg_query__case_expr__descriptor) {
+            const auto* c = reinterpret_cast<const PgQuery__CaseExpr*>(m);
+            if (!c->defresult || !namesLevelFolded(&c->defresult->base, depth)) return false;
+            for (size_t i = 0; i < c->n_args; ++i)
+                if (c->args[i]->node_case == PG_QUERY__NODE__NODE_CASE_WHEN && c->args[i]->case_when->result &&
+                    !namesLevelFolded(&c->args[i]->case_when->result->base, depth))
+                    return false;
+            return true;
+        }
+        // A strict function or operator of a NULL, written or sent, folds to NULL.
+        if (m->descriptor == &pg_query__func_call__descriptor || m->descriptor == &pg_query__a__expr__descriptor) {
+            bool null = false;
+            const auto nullOrValue = [&](const PgQuery__Node* a) {
+                while (a && a->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) a = a->type_cast->arg;
+                null = null || (a && ((a->node_case == PG_QUERY__NODE__NODE_A_CONST && a->a_const->isnull) ||
+                                      a->node_case == PG_QUERY__NODE__NODE_PARAM_REF));
+            };
+            if (m->descriptor == &pg_query__func_call__descriptor) {
+                const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
+                for (size_t i = 0; i < f->n_args; ++i) nullOrValue(f->args[i]);
+            } else {
+                const auto* e = reinterpret_cast<const PgQuery__AExpr*>(m);
+                if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_OP) {
+                    nullOrValue(e->lexpr);
+                    nullOrValue(e->rexpr);
+                }
+            }
+            if (null) return false;
+        }
         if (m->descriptor == &pg_query__coalesce_expr__descriptor) {
             const auto* c = reinterpret_cast<const PgQuery__CoalesceExpr*>(m);
             for (size_t i = 0; i < c->n_args; ++i) {
@@ -662,31 +694,45 @@ private:
             s->from_clause[0]->node_case != PG_QUERY__NODE__NODE_RANGE_VAR || level.items.size() != 1 ||
             !level.items[0].shopTable)
             return;
-        QVector<const PgQuery__FuncCall*> aggs;
-        bool all = true;
-        const auto seen = [&](const PgQuery__FuncCall* f) {
+        const auto fits = [&](const PgQuery__FuncCall* f) {
             const char* name = stringOf(f->funcname[0]);
             if ((std::strcmp(name, "min") != 0 && std::strcmp(name, "max") != 0) || f->n_args != 1 || f->n_agg_order ||
-                f->agg_filter || f->agg_star) {
-                all = false;
-                return;
-            }
-            for (const PgQuery__FuncCall* g : aggs)
-                if (sameMessage(&f->base, &g->base)) return;
-            aggs << f;
-        };
-        for (size_t i = 0; i < s->n_target_list; ++i) eachAggregate(&s->target_list[i]->base, seen);
-        for (size_t i = 0; i < s->n_sort_clause; ++i) eachAggregate(&s->sort_clause[i]->base, seen);
-        if (s->having_clause) eachAggregate(&s->having_clause->base, seen);
-        if (!all || aggs.isEmpty()) return;
-        QVector<const PgQuery__Node*> args;
-        for (const PgQuery__FuncCall* f : aggs) {
+                f->agg_filter || f->agg_star)
+                return false;
             const PgQuery__Node* a = f->args[0];
             const PgQuery__Node* bare = castTo(a, "text") ? a->type_cast->arg : a;
             const bool column = bare && bare->node_case == PG_QUERY__NODE__NODE_COLUMN_REF;
-            if (callsStable(&a->base) || (!column && namesLevelFolded(&a->base, depth))) return;
-            args << a;
-        }
+            return !callsStable(&a->base) && (column || !namesLevelFolded(&a->base, depth));
+        };
+        QVector<const PgQuery__FuncCall*> aggs;
+        bool all = true;
+        const auto add = [&](const QVector<const PgQuery__FuncCall*>& part) {
+            for (const PgQuery__FuncCall* f : part) {
+                bool known = false;
+                for (const PgQuery__FuncCall* g : aggs) known = known || sameMessage(&f->base, &g->base);
+                if (!known) aggs << f;
+            }
+        };
+        // A sub-select in FROM loses the outputs its level does not name (remove_unused_subquery_outputs):
+        // an output with an aggregate that does not fit may be gone, and is taken as gone; one that fits
+        // is taken as kept.
+        const bool dropsOutputs = m_fromSelects.contains(s) && !s->n_distinct_clause;
+        const auto part = [&](const ProtobufCMessage* m, bool mayGo) {
+            QVector<const PgQuery__FuncCall*> found;
+            bool fit = true;
+            eachAggregate(m, [&](const PgQuery__FuncCall* f) {
+                if (fits(f)) found << f;
+                else fit = false;
+            });
+            if (fit) add(found);
+            else if (!mayGo) all = false;
+        };
+        for (size_t i = 0; i < s->n_target_list; ++i) part(&s->target_list[i]->base, dropsOutputs);
+        for (size_t i = 0; i < s->n_sort_clause; ++i) part(&s->sort_clause[i]->base, false);
+        if (s->having_clause) part(&s->having_clause->base, false);
+        if (!all || aggs.isEmpty()) return;
+        QVector<const PgQuery__Node*> args;
+        for (const PgQuery__FuncCall* f : aggs) args << f->args[0];
         shape->minMax = args;
         shape->where = s->where_clause;
     }
@@ -905,6 +951,7 @@ private:
                 return refuse(QStringLiteral("语句中有不支持的写法（FROM 中的子查询）"));
             // It sees the levels around this one, not this one's items.
             Item item;
+            m_fromSelects.insert(r->subquery->select_stmt);
             item.columns = select(r->subquery->select_stmt, &item.made);
             item.branches = appended(r->subquery->select_stmt);
             item.simple = simple(r->subquery->select_stmt) ? r->subquery->select_stmt : nullptr;
@@ -1177,6 +1224,7 @@ private:
                 return refuse(QStringLiteral("WITH 中只能查询，不能增删改数据"));
             if (cte->search_clause || cte->cycle_clause) return refuse(QStringLiteral("语句中有不支持的写法（WITH）"));
             Made made;
+            if (!with->recursive) m_fromSelects.insert(cte->ctequery->select_stmt);
             Names columns = select(cte->ctequery->select_stmt, &made);
             rename(&columns, cte->aliascolnames, cte->n_aliascolnames);
             if (with->recursive) {

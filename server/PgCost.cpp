@@ -103,6 +103,7 @@ enum class Op : unsigned char {
     Length,
     Compare,
     In,        // the first part against each of the others
+    InList,    // IN: as In, the others made one array first
     NullIf,
     Like,
     Add,
@@ -496,7 +497,8 @@ private:
             QVector<int> compared{expr(e->lexpr)};
             if (e->rexpr && e->rexpr->node_case == PG_QUERY__NODE__NODE_LIST)
                 compared += exprs(e->rexpr->list->items, e->rexpr->list->n_items);
-            return make(Op::In, compared);
+            const bool array = e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_IN && compared.size() > 2;
+            return make(array ? Op::InList : Op::In, compared);
         }
         case PG_QUERY__A__EXPR__KIND__AEXPR_LIKE:
         case PG_QUERY__A__EXPR__KIND__AEXPR_OP: break;
@@ -796,9 +798,15 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             work = kCompare * std::max(textBytes(a), textBytes(b));
             break;
         case Op::In:
+        case Op::InList:
             c.kind = Kind::Int;
             c.bytes = c.chars = c.digits = 1;
-            for (int k = 1; k < n.args; ++k) work += kCompare * std::max(textBytes(a), textBytes(at(args[k])));
+            for (int k = 1; k < n.args; ++k) {
+                work += kCompare * std::max(textBytes(a), textBytes(at(args[k])));
+                // An IN list of more than one item is made one array of copies of them
+                // (transformAExprIn, folded by eval_const_expressions).
+                if (n.op == Op::InList) made += textBytes(at(args[k]));
+            }
             break;
         case Op::NullIf:
             c = a;

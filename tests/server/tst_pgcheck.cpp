@@ -357,6 +357,10 @@ private slots:
         const QString join = "SELECT length(" + joined.join(QStringLiteral(" || ")) + ")";
         QTest::newRow("values joined, short") << join << QVariantList(20, QStringLiteral("ab")) << "" << "40";
         QTest::newRow("values joined, long") << join << QVariantList(20, QString(1 << 20, QLatin1Char('a'))) << memory << "";
+        // An IN list is made one array of copies of its items.
+        const QString listed = "SELECT count(*) FROM {T} WHERE C_BeiZhu IN (" + QStringList(20, QStringLiteral("?")).join(QLatin1Char(',')) + ")";
+        QTest::newRow("an IN list of values, short") << listed << QVariantList(20, QStringLiteral("ab")) << "" << "0";
+        QTest::newRow("an IN list of values, long") << listed << QVariantList(20, QString(1 << 20, QLatin1Char('a'))) << memory << "";
         QTest::newRow("a sub-select's LIKE at every reference")
             << "SELECT s.v + s.v + s.v + s.v + s.v + s.v + s.v + s.v + s.v + s.v + s.v + s.v FROM "
                "(SELECT CASE WHEN LOWER(COALESCE(C_BeiZhu,'') || COALESCE(C_YuanGongID,'')) LIKE ? THEN 1 ELSE 0 END AS v FROM {T}) s"
@@ -1087,6 +1091,18 @@ private slots:
             << "SELECT max(COALESCE(CAST('1e5' AS numeric), CAST(C_BeiZhu AS numeric))) FROM {T}" << 38.0 << 1.0 << "";
         QTest::newRow("min of a COALESCE naming the level first: none")
             << "SELECT min(COALESCE(C_BeiZhu, 'ab')) FROM {T}" << 9.0 << 0.0 << "";
+        // A sub-select in FROM loses the outputs not named around it: a count gone, its max is an initplan.
+        QTest::newRow("max beside a count not named: an initplan")
+            << "SELECT s.c1 FROM (SELECT max(ID) AS c1, count(*) AS c2 FROM {T}) s" << 24.0 << 1.0 << "";
+        QTest::newRow("max beside a count not named, a WITH query: an initplan")
+            << "WITH w AS (SELECT min(C_BeiZhu) AS c1, count(*) AS c2 FROM {T} WHERE ID > 2) SELECT w.c1 FROM w" << 35.0 << 1.0 << "";
+        QTest::newRow("min beside a count in its ORDER BY: none")
+            << "SELECT s.c1 FROM (SELECT min(ID) AS c1 FROM {T} ORDER BY count(*)) s" << 17.0 << 0.0 << "";
+        QTest::newRow("min of a CASE folded to its first result: an initplan")
+            << "SELECT min(CASE WHEN 1 = 1 THEN 'a' ELSE C_BeiZhu END) FROM {T}" << 35.0 << 1.0 << "";
+        QTest::newRow("max of a text joined to NULL: an initplan") << "SELECT max(C_BeiZhu || NULL) FROM {T}" << 23.0 << 1.0 << "";
+        QTest::newRow("max of a text joined to a value, sent NULL: an initplan")
+            << "SELECT max(lower(C_BeiZhu || ?)) FROM {T}" << 29.0 << 1.0 << "";
         QTest::newRow("max of a value named 3 times")
             << named(QStringLiteral("SELECT max(CAST(? AS text)) FROM {T}"), 3) << 62.0 << 6.0 << "";
     }
