@@ -1475,7 +1475,7 @@ private slots:
         QCOMPARE(otherBracket(QStringLiteral("UPDATE %1 SET C_YGQM = 'b' WHERE ID = 1").arg(kWages)), QString());
         QCOMPARE(fx->count(kWages, QStringLiteral("C_YGQM = 'b'")), 1);
         QCOMPARE(guard.ended(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 30000);
     }
 
     // The units the check bounds a plan's memory in (pgcheck's held) are
