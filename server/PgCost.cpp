@@ -752,7 +752,8 @@ Evaluation evaluate(const Plan& plan, const QVariantList* values, bool ordinary)
             c = a;
             for (int k = 0; k < n.args; ++k) {
                 const Cost& p = at(args[k]);
-                if (c.kind == Kind::Unknown) c.kind = p.kind;
+                // PostgreSQL takes the common type: a number beside an integer makes it a number.
+                if (c.kind == Kind::Unknown || (c.kind == Kind::Int && p.kind == Kind::Number)) c.kind = p.kind;
                 c.bytes = std::max(c.bytes, p.bytes);
                 c.chars = std::max(c.chars, p.chars);
                 c.digits = std::max(c.digits, p.digits);

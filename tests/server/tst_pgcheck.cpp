@@ -468,6 +468,20 @@ private slots:
             << product(QStringLiteral("CAST(? AS numeric(1000, 1000))")) << QVariantList(17, QStringLiteral("0")) << stored << "1";
         QTest::newRow("17 numbers of 1,000 zeros multiplied")
             << product(QStringLiteral("CAST(? AS numeric(1, -1000))")) << QVariantList(17, QStringLiteral("9e999")) << stored << "1";
+        // 1e-16383 less 487 is -486.999…9: three whole digits beside 16,383 places.
+        QTest::newRow("a small number sent less a whole one")
+            << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric) - 487 AS text) WHERE ID = 1" << QVariantList{QStringLiteral("1e-16383")}
+            << stored << "1";
+        QTest::newRow("a small number sent in a CASE, less a whole one")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (abs(CASE WHEN ? > 0 THEN CAST(? AS numeric) ELSE 1 END) - 487)"
+            << QVariantList{1, QStringLiteral("1e-16383")} << stored << "1";
+        // A CASE's type is its branches' common one: an integer first, a number after.
+        QTest::newRow("a CASE of an integer and a small number, less a whole one")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (abs(CASE WHEN ? > 0 THEN length(?) ELSE CAST(? AS numeric) END) - 487)"
+            << QVariantList{0, QStringLiteral("a"), QStringLiteral("1e-16383")} << stored << "1";
+        QTest::newRow("a COALESCE of an integer and a small number, less a whole one")
+            << "INSERT INTO {T} (C_BeiZhu) VALUES (COALESCE(length(?), CAST(? AS numeric)) - 487)"
+            << QVariantList{QVariant(), QStringLiteral("1e-16383")} << stored << "1";
         QTest::newRow("a number of 2 places stored")
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric(12, 2)) AS text) WHERE ID = 1" << QVariantList{QStringLiteral("1.5")}
             << "" << "1";
