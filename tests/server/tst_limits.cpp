@@ -1438,18 +1438,22 @@ private slots:
     void copiesKeptOut_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("marker");  // a part of the text that only it has
         QString merged = QStringLiteral("SELECT ID AS v FROM %1").arg(kWages);
         for (int i = 1; i <= 6; ++i)
             merged = QStringLiteral("SELECT %1 AS v FROM (%2) s%3").arg(QStringList(10, QStringLiteral("s%1.v").arg(i)).join(QStringLiteral(" + ")), merged).arg(i);
-        QTest::newRow("six levels of ten references") << merged << QStringLiteral("语句过于复杂（计划中的表达式超过 32768 个节点）");
+        QTest::newRow("six levels of ten references") << merged << QStringLiteral("语句过于复杂（计划中的表达式超过 32768 个节点）")
+                                                      << QStringLiteral("s6.v");
         QString test = QStringLiteral("C_XM LIKE '%a%b%c%'");
         for (int i = 0; i < 17; ++i) test = QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END) BETWEEN 1 AND 1").arg(test);
         QTest::newRow("a LIKE under 17 BETWEENs") << QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2").arg(kWages, test)
-                                                  << QStringLiteral("语句中有不支持的写法（BETWEEN 的左边只能是列或值）");
+                                                  << QStringLiteral("语句中有不支持的写法（BETWEEN 的左边只能是列或值）")
+                                                  << QStringLiteral("%a%b%c%");
     }
     void copiesKeptOut() {
         QFETCH(QString, sql);
         QFETCH(QString, refused);
+        QFETCH(QString, marker);
         if (!fx->postgres()) QSKIP("PostgreSQL's reading and planning");
         BackendMemoryGuard guard(fx->db().databaseName());
         if (!guard.watching()) QSKIP("the database's processes are not to be watched from here");
@@ -1475,7 +1479,11 @@ private slots:
         QCOMPARE(otherBracket(QStringLiteral("UPDATE %1 SET C_YGQM = 'b' WHERE ID = 1").arg(kWages)), QString());
         QCOMPARE(fx->count(kWages, QStringLiteral("C_YGQM = 'b'")), 1);
         QCOMPARE(guard.ended(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 30000);
+        // Refused as read: no database process was ever sent it.
+        PgHolder login(fx->db().databaseName());
+        QCOMPARE(login.value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND usename = current_user "
+                                            "AND pid <> pg_backend_pid() AND strpos(query, '%1') > 0").arg(marker).toUtf8().constData()),
+                 QStringLiteral("0"));
     }
 
     // The units the check bounds a plan's memory in (pgcheck's held) are
