@@ -36,6 +36,20 @@
 
 #include <memory>
 
+// A new slip of the kind, shown, proposing number.
+static std::unique_ptr<PurchaseSlip> newSlip(bool stockIn, const QString& number) {
+    std::unique_ptr<PurchaseSlip> s;
+    if (stockIn)
+        s = std::make_unique<TXSLB_CPRKKD>(nullptr);
+    else
+        s = std::make_unique<TXSLB_CPCGKD>(nullptr);
+    s->Var_GongNeng = QStringLiteral("1");
+    s->Var_YinYong = QStringLiteral("1");
+    s->show();
+    s->Label2->setText(number);
+    return s;
+}
+
 class TestPurchase : public QObject {
     Q_OBJECT
     std::unique_ptr<ClientFixture> fx;
@@ -755,18 +769,7 @@ void TestPurchase::slipsOfOneSecond() {
     addProduct(QStringLiteral("P2"), QStringLiteral("风扇"), QStringLiteral("200.5"));
     // The number both clocks give.
     const QString number = QStringLiteral("CG20260102080000");
-    const auto open = [&] {
-        std::unique_ptr<PurchaseSlip> s;
-        if (order)
-            s = std::make_unique<TXSLB_CPRKKD>(nullptr);
-        else
-            s = std::make_unique<TXSLB_CPCGKD>(nullptr);
-        s->Var_GongNeng = QStringLiteral("1");
-        s->Var_YinYong = QStringLiteral("1");
-        s->show();
-        s->Label2->setText(number);
-        return s;
-    };
+    const auto open = [&] { return newSlip(order, number); };
     // 添加 with the product chooser picking one product.
     const auto addLine = [&](PurchaseSlip* s, const QString& code) {
         fx->dialogs->clear();
@@ -866,15 +869,7 @@ void TestPurchase::purchaseAndStockInOfOneSecond() {
     const QString number = QStringLiteral("CG20260102080000");
     const Stage mine = purchaseHere ? drafts() : orders(), theirs = purchaseHere ? orders() : drafts();
     const QString noun = purchaseHere ? QStringLiteral("采购") : QStringLiteral("入库");
-    std::unique_ptr<PurchaseSlip> slip;
-    if (purchaseHere)
-        slip = std::make_unique<TXSLB_CPCGKD>(nullptr);
-    else
-        slip = std::make_unique<TXSLB_CPRKKD>(nullptr);
-    slip->Var_GongNeng = QStringLiteral("1");
-    slip->Var_YinYong = QStringLiteral("1");
-    slip->show();
-    slip->Label2->setText(number);
+    std::unique_ptr<PurchaseSlip> slip = newSlip(!purchaseHere, number);
     slip->setWarehouse(warehouse);
     slip->setMerchant(merchant);
     slip->ComboBox4->setCurrentText(QStringLiteral("银行转账"));
