@@ -37,7 +37,7 @@ const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
 const char* kSuper = "qv-test-super";
 // Above an idle process: what the test's ordinary statements need with
 // room to spare, and below what the statement grows a process by (some
-// 80 MB).
+// 70 MB).
 constexpr qint64 kHeadroomKb = 48 * 1024;
 const QString kToldAlone = QStringLiteral("数据库内存不足，语句已中止，没有保存任何内容，请缩小查询范围后重试");
 const QString kToldInTransaction = QStringLiteral("数据库内存不足，语句已中止，本次事务已撤销，没有保存任何内容，请重新操作");
@@ -136,12 +136,12 @@ class TstPgMemory : public QObject {
     }
 
     // A statement the count accepts: a grouped sub-select over 50,000
-    // notes, named 14 times; each copy keeps its sort (in work_mem), some
+    // notes, named 12 times; each copy keeps its sort (in work_mem), some
     // 6 MB.
     static QString heavyRead() {
         return QStringLiteral("SELECT %1 AS n FROM (SELECT (SELECT count(*) FROM %2 GROUP BY C_BeiZhu ORDER BY 1 LIMIT 1) AS v "
                               "FROM %2 WHERE ID = 1) s")
-            .arg(QStringList(14, QStringLiteral("s.v")).join(QStringLiteral(" + ")), kLog);
+            .arg(QStringList(12, QStringLiteral("s.v")).join(QStringLiteral(" + ")), kLog);
     }
     // The database process of the login whose last text holds marker.
     QString backendThatRan(const QString& marker) {
