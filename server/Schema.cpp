@@ -358,6 +358,9 @@ int runInitDb(const QString& dir, const QString& adminName) {
     int rc = 0;
     {
         QSqlDatabase db = QSqlDatabase::database(conn);
+        // PostgreSQL's notices (a table or index already there, skipped)
+        // would bury the warnings below, which are what the person is to read.
+        if (pg) QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
         QStringList warnings;
         const QMap<QString, QString> others = pg ? shopTablesOwnedByOthers(db) : QMap<QString, QString>();
         if (!others.isEmpty()) {

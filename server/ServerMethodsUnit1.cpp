@@ -313,6 +313,21 @@ bool TServerMethods1::endTransactionSqliteEnded() {
     return true;
 }
 
+// PostgreSQL ended the transaction of a statement it refused for its
+// memory, temporary files or disk (resourceText): the session's transaction
+// ends here with its turn, whatever savepoint the client or an apply had
+// set, and the client is told as for one ended for its time.
+bool TServerMethods1::endTransactionPgEnded() {
+    if (!m_inSessionTransaction || m_resourceEnded.isEmpty()) return false;
+    m_inSessionTransaction = false;
+    const auto turnEnds = qScopeGuard([this] { endTurn(); });
+    QString ignored;
+    run(QStringLiteral("ROLLBACK"), &ignored);
+    m_txEnded = true;
+    m_txEndedText = m_resourceEnded;
+    return true;
+}
+
 // A statement SQLite refused for want of its heap left nothing of itself.
 // SQLite rolls back the transaction around it, or keeps it (a read whose
 // rows seen or values counted filled the heap): then the session's
@@ -531,6 +546,7 @@ quint32 TServerMethods1::rowBound() const {
 QByteArray TServerMethods1::handleOnce(const Request& req) {
     QByteArray out;
     m_outOfMemory = false;
+    m_resourceEnded.clear();
     switch (req.op) {
     case Op::Query: out = query(req); break;
     case Op::Execute: out = encodeReply(req.op, execute(req)); break;
@@ -553,7 +569,8 @@ QByteArray TServerMethods1::handleOnce(const Request& req) {
         endOverdueTransaction();
         out = encodeReply(req.op, failure(overdueText()));
     }
-    if ((req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply) && endTransactionSqliteEnded())
+    if ((req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply) &&
+        (endTransactionSqliteEnded() || endTransactionPgEnded()))
         out = encodeReply(req.op, failure(m_txEndedText));
     if (quint64(out.size()) > m_ctx.maxReply) {
         out = failurePayload(tooLarge(m_ctx.maxReply));
@@ -733,10 +750,11 @@ QString endedText(const QSqlError& e) {
                          : QStringLiteral("数据库连接已中断，请重试（%1）").arg(why);
 }
 
-// PostgreSQL's own bounds on a statement (its temporary files, its memory,
-// the disk), told in words with what became of the work: PostgreSQL keeps
-// nothing of the statement, and a transaction it was in can only be rolled
-// back.
+// PostgreSQL's own bounds on a statement (its temporary files, its memory:
+// the address space its process may have, the disk), told in words with
+// what became of the work: PostgreSQL keeps nothing of the statement and
+// ends the transaction it was in (its writes undone, its locks let go),
+// which the server then rolls back with its turn (endTransactionPgEnded).
 QString resourceText(const QSqlError& e, bool inTransaction) {
     const QString code = e.nativeErrorCode();
     QString why;
@@ -748,7 +766,7 @@ QString resourceText(const QSqlError& e, bool inTransaction) {
         why = QStringLiteral("数据库磁盘空间不足");
     else
         return QString();
-    return why + (inTransaction ? QStringLiteral("，语句已中止；本次事务没有保存任何内容，请撤销后重新操作")
+    return why + (inTransaction ? QStringLiteral("，语句已中止，本次事务已撤销，没有保存任何内容，请重新操作")
                                 : QStringLiteral("，语句已中止，没有保存任何内容，请缩小查询范围后重试"));
 }
 }  // namespace
@@ -780,8 +798,15 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
         (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08")) || m_ctx.db->lost()))
         return connectionEndedText(e);
     if (m_connectionEnded) return endedText(e);
-    if (m_ctx.db->isPostgres())
-        if (const QString words = resourceText(e, m_inSessionTransaction); !words.isEmpty()) return words;
+    if (m_ctx.db->isPostgres()) {
+        if (const QString words = resourceText(e, m_inSessionTransaction); !words.isEmpty()) {
+            if (m_inSessionTransaction) m_resourceEnded = words;
+            // The process keeps much of what it grew to: the connection goes
+            // once no transaction is open.
+            if (code == QLatin1String("53200")) m_largeRow = true;
+            return words;
+        }
+    }
     return sqlErrorText(e);
 }
 

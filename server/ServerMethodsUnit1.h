@@ -62,6 +62,7 @@ public:
     // turn; the session is told at its next request.
     void endOverdueTransaction();
     bool endTransactionSqliteEnded();
+    bool endTransactionPgEnded();
 
     QString EchoString(const QString& value) const { return value; }
 
@@ -158,14 +159,17 @@ private:
     bool m_txEnded = false;       // it was rolled back for that, or SQLite rolled it back; the client not told yet
     QString m_txEndedText;        // what the client is told of it
     bool m_outOfMemory = false;   // a statement of the request ran out of SQLite's memory
+    // PostgreSQL ended the session transaction for a statement's memory,
+    // temporary files or disk: what the client is told of it.
+    QString m_resourceEnded;
     bool m_applying = false;      // an apply's changes run
     bool m_connectionEnded = false;  // PostgreSQL said it ends the connection
     bool m_large = false;  // the request took in more than a reply may hold
     bool m_replyRoom = false;  // the request's reply holds room up to the cap
     // PostgreSQL: the connection took in a large row or sent large values
     // (libpq keeps its buffers as large as the largest message), or ran a
-    // statement whose plan may hold much (its process keeps it): it goes
-    // once no transaction is open.
+    // statement whose plan may hold much or that ran out of memory (its
+    // process keeps it): it goes once no transaction is open.
     bool m_largeRow = false;
     bool m_txLost = false;  // the connection of the open session transaction ended
     // What the request's try sent that may have had effect: its statement

@@ -8,6 +8,8 @@
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QFile>
+#include <QHostAddress>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +21,8 @@
 #include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -32,6 +36,57 @@ PGconn* pgHandle(const QSqlDatabase& db) {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0) return nullptr;
     return *static_cast<PGconn* const*>(v.constData());
+}
+
+// The database process at the other end of pg, when it runs on this
+// machine: the connection's peer is a local socket, a loopback address or
+// this machine's own address on it, and the process of that pid carries
+// the connection in its title ("[local]", or this end's port), so that a
+// pid of another machine or of a container is never read as ours. 0 when
+// it is not ours to read.
+qint64 localBackendPid(PGconn* pg, const QSqlDatabase& db) {
+    const int fd = PQsocket(pg);
+    sockaddr_storage peer{}, self{};
+    socklen_t peerLen = sizeof peer, selfLen = sizeof self;
+    if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&self), &selfLen) != 0)
+        return 0;
+    QByteArray mark;
+    if (peer.ss_family == AF_UNIX) {
+        mark = "[local]";
+    } else if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) {
+        const QHostAddress there(reinterpret_cast<const sockaddr*>(&peer));
+        const QHostAddress here(reinterpret_cast<const sockaddr*>(&self));
+        if (!there.isLoopback() && !there.isEqual(here)) return 0;
+        const quint16 port = ntohs(self.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(&self)->sin_port
+                                                              : reinterpret_cast<const sockaddr_in6*>(&self)->sin6_port);
+        mark = "(" + QByteArray::number(port) + ")";
+    } else {
+        return 0;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT pg_backend_pid()")) || !q.next()) return 0;
+    const qint64 pid = q.value(0).toLongLong();
+    QFile title(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (pid <= 0 || !title.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray t = title.read(4096);
+    return t.startsWith("postgres: ") && t.contains(mark) ? pid : 0;
+}
+
+// The soft limit on the address space of process pid: -1 unlimited, 0 not
+// read.
+qint64 addressSpaceLimit(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.startsWith("Max address space")) continue;
+        const QByteArray soft = line.mid(int(qstrlen("Max address space"))).simplified().split(' ').value(0);
+        if (soft == "unlimited") return -1;
+        bool ok = false;
+        const qint64 bytes = soft.toLongLong(&ok);
+        return ok ? bytes : 0;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -247,6 +302,19 @@ bool SessionDb::setUp(QString* error) {
                          "(as the postgres superuser: ALTER ROLE <login> SET temp_file_limit = '1GB')");
         });
         h->pg = pgHandle(m_db);
+        // PostgreSQL's own bound on what one process holds is the address
+        // space its service gives it: a statement past it is answered "out
+        // of memory" alone, where the system's memory limit ends the
+        // process and every session with it. Read where the process is ours
+        // to read.
+        static std::once_flag addressSpace;
+        if (h->pg)
+            std::call_once(addressSpace, [this] {
+                const qint64 pid = localBackendPid(h->pg, m_db);
+                if (pid > 0 && addressSpaceLimit(pid) < 0)
+                    qWarning("qvhost: PostgreSQL's processes have no address-space limit: one statement may take the "
+                             "machine's memory (the database service's LimitAS=, see README)");
+            });
         if (h->pg) h->cancel = std::shared_ptr<PGcancel>(PQgetCancel(h->pg), [](PGcancel* c) { PQfreeCancel(c); });
         if (!h->cancel) {
             *error = QStringLiteral("无法取得数据库连接");

@@ -16,6 +16,28 @@
 #include <QTest>
 
 #include <cstdio>
+#include <unistd.h>
+
+namespace {
+// What fn writes to standard error, where the person who runs it reads.
+template <class Fn>
+QByteArray standardError(Fn fn) {
+    std::fflush(stderr);
+    FILE* to = std::tmpfile();
+    const int saved = ::dup(2);
+    ::dup2(::fileno(to), 2);
+    fn();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QByteArray out;
+    std::rewind(to);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, to)) > 0;) out.append(buf, qsizetype(n));
+    std::fclose(to);
+    return out;
+}
+}  // namespace
 
 class TstSchema : public QObject {
     Q_OBJECT
@@ -379,7 +401,12 @@ private slots:
         } else {
             QCOMPARE(runInitDb(dir.path()), 0);
         }
-        QCOMPARE(runInitDb(dir.path()), 0);  // again: nothing changes, nothing fails
+        // Again: nothing changes, nothing fails, and nothing but its own
+        // words comes (PostgreSQL's notices of what exists would bury them).
+        int again = -1;
+        const QByteArray told = standardError([&] { again = runInitDb(dir.path()); });
+        QCOMPARE(again, 0);
+        QCOMPARE(told, QByteArray("database ready\n"));
         QCOMPARE(asLogin(QStringLiteral("SELECT count(*) FROM YGJBZL_YuanGongJibenXinXi_SJB")), QStringLiteral("1"));
         QCOMPARE(asLogin(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES ('x')")), QString());
         QCOMPARE(asLogin(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tableowner <> '%1'").arg(owner)),
