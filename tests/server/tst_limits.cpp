@@ -14,6 +14,7 @@
 #include "support/BackendMemoryGuard.h"
 #include "support/Sanitizer.h"
 #include "support/DbFixture.h"
+#include "support/Loopback.h"
 #include "support/RawClient.h"
 
 #include <QCoreApplication>
@@ -1773,10 +1774,11 @@ private slots:
         QVERIFY(port);
         std::vector<std::unique_ptr<WireClient>> clients;
         int opened = 0;
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 10; ++i) {  // ten workstations
             auto c = std::make_unique<WireClient>();
             c->setHost(QStringLiteral("127.0.0.1"));
             c->setPort(port);
+            c->setLocalAddress(workstationAddress(i));
             c->setTimeoutMs(10000);
             try {
                 c->open();
