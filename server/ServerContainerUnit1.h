@@ -24,10 +24,9 @@ class StatementWatch;
 struct ServerLimits {
     int maxConnections = 200;        // MaxConnections
     // MaxConnectionsPerAddress: sessions from one address at once, within
-    // maxConnections: what one workstation's programs open (the client's
-    // session, its next one opened while the old one ends, the phone-line
-    // monitor's) and one to spare. So one workstation runs at most this many
-    // statements in the database at once.
+    // maxConnections: what one workstation's client holds (its session, two
+    // while its next one begins as the old one ends) with a margin. So one
+    // workstation runs at most this many statements in the database at once.
     int maxPerAddress = 4;
     static constexpr int kMaxPerAddress = 16;
     // A setting that is no allowed value, in words naming the file and the
