@@ -1770,6 +1770,7 @@ private slots:
     // next one from its address is told so, while another workstation opens
     // and writes; a session that ends gives its place back.
     void perAddressCap() {
+        QTRY_COMPARE(fx->activeSessions(), 0);  // the sessions of the tests before have ended
         setLimit("MaxConnectionsPerAddress", QStringLiteral("2"));
         std::vector<std::unique_ptr<WireClient>> open;
         for (int i = 0; i < 2; ++i) {
