@@ -2,14 +2,16 @@
 // of its own (SQLite, or PostgreSQL with QV_TEST_PG set), so that the
 // figures are the server's alone, and from this process at once:
 //
-//   frames    --sessions keyed sessions (default 150), each sending one
+//   frames    --sessions keyed sessions (default 150), each a workstation
+//             of its own (its own loopback address), each sending one
 //             request frame of --frame-mb MB (default 60): a query with eight
 //             text values of an eighth of it each (SQLite takes no value over
 //             16 MiB, as UTF-16 here), answered with their total length
-//   replies   --replies sessions (default 20), each asking for a reply at
-//             the cap: four stored rows of a 15.7 MB text (62.9 MB of 64 MiB),
-//             or with --value-mb=N one stored row of an N MB text (on
-//             PostgreSQL a row that large reaches the server whole)
+//   replies   --replies sessions (default 20), workstations likewise,
+//             each asking for a reply at the cap: four stored rows of a
+//             15.7 MB text (62.9 MB of 64 MiB), or with --value-mb=N one
+//             stored row of an N MB text (on PostgreSQL a row that large
+//             reaches the server whole)
 //   ordinary  another workstation reading a page of the operation log (30
 //             rows) every 250 ms meanwhile
 //
@@ -40,6 +42,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "support/DbFixture.h"
+#include "support/Loopback.h"
 #include "support/RawClient.h"
 #include "support/Workstation.h"
 
@@ -135,10 +138,11 @@ struct Outcomes {
     }
 };
 
-// One session: open, send the frame, read the reply.
-void session(quint16 port, const QByteArray& request, bool hold, bool openLate, Op op, std::atomic<int>* ready, int all,
-             Outcomes* out, const std::function<bool(const Reply&)>& right) {
-    RawClient c(port, 180, 180);
+// One session, a workstation of its own (its own loopback address): open,
+// send the frame, read the reply.
+void session(quint16 port, int workstation, const QByteArray& request, bool hold, bool openLate, Op op,
+             std::atomic<int>* ready, int all, Outcomes* out, const std::function<bool(const Reply&)>& right) {
+    RawClient c(port, 180, 180, workstationAddress(workstation).toIPv4Address());
     QByteArray head;
     qint64 size = 0;
     Reply rep;
@@ -353,10 +357,10 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     const qint64 total = 8 * eighth;
     for (int i = 0; i < sessions; ++i)
-        threads.emplace_back(session, port, bigFrame, hold, openLate, Op::Query, &ready, all, &frames,
+        threads.emplace_back(session, port, i, bigFrame, hold, openLate, Op::Query, &ready, all, &frames,
                              [total](const Reply& r) { return r.result.rows.value(0).value(0).toLongLong() == total; });
     for (int i = 0; i < replies; ++i)
-        threads.emplace_back(session, port, capFrame, false, openLate, Op::Query, &ready, all, &capped,
+        threads.emplace_back(session, port, sessions + i, capFrame, false, openLate, Op::Query, &ready, all, &capped,
                              [](const Reply&) { return true; });
     while (ready.load() < all) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     go = true;

@@ -2,8 +2,9 @@
 // sessions send the costliest texts to read: the server core in this
 // process (PostgreSQL with QV_TEST_PG set, where every text is read by
 // PostgreSQL's parser; SQLite prepares a text on the session's own thread).
-// For each flood and each count of sessions (default 100 and 190), every
-// session sends distinct texts of the flood's shape one after another:
+// For each flood and each count of sessions (default 100 and 190, each a
+// workstation of its own on a loopback address of its own), every session
+// sends distinct texts of the flood's shape one after another:
 //   bytes   the longest chain under 8 KiB (SELECT n+1+1…, 4,088 terms),
 //   tokens  the costliest text to read of just under the tokens that the
 //           short texts' threads take (a chain of || over a column),
@@ -34,6 +35,7 @@
 #include "server/PgCheck.h"
 #include "server/PgReading.h"
 #include "support/DbFixture.h"
+#include "support/Loopback.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -170,6 +172,7 @@ void run(DbFixture& fx, const Flood& flood, int sessions, int loops) {
     for (int s = 0; s < sessions; ++s) {
         senders.emplace_back([&, s] {
             auto c = fx.wireClient(120000);
+            c->setLocalAddress(workstationAddress(s));
             for (int n = 0; !stop; ++n) {
                 try {
                     c->query(QStringLiteral("SQL"), flood.text(s, n));

@@ -6,9 +6,16 @@
 #include "platform/ui/AppError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
+
+#include <cerrno>
+#include <poll.h>
 
 DbSettings readDbSettings(const QString& dir) {
     return readDbSettings(IniFile(QDir(dir).filePath(QStringLiteral("IP.ini"))));
@@ -53,6 +60,43 @@ QString sqlErrorText(const QSqlError& e) {
     if (t.isEmpty()) t = e.text().trimmed();
     if (t.isEmpty()) t = e.driverText().trimmed();
     return t;
+}
+
+QString pgConnectionsFullText() {
+    return QStringLiteral("数据库连接数已满，请稍后重试；如一再出现，请通知管理员调大数据库的连接数（max_connections）");
+}
+
+PgRefusal pgRefusalOf(const DbSettings& s, int timeoutMs) {
+    QString host;
+    int port = 0;
+    splitHostPort(s.data, &host, &port);
+    const QByteArray h = host.toUtf8(), p = port ? QByteArray::number(port) : QByteArray(), d = s.catalog.toUtf8(),
+                     u = s.login.toUtf8(), pw = s.password.toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr};
+    const char* values[] = {h.isEmpty() ? nullptr : h.constData(), p.isEmpty() ? nullptr : p.constData(),
+                            d.constData(), u.constData(), pw.constData(), "qvhost", nullptr};
+    PGconn* c = PQconnectStartParams(keys, values, 0);
+    if (!c) return PgRefusal::Other;
+    // The verbose form puts the SQLSTATE into the text.
+    PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
+    QElapsedTimer t;
+    t.start();
+    PostgresPollingStatusType st = PQstatus(c) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED && t.elapsed() < timeoutMs) {
+        pollfd w{PQsocket(c), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int n = ::poll(&w, 1, int(qMax<qint64>(1, timeoutMs - t.elapsed())));
+        if (n < 0 && errno != EINTR) break;
+        if (n > 0) st = PQconnectPoll(c);
+    }
+    PgRefusal why = st == PGRES_POLLING_OK ? PgRefusal::None : PgRefusal::Other;
+    if (why == PgRefusal::Other) {
+        // "FATAL:  53300: …", whatever the language of the words.
+        static const QRegularExpression state(QStringLiteral(":  ([0-9A-Z]{5}): "));
+        const QRegularExpressionMatch m = state.match(QString::fromUtf8(PQerrorMessage(c)));
+        if (m.hasMatch() && m.captured(1) == QLatin1String("53300")) why = PgRefusal::SlotsFull;
+    }
+    PQfinish(c);
+    return why;
 }
 
 namespace {
@@ -136,8 +180,17 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
             db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c jit=off -c enable_hashjoin=off "
                                                 "-c work_mem=4MB -c hash_mem_multiplier=2 "
                                                 "-c max_parallel_workers_per_gather=0'"));
-            ok = db.open();
-            if (!ok) *error = sqlErrorText(db.lastError());
+            // Refused for want of slots: told in words.
+            for (int tried = 0; tried < 2; ++tried) {
+                QElapsedTimer t;
+                t.start();
+                ok = db.open();
+                if (ok) break;
+                *error = sqlErrorText(db.lastError());
+                const PgRefusal why = t.elapsed() < kPgAskWhyWithinMs ? pgRefusalOf(s, kPgAskWhyWithinMs) : PgRefusal::Other;
+                if (why == PgRefusal::SlotsFull) *error = pgConnectionsFullText();
+                if (why != PgRefusal::None) break;  // else a slot came free meanwhile
+            }
         } else {
             if (s.catalog.trimmed().isEmpty()) {
                 *error = QStringLiteral("Cannot open database: no database name is set");

@@ -37,3 +37,16 @@ void splitHostPort(const QString& data, QString* host, int* port);
 bool openDatabase(const DbSettings& s, const QString& dir, const QString& connName, QString* error);
 
 QString sqlErrorText(const class QSqlError& e);
+
+// What a workstation is told when PostgreSQL refused a connection for want
+// of connection slots (SQLSTATE 53300: max_connections and the slots it
+// reserves, or the database's or the login's connection limit).
+QString pgConnectionsFullText();
+// Why PostgreSQL refuses a connection with these settings, asked on a
+// connection of its own (its refusal's text is in the database's language,
+// and neither Qt's driver nor libpq's default wording gives its SQLSTATE).
+// Asked only after a refusal that came within this: a refusal comes at
+// once, a host that does not answer takes the whole connect_timeout.
+enum class PgRefusal { Other, SlotsFull, None };
+constexpr int kPgAskWhyWithinMs = 3000;
+PgRefusal pgRefusalOf(const DbSettings& s, int timeoutMs);

@@ -6,6 +6,7 @@
 #include "server/SessionDb.h"
 #include "server/StatementWatch.h"
 
+#include <QDir>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
@@ -130,6 +131,18 @@ ServerLimits ServerLimits::fromSettings(quint32 maxFrame) {
     if (maxFrame) l.maxFrame = maxFrame;
     const qint64 budget = InstallSettings::value(QStringLiteral("Server"), QStringLiteral("MemoryBudgetBytes")).trimmed().toLongLong(&ok);
     if (ok && budget > 0) l.memoryBudget = budget;
+    // A larger value would let one workstation take the database's
+    // connections and memory, which this bound is there to keep.
+    const QString perAddress = InstallSettings::value(QStringLiteral("Server"), QStringLiteral("MaxConnectionsPerAddress")).trimmed();
+    if (!perAddress.isEmpty()) {
+        const int n = perAddress.toInt(&ok);
+        if (ok && n >= 1 && n <= kMaxPerAddress)
+            l.maxPerAddress = n;
+        else
+            l.error = QStringLiteral("安装配置文件 %1 中的 Server/MaxConnectionsPerAddress 不是 1 到 %2 之间的整数")
+                          .arg(QDir::toNativeSeparators(InstallSettings::filePath()))
+                          .arg(kMaxPerAddress);
+    }
     return l;
 }
 
@@ -702,6 +715,12 @@ void TcpTransport::admit(qintptr handle, const QByteArray& openPayload, const Se
         return;
     }
     if (!sameKey(req.key, m_key)) return refuse(handle, kDenied, "wrong connection key");
+    if (!limits.error.isEmpty()) return refuse(handle, limits.error, "MaxConnectionsPerAddress in install.ini is malformed");
+    const QString from = peerOf(handle);
+    if (m_perAddress.value(from) >= limits.maxPerAddress)
+        return refuse(handle,
+                      QStringLiteral("本工作站的连接数已达上限（%1 个），请关闭不用的程序后重试").arg(limits.maxPerAddress),
+                      qPrintable(QStringLiteral("too many connections from %1").arg(from)));
     if (m_active.loadRelaxed() >= limits.maxConnections)
         return refuse(handle, QStringLiteral("服务器连接已满（%1 个），请稍后再试").arg(limits.maxConnections),
                       "connection limit reached");
@@ -710,8 +729,22 @@ void TcpTransport::admit(qintptr handle, const QByteArray& openPayload, const Se
     SessionWorker* w = takeWorker();
     if (!w) return refuse(handle, QStringLiteral("服务器资源不足，请稍后再试"), "cannot start a thread");
     m_active.ref();
+    ++m_perAddress[from];
+    m_workerAddress.insert(w, from);
     QMetaObject::invokeMethod(w, [w, handle, openPayload, limits] { w->serve(handle, openPayload, limits); },
                               Qt::QueuedConnection);
+}
+
+// The client's address; an IPv4 client of an IPv6 socket as IPv4.
+QString TcpTransport::peerOf(qintptr handle) {
+    sockaddr_storage sa{};
+    socklen_t len = sizeof sa;
+    if (::getpeername(int(handle), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return QString();
+    QHostAddress a(reinterpret_cast<const sockaddr*>(&sa));
+    bool v4 = false;
+    const quint32 ip = a.toIPv4Address(&v4);
+    if (v4) a = QHostAddress(ip);
+    return a.toString();
 }
 
 SessionWorker* TcpTransport::takeWorker() {
@@ -737,6 +770,10 @@ SessionWorker* TcpTransport::takeWorker() {
 
 void TcpTransport::workerDone(SessionWorker* w) {
     m_active.deref();
+    // The session has ended and its database connection is reset: its
+    // address may open another.
+    const QString from = m_workerAddress.take(w);
+    if (--m_perAddress[from] <= 0) m_perAddress.remove(from);
     if (m_stopping) return;
     if (m_idle.size() < kIdleWorkers)
         m_idle.append(w);
@@ -805,6 +842,10 @@ TServerContainer1::TServerContainer1(const QString& dir, const QHostAddress& add
     if (key.isEmpty()) {
         m_error = QStringLiteral("%1 中没有连接密钥（[Keys] LianJieMiYao，32 位十六进制数字），服务器不接受连接")
                       .arg(InstallSettings::filePath());
+        return;
+    }
+    if (const QString bad = ServerLimits::fromSettings(maxFrame).error; !bad.isEmpty()) {
+        m_error = bad;
         return;
     }
     DSTCPServerTransport1->listen(address, port);

@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -22,6 +23,15 @@ class StatementWatch;
 // 0 turns a time limit off).
 struct ServerLimits {
     int maxConnections = 200;        // MaxConnections
+    // MaxConnectionsPerAddress: sessions from one address at once, within
+    // maxConnections: what one workstation's client holds (its session, two
+    // while its next one begins as the old one ends) with a margin. So one
+    // workstation runs at most this many statements in the database at once.
+    int maxPerAddress = 4;
+    static constexpr int kMaxPerAddress = 16;
+    // A setting that is no allowed value, in words naming the file and the
+    // key: the server does not listen, and refuses sessions while it stands.
+    QString error;
     int frameTimeoutMs = 60000;      // FrameTimeoutSeconds: a frame, or the open request, not complete by then
     int idleTransactionMs = 60000;   // IdleTransactionSeconds: an open transaction waiting for its client
     // TransactionLimitSeconds: a session transaction, and the write turn it
@@ -78,6 +88,7 @@ protected:
 
 private:
     void refuse(qintptr handle, const QString& text, const char* reason);
+    static QString peerOf(qintptr handle);
     bool descriptorsLeft(qintptr handle) const;
     int unkeyedCap(const ServerLimits& limits) const;
     void admit(qintptr handle, const QByteArray& openPayload, const ServerLimits& limits);
@@ -95,6 +106,8 @@ private:
     QList<QPointer<SessionWorker>> m_workers;
     QList<SessionWorker*> m_idle;
     QList<KeyGate*> m_gates;  // connections waiting for their key, oldest first
+    QHash<QString, int> m_perAddress;               // sessions of each client address
+    QHash<SessionWorker*, QString> m_workerAddress;  // the address each busy worker serves
     QAtomicInt m_active;
     int m_refusing = 0;
     int m_burst = 0;  // connections taken since this thread's events last had their turn

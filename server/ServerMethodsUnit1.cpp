@@ -384,7 +384,7 @@ QByteArray TServerMethods1::handle(const Request& req) {
     // A connection PostgreSQL ended while the session was idle is found
     // before anything of the request is sent on it, and opened again.
     if (req.op != Op::Echo && m_ctx.db->endedWhileIdle()) m_connectionEnded = true;
-    if (!reopenIfLost()) return encodeReply(req.op, failure(kCannotReopen));
+    if (!reopenIfLost()) return encodeReply(req.op, failure(cannotReopenText()));
     if (m_txLost) {
         // Until the client ends the transaction it had, nothing runs outside it.
         if (req.op == Op::Rollback || req.op == Op::Commit) {
@@ -431,7 +431,7 @@ QByteArray TServerMethods1::handle(const Request& req) {
         if (!reopened && !out.isEmpty() && out.at(0) != 0 && runAgainOnNewConnection(req)) {
             // Once: a database that is not back yet is told as such.
             reopened = true;
-            if (!reopenIfLost()) return encodeReply(req.op, failure(kCannotReopen));
+            if (!reopenIfLost()) return encodeReply(req.op, failure(cannotReopenText()));
             out = tryOnce();
         }
         if (!m_conflict) {
@@ -467,8 +467,14 @@ bool TServerMethods1::reopenIfLost() {
     ADOConnection1 = QSqlDatabase();
     m_ctx.db->close();
     QString err;
-    if (!DSServerModuleCreate(&err)) return false;
-    return true;
+    m_reopenRefused = QString();
+    if (DSServerModuleCreate(&err)) return true;
+    if (err == pgConnectionsFullText()) m_reopenRefused = err;
+    return false;
+}
+
+QString TServerMethods1::cannotReopenText() const {
+    return m_reopenRefused.isEmpty() ? kCannotReopen : kCannotReopen + QStringLiteral("：") + m_reopenRefused;
 }
 
 // A PostgreSQL connection found ended (a restart, an administrator, a
@@ -869,7 +875,7 @@ QByteArray TServerMethods1::query(const Request& req) {
         if (m_largeRow && !m_inSessionTransaction) {
             m_largeRow = false;
             m_connectionEnded = true;
-            if (!reopenIfLost()) return failurePayload(kCannotReopen);
+            if (!reopenIfLost()) return failurePayload(cannotReopenText());
         }
         if (!m_replyRoom && !waitForReplyRoom()) return failurePayload(kNoRoomForReply);
     }

@@ -122,6 +122,8 @@ private:
     // A connection PostgreSQL ended, or one that could not be opened, is
     // opened again; false when it cannot be.
     bool reopenIfLost();
+    // What the client is told when reopenIfLost() failed.
+    QString cannotReopenText() const;
     // The try just made found its connection ended before any statement of
     // it reached the database, and may run again on a new one.
     bool runAgainOnNewConnection(const wire::Request& req) const;
@@ -172,6 +174,7 @@ private:
     // process keeps it): it goes once no transaction is open.
     bool m_largeRow = false;
     bool m_txLost = false;  // the connection of the open session transaction ended
+    QString m_reopenRefused;  // why the last reopen failed, when it is told in words
     // What the request's try sent that may have had effect: its statement
     // (or an apply's change), or the COMMIT of its own transaction.
     enum class Reached { Nothing, Statement, Commit };

@@ -46,11 +46,20 @@ struct WriteTurns::Turn::Shared {
                                 "10",
                                 "qvhost",
                                 nullptr};
-        conn = PQconnectdbParams(keys, values, 0);
-        if (conn && PQstatus(conn) == CONNECTION_OK) return true;
-        *error = QStringLiteral("无法连接数据库以取得写入顺序：%1")
-                     .arg(QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed());
-        close();
+        for (int tried = 0; tried < 2; ++tried) {
+            QElapsedTimer t;
+            t.start();
+            conn = PQconnectdbParams(keys, values, 0);
+            if (conn && PQstatus(conn) == CONNECTION_OK) return true;
+            *error = QStringLiteral("无法连接数据库以取得写入顺序：%1")
+                         .arg(QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed());
+            close();
+            // Refused for want of slots: told in words (see openDatabase).
+            const PgRefusal why = t.elapsed() < kPgAskWhyWithinMs ? pgRefusalOf(settings, kPgAskWhyWithinMs) : PgRefusal::Other;
+            if (why == PgRefusal::SlotsFull)
+                *error = QStringLiteral("无法取得写入顺序，本次修改没有保存：") + pgConnectionsFullText();
+            if (why != PgRefusal::None) break;  // else a slot came free meanwhile
+        }
         return false;
     }
 

@@ -31,6 +31,8 @@ void WireClient::connectSocket() {
     m_inTransaction = false;
     m_sock = std::make_unique<QTcpSocket>();
     m_sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (!m_local.isNull() && !m_sock->bind(m_local))
+        failTransport(QStringLiteral("无法使用本机地址 %1").arg(m_local.toString()));
     m_sock->connectToHost(m_host, m_port);
     m_connectedTo = {m_host, m_port};
     if (!m_sock->waitForConnected(m_timeoutMs))

@@ -5,6 +5,7 @@
 #include "platform/wire/Protocol.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QPair>
 #include <QTcpSocket>
 #include <functional>
@@ -51,6 +52,11 @@ public:
         m_keySet = true;
     }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // The local address each connection is made from (none: the system's
+    // choice). The server bounds the sessions of one address: tests and
+    // benchmarks give each workstation they stand for a loopback address of
+    // its own.
+    void setLocalAddress(const QHostAddress& a) { m_local = a; }
     // Called with every request before it is sent (tests put another
     // workstation's work between two statements with it).
     void setBeforeRequest(std::function<void(const Request&)> f) { m_beforeRequest = std::move(f); }
@@ -102,6 +108,7 @@ private:
 
     std::unique_ptr<QTcpSocket> m_sock;
     QString m_host = QStringLiteral("localhost");
+    QHostAddress m_local;
     quint16 m_port = 8008;
     QString m_serverClass = QStringLiteral("tServerMethods1");
     QByteArray m_key;

@@ -89,6 +89,7 @@ private slots:
     void exitEndsProgram();
     void connectionTest_data();
     void connectionTest();
+    void connectionTestShowsServerError_data();
     void connectionTestShowsServerError();
     void logRowTrimsAndStampsDate();
 };
@@ -316,16 +317,35 @@ void TestLogin::connectionTest() {
     QCOMPARE(Tdata->SQLConnection1->port(), d->ComboBox1->currentText().toUShort());
 }
 
-// A server that answers with an error (here: no database settings) is not a
-// failed connection: the person sees the server's own text in the error box.
+// A server that answers with an error (no database settings, or this
+// workstation's sessions at their bound) is not a failed connection: the
+// person sees the server's own text in the error box.
+void TestLogin::connectionTestShowsServerError_data() {
+    QTest::addColumn<bool>("workstationFull");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no database settings") << false << QStringLiteral("no database name");
+    QTest::newRow("workstation's sessions at the bound")
+        << true << QStringLiteral("本工作站的连接数已达上限（1 个），请关闭不用的程序后重试");
+}
+
 void TestLogin::connectionTestShowsServerError() {
-    fx->removeIpIni();
+    QFETCH(bool, workstationFull);
+    QFETCH(QString, text);
+    // Another program of this workstation holds the one session it may have.
+    auto other = fx->wireClient();
+    if (workstationFull) {
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("MaxConnectionsPerAddress"), QStringLiteral("1"));
+        other->open();
+    } else {
+        fx->removeIpIni();
+    }
     auto d = showDialog();
     d->SpeedButton3Click();
     fx->writeIpIni();
+    InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("MaxConnectionsPerAddress"), QString());
     QCOMPARE(fx->dialogs->shown.size(), 1);
     QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
-    QVERIFY(fx->dialogs->last().text.contains(QStringLiteral("no database name")));
+    QVERIFY2(fx->dialogs->last().text.contains(text), qPrintable(fx->dialogs->last().text));
 }
 
 void TestLogin::logRowTrimsAndStampsDate() {

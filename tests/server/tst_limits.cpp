@@ -5,6 +5,7 @@
 #include "client/kit/Data.h"
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
+#include "server/ServerContainerUnit1.h"
 #include "server/ServerMethodsUnit1.h"
 #include "server/PgCheck.h"
 #include "server/SessionDb.h"
@@ -14,6 +15,7 @@
 #include "support/BackendMemoryGuard.h"
 #include "support/Sanitizer.h"
 #include "support/DbFixture.h"
+#include "support/Loopback.h"
 #include "support/RawClient.h"
 
 #include <QCoreApplication>
@@ -75,7 +77,7 @@ void setLimit(const char* key, const QString& value) {
 
 void defaultLimits() {
     for (const char* k : {"MaxConnections", "FrameTimeoutSeconds", "IdleTransactionSeconds", "StatementTimeoutSeconds",
-                          "MaxFrameBytes", "TransactionLimitSeconds"})
+                          "MaxFrameBytes", "TransactionLimitSeconds", "MaxConnectionsPerAddress"})
         setLimit(k, QString());
 }
 
@@ -1764,6 +1766,113 @@ private slots:
         QCOMPARE(extra->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
     }
 
+    // One workstation's sessions are bounded apart from the server's: the
+    // next one from its address is told so, while another workstation opens
+    // and writes; a session that ends gives its place back.
+    void perAddressCap() {
+        QTRY_COMPARE(fx->activeSessions(), 0);  // the sessions of the tests before have ended
+        setLimit("MaxConnectionsPerAddress", QStringLiteral("2"));
+        std::vector<std::unique_ptr<WireClient>> open;
+        for (int i = 0; i < 2; ++i) {
+            open.push_back(client());
+            open.back()->open();
+        }
+        auto extra = client();
+        try {
+            extra->open();
+            QFAIL("a third session from one address was opened");
+        } catch (const TransportError& e) {
+            QFAIL(qPrintable(QStringLiteral("refused without a reason: ") + e.message()));
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), QStringLiteral("本工作站的连接数已达上限（2 个），请关闭不用的程序后重试"));
+        }
+        auto other = client();
+        other->setLocalAddress(workstationAddress(0));
+        QCOMPARE(other->execute(QStringLiteral("SQL"),
+                                QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('other workstation')").arg(kLog)),
+                 qint64(1));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'other workstation'")), 1);
+        open.pop_back();
+        QTRY_COMPARE(fx->activeSessions(), 2);
+        QCOMPARE(extra->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+    }
+
+    // The bound is a small number: another value is an error naming the
+    // file and the key, and the server neither listens nor opens sessions.
+    void perAddressSetting_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("16") << QStringLiteral("16") << true;
+        QTest::newRow("17") << QStringLiteral("17") << false;
+        QTest::newRow("0") << QStringLiteral("0") << false;
+        QTest::newRow("4 个") << QStringLiteral("4 个") << false;
+    }
+    void perAddressSetting() {
+        QFETCH(QString, value);
+        QFETCH(bool, accepted);
+        setLimit("MaxConnectionsPerAddress", value);
+        const QString words = QStringLiteral("安装配置文件 %1 中的 Server/MaxConnectionsPerAddress 不是 1 到 16 之间的整数")
+                                  .arg(QDir::toNativeSeparators(InstallSettings::filePath()));
+        {
+            TServerContainer1 server(fx->dir(), QHostAddress::LocalHost, 0);
+            QCOMPARE(server.isListening(), accepted);
+            if (!accepted) QCOMPARE(server.errorString(), words);
+        }
+        auto c = client();
+        try {
+            c->open();
+            QVERIFY(accepted);
+        } catch (const WireError& e) {
+            QVERIFY2(!accepted, qPrintable(e.message()));
+            QCOMPARE(e.message(), words);
+        }
+    }
+
+    // PostgreSQL refuses a connection for want of slots (here the test
+    // database's own limit, SQLSTATE 53300 as for max_connections): the
+    // write turn's connection, a new session's and a session's own
+    // connection opened again are each told in words, nothing is written,
+    // and all goes on once there are slots again.
+    void pgConnectionsFull() {
+        if (!fx->postgres()) QSKIP("PostgreSQL only");
+        const QString database = fx->scalar(QStringLiteral("SELECT current_database()")).toString();
+        auto c = client();
+        QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+        PgHolder admin(database);
+        QVERIFY(admin.ok());
+        fx->exec(QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT 0").arg(database));
+        const auto limitGone = qScopeGuard([&] { fx->exec(QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT -1").arg(database)); });
+        const QString full = pgConnectionsFullText();
+        QVERIFY(!full.contains(QLatin1String("FATAL")));
+        const QString insert = QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('slots')").arg(kLog);
+        try {
+            c->execute(QStringLiteral("SQL"), insert);
+            QFAIL("written without the write turn's connection");
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), QStringLiteral("无法取得写入顺序，本次修改没有保存：") + full);
+        }
+        auto fresh = client();
+        try {
+            fresh->open();
+            QFAIL("a new session without a database connection");
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), full);
+        }
+        QVERIFY(admin.exec("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = current_database() "
+                           "AND usename = current_user AND pid <> pg_backend_pid()"));
+        try {
+            c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));
+            QFAIL("answered without a database connection");
+        } catch (const WireError& e) {
+            QCOMPARE(e.message(), QStringLiteral("数据库连接已中断，无法重新连接：") + full);
+        }
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'slots'")), 0);
+        fx->exec(QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT -1").arg(database));
+        QCOMPARE(c->execute(QStringLiteral("SQL"), insert), qint64(1));
+        QCOMPARE(fresh->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'slots'")), 1);
+    }
+
     // Under a low descriptor limit (in a child process serving on its own)
     // connections beyond what the descriptors allow are refused and the
     // server lives on.
@@ -1773,10 +1882,11 @@ private slots:
         QVERIFY(port);
         std::vector<std::unique_ptr<WireClient>> clients;
         int opened = 0;
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 10; ++i) {  // ten workstations
             auto c = std::make_unique<WireClient>();
             c->setHost(QStringLiteral("127.0.0.1"));
             c->setPort(port);
+            c->setLocalAddress(workstationAddress(i));
             c->setTimeoutMs(10000);
             try {
                 c->open();

@@ -125,10 +125,13 @@ private slots:
     void initTestCase() { fx = new DbFixture; }
     void cleanupTestCase() {
         delete fx;
-        for (const char* k : {"MaxFrameBytes", "MemoryBudgetBytes", "FrameTimeoutSeconds"}) setLimit(k, QString());
+        for (const char* k : {"MaxFrameBytes", "MemoryBudgetBytes", "FrameTimeoutSeconds", "MaxConnectionsPerAddress"})
+            setLimit(k, QString());
     }
     void init() {
         fx->reset();
+        // The sessions here (up to 9 at once) stand for as many workstations.
+        setLimit("MaxConnectionsPerAddress", QStringLiteral("16"));
         setLimit("MaxFrameBytes", QString::number(kCap));
         setLimit("MemoryBudgetBytes", QString::number(2 * capCost()));
         setLimit("FrameTimeoutSeconds", QStringLiteral("60"));

@@ -2,6 +2,7 @@
 
 #include "platform/wire/WireClient.h"
 #include "support/DbFixture.h"
+#include "support/Loopback.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -48,10 +49,11 @@ CounterRun runCounter(quint16 port, int clients, int brackets, Form form) {
     std::vector<std::thread> threads;
     QElapsedTimer total;
     for (int i = 0; i < clients; ++i) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, i] {
             wire::WireClient c;
             c.setHost(QStringLiteral("127.0.0.1"));
             c.setPort(port);
+            c.setLocalAddress(workstationAddress(i));
             int ok = 0, failed = 0;
             QStringList errors;
             QVector<double> ms;

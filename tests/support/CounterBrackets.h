@@ -1,6 +1,6 @@
 #pragma once
 // Many workstations raising one counter row at once, each client in its own
-// thread and server session, in the bracket form the code must use for
+// thread and server session and on a loopback address of its own, in the bracket form the code must use for
 // balances and stock: begin, (a read,) one conditional
 // UPDATE ... SET N = N + ? WHERE ID = ? (in the row's text) with its affected rows checked,
 // commit; rollback on any error.

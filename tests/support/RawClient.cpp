@@ -13,8 +13,17 @@
 
 using namespace wire;
 
-RawClient::RawClient(quint16 port, int readSeconds, int sendSeconds) {
+RawClient::RawClient(quint16 port, int readSeconds, int sendSeconds, quint32 from) {
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(from);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            close();
+            return;
+        }
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);

@@ -1,6 +1,6 @@
 #pragma once
 // A second QVDESK in the same test: its own data module, so its own server
-// session, made the current one (Tdata) while its windows are made and
+// session from a loopback address of its own (Loopback.h), made the current one (Tdata) while its windows are made and
 // used. Windows read Tdata when they are made and when they act, so a
 // window made at a desk acts only while that desk is current:
 //
@@ -12,6 +12,7 @@
 //
 // Each step runs whole, in the order the test gives: deterministic.
 #include "client/kit/Data.h"
+#include "support/Loopback.h"
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ public:
     explicit SecondDesk(quint16 port) : m_data(std::make_unique<TTdata>()) {
         m_data->SQLConnection1->setHostName(QStringLiteral("127.0.0.1"));
         m_data->SQLConnection1->setPort(port);
+        m_data->SQLConnection1->client().setLocalAddress(newWorkstationAddress());
     }
     ~SecondDesk() { m_data->SQLConnection1->setConnected(false); }
     SecondDesk(const SecondDesk&) = delete;
