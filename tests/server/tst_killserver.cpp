@@ -71,9 +71,12 @@ class TstKillServer : public QObject {
         QFile f(path(QStringLiteral("install.ini")));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("[Keys]\nPeiZhiMiYao=%1\nYuanGongMiMaMiYao=%2\nDuanXinMiMaMiYao=%3\nLianJieMiYao=%4\n"
-                               "[Server]\nListenAddress=127.0.0.1\nPort=%5\n")
+                               "[Server]\nListenAddress=127.0.0.1\nPort=%5\nMaxConnectionsPerAddress=%6\n")
                     .arg(hexKey(8), hexKey(8), hexKey(8), hexKey(16))
                     .arg(m_port)
+                    // The writers stand for workstations of their own, all on
+                    // 127.0.0.1, beside the check's session as it ends.
+                    .arg(kClients + 2)
                     .toUtf8());
     }
 
