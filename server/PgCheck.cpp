@@ -99,12 +99,29 @@ constexpr double kMaxPlanned = 1 << 15;
 // table is that, a quarter more. Every plan's level takes some 0.5 MB
 // besides (200 sub-plans of one table: 81 kB each), every expression node
 // a kB.
+//
+// And by every order of the keys between two of its inputs (joinpath.c
+// sort_inner_and_outer, match_unsorted_outer), in memory that grows about
+// as their square: 8 copies of the repair orders' table, 50,000 rows, its
+// 12 indexes, every pair equal on k columns (one equivalence class a
+// column), EXPLAIN's VmHWM growth: k = 2: 19.6 MB, 4: 37.6, 8: 134, 16: 393,
+// 23 (NATURAL JOIN): 785. The windows' statements have one equality between
+// two relations at most (953 texts the window tests send); a join problem
+// has at most kMaxJoinKeys equalities that name two of its relations or
+// more, whatever the equivalence classes make of them. Of such problems
+// the costliest form, by relations, is the keys between one pair and the
+// rest unjoined (every subset planned with them): 2: 0.5 MB, 3: 0.6, 4: 0.8,
+// 5: 1.3, 6: 2.6, 7: 6.3, 8: 17.4, 9: 50, 10: 149, 11: 442 (every pair
+// equal on classes of columns, 2: 0.8, 3: 0.8, 4: 1.0; chains and cliques
+// of distinct keys less): within the table but for 2 to 4 relations,
+// whose entries are those, a quarter more.
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kWorkMem = 4 * kMiB;
 constexpr double kLevelBytes = 0.5 * kMiB;
 constexpr double kNodeBytes = 1024;
-constexpr double kJoinSearch[] = {0, 0, 0.5, 0.7, 1.0, 3.2, 7, 18, 52, 155, 467, 1415, 8};  // MiB, by relations
+constexpr double kJoinSearch[] = {0, 0, 1.0, 1.0, 1.25, 3.2, 7, 18, 52, 155, 467, 1415, 8};  // MiB, by relations
 constexpr int kCollapseLimit = 8;  // from_collapse_limit, join_collapse_limit (PostgreSQL's default)
+constexpr int kMaxJoinKeys = 8;
 constexpr double kMaxHeld = 512 * kMiB;
 
 double joinSearch(int relations) {
@@ -362,6 +379,17 @@ public:
     // clause on a UNION ALL's outputs, into each of its branches.
     QHash<const void*, double> copiedInPlan;
 
+    // After the walk, before the count: which EXISTS the planner makes
+    // joins, into which join problems (pullUps).
+    void joinSublinks() { pullUps(); }
+    // The most equalities between the relations of one join problem.
+    int joinKeys() const {
+        int most = 0;
+        for (auto it = m_shapes.cbegin(); it != m_shapes.cend(); ++it)
+            if (!m_merged.contains(it.key())) most = std::max(most, it->keys);
+        return most;
+    }
+
 private:
     QHash<const void*, Planned> m_planned;  // each node's count so far
 
@@ -388,6 +416,7 @@ private:
         QVector<int> problems;  // the relations of each join problem kept apart from the level's own
         int top = 0;            // the relations (or problems kept apart) of the level's own join problem
         int relations = 0;
+        int keys = 0;           // the equalities between its relations (joinKeys)
         double nodes = 0;       // work_mem of each node that may hold it, hashed ones twice
         // The arguments of the min/max aggregates planned as sub-plans of their own, and the WHERE each copies.
         QVector<const PgQuery__Node*> minMax;
@@ -396,6 +425,7 @@ private:
     QHash<const void*, LevelShape> m_shapes;  // by the SelectStmt, UpdateStmt or DeleteStmt
     QSet<const void*> m_merged;               // sub-selects the planner merges into their level
     QSet<const void*> m_joined;               // EXISTS the planner makes a join
+    QHash<const void*, const void*> m_mergedInto;  // a merged sub-select: the level it is merged into
     QSet<const void*> m_fromSelects;          // sub-selects and WITH queries named in FROM
 
     double levelHeld(const ProtobufCMessage* m) const {
@@ -480,9 +510,9 @@ private:
     // A FROM entry in its level's join problem (deconstruct_jointree): the
     // relations it brings, a join whose sides would pass the collapse
     // limit kept as problems of their own.
-    int members(const PgQuery__Node* n, LevelShape* shape) {
+    int members(const PgQuery__Node* n, LevelShape* shape, const void* level) {
         if (n->node_case == PG_QUERY__NODE__NODE_JOIN_EXPR) {
-            const int l = members(n->join_expr->larg, shape), r = members(n->join_expr->rarg, shape);
+            const int l = members(n->join_expr->larg, shape, level), r = members(n->join_expr->rarg, shape, level);
             if (l + r <= kCollapseLimit) return l + r;
             for (const int side : {l, r})
                 if (side > 1) shape->problems << side;
@@ -495,17 +525,19 @@ private:
             return 1;
         }
         m_merged.insert(merged);
+        m_mergedInto.insert(merged, level);
         shape->problems += sub->problems;
         shape->relations += sub->relations;
+        shape->keys += sub->keys;
         shape->nodes += sub->nodes;
         return sub->top;
     }
-    LevelShape fromShape(PgQuery__Node* const* from, size_t n, int written) {
+    LevelShape fromShape(PgQuery__Node* const* from, size_t n, int written, const void* level) {
         LevelShape shape;
         shape.relations = written;
         int list = written;
         for (size_t i = 0; i < n; ++i) {
-            const int sub = members(from[i], &shape);
+            const int sub = members(from[i], &shape, level);
             const int remaining = int(n - i - 1);
             if (sub <= 1 || list + sub + remaining <= kCollapseLimit) {
                 list += sub;
@@ -567,23 +599,186 @@ private:
             }
         }
     }
-    // EXISTS and NOT EXISTS ANDed into a WHERE whose sub-select's WHERE
-    // names the level around it: made a semi or anti join (pull_up_sublinks).
-    void existsJoined(const PgQuery__Node* where, int depth) {
+    // What pull_up_sublinks sees of each query level: its own FROM items
+    // (a sub-select one item: sub-selects are merged after it), its WHERE
+    // and the rest of its FROM (the ON of its joins, its sub-selects).
+    struct LevelParts {
+        QSet<int> items;
+        const PgQuery__Node* where = nullptr;
+        QVector<const PgQuery__Node*> on;
+        PgQuery__Node* const* from = nullptr;
+        size_t fromItems = 0;
+    };
+    QHash<const void*, LevelParts> m_parts;  // by the SelectStmt, UpdateStmt or DeleteStmt
+    QSet<const void*> m_existsArms;         // the selects of EXISTS ANDed into a WHERE
+
+    // A level's parts, and the EXISTS ANDed into its WHERE.
+    void recordParts(const void* level, const QSet<int>& items, const PgQuery__Node* where,
+                     const QVector<const PgQuery__Node*>& on, PgQuery__Node* const* from, size_t n) {
+        LevelParts p;
+        p.items = items;
+        p.where = where;
+        p.on = on;
+        p.from = from;
+        p.fromItems = n;
+        QVector<const PgQuery__Node*> arms;
+        andArms(where, &arms);
+        for (const PgQuery__Node* arm : arms)
+            if (const PgQuery__SelectStmt* q = existsSelectOf(arm, nullptr)) m_existsArms.insert(&q->base);
+        m_parts.insert(level, p);
+    }
+    // The select of an EXISTS or NOT EXISTS arm.
+    static const PgQuery__SelectStmt* existsSelectOf(const PgQuery__Node* arm, bool* negated) {
+        if (negated) *negated = false;
+        if (arm->node_case == PG_QUERY__NODE__NODE_BOOL_EXPR && arm->bool_expr->boolop == PG_QUERY__BOOL_EXPR_TYPE__NOT_EXPR &&
+            arm->bool_expr->n_args == 1) {
+            arm = arm->bool_expr->args[0];
+            if (negated) *negated = true;
+        }
+        if (arm->node_case != PG_QUERY__NODE__NODE_SUB_LINK ||
+            arm->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__EXISTS_SUBLINK || !arm->sub_link->subselect ||
+            arm->sub_link->subselect->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
+            return nullptr;
+        return arm->sub_link->subselect->select_stmt;
+    }
+
+    // The items among those given that a part names (a star: taken as all).
+    bool names(const PgQuery__Node* n, const QSet<int>& among, QSet<int>* found = nullptr) const {
+        bool any = false;
+        if (n)
+            eachColumn(&n->base, [&](const At& a) {
+                if (a.item >= 0 && !among.contains(a.item)) return;
+                any = true;
+                if (found) found->insert(a.item);
+            });
+        return any;
+    }
+    // The equalities among the arms that name two items of those given or
+    // more (the join keys of a join problem; a star's item -1 counts as
+    // two). own: those naming two of these are counted already.
+    int keysAmong(const QVector<const PgQuery__Node*>& arms, const QSet<int>& among, const QSet<int>* own = nullptr) const {
+        int keys = 0;
+        for (const PgQuery__Node* arm : arms) {
+            if (!isOperator(arm, "=")) continue;
+            QSet<int> items;
+            names(arm, among, &items);
+            const bool joins = items.size() >= 2 || items.contains(-1);
+            if (joins && own) {
+                QSet<int> mine;
+                names(arm, *own, &mine);
+                if (mine.size() >= 2 || mine.contains(-1)) continue;
+            }
+            if (joins) ++keys;
+        }
+        return keys;
+    }
+    static QVector<const PgQuery__Node*> armsOf(const PgQuery__Node* where, const QVector<const PgQuery__Node*>& on) {
+        QVector<const PgQuery__Node*> arms;
+        andArms(where, &arms);
+        for (const PgQuery__Node* q : on) andArms(q, &arms);
+        return arms;
+    }
+
+    // The level a merged sub-select's parts are planned in.
+    const void* plannedIn(const void* level) const {
+        for (int guard = 0; m_mergedInto.contains(level) && guard < 1000; ++guard) level = m_mergedInto.value(level);
+        return level;
+    }
+
+    // EXISTS and NOT EXISTS ANDed into a WHERE that PostgreSQL makes a
+    // semi or anti join (prepjointree.c pull_up_sublinks_qual_recurse,
+    // subselect.c convert_EXISTS_sublink_to_join): its select has a FROM,
+    // nothing of it but its WHERE names the level planned around it, its
+    // WHERE does (through the sub-selects inside it too), and the items of
+    // that level its WHERE names are all available where it stands: a
+    // level's own WHERE has all of its items; the WHERE of an EXISTS made a
+    // join, which becomes the join's condition, has those of either side
+    // (of a NOT EXISTS: its own side only). Its items then join the level's
+    // join problem, its equalities its keys, and its WHERE is read as that
+    // join's. Any other EXISTS stays a sub-plan, planned as a level of its
+    // own; one that names the level around it PostgreSQL may hash
+    // (convert_EXISTS_to_ANY), keeping every row it reads: refused.
+    void pullUps() {
+        for (auto it = m_parts.cbegin(); it != m_parts.cend() && ok(); ++it)
+            if (!m_existsArms.contains(it.key())) ownLevel(it.key());
+    }
+    void ownLevel(const void* level) {
+        const LevelParts& p = m_parts[level];
+        sublinks(p.where, plannedIn(level), p.items, p.items, nullptr);
+    }
+    void sublinks(const PgQuery__Node* where, const void* into, const QSet<int>& planned, const QSet<int>& first,
+                  const QSet<int>* second) {
         QVector<const PgQuery__Node*> arms;
         andArms(where, &arms);
         for (const PgQuery__Node* arm : arms) {
-            if (arm->node_case == PG_QUERY__NODE__NODE_BOOL_EXPR && arm->bool_expr->boolop == PG_QUERY__BOOL_EXPR_TYPE__NOT_EXPR &&
-                arm->bool_expr->n_args == 1)
-                arm = arm->bool_expr->args[0];
-            if (arm->node_case != PG_QUERY__NODE__NODE_SUB_LINK ||
-                arm->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__EXISTS_SUBLINK || !arm->sub_link->subselect ||
-                arm->sub_link->subselect->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
+            if (!ok()) return;
+            bool negated = false;
+            const PgQuery__SelectStmt* q = existsSelectOf(arm, &negated);
+            const auto parts = q ? m_parts.constFind(&q->base) : m_parts.constEnd();
+            if (parts == m_parts.constEnd()) continue;
+            const LevelParts sub = *parts;
+            QSet<int> upper;
+            names(q->where_clause, planned, &upper);
+            bool rest = false;
+            for (size_t i = 0; i < sub.fromItems && !rest; ++i) rest = names(sub.from[i], planned);
+            const bool inFirst = !upper.contains(-1) && first.contains(upper);
+            const bool inSecond = second && !upper.contains(-1) && second->contains(upper);
+            if (sub.fromItems && !rest && !upper.isEmpty() && (inFirst || inSecond)) {
+                const PgQuery__SubLink* link = negated ? arm->bool_expr->args[0]->sub_link : arm->sub_link;
+                m_joined.insert(&link->base);
+                const QSet<int> wider = planned + sub.items;
+                joinInto(into, &q->base, keysAmong(armsOf(q->where_clause, {}), wider, &sub.items));
+                if (negated)
+                    sublinks(q->where_clause, into, wider, sub.items, nullptr);
+                else
+                    sublinks(q->where_clause, into, wider, inFirst ? first : *second, &sub.items);
                 continue;
-            const PgQuery__SelectStmt* q = arm->sub_link->subselect->select_stmt;
-            if (q->op == PG_QUERY__SET_OPERATION__SETOP_NONE && q->n_from_clause && namesLevel(q->where_clause, depth))
-                m_joined.insert(&arm->sub_link->base);
+            }
+            if ((rest || !upper.isEmpty()) && hashable(q, planned, sub, rest))
+                return refuse(QStringLiteral("语句中有不支持的写法（引用外层查询而不能成为联接的 EXISTS）"));
+            ownLevel(&q->base);
         }
+    }
+    // An EXISTS made a join: its relations, work and keys join the level's problem.
+    void joinInto(const void* into, const void* exists, int keys) {
+        const LevelShape s = m_shapes.value(exists);
+        LevelShape& t = m_shapes[into];
+        m_merged.insert(exists);
+        m_mergedInto.insert(exists, into);
+        t.problems += s.problems;
+        t.relations += s.relations;
+        t.nodes += s.nodes;
+        t.keys += s.keys + keys;
+        if (t.top + s.top <= kCollapseLimit) {
+            t.top += s.top;
+            return;
+        }
+        for (const int side : {t.top, s.top})
+            if (side > 1) t.problems << side;
+        t.top = 2;
+    }
+    // Whether an EXISTS kept a sub-plan may be hashed: its WHERE's arms that
+    // name the level around it all equalities of one side naming it (and
+    // nothing of the EXISTS's own items nor a sub-select) to one that does
+    // not, one at least, and nothing else of it names that level.
+    bool hashable(const PgQuery__SelectStmt* q, const QSet<int>& planned, const LevelParts& sub, bool rest) const {
+        QSet<int> named;
+        names(q->where_clause, planned, &named);
+        if (named.contains(-1)) return true;  // a star: taken as the worst
+        if (rest) return false;
+        bool any = false;
+        QVector<const PgQuery__Node*> arms;
+        andArms(q->where_clause, &arms);
+        for (const PgQuery__Node* arm : arms) {
+            if (!names(arm, planned)) continue;
+            if (!isOperator(arm, "=") || !arm->a_expr->lexpr) return false;
+            const bool left = names(arm->a_expr->lexpr, planned);
+            const PgQuery__Node* outer = left ? arm->a_expr->lexpr : arm->a_expr->rexpr;
+            const PgQuery__Node* inner = left ? arm->a_expr->rexpr : arm->a_expr->lexpr;
+            if (names(inner, planned) || names(outer, sub.items) || hasSubLink(&outer->base)) return false;
+            any = true;
+        }
+        return any;
     }
     // A level's own nodes that may hold work_mem, and its HAVING copied
     // into WHERE when it has no GROUP BY (subquery_planner).
@@ -754,6 +949,7 @@ private:
         QVector<Item> items;
         Names outputs;
         bool shopTablesOnly = true;  // every item a shop table named as such
+        QVector<const PgQuery__Node*> on;  // the ON of its joins
     };
     struct Cte {
         QByteArray name;
@@ -764,6 +960,11 @@ private:
         const void* simple = nullptr;
     };
     QVector<Level> m_levels;  // the levels around the part walked, innermost last
+    static QSet<int> itemIds(const Level& level) {
+        QSet<int> ids;
+        for (const Item& it : level.items) ids.insert(it.id);
+        return ids;
+    }
     QVector<Cte> m_ctes;      // the WITH queries around it
     int m_likeText = 0;       // inside a LIKE's text side
     int m_likes = 0;          // the statement's LIKEs so far
@@ -1000,6 +1201,8 @@ private:
             }
             level->items += join.items;
             level->shopTablesOnly = level->shopTablesOnly && join.shopTablesOnly;
+            level->on += join.on;
+            if (j->quals) level->on << j->quals;
             return;
         }
         default:
@@ -1178,9 +1381,13 @@ private:
             if (ok()) {
                 const int depth = int(m_levels.size()) - 1;
                 clauses(s->where_clause, depth);
-                existsJoined(s->where_clause, depth);
                 LevelShape shape;
-                if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) shape = fromShape(s->from_clause, s->n_from_clause, 0);
+                if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) {
+                    const Level& own = m_levels.last();
+                    recordParts(&s->base, itemIds(own), s->where_clause, own.on, s->from_clause, s->n_from_clause);
+                    shape = fromShape(s->from_clause, s->n_from_clause, 0, &s->base);
+                    shape.keys += keysAmong(armsOf(s->where_clause, own.on), m_parts.value(&s->base).items);
+                }
                 levelNodes(s, &shape);
                 minMaxPlans(s, depth, &shape);
                 m_shapes.insert(&s->base, shape);
@@ -1299,8 +1506,11 @@ private:
                                                          : reinterpret_cast<const PgQuery__DeleteStmt*>(m)->where_clause;
                         const int depth = int(m_levels.size()) - 1;
                         clauses(where, depth);
-                        existsJoined(where, depth);
-                        m_shapes.insert(m, fromShape(*from, *n, 1));
+                        const Level& own = m_levels.last();
+                        recordParts(m, itemIds(own), where, own.on, *from, *n);
+                        LevelShape shape = fromShape(*from, *n, 1, m);
+                        shape.keys += keysAmong(armsOf(where, own.on), m_parts.value(m).items);
+                        m_shapes.insert(m, shape);
                     }
                     m_levels.pop_back();
                 }
@@ -1837,12 +2047,16 @@ Checked read(const Scanned& s) {
                   st->node_case == PG_QUERY__NODE__NODE_DELETE_STMT;
     walk.message(&tree->base);
     // What PostgreSQL plans from the text, before it runs.
+    if (walk.refusal.isEmpty()) walk.joinSublinks();
     if (walk.refusal.isEmpty()) {
+        c.joinKeys = walk.joinKeys();
         const auto planned = walk.planned(&st->base);
         c.planned = planned.nodes;
         c.subPlans = planned.subPlans;
         c.held = planned.held + planned.nodes * kNodeBytes;
-        if (c.planned > kMaxPlanned)
+        if (c.joinKeys > kMaxJoinKeys)
+            walk.refusal = QStringLiteral("语句过于复杂（一个联接中表之间的等式超过 %1 个）").arg(kMaxJoinKeys);
+        else if (c.planned > kMaxPlanned)
             walk.refusal = QStringLiteral("语句过于复杂（计划中的表达式超过 %1 个节点）").arg(qint64(kMaxPlanned));
         else if (c.held > kMaxHeld - pgcost::kMaxRowMemory)  // a row's own values are held besides
             walk.refusal = QStringLiteral("语句过于复杂（计划可能占用超过 %1 MB 内存）").arg(qint64(kMaxHeld / kMiB));

@@ -36,6 +36,7 @@ struct Checked {
     double planned = 0;       // the nodes PostgreSQL's planner makes of it (a merged sub-select's outputs copied)
     double subPlans = 0;      // the sub-plans PostgreSQL makes of it, every copy its own
     double held = 0;          // the bytes its plan may hold in one database process until it ends (planning too)
+    int joinKeys = 0;         // the most equalities between the relations of one join problem
 };
 
 // The answer to the values sent for a checked text: empty when they may
