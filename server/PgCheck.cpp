@@ -386,7 +386,7 @@ public:
     int joinKeys() const {
         int most = 0;
         for (auto it = m_shapes.cbegin(); it != m_shapes.cend(); ++it)
-            if (!m_merged.contains(it.key())) most = std::max(most, it->keys);
+            if (!m_merged.contains(it.key()) && !m_existsJoined.contains(it.key())) most = std::max(most, it->keys);
         return most;
     }
 
@@ -425,11 +425,12 @@ private:
     QHash<const void*, LevelShape> m_shapes;  // by the SelectStmt, UpdateStmt or DeleteStmt
     QSet<const void*> m_merged;               // sub-selects the planner merges into their level
     QSet<const void*> m_joined;               // EXISTS the planner makes a join
-    QHash<const void*, const void*> m_mergedInto;  // a merged sub-select: the level it is merged into
+    QHash<const void*, const void*> m_mergedInto;  // a merged sub-select or joined EXISTS: the level it is planned in
+    QSet<const void*> m_existsJoined;         // the selects of the EXISTS made joins, planned in their level's problem
     QSet<const void*> m_fromSelects;          // sub-selects and WITH queries named in FROM
 
     double levelHeld(const ProtobufCMessage* m) const {
-        if (m_merged.contains(m)) return 0;
+        if (m_merged.contains(m) || m_existsJoined.contains(m)) return 0;
         const auto it = m_shapes.constFind(m);
         if (it == m_shapes.constEnd()) return kLevelBytes;
         double held = kLevelBytes + it->nodes * kWorkMem + joinSearch(it->top);
@@ -743,7 +744,7 @@ private:
     void joinInto(const void* into, const void* exists, int keys) {
         const LevelShape s = m_shapes.value(exists);
         LevelShape& t = m_shapes[into];
-        m_merged.insert(exists);
+        m_existsJoined.insert(exists);
         m_mergedInto.insert(exists, into);
         t.problems += s.problems;
         t.relations += s.relations;
@@ -2054,12 +2055,13 @@ Checked read(const Scanned& s) {
         c.planned = planned.nodes;
         c.subPlans = planned.subPlans;
         c.held = planned.held + planned.nodes * kNodeBytes;
-        if (c.joinKeys > kMaxJoinKeys)
-            walk.refusal = QStringLiteral("语句过于复杂（一个联接中表之间的等式超过 %1 个）").arg(kMaxJoinKeys);
-        else if (c.planned > kMaxPlanned)
+        if (c.planned > kMaxPlanned)
             walk.refusal = QStringLiteral("语句过于复杂（计划中的表达式超过 %1 个节点）").arg(qint64(kMaxPlanned));
         else if (c.held > kMaxHeld - pgcost::kMaxRowMemory)  // a row's own values are held besides
             walk.refusal = QStringLiteral("语句过于复杂（计划可能占用超过 %1 MB 内存）").arg(qint64(kMaxHeld / kMiB));
+        // The planning of more keys grows past the table of joinSearch.
+        else if (c.joinKeys > kMaxJoinKeys)
+            walk.refusal = QStringLiteral("语句过于复杂（一个联接中表之间的等式超过 %1 个）").arg(kMaxJoinKeys);
     }
     if (!walk.refusal.isEmpty()) {
         c.refusal = walk.refusal;
