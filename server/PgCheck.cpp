@@ -349,6 +349,10 @@ public:
             if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_IN) p.nodes += again.value(e->lexpr) + 1;
         } else if (d == &pg_query__sub_link__descriptor) {
             if (!m_joined.contains(m)) p.subPlans += 1;
+        } else if (d == &pg_query__with_clause__descriptor) {
+            // A recursive WITH query is planned as a sub-plan of its own (a CTE scan's).
+            const auto* w = reinterpret_cast<const PgQuery__WithClause*>(m);
+            if (w->recursive) p.subPlans += double(w->n_ctes);
         } else if (d == &pg_query__select_stmt__descriptor || d == &pg_query__update_stmt__descriptor ||
                    d == &pg_query__delete_stmt__descriptor) {
             p.held += levelHeld(m);
@@ -827,6 +831,18 @@ private:
         pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = callsStable(c); });
         return found;
     }
+    // Whether a part is made of constants and immutable functions only: no column, sub-select,
+    // aggregate or current_schema (eval_const_expressions folds it).
+    static bool constantOnly(const ProtobufCMessage* m) {
+        if (!m) return true;
+        if (m->descriptor == &pg_query__column_ref__descriptor || m->descriptor == &pg_query__sub_link__descriptor) return false;
+        if (m->descriptor == &pg_query__func_call__descriptor &&
+            (aggregateCall(reinterpret_cast<const PgQuery__FuncCall*>(m)) || callsStable(m)))
+            return false;
+        bool constant = true;
+        pgtree::eachField(m, {}, [&] { return constant; }, [&](const ProtobufCMessage* c) { constant = constantOnly(c); });
+        return constant;
+    }
     // Whether a part names the level's columns once PostgreSQL folds it: a COALESCE ends at its
     // first literal or value, cast or not (eval_const_expressions; a value is a constant to a plan
     // made for it).
@@ -877,6 +893,8 @@ private:
                 if (bare && ((bare->node_case == PG_QUERY__NODE__NODE_A_CONST && !bare->a_const->isnull) ||
                              bare->node_case == PG_QUERY__NODE__NODE_PARAM_REF))
                     return false;
+                // Folded to a constant (of immutable functions of constants), taken as one not null.
+                if (bare && bare->node_case != PG_QUERY__NODE__NODE_A_CONST && constantOnly(&a->base)) return false;
             }
             return false;
         }
