@@ -556,7 +556,8 @@ private:
     }
 
     // The clauses ANDed into a WHERE or ON of the level at depth: each one
-    // on a UNION ALL's outputs is copied into each branch
+    // on a UNION ALL's outputs (or on nothing, the union the level's one
+    // relation) is copied into each branch
     // (apply_child_basequals, set_append_rel_size); of an OR naming more
     // than one relation, the parts of each arm that name only a relation
     // named in every arm are evaluated again at its scan
@@ -572,6 +573,9 @@ private:
                 if (a.item < 0) star = true;
                 else items.insert(a.item);
             });
+            // A clause naming none of them (a pseudo-constant) is the one relation's of a level of one.
+            if (items.isEmpty() && depth < m_levels.size() && m_levels.at(depth).items.size() == 1)
+                items.insert(m_levels.at(depth).items.first().id);
             double copies = 0;
             for (const int id : items) copies += m_branches.value(id);
             if (copies > 0) copiedInPlan[arm] += copies;

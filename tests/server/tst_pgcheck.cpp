@@ -1079,6 +1079,8 @@ private slots:
             << 0.0 << 0.0 << memory;
         QTest::newRow("UNION ALL of 8 branches under 10 terms") << branches(8, 10) << 1020.0 << 0.0 << "";
         QTest::newRow("UNION ALL of 8 branches under 1,500 terms") << branches(8, 1500) << 0.0 << 0.0 << nodes;
+        QTest::newRow("UNION ALL of 8 branches under a clause naming none of them")
+            << branches(8, 1).replace(QStringLiteral("u.v <> 0"), QStringLiteral("CAST(? AS numeric) IN (1, 2, 3)")) << 128.0 << 0.0 << "";
         QTest::newRow("UNION ALL of 9 branches: a shape the shop never writes")
             << branches(9, 1) << 0.0 << 0.0 << QStringLiteral("语句中有不支持的写法（超过 8 个分支的 UNION ALL）");
         QTest::newRow("4 DISTINCT aggregates") << fourDistinct << 34.0 << 0.0 << "";
