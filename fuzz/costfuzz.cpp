@@ -1015,7 +1015,10 @@ PlanCount countPlan(PGconn* own, const QByteArray& sql, int values) {
         ++out.nodes;
         if (name == "SUBPLAN") {
             const qsizetype at = g_notice.indexOf(":plan_id ", j);
-            if (at > 0) plans.insert(g_notice.mid(at + 9, 8).split(' ').first());
+            // The print breaks its lines anywhere: the id is the digits.
+            qsizetype end = at + 9;
+            while (end < n && std::isdigit(static_cast<unsigned char>(s[end]))) ++end;
+            if (at > 0) plans.insert(g_notice.mid(at + 9, end - at - 9));
         }
     }
     out.subPlans = plans.size();
