@@ -1163,7 +1163,8 @@ int main(int argc, char** argv) {
         std::printf("%s; ran in %.1f ms (planned %.1f), backend grew %.1f MB (planned %.1f, held %.1f); "
                     "plan nodes %.0f (counted %.0f), sub-plans %.0f (counted %.0f)%s; %s\n",
                     why.isEmpty() ? "accepted" : qPrintable(why), ns / 1e6, planned.work / 1e6,
-                    (peakBytes(pid) - before) / 1048576, planned.memory / 1048576, checked->held / 1048576, plan.nodes,
+                    (peakBytes(pid) - before) / 1048576, planned.memory / 1048576,
+                    (checked->held + pgcheck::foldedValues(*checked, values)) / 1048576, plan.nodes,
                     checked->planned, plan.subPlans, checked->subPlans, plan.ok ? "" : " (no plan read)",
                     PQresultErrorMessage(r));
         PQclear(r);
@@ -1255,11 +1256,13 @@ int main(int argc, char** argv) {
         if (plan.ok && plan.subPlans > 0)
             worstSubPlans.offer(plan.subPlans / std::max(checked->subPlans, 1.0), s.sql, s.values,
                                 QStringLiteral("%1 sub-plans, counted %2").arg(plan.subPlans).arg(checked->subPlans));
+        // The plan holds the values folded into it besides.
+        const double held = checked->held + pgcheck::foldedValues(*checked, s.values);
         if (checked->held > 0 && grown >= kMemoryFloor)
-            worstHeld.offer(grown / (checked->held + planned.memory), s.sql, s.values,
+            worstHeld.offer(grown / (held + planned.memory), s.sql, s.values,
                             QStringLiteral("%1 MB, held %2 MB, row memory %3 MB")
                                 .arg(grown / 1048576, 0, 'f', 1)
-                                .arg(checked->held / 1048576, 0, 'f', 1)
+                                .arg(held / 1048576, 0, 'f', 1)
                                 .arg(planned.memory / 1048576, 0, 'f', 1));
         QStringList found, classes;
         if (ns > kSlowNs) {
@@ -1267,15 +1270,15 @@ int main(int argc, char** argv) {
             classes << QStringLiteral("time");
         }
         // What the plan holds (Checked::held) is held besides the row's own.
-        if (grown > kMaxMemory + std::max(checked->held, 0.0) || guard.ended > endedBefore) {
+        if (grown > kMaxMemory + std::max(held, 0.0) || guard.ended > endedBefore) {
             found << QStringLiteral("%1 MB%2").arg(grown / 1048576, 0, 'f', 0).arg(guard.ended > endedBefore ? QStringLiteral(" (ended by the guard)") : QString());
             classes << QStringLiteral("row memory");
         }
         // The process holds the plan's and the row's own values (the values sent, their copies) at once.
-        if (checked->held > 0 && grown > checked->held + planned.memory + kHeldFloor) {
+        if (checked->held > 0 && grown > held + planned.memory + kHeldFloor) {
             found << QStringLiteral("%1 MB over held %2 MB and row memory %3 MB")
                          .arg(grown / 1048576, 0, 'f', 0)
-                         .arg(checked->held / 1048576, 0, 'f', 1)
+                         .arg(held / 1048576, 0, 'f', 1)
                          .arg(planned.memory / 1048576, 0, 'f', 1);
             classes << QStringLiteral("held");
         }

@@ -123,6 +123,14 @@ constexpr double kJoinSearch[] = {0, 0, 1.0, 1.0, 1.25, 3.2, 7, 18, 52, 155, 467
 constexpr int kCollapseLimit = 8;  // from_collapse_limit, join_collapse_limit (PostgreSQL's default)
 constexpr int kMaxJoinKeys = 8;
 constexpr double kMaxHeld = 512 * kMiB;
+// PostgreSQL folds the values sent into the plan made for them, a constant
+// for every copy of the part that names one, and keeps some three copies of
+// each (measured: a 4-value IN list of 1 MB values in a sub-select named 8
+// times, its WHERE planned again for a max, grew the process 171.5 MB, 2.7
+// times the 64 MB of its 16 copies; 196 MB, 3.1 times, as equalities; named
+// 26 times, 533 MB). The first copy is the row's (PgCost.cpp kValueHeld);
+// each other is counted with the plan.
+constexpr double kFoldedCopies = 3.5;
 
 double joinSearch(int relations) {
     const int n = std::max(0, relations);
@@ -305,13 +313,19 @@ public:
     // in its process until the statement ends (planning too).
     struct Planned {
         double nodes = 0, subPlans = 0, held = 0;
+        QHash<int, double> values;  // each value sent: its copies in the plan
         Planned& operator+=(const Planned& o) {
             nodes += o.nodes;
             subPlans += o.subPlans;
             held += o.held;
+            for (auto it = o.values.cbegin(); it != o.values.cend(); ++it) values[it.key()] += it.value();
             return *this;
         }
-        Planned times(double k) const { return {nodes * k, subPlans * k, held * k}; }
+        Planned times(double k) const {
+            Planned p{nodes * k, subPlans * k, held * k, values};
+            for (double& v : p.values) v *= k;
+            return p;
+        }
     };
     // Each node of the tree counted as the planner holds it: a reference to
     // a sub-select's or WITH query's output as a copy of what makes it (of
@@ -336,6 +350,7 @@ public:
         Planned p;
         p.nodes = node ? 1 : 0;
         const ProtobufCMessageDescriptor* d = m->descriptor;
+        if (d == &pg_query__param_ref__descriptor) p.values.insert(reinterpret_cast<const PgQuery__ParamRef*>(m)->number, 1);
         // A sub-select merged into its level: its outputs are planned where
         // they are named, as copies, and nowhere else.
         const void* outputs = nullptr;
@@ -361,9 +376,14 @@ public:
             if (const auto it = m_shapes.constFind(m); it != m_shapes.constEnd() && !it->minMax.isEmpty()) {
                 const Planned where = planned(it->where ? &it->where->base : nullptr);
                 for (const PgQuery__Node* arg : it->minMax) {
+                    const Planned a = planned(&arg->base);
                     p.subPlans += 1;
-                    p.nodes += where.nodes + 2 * planned(&arg->base).nodes + 3;
+                    p.nodes += where.nodes + 2 * a.nodes + 3;
                     p.held += kLevelBytes + kWorkMem;
+                    Planned copied;
+                    copied.values = where.values;
+                    copied += a.times(2);
+                    for (auto v = copied.values.cbegin(); v != copied.values.cend(); ++v) p.values[v.key()] += v.value();
                 }
             }
         }
@@ -2077,6 +2097,11 @@ Checked read(const Scanned& s) {
         c.planned = planned.nodes;
         c.subPlans = planned.subPlans;
         c.held = planned.held + planned.nodes * kNodeBytes;
+        for (auto it = planned.values.cbegin(); it != planned.values.cend(); ++it)
+            if (it.key() >= 1 && it.value() > 1) {
+                if (c.valueCopies.size() < it.key()) c.valueCopies.resize(it.key());
+                c.valueCopies[it.key() - 1] = it.value();
+            }
         if (c.planned > kMaxPlanned)
             walk.refusal = QStringLiteral("语句过于复杂（计划中的表达式超过 %1 个节点）").arg(qint64(kMaxPlanned));
         else if (c.held > kMaxHeld - pgcost::kMaxRowMemory)  // a row's own values are held besides
@@ -2295,7 +2320,23 @@ QString patternRefusal(const QVariant& value, char32_t escape) {
 
 std::shared_ptr<const Checked> check(const QString& sql) { return store().get(sql); }
 
+double foldedValues(const Checked& c, const QVariantList& values) {
+    double bytes = 0;
+    for (int i = 0; i < c.valueCopies.size() && i < values.size(); ++i) {
+        if (c.valueCopies.at(i) <= 1) continue;
+        const QVariant& v = values.at(i);
+        const double size = v.typeId() == QMetaType::QString      ? double(static_cast<const QString*>(v.constData())->toUtf8().size())
+                            : v.typeId() == QMetaType::QByteArray ? double(static_cast<const QByteArray*>(v.constData())->size())
+                                                                  : 20.0;
+        bytes += size * (c.valueCopies.at(i) - 1) * kFoldedCopies;
+    }
+    return bytes;
+}
+
 QString valuesRefusal(const Checked& c, const QVariantList& values) {
+    // The values are folded into the plan, as often as it copies them.
+    if (c.held + foldedValues(c, values) > kMaxHeld - pgcost::kMaxRowMemory)
+        return QStringLiteral("语句过于复杂（计划可能占用超过 %1 MB 内存）").arg(qint64(kMaxHeld / kMiB));
     for (const int n : c.patternValues) {
         const QString refused = n <= values.size() ? patternRefusal(values.at(n - 1), c.patternEscape) : QString();
         if (!refused.isEmpty()) return refused;

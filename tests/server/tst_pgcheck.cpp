@@ -403,6 +403,13 @@ private slots:
         QTest::newRow("a short number stored as text")
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric) * 100 AS text) WHERE ID = 0" << QVariantList{QStringLiteral("1.5")}
             << "" << "0";
+        // The values are folded into the plan in every copy of what names them: an IN list of four
+        // values in a sub-select named 26 times (PostgreSQL's own "out of memory" past 600 MB).
+        const QString folded = "WITH w AS (SELECT (SELECT max(q.C_BeiZhu) FROM {T} q WHERE q.C_BeiZhu IN ('v0', ?, ?, ?, ?)) AS v) SELECT " +
+                               QStringList(26, QStringLiteral("length(CAST(w.v AS text))")).join(QStringLiteral(" + ")) + " FROM w";
+        QTest::newRow("values folded into 26 copies, 1 MB each")
+            << folded << QVariantList(4, QString(1 << 20, QLatin1Char('a'))) << QStringLiteral("语句过于复杂（计划可能占用超过 512 MB 内存）") << "";
+        QTest::newRow("values folded into 26 copies, short") << folded << QVariantList(4, QStringLiteral("v")) << "" << "";
     }
 
     // No statement stores a text longer than a workstation may store, by
