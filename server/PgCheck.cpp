@@ -867,6 +867,18 @@ private:
         pgtree::eachField(m, {}, [&] { return constant; }, [&](const ProtobufCMessage* c) { constant = constantOnly(c); });
         return constant;
     }
+    // Whether a constant part may fold to NULL: a NULL, a NULLIF or a CASE in it.
+    static bool mayBeNull(const ProtobufCMessage* m) {
+        if (!m) return false;
+        if (m->descriptor == &pg_query__case_expr__descriptor) return true;
+        if (m->descriptor == &pg_query__a__expr__descriptor &&
+            reinterpret_cast<const PgQuery__AExpr*>(m)->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF)
+            return true;
+        if (m->descriptor == &pg_query__a__const__descriptor && reinterpret_cast<const PgQuery__AConst*>(m)->isnull) return true;
+        bool found = false;
+        pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = mayBeNull(c); });
+        return found;
+    }
     // Whether a part names the level's columns once PostgreSQL folds it: a COALESCE ends at its
     // first literal or value, cast or not (eval_const_expressions; a value is a constant to a plan
     // made for it).
@@ -893,7 +905,7 @@ private:
             const auto nullOrValue = [&](const PgQuery__Node* a) {
                 while (a && a->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) a = a->type_cast->arg;
                 null = null || (a && ((a->node_case == PG_QUERY__NODE__NODE_A_CONST && a->a_const->isnull) ||
-                                      a->node_case == PG_QUERY__NODE__NODE_PARAM_REF));
+                                      a->node_case == PG_QUERY__NODE__NODE_PARAM_REF || (constantOnly(&a->base) && mayBeNull(&a->base))));
             };
             if (m->descriptor == &pg_query__func_call__descriptor) {
                 const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
