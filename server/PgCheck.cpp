@@ -940,6 +940,18 @@ private:
     }
     void minMaxPlans(const PgQuery__SelectStmt* s, int depth, LevelShape* shape) const {
         const Level& level = m_levels.last();
+        // An argument the WHERE equates to what names nothing of the level: a sort key of one
+        // value (an equivalence class with a constant), which any path gives.
+        QVector<const PgQuery__Node*> arms;
+        andArms(s->where_clause, &arms);
+        const auto equatedToValue = [&](const PgQuery__Node* a) {
+            for (const PgQuery__Node* arm : arms) {
+                if (!isOperator(arm, "=") || !arm->a_expr->lexpr || !arm->a_expr->rexpr) continue;
+                for (auto [side, other] : {std::pair{arm->a_expr->lexpr, arm->a_expr->rexpr}, std::pair{arm->a_expr->rexpr, arm->a_expr->lexpr}})
+                    if (sameMessage(&side->base, &a->base) && !namesLevel(other, depth) && !hasSubLink(&other->base)) return true;
+            }
+            return false;
+        };
         if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE || s->n_group_clause || s->with_clause || s->n_from_clause != 1 ||
             s->from_clause[0]->node_case != PG_QUERY__NODE__NODE_RANGE_VAR || level.items.size() != 1 ||
             !level.items[0].shopTable)
@@ -952,7 +964,7 @@ private:
             const PgQuery__Node* a = f->args[0];
             const PgQuery__Node* bare = castTo(a, "text") ? a->type_cast->arg : a;
             const bool column = bare && bare->node_case == PG_QUERY__NODE__NODE_COLUMN_REF;
-            return !callsStable(&a->base) && (column || !namesLevelFolded(&a->base, depth));
+            return !callsStable(&a->base) && (column || !namesLevelFolded(&a->base, depth) || equatedToValue(a));
         };
         QVector<const PgQuery__FuncCall*> aggs;
         bool all = true;

@@ -1126,6 +1126,8 @@ private slots:
         QTest::newRow("min of a CASE folded to its first result: an initplan")
             << "SELECT min(CASE WHEN 1 = 1 THEN 'a' ELSE C_BeiZhu END) FROM {T}" << 35.0 << 1.0 << "";
         QTest::newRow("max of a text joined to NULL: an initplan") << "SELECT max(C_BeiZhu || NULL) FROM {T}" << 23.0 << 1.0 << "";
+        QTest::newRow("max of an expression the WHERE equates to a value: an initplan")
+            << "SELECT max(CAST(C_BeiZhu AS numeric)) FROM {T} WHERE CAST(C_BeiZhu AS numeric) = ?" << 39.0 << 1.0 << "";
         QTest::newRow("max of a division by a NULLIF of constants: an initplan")
             << "SELECT max(CAST(C_BeiZhu AS numeric) / NULLIF(CAST('1' AS numeric), CAST('1' AS numeric))) FROM {T}" << 59.0 << 1.0 << "";
         QTest::newRow("max of a text joined to a value, sent NULL: an initplan")
