@@ -8,8 +8,9 @@
 // second a row may take; a backend grown past what one row may hold (and
 // the plan, Checked::held, when that is counted), or past Checked::held +
 // the row's memory + 16 MiB when that is counted; plan nodes over
-// 2 x Checked::planned + 200; sub-plans over Checked::subPlans when that is
-// counted; a text stored over the stored bound. It prints what it tried,
+// 2 x Checked::planned + 200; sub-plans over Checked::subPlans; a text
+// stored over the stored bound; PostgreSQL's "out of memory" under the
+// cluster's address-space limit. It prints what it tried,
 // the refusals by class, the findings and the largest measured-to-counted
 // ratio of each measure.
 //
@@ -201,7 +202,7 @@ public:
         m_forms.clear();
         m_alias = 0;
         Statement s;
-        switch (pick(24)) {
+        switch (pick(27)) {
         case 0: case 1: s.sql = selectOfReferences(); break;
         case 2: s.sql = QStringLiteral("SELECT %1 AS a, %2 AS b").arg(any(3), any(3)); break;
         case 3: s.sql = withQuery(); break;
@@ -221,6 +222,8 @@ public:
         case 19: case 20: s.sql = nested(); break;
         case 21: s.sql = tableRead(); break;
         case 22: s.sql = chain(); break;
+        case 23: case 24: s.sql = joinKeys(); break;
+        case 25: s.sql = existsNest(); break;
         default: {
             const QString f = from(kTables[0], QStringLiteral("t"));
             const QString a = any(3);
@@ -737,6 +740,101 @@ private:
         return sql;
     }
 
+    // Joins of many keys: NATURAL and USING over copies of a table, and
+    // comma lists of copies whose equalities make one pair's keys, a chain
+    // of neighbours', a clique's or classes of columns equal over every
+    // copy (equivclass.c merges them), or an EXISTS's made a join; as many
+    // as a join problem may have, or a few more.
+    QString joinKeys() {
+        form("join-keys");
+        m_scope.clear();
+        const Table& t = table();
+        const int n = 2 + pick(chance(50) ? 3 : 10);
+        const int k = 1 + pick(chance(70) ? 8 : 16);
+        QStringList items, on;
+        for (int i = 0; i < n; ++i) items << from(t, QStringLiteral("k%1").arg(i));
+        // A key: two copies' IDs with an offset (no class merges them), or a column alike.
+        const auto key = [&](int a, int b, int j) {
+            return chance(50) || j >= t.columns.size()
+                       ? QStringLiteral("k%1.ID + %3 = k%2.ID + %3").arg(a).arg(b).arg(j)
+                       : QStringLiteral("k%1.%3 = k%2.%3").arg(a).arg(b).arg(t.columns.at(j));
+        };
+        QString sql;
+        switch (pick(7)) {
+        case 0:
+            form("natural");
+            sql = QStringLiteral("SELECT count(*) AS c FROM %1").arg(items.join(QStringLiteral(" NATURAL JOIN ")));
+            break;
+        case 1: {
+            form("using");
+            QStringList using_;
+            for (int j = 0; j < std::min(k, int(t.columns.size())); ++j) using_ << t.columns.at(j);
+            sql = QStringLiteral("SELECT count(*) AS c FROM %1").arg(items.first());
+            for (int i = 1; i < n; ++i) sql += QStringLiteral(" JOIN %1 USING (%2)").arg(items.at(i), using_.join(QStringLiteral(", ")));
+            break;
+        }
+        case 2:
+            form("keys-pair");
+            for (int j = 0; j < k; ++j) on << key(0, 1, j);
+            break;
+        case 3:
+            form("keys-chain");
+            for (int i = 0; i + 1 < n; ++i)
+                for (int j = 0; j < std::max(1, k / (n - 1)); ++j) on << key(i, i + 1, j);
+            break;
+        case 4:
+            form("keys-clique");
+            for (int a = 0; a < n && on.size() < k; ++a)
+                for (int b = a + 1; b < n && on.size() < k; ++b) on << key(a, b, pick(4));
+            break;
+        case 5:
+            form("keys-class");
+            for (int j = 0; j < t.columns.size() && on.size() < k; ++j)
+                for (int i = 1; i < n; ++i) on << QStringLiteral("k0.%1 = k%2.%1").arg(t.columns.at(j)).arg(i);
+            break;
+        default: {
+            form("keys-exists");
+            QStringList inner;
+            for (int j = 0; j < k; ++j) inner << key(0, n - 1, j);
+            const QString last = items.takeLast();
+            on << QStringLiteral("%1EXISTS (SELECT 1 FROM %2 WHERE %3)")
+                      .arg(chance(30) ? QStringLiteral("NOT ") : QString(), last, inner.join(QStringLiteral(" AND ")));
+            for (int i = 0; i + 2 < n; ++i) on << key(i, i + 1, 0);
+            break;
+        }
+        }
+        if (sql.isEmpty()) {
+            sql = QStringLiteral("SELECT count(*) AS c FROM %1").arg(items.join(QStringLiteral(", ")));
+            if (!on.isEmpty()) sql += QStringLiteral(" WHERE ") + on.join(QStringLiteral(" AND "));
+        }
+        m_scope.clear();
+        return sql;
+    }
+
+    // An EXISTS in an EXISTS whose inner EXISTS names the query two levels
+    // out (and the one between, or not): kept a sub-plan, hashed, or joins.
+    QString existsNest() {
+        form("exists-nest");
+        m_scope.clear();
+        const Table& t = table();
+        const QString c = t.columns.at(pick(int(t.columns.size())));
+        const QString d = t.columns.at(pick(int(t.columns.size())));
+        const auto nest = [&](int i) {
+            const QString inner = chance(50) ? QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 z%2 WHERE z%2.%3 = y%2.%3 AND z%2.%4 = o.%4)")
+                                                   .arg(QLatin1String(t.name)).arg(i).arg(c, d)
+                                             : QStringLiteral("y%1.%2 = o.%2").arg(i).arg(d);
+            return QStringLiteral("%1EXISTS (SELECT 1 FROM %2 x%3 WHERE x%3.%4 = o.%4 AND %5EXISTS (SELECT 1 FROM %2 y%3 WHERE %6%7))")
+                .arg(chance(30) ? QStringLiteral("NOT ") : QString(), QLatin1String(t.name)).arg(i)
+                .arg(c, chance(30) ? QStringLiteral("NOT ") : QString(),
+                     chance(70) ? QStringLiteral("y%1.%2 = x%1.%2 AND ").arg(i).arg(c) : QString(), inner);
+        };
+        QStringList where;
+        const int n = 1 + pick(4);
+        for (int i = 0; i < n; ++i) where << nest(i);
+        m_scope.clear();
+        return QStringLiteral("SELECT count(*) AS c FROM %1 o WHERE %2").arg(QLatin1String(t.name), where.join(QStringLiteral(" AND ")));
+    }
+
     // Each level's test names the level under it once in the text; the
     // parser copies it (BETWEEN's left side twice, IN's once per column).
     QString chain() {
@@ -917,7 +1015,10 @@ PlanCount countPlan(PGconn* own, const QByteArray& sql, int values) {
         ++out.nodes;
         if (name == "SUBPLAN") {
             const qsizetype at = g_notice.indexOf(":plan_id ", j);
-            if (at > 0) plans.insert(g_notice.mid(at + 9, 8).split(' ').first());
+            // The print breaks its lines anywhere: the id is the digits.
+            qsizetype end = at + 9;
+            while (end < n && std::isdigit(static_cast<unsigned char>(s[end]))) ++end;
+            if (at > 0) plans.insert(g_notice.mid(at + 9, end - at - 9));
         }
     }
     out.subPlans = plans.size();
@@ -1062,7 +1163,8 @@ int main(int argc, char** argv) {
         std::printf("%s; ran in %.1f ms (planned %.1f), backend grew %.1f MB (planned %.1f, held %.1f); "
                     "plan nodes %.0f (counted %.0f), sub-plans %.0f (counted %.0f)%s; %s\n",
                     why.isEmpty() ? "accepted" : qPrintable(why), ns / 1e6, planned.work / 1e6,
-                    (peakBytes(pid) - before) / 1048576, planned.memory / 1048576, checked->held / 1048576, plan.nodes,
+                    (peakBytes(pid) - before) / 1048576, planned.memory / 1048576,
+                    (checked->held + pgcheck::foldedValues(*checked, values)) / 1048576, plan.nodes,
                     checked->planned, plan.subPlans, checked->subPlans, plan.ok ? "" : " (no plan read)",
                     PQresultErrorMessage(r));
         PQclear(r);
@@ -1117,6 +1219,8 @@ int main(int argc, char** argv) {
         if (guard.ended > endedBefore) grown = std::max(grown, guard.endedBytes - before);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
         const QByteArray error = ok ? QByteArray() : QByteArray(PQresultErrorMessage(r)).trimmed();
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const bool outOfMemory = state && std::strcmp(state, "53200") == 0;
         PQclear(r);
         double stored = 0;
         if (checked->writes) {
@@ -1152,11 +1256,13 @@ int main(int argc, char** argv) {
         if (plan.ok && plan.subPlans > 0)
             worstSubPlans.offer(plan.subPlans / std::max(checked->subPlans, 1.0), s.sql, s.values,
                                 QStringLiteral("%1 sub-plans, counted %2").arg(plan.subPlans).arg(checked->subPlans));
+        // The plan holds the values folded into it besides.
+        const double held = checked->held + pgcheck::foldedValues(*checked, s.values);
         if (checked->held > 0 && grown >= kMemoryFloor)
-            worstHeld.offer(grown / (checked->held + planned.memory), s.sql, s.values,
+            worstHeld.offer(grown / (held + planned.memory), s.sql, s.values,
                             QStringLiteral("%1 MB, held %2 MB, row memory %3 MB")
                                 .arg(grown / 1048576, 0, 'f', 1)
-                                .arg(checked->held / 1048576, 0, 'f', 1)
+                                .arg(held / 1048576, 0, 'f', 1)
                                 .arg(planned.memory / 1048576, 0, 'f', 1));
         QStringList found, classes;
         if (ns > kSlowNs) {
@@ -1164,15 +1270,15 @@ int main(int argc, char** argv) {
             classes << QStringLiteral("time");
         }
         // What the plan holds (Checked::held) is held besides the row's own.
-        if (grown > kMaxMemory + std::max(checked->held, 0.0) || guard.ended > endedBefore) {
+        if (grown > kMaxMemory + std::max(held, 0.0) || guard.ended > endedBefore) {
             found << QStringLiteral("%1 MB%2").arg(grown / 1048576, 0, 'f', 0).arg(guard.ended > endedBefore ? QStringLiteral(" (ended by the guard)") : QString());
             classes << QStringLiteral("row memory");
         }
         // The process holds the plan's and the row's own values (the values sent, their copies) at once.
-        if (checked->held > 0 && grown > checked->held + planned.memory + kHeldFloor) {
+        if (checked->held > 0 && grown > held + planned.memory + kHeldFloor) {
             found << QStringLiteral("%1 MB over held %2 MB and row memory %3 MB")
                          .arg(grown / 1048576, 0, 'f', 0)
-                         .arg(checked->held / 1048576, 0, 'f', 1)
+                         .arg(held / 1048576, 0, 'f', 1)
                          .arg(planned.memory / 1048576, 0, 'f', 1);
             classes << QStringLiteral("held");
         }
@@ -1180,7 +1286,12 @@ int main(int argc, char** argv) {
             found << QStringLiteral("%1 plan nodes over counted %2").arg(plan.nodes).arg(checked->planned);
             classes << QStringLiteral("nodes");
         }
-        if (plan.ok && checked->subPlans > 0 && plan.subPlans > checked->subPlans) {
+        // PostgreSQL's own refusal under the cluster's address-space limit.
+        if (outOfMemory) {
+            found << QStringLiteral("out of memory");
+            classes << QStringLiteral("out of memory");
+        }
+        if (plan.ok && plan.subPlans > checked->subPlans) {
             found << QStringLiteral("%1 sub-plans over counted %2").arg(plan.subPlans).arg(checked->subPlans);
             classes << QStringLiteral("sub-plans");
         }

@@ -99,13 +99,38 @@ constexpr double kMaxPlanned = 1 << 15;
 // table is that, a quarter more. Every plan's level takes some 0.5 MB
 // besides (200 sub-plans of one table: 81 kB each), every expression node
 // a kB.
+//
+// And by every order of the keys between two of its inputs (joinpath.c
+// sort_inner_and_outer, match_unsorted_outer), in memory that grows about
+// as their square: 8 copies of the repair orders' table, 50,000 rows, its
+// 12 indexes, every pair equal on k columns (one equivalence class a
+// column), EXPLAIN's VmHWM growth: k = 2: 19.6 MB, 4: 37.6, 8: 134, 16: 393,
+// 23 (NATURAL JOIN): 785. The windows' statements have one equality between
+// two relations at most (953 texts the window tests send); a join problem
+// has at most kMaxJoinKeys equalities that name two of its relations or
+// more, whatever the equivalence classes make of them. Of such problems
+// the costliest form, by relations, is the keys between one pair and the
+// rest unjoined (every subset planned with them): 2: 0.5 MB, 3: 0.6, 4: 0.8,
+// 5: 1.3, 6: 2.6, 7: 6.3, 8: 17.4, 9: 50, 10: 149, 11: 442 (every pair
+// equal on classes of columns, 2: 0.8, 3: 0.8, 4: 1.0; chains and cliques
+// of distinct keys less): within the table but for 2 to 4 relations,
+// whose entries are those, a quarter more.
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kWorkMem = 4 * kMiB;
 constexpr double kLevelBytes = 0.5 * kMiB;
 constexpr double kNodeBytes = 1024;
-constexpr double kJoinSearch[] = {0, 0, 0.5, 0.7, 1.0, 3.2, 7, 18, 52, 155, 467, 1415, 8};  // MiB, by relations
+constexpr double kJoinSearch[] = {0, 0, 1.0, 1.0, 1.25, 3.2, 7, 18, 52, 155, 467, 1415, 8};  // MiB, by relations
 constexpr int kCollapseLimit = 8;  // from_collapse_limit, join_collapse_limit (PostgreSQL's default)
+constexpr int kMaxJoinKeys = 8;
 constexpr double kMaxHeld = 512 * kMiB;
+// PostgreSQL folds the values sent into the plan made for them, a constant
+// for every copy of the part that names one, and keeps some three copies of
+// each (measured: a 4-value IN list of 1 MB values in a sub-select named 8
+// times, its WHERE planned again for a max, grew the process 171.5 MB, 2.7
+// times the 64 MB of its 16 copies; 196 MB, 3.1 times, as equalities; named
+// 26 times, 533 MB). The first copy is the row's (PgCost.cpp kValueHeld);
+// each other is counted with the plan.
+constexpr double kFoldedCopies = 3.5;
 
 double joinSearch(int relations) {
     const int n = std::max(0, relations);
@@ -288,13 +313,19 @@ public:
     // in its process until the statement ends (planning too).
     struct Planned {
         double nodes = 0, subPlans = 0, held = 0;
+        QHash<int, double> values;  // each value sent: its copies in the plan
         Planned& operator+=(const Planned& o) {
             nodes += o.nodes;
             subPlans += o.subPlans;
             held += o.held;
+            for (auto it = o.values.cbegin(); it != o.values.cend(); ++it) values[it.key()] += it.value();
             return *this;
         }
-        Planned times(double k) const { return {nodes * k, subPlans * k, held * k}; }
+        Planned times(double k) const {
+            Planned p{nodes * k, subPlans * k, held * k, values};
+            for (double& v : p.values) v *= k;
+            return p;
+        }
     };
     // Each node of the tree counted as the planner holds it: a reference to
     // a sub-select's or WITH query's output as a copy of what makes it (of
@@ -319,6 +350,7 @@ public:
         Planned p;
         p.nodes = node ? 1 : 0;
         const ProtobufCMessageDescriptor* d = m->descriptor;
+        if (d == &pg_query__param_ref__descriptor) p.values.insert(reinterpret_cast<const PgQuery__ParamRef*>(m)->number, 1);
         // A sub-select merged into its level: its outputs are planned where
         // they are named, as copies, and nowhere else.
         const void* outputs = nullptr;
@@ -332,6 +364,10 @@ public:
             if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_IN) p.nodes += again.value(e->lexpr) + 1;
         } else if (d == &pg_query__sub_link__descriptor) {
             if (!m_joined.contains(m)) p.subPlans += 1;
+        } else if (d == &pg_query__with_clause__descriptor) {
+            // A recursive WITH query is planned as a sub-plan of its own (a CTE scan's).
+            const auto* w = reinterpret_cast<const PgQuery__WithClause*>(m);
+            if (w->recursive) p.subPlans += double(w->n_ctes);
         } else if (d == &pg_query__select_stmt__descriptor || d == &pg_query__update_stmt__descriptor ||
                    d == &pg_query__delete_stmt__descriptor) {
             p.held += levelHeld(m);
@@ -340,9 +376,14 @@ public:
             if (const auto it = m_shapes.constFind(m); it != m_shapes.constEnd() && !it->minMax.isEmpty()) {
                 const Planned where = planned(it->where ? &it->where->base : nullptr);
                 for (const PgQuery__Node* arg : it->minMax) {
+                    const Planned a = planned(&arg->base);
                     p.subPlans += 1;
-                    p.nodes += where.nodes + 2 * planned(&arg->base).nodes + 3;
+                    p.nodes += where.nodes + 2 * a.nodes + 3;
                     p.held += kLevelBytes + kWorkMem;
+                    Planned copied;
+                    copied.values = where.values;
+                    copied += a.times(2);
+                    for (auto v = copied.values.cbegin(); v != copied.values.cend(); ++v) p.values[v.key()] += v.value();
                 }
             }
         }
@@ -361,6 +402,17 @@ public:
     // The clauses the planner copies without evaluating them again: a
     // clause on a UNION ALL's outputs, into each of its branches.
     QHash<const void*, double> copiedInPlan;
+
+    // After the walk, before the count: which EXISTS the planner makes
+    // joins, into which join problems (pullUps).
+    void joinSublinks() { pullUps(); }
+    // The most equalities between the relations of one join problem.
+    int joinKeys() const {
+        int most = 0;
+        for (auto it = m_shapes.cbegin(); it != m_shapes.cend(); ++it)
+            if (!m_merged.contains(it.key()) && !m_existsJoined.contains(it.key())) most = std::max(most, it->keys);
+        return most;
+    }
 
 private:
     QHash<const void*, Planned> m_planned;  // each node's count so far
@@ -388,6 +440,7 @@ private:
         QVector<int> problems;  // the relations of each join problem kept apart from the level's own
         int top = 0;            // the relations (or problems kept apart) of the level's own join problem
         int relations = 0;
+        int keys = 0;           // the equalities between its relations (joinKeys)
         double nodes = 0;       // work_mem of each node that may hold it, hashed ones twice
         // The arguments of the min/max aggregates planned as sub-plans of their own, and the WHERE each copies.
         QVector<const PgQuery__Node*> minMax;
@@ -396,10 +449,12 @@ private:
     QHash<const void*, LevelShape> m_shapes;  // by the SelectStmt, UpdateStmt or DeleteStmt
     QSet<const void*> m_merged;               // sub-selects the planner merges into their level
     QSet<const void*> m_joined;               // EXISTS the planner makes a join
+    QHash<const void*, const void*> m_mergedInto;  // a merged sub-select or joined EXISTS: the level it is planned in
+    QSet<const void*> m_existsJoined;         // the selects of the EXISTS made joins, planned in their level's problem
     QSet<const void*> m_fromSelects;          // sub-selects and WITH queries named in FROM
 
     double levelHeld(const ProtobufCMessage* m) const {
-        if (m_merged.contains(m)) return 0;
+        if (m_merged.contains(m) || m_existsJoined.contains(m)) return 0;
         const auto it = m_shapes.constFind(m);
         if (it == m_shapes.constEnd()) return kLevelBytes;
         double held = kLevelBytes + it->nodes * kWorkMem + joinSearch(it->top);
@@ -480,9 +535,9 @@ private:
     // A FROM entry in its level's join problem (deconstruct_jointree): the
     // relations it brings, a join whose sides would pass the collapse
     // limit kept as problems of their own.
-    int members(const PgQuery__Node* n, LevelShape* shape) {
+    int members(const PgQuery__Node* n, LevelShape* shape, const void* level) {
         if (n->node_case == PG_QUERY__NODE__NODE_JOIN_EXPR) {
-            const int l = members(n->join_expr->larg, shape), r = members(n->join_expr->rarg, shape);
+            const int l = members(n->join_expr->larg, shape, level), r = members(n->join_expr->rarg, shape, level);
             if (l + r <= kCollapseLimit) return l + r;
             for (const int side : {l, r})
                 if (side > 1) shape->problems << side;
@@ -495,17 +550,19 @@ private:
             return 1;
         }
         m_merged.insert(merged);
+        m_mergedInto.insert(merged, level);
         shape->problems += sub->problems;
         shape->relations += sub->relations;
+        shape->keys += sub->keys;
         shape->nodes += sub->nodes;
         return sub->top;
     }
-    LevelShape fromShape(PgQuery__Node* const* from, size_t n, int written) {
+    LevelShape fromShape(PgQuery__Node* const* from, size_t n, int written, const void* level) {
         LevelShape shape;
         shape.relations = written;
         int list = written;
         for (size_t i = 0; i < n; ++i) {
-            const int sub = members(from[i], &shape);
+            const int sub = members(from[i], &shape, level);
             const int remaining = int(n - i - 1);
             if (sub <= 1 || list + sub + remaining <= kCollapseLimit) {
                 list += sub;
@@ -519,7 +576,8 @@ private:
     }
 
     // The clauses ANDed into a WHERE or ON of the level at depth: each one
-    // on a UNION ALL's outputs is copied into each branch
+    // on a UNION ALL's outputs (or on nothing, the union the level's one
+    // relation) is copied into each branch
     // (apply_child_basequals, set_append_rel_size); of an OR naming more
     // than one relation, the parts of each arm that name only a relation
     // named in every arm are evaluated again at its scan
@@ -535,6 +593,9 @@ private:
                 if (a.item < 0) star = true;
                 else items.insert(a.item);
             });
+            // A clause naming none of them (a pseudo-constant) is the one relation's of a level of one.
+            if (items.isEmpty() && depth < m_levels.size() && m_levels.at(depth).items.size() == 1)
+                items.insert(m_levels.at(depth).items.first().id);
             double copies = 0;
             for (const int id : items) copies += m_branches.value(id);
             if (copies > 0) copiedInPlan[arm] += copies;
@@ -567,23 +628,186 @@ private:
             }
         }
     }
-    // EXISTS and NOT EXISTS ANDed into a WHERE whose sub-select's WHERE
-    // names the level around it: made a semi or anti join (pull_up_sublinks).
-    void existsJoined(const PgQuery__Node* where, int depth) {
+    // What pull_up_sublinks sees of each query level: its own FROM items
+    // (a sub-select one item: sub-selects are merged after it), its WHERE
+    // and the rest of its FROM (the ON of its joins, its sub-selects).
+    struct LevelParts {
+        QSet<int> items;
+        const PgQuery__Node* where = nullptr;
+        QVector<const PgQuery__Node*> on;
+        PgQuery__Node* const* from = nullptr;
+        size_t fromItems = 0;
+    };
+    QHash<const void*, LevelParts> m_parts;  // by the SelectStmt, UpdateStmt or DeleteStmt
+    QSet<const void*> m_existsArms;         // the selects of EXISTS ANDed into a WHERE
+
+    // A level's parts, and the EXISTS ANDed into its WHERE.
+    void recordParts(const void* level, const QSet<int>& items, const PgQuery__Node* where,
+                     const QVector<const PgQuery__Node*>& on, PgQuery__Node* const* from, size_t n) {
+        LevelParts p;
+        p.items = items;
+        p.where = where;
+        p.on = on;
+        p.from = from;
+        p.fromItems = n;
+        QVector<const PgQuery__Node*> arms;
+        andArms(where, &arms);
+        for (const PgQuery__Node* arm : arms)
+            if (const PgQuery__SelectStmt* q = existsSelectOf(arm, nullptr)) m_existsArms.insert(&q->base);
+        m_parts.insert(level, p);
+    }
+    // The select of an EXISTS or NOT EXISTS arm.
+    static const PgQuery__SelectStmt* existsSelectOf(const PgQuery__Node* arm, bool* negated) {
+        if (negated) *negated = false;
+        if (arm->node_case == PG_QUERY__NODE__NODE_BOOL_EXPR && arm->bool_expr->boolop == PG_QUERY__BOOL_EXPR_TYPE__NOT_EXPR &&
+            arm->bool_expr->n_args == 1) {
+            arm = arm->bool_expr->args[0];
+            if (negated) *negated = true;
+        }
+        if (arm->node_case != PG_QUERY__NODE__NODE_SUB_LINK ||
+            arm->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__EXISTS_SUBLINK || !arm->sub_link->subselect ||
+            arm->sub_link->subselect->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
+            return nullptr;
+        return arm->sub_link->subselect->select_stmt;
+    }
+
+    // The items among those given that a part names (a star: taken as all).
+    bool names(const PgQuery__Node* n, const QSet<int>& among, QSet<int>* found = nullptr) const {
+        bool any = false;
+        if (n)
+            eachColumn(&n->base, [&](const At& a) {
+                if (a.item >= 0 && !among.contains(a.item)) return;
+                any = true;
+                if (found) found->insert(a.item);
+            });
+        return any;
+    }
+    // The equalities among the arms that name two items of those given or
+    // more (the join keys of a join problem; a star's item -1 counts as
+    // two). own: those naming two of these are counted already.
+    int keysAmong(const QVector<const PgQuery__Node*>& arms, const QSet<int>& among, const QSet<int>* own = nullptr) const {
+        int keys = 0;
+        for (const PgQuery__Node* arm : arms) {
+            if (!isOperator(arm, "=")) continue;
+            QSet<int> items;
+            names(arm, among, &items);
+            const bool joins = items.size() >= 2 || items.contains(-1);
+            if (joins && own) {
+                QSet<int> mine;
+                names(arm, *own, &mine);
+                if (mine.size() >= 2 || mine.contains(-1)) continue;
+            }
+            if (joins) ++keys;
+        }
+        return keys;
+    }
+    static QVector<const PgQuery__Node*> armsOf(const PgQuery__Node* where, const QVector<const PgQuery__Node*>& on) {
+        QVector<const PgQuery__Node*> arms;
+        andArms(where, &arms);
+        for (const PgQuery__Node* q : on) andArms(q, &arms);
+        return arms;
+    }
+
+    // The level a merged sub-select's parts are planned in.
+    const void* plannedIn(const void* level) const {
+        for (int guard = 0; m_mergedInto.contains(level) && guard < 1000; ++guard) level = m_mergedInto.value(level);
+        return level;
+    }
+
+    // EXISTS and NOT EXISTS ANDed into a WHERE that PostgreSQL makes a
+    // semi or anti join (prepjointree.c pull_up_sublinks_qual_recurse,
+    // subselect.c convert_EXISTS_sublink_to_join): its select has a FROM,
+    // nothing of it but its WHERE names the level planned around it, its
+    // WHERE does (through the sub-selects inside it too), and the items of
+    // that level its WHERE names are all available where it stands: a
+    // level's own WHERE has all of its items; the WHERE of an EXISTS made a
+    // join, which becomes the join's condition, has those of either side
+    // (of a NOT EXISTS: its own side only). Its items then join the level's
+    // join problem, its equalities its keys, and its WHERE is read as that
+    // join's. Any other EXISTS stays a sub-plan, planned as a level of its
+    // own; one that names the level around it PostgreSQL may hash
+    // (convert_EXISTS_to_ANY), keeping every row it reads: refused.
+    void pullUps() {
+        for (auto it = m_parts.cbegin(); it != m_parts.cend() && ok(); ++it)
+            if (!m_existsArms.contains(it.key())) ownLevel(it.key());
+    }
+    void ownLevel(const void* level) {
+        const LevelParts& p = m_parts[level];
+        sublinks(p.where, plannedIn(level), p.items, p.items, nullptr);
+    }
+    void sublinks(const PgQuery__Node* where, const void* into, const QSet<int>& planned, const QSet<int>& first,
+                  const QSet<int>* second) {
         QVector<const PgQuery__Node*> arms;
         andArms(where, &arms);
         for (const PgQuery__Node* arm : arms) {
-            if (arm->node_case == PG_QUERY__NODE__NODE_BOOL_EXPR && arm->bool_expr->boolop == PG_QUERY__BOOL_EXPR_TYPE__NOT_EXPR &&
-                arm->bool_expr->n_args == 1)
-                arm = arm->bool_expr->args[0];
-            if (arm->node_case != PG_QUERY__NODE__NODE_SUB_LINK ||
-                arm->sub_link->sub_link_type != PG_QUERY__SUB_LINK_TYPE__EXISTS_SUBLINK || !arm->sub_link->subselect ||
-                arm->sub_link->subselect->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
+            if (!ok()) return;
+            bool negated = false;
+            const PgQuery__SelectStmt* q = existsSelectOf(arm, &negated);
+            const auto parts = q ? m_parts.constFind(&q->base) : m_parts.constEnd();
+            if (parts == m_parts.constEnd()) continue;
+            const LevelParts sub = *parts;
+            QSet<int> upper;
+            names(q->where_clause, planned, &upper);
+            bool rest = false;
+            for (size_t i = 0; i < sub.fromItems && !rest; ++i) rest = names(sub.from[i], planned);
+            const bool inFirst = !upper.contains(-1) && first.contains(upper);
+            const bool inSecond = second && !upper.contains(-1) && second->contains(upper);
+            if (sub.fromItems && !rest && !upper.isEmpty() && (inFirst || inSecond)) {
+                const PgQuery__SubLink* link = negated ? arm->bool_expr->args[0]->sub_link : arm->sub_link;
+                m_joined.insert(&link->base);
+                const QSet<int> wider = planned + sub.items;
+                joinInto(into, &q->base, keysAmong(armsOf(q->where_clause, {}), wider, &sub.items));
+                if (negated)
+                    sublinks(q->where_clause, into, wider, sub.items, nullptr);
+                else
+                    sublinks(q->where_clause, into, wider, inFirst ? first : *second, &sub.items);
                 continue;
-            const PgQuery__SelectStmt* q = arm->sub_link->subselect->select_stmt;
-            if (q->op == PG_QUERY__SET_OPERATION__SETOP_NONE && q->n_from_clause && namesLevel(q->where_clause, depth))
-                m_joined.insert(&arm->sub_link->base);
+            }
+            if ((rest || !upper.isEmpty()) && hashable(q, planned, sub, rest))
+                return refuse(QStringLiteral("语句中有不支持的写法（引用外层查询而不能成为联接的 EXISTS）"));
+            ownLevel(&q->base);
         }
+    }
+    // An EXISTS made a join: its relations, work and keys join the level's problem.
+    void joinInto(const void* into, const void* exists, int keys) {
+        const LevelShape s = m_shapes.value(exists);
+        LevelShape& t = m_shapes[into];
+        m_existsJoined.insert(exists);
+        m_mergedInto.insert(exists, into);
+        t.problems += s.problems;
+        t.relations += s.relations;
+        t.nodes += s.nodes;
+        t.keys += s.keys + keys;
+        if (t.top + s.top <= kCollapseLimit) {
+            t.top += s.top;
+            return;
+        }
+        for (const int side : {t.top, s.top})
+            if (side > 1) t.problems << side;
+        t.top = 2;
+    }
+    // Whether an EXISTS kept a sub-plan may be hashed: its WHERE's arms that
+    // name the level around it all equalities of one side naming it (and
+    // nothing of the EXISTS's own items nor a sub-select) to one that does
+    // not, one at least, and nothing else of it names that level.
+    bool hashable(const PgQuery__SelectStmt* q, const QSet<int>& planned, const LevelParts& sub, bool rest) const {
+        QSet<int> named;
+        names(q->where_clause, planned, &named);
+        if (named.contains(-1)) return true;  // a star: taken as the worst
+        if (rest) return false;
+        bool any = false;
+        QVector<const PgQuery__Node*> arms;
+        andArms(q->where_clause, &arms);
+        for (const PgQuery__Node* arm : arms) {
+            if (!names(arm, planned)) continue;
+            if (!isOperator(arm, "=") || !arm->a_expr->lexpr) return false;
+            const bool left = names(arm->a_expr->lexpr, planned);
+            const PgQuery__Node* outer = left ? arm->a_expr->lexpr : arm->a_expr->rexpr;
+            const PgQuery__Node* inner = left ? arm->a_expr->rexpr : arm->a_expr->lexpr;
+            if (names(inner, planned) || names(outer, sub.items) || hasSubLink(&outer->base)) return false;
+            any = true;
+        }
+        return any;
     }
     // A level's own nodes that may hold work_mem, and its HAVING copied
     // into WHERE when it has no GROUP BY (subquery_planner).
@@ -631,6 +855,30 @@ private:
         pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = callsStable(c); });
         return found;
     }
+    // Whether a part is made of constants and immutable functions only: no column, sub-select,
+    // aggregate or current_schema (eval_const_expressions folds it).
+    static bool constantOnly(const ProtobufCMessage* m) {
+        if (!m) return true;
+        if (m->descriptor == &pg_query__column_ref__descriptor || m->descriptor == &pg_query__sub_link__descriptor) return false;
+        if (m->descriptor == &pg_query__func_call__descriptor &&
+            (aggregateCall(reinterpret_cast<const PgQuery__FuncCall*>(m)) || callsStable(m)))
+            return false;
+        bool constant = true;
+        pgtree::eachField(m, {}, [&] { return constant; }, [&](const ProtobufCMessage* c) { constant = constantOnly(c); });
+        return constant;
+    }
+    // Whether a constant part may fold to NULL: a NULL, a NULLIF or a CASE in it.
+    static bool mayBeNull(const ProtobufCMessage* m) {
+        if (!m) return false;
+        if (m->descriptor == &pg_query__case_expr__descriptor) return true;
+        if (m->descriptor == &pg_query__a__expr__descriptor &&
+            reinterpret_cast<const PgQuery__AExpr*>(m)->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF)
+            return true;
+        if (m->descriptor == &pg_query__a__const__descriptor && reinterpret_cast<const PgQuery__AConst*>(m)->isnull) return true;
+        bool found = false;
+        pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = mayBeNull(c); });
+        return found;
+    }
     // Whether a part names the level's columns once PostgreSQL folds it: a COALESCE ends at its
     // first literal or value, cast or not (eval_const_expressions; a value is a constant to a plan
     // made for it).
@@ -657,7 +905,7 @@ private:
             const auto nullOrValue = [&](const PgQuery__Node* a) {
                 while (a && a->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) a = a->type_cast->arg;
                 null = null || (a && ((a->node_case == PG_QUERY__NODE__NODE_A_CONST && a->a_const->isnull) ||
-                                      a->node_case == PG_QUERY__NODE__NODE_PARAM_REF));
+                                      a->node_case == PG_QUERY__NODE__NODE_PARAM_REF || (constantOnly(&a->base) && mayBeNull(&a->base))));
             };
             if (m->descriptor == &pg_query__func_call__descriptor) {
                 const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
@@ -681,6 +929,8 @@ private:
                 if (bare && ((bare->node_case == PG_QUERY__NODE__NODE_A_CONST && !bare->a_const->isnull) ||
                              bare->node_case == PG_QUERY__NODE__NODE_PARAM_REF))
                     return false;
+                // Folded to a constant (of immutable functions of constants), taken as one not null.
+                if (bare && bare->node_case != PG_QUERY__NODE__NODE_A_CONST && constantOnly(&a->base)) return false;
             }
             return false;
         }
@@ -690,6 +940,18 @@ private:
     }
     void minMaxPlans(const PgQuery__SelectStmt* s, int depth, LevelShape* shape) const {
         const Level& level = m_levels.last();
+        // An argument the WHERE equates to what names nothing of the level: a sort key of one
+        // value (an equivalence class with a constant), which any path gives.
+        QVector<const PgQuery__Node*> arms;
+        andArms(s->where_clause, &arms);
+        const auto equatedToValue = [&](const PgQuery__Node* a) {
+            for (const PgQuery__Node* arm : arms) {
+                if (!isOperator(arm, "=") || !arm->a_expr->lexpr || !arm->a_expr->rexpr) continue;
+                for (auto [side, other] : {std::pair{arm->a_expr->lexpr, arm->a_expr->rexpr}, std::pair{arm->a_expr->rexpr, arm->a_expr->lexpr}})
+                    if (sameMessage(&side->base, &a->base) && !namesLevel(other, depth) && !hasSubLink(&other->base)) return true;
+            }
+            return false;
+        };
         if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE || s->n_group_clause || s->with_clause || s->n_from_clause != 1 ||
             s->from_clause[0]->node_case != PG_QUERY__NODE__NODE_RANGE_VAR || level.items.size() != 1 ||
             !level.items[0].shopTable)
@@ -702,7 +964,7 @@ private:
             const PgQuery__Node* a = f->args[0];
             const PgQuery__Node* bare = castTo(a, "text") ? a->type_cast->arg : a;
             const bool column = bare && bare->node_case == PG_QUERY__NODE__NODE_COLUMN_REF;
-            return !callsStable(&a->base) && (column || !namesLevelFolded(&a->base, depth));
+            return !callsStable(&a->base) && (column || !namesLevelFolded(&a->base, depth) || equatedToValue(a));
         };
         QVector<const PgQuery__FuncCall*> aggs;
         bool all = true;
@@ -754,6 +1016,7 @@ private:
         QVector<Item> items;
         Names outputs;
         bool shopTablesOnly = true;  // every item a shop table named as such
+        QVector<const PgQuery__Node*> on;  // the ON of its joins
     };
     struct Cte {
         QByteArray name;
@@ -764,6 +1027,11 @@ private:
         const void* simple = nullptr;
     };
     QVector<Level> m_levels;  // the levels around the part walked, innermost last
+    static QSet<int> itemIds(const Level& level) {
+        QSet<int> ids;
+        for (const Item& it : level.items) ids.insert(it.id);
+        return ids;
+    }
     QVector<Cte> m_ctes;      // the WITH queries around it
     int m_likeText = 0;       // inside a LIKE's text side
     int m_likes = 0;          // the statement's LIKEs so far
@@ -1000,6 +1268,8 @@ private:
             }
             level->items += join.items;
             level->shopTablesOnly = level->shopTablesOnly && join.shopTablesOnly;
+            level->on += join.on;
+            if (j->quals) level->on << j->quals;
             return;
         }
         default:
@@ -1178,9 +1448,13 @@ private:
             if (ok()) {
                 const int depth = int(m_levels.size()) - 1;
                 clauses(s->where_clause, depth);
-                existsJoined(s->where_clause, depth);
                 LevelShape shape;
-                if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) shape = fromShape(s->from_clause, s->n_from_clause, 0);
+                if (s->op == PG_QUERY__SET_OPERATION__SETOP_NONE) {
+                    const Level& own = m_levels.last();
+                    recordParts(&s->base, itemIds(own), s->where_clause, own.on, s->from_clause, s->n_from_clause);
+                    shape = fromShape(s->from_clause, s->n_from_clause, 0, &s->base);
+                    shape.keys += keysAmong(armsOf(s->where_clause, own.on), m_parts.value(&s->base).items);
+                }
                 levelNodes(s, &shape);
                 minMaxPlans(s, depth, &shape);
                 m_shapes.insert(&s->base, shape);
@@ -1299,8 +1573,11 @@ private:
                                                          : reinterpret_cast<const PgQuery__DeleteStmt*>(m)->where_clause;
                         const int depth = int(m_levels.size()) - 1;
                         clauses(where, depth);
-                        existsJoined(where, depth);
-                        m_shapes.insert(m, fromShape(*from, *n, 1));
+                        const Level& own = m_levels.last();
+                        recordParts(m, itemIds(own), where, own.on, *from, *n);
+                        LevelShape shape = fromShape(*from, *n, 1, m);
+                        shape.keys += keysAmong(armsOf(where, own.on), m_parts.value(m).items);
+                        m_shapes.insert(m, shape);
                     }
                     m_levels.pop_back();
                 }
@@ -1837,15 +2114,25 @@ Checked read(const Scanned& s) {
                   st->node_case == PG_QUERY__NODE__NODE_DELETE_STMT;
     walk.message(&tree->base);
     // What PostgreSQL plans from the text, before it runs.
+    if (walk.refusal.isEmpty()) walk.joinSublinks();
     if (walk.refusal.isEmpty()) {
+        c.joinKeys = walk.joinKeys();
         const auto planned = walk.planned(&st->base);
         c.planned = planned.nodes;
         c.subPlans = planned.subPlans;
         c.held = planned.held + planned.nodes * kNodeBytes;
+        for (auto it = planned.values.cbegin(); it != planned.values.cend(); ++it)
+            if (it.key() >= 1 && it.value() > 1) {
+                if (c.valueCopies.size() < it.key()) c.valueCopies.resize(it.key());
+                c.valueCopies[it.key() - 1] = it.value();
+            }
         if (c.planned > kMaxPlanned)
             walk.refusal = QStringLiteral("语句过于复杂（计划中的表达式超过 %1 个节点）").arg(qint64(kMaxPlanned));
         else if (c.held > kMaxHeld - pgcost::kMaxRowMemory)  // a row's own values are held besides
             walk.refusal = QStringLiteral("语句过于复杂（计划可能占用超过 %1 MB 内存）").arg(qint64(kMaxHeld / kMiB));
+        // The planning of more keys grows past the table of joinSearch.
+        else if (c.joinKeys > kMaxJoinKeys)
+            walk.refusal = QStringLiteral("语句过于复杂（一个联接中表之间的等式超过 %1 个）").arg(kMaxJoinKeys);
     }
     if (!walk.refusal.isEmpty()) {
         c.refusal = walk.refusal;
@@ -2057,7 +2344,23 @@ QString patternRefusal(const QVariant& value, char32_t escape) {
 
 std::shared_ptr<const Checked> check(const QString& sql) { return store().get(sql); }
 
+double foldedValues(const Checked& c, const QVariantList& values) {
+    double bytes = 0;
+    for (int i = 0; i < c.valueCopies.size() && i < values.size(); ++i) {
+        if (c.valueCopies.at(i) <= 1) continue;
+        const QVariant& v = values.at(i);
+        const double size = v.typeId() == QMetaType::QString      ? double(static_cast<const QString*>(v.constData())->toUtf8().size())
+                            : v.typeId() == QMetaType::QByteArray ? double(static_cast<const QByteArray*>(v.constData())->size())
+                                                                  : 20.0;
+        bytes += size * (c.valueCopies.at(i) - 1) * kFoldedCopies;
+    }
+    return bytes;
+}
+
 QString valuesRefusal(const Checked& c, const QVariantList& values) {
+    // The values are folded into the plan, as often as it copies them.
+    if (c.held + foldedValues(c, values) > kMaxHeld - pgcost::kMaxRowMemory)
+        return QStringLiteral("语句过于复杂（计划可能占用超过 %1 MB 内存）").arg(qint64(kMaxHeld / kMiB));
     for (const int n : c.patternValues) {
         const QString refused = n <= values.size() ? patternRefusal(values.at(n - 1), c.patternEscape) : QString();
         if (!refused.isEmpty()) return refused;

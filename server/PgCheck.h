@@ -36,11 +36,17 @@ struct Checked {
     double planned = 0;       // the nodes PostgreSQL's planner makes of it (a merged sub-select's outputs copied)
     double subPlans = 0;      // the sub-plans PostgreSQL makes of it, every copy its own
     double held = 0;          // the bytes its plan may hold in one database process until it ends (planning too)
+    int joinKeys = 0;         // the most equalities between the relations of one join problem
+    QVector<double> valueCopies;  // each value ($1 first): its copies in the plan, when more than one
 };
 
 // The answer to the values sent for a checked text: empty when they may
-// run it (each LIKE pattern short enough, one row's cost within bounds).
+// run it (the plan with the values folded into it, each LIKE pattern short
+// enough, one row's cost within bounds).
 QString valuesRefusal(const Checked& c, const QVariantList& values);
+// The bytes the plan holds of the values sent besides Checked::held: each
+// copy of a value but the first, as PostgreSQL keeps it.
+double foldedValues(const Checked& c, const QVariantList& values);
 
 // The answer to a value given as a LIKE's pattern: empty when it may be one
 // (null, or a text of at most kMaxLikePattern characters as it is matched,

@@ -54,6 +54,13 @@ namespace {
 //   subquery_planner). The shop groups what it tests.
 // - Each aggregate with DISTINCT or ORDER BY sorts its own rows in
 //   work_mem, all of them at once (nodeAgg.c): a few in a statement.
+//
+// Nor do they write a join's keys that the text does not show: NATURAL
+// JOIN and JOIN ... USING make an equality of every column named alike,
+// and PostgreSQL plans every order of a join's keys (joinpath.c
+// sort_inner_and_outer, match_unsorted_outer), in memory that grows about
+// as their square. The shop writes no JOIN at all; the equalities written
+// are counted (PgCheck.cpp kMaxJoinKeys).
 
 const char* stringOf(const PgQuery__Node* n) {
     return n && n->node_case == PG_QUERY__NODE__NODE_STRING && n->string ? n->string->sval : nullptr;
@@ -176,6 +183,11 @@ private:
         if (d == &pg_query__sub_link__descriptor) return subLink(reinterpret_cast<const PgQuery__SubLink*>(m));
         if (d == &pg_query__range_var__descriptor) return relation(reinterpret_cast<const PgQuery__RangeVar*>(m));
         if (d == &pg_query__a__expr__descriptor) return expression(reinterpret_cast<const PgQuery__AExpr*>(m));
+        if (d == &pg_query__join_expr__descriptor) {
+            const auto* j = reinterpret_cast<const PgQuery__JoinExpr*>(m);
+            if (j->is_natural) return refuse(form("NATURAL JOIN"));
+            if (j->n_using_clause) return refuse(form("JOIN … USING"));
+        }
         if (d == &pg_query__case_expr__descriptor && reinterpret_cast<const PgQuery__CaseExpr*>(m)->arg)
             return refuse(form("CASE 后直接跟比较的值"));
         if (d == &pg_query__func_call__descriptor) {

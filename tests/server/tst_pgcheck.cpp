@@ -403,6 +403,13 @@ private slots:
         QTest::newRow("a short number stored as text")
             << "UPDATE {T} SET C_BeiZhu = CAST(CAST(? AS numeric) * 100 AS text) WHERE ID = 0" << QVariantList{QStringLiteral("1.5")}
             << "" << "0";
+        // The values are folded into the plan in every copy of what names them: an IN list of four
+        // values in a sub-select named 26 times (PostgreSQL's own "out of memory" past 600 MB).
+        const QString folded = "WITH w AS (SELECT (SELECT max(q.C_BeiZhu) FROM {T} q WHERE q.C_BeiZhu IN ('v0', ?, ?, ?, ?)) AS v) SELECT " +
+                               QStringList(26, QStringLiteral("length(CAST(w.v AS text))")).join(QStringLiteral(" + ")) + " FROM w";
+        QTest::newRow("values folded into 26 copies, 1 MB each")
+            << folded << QVariantList(4, QString(1 << 20, QLatin1Char('a'))) << QStringLiteral("语句过于复杂（计划可能占用超过 512 MB 内存）") << "";
+        QTest::newRow("values folded into 26 copies, short") << folded << QVariantList(4, QStringLiteral("v")) << "" << "";
     }
 
     // No statement stores a text longer than a workstation may store, by
@@ -1079,6 +1086,8 @@ private slots:
             << 0.0 << 0.0 << memory;
         QTest::newRow("UNION ALL of 8 branches under 10 terms") << branches(8, 10) << 1020.0 << 0.0 << "";
         QTest::newRow("UNION ALL of 8 branches under 1,500 terms") << branches(8, 1500) << 0.0 << 0.0 << nodes;
+        QTest::newRow("UNION ALL of 8 branches under a clause naming none of them")
+            << branches(8, 1).replace(QStringLiteral("u.v <> 0"), QStringLiteral("CAST(? AS numeric) IN (1, 2, 3)")) << 128.0 << 0.0 << "";
         QTest::newRow("UNION ALL of 9 branches: a shape the shop never writes")
             << branches(9, 1) << 0.0 << 0.0 << QStringLiteral("语句中有不支持的写法（超过 8 个分支的 UNION ALL）");
         QTest::newRow("4 DISTINCT aggregates") << fourDistinct << 34.0 << 0.0 << "";
@@ -1088,7 +1097,9 @@ private slots:
         QTest::newRow("9 tables") << joined(9) << 81.0 << 0.0 << "";
         QTest::newRow("10 tables") << joined(10) << 0.0 << 0.0 << memory;
         QTest::newRow("11 tables") << joined(11) << 0.0 << 0.0 << memory;
-        QTest::newRow("12 tables: the genetic search") << joined(12) << 108.0 << 0.0 << "";
+        QTest::newRow("12 tables, 11 keys") << joined(12) << 0.0 << 0.0 << QStringLiteral("语句过于复杂（一个联接中表之间的等式超过 8 个）");
+        QTest::newRow("12 tables, 8 keys: the genetic search")
+            << joined(9).replace(QStringLiteral(" WHERE "), QStringLiteral(", {T} t10, {T} t11, {T} t12 WHERE ")) << 84.0 << 0.0 << "";
         QTest::newRow("8 tables named twice") << named(joined(8), 2) << 152.0 << 2.0 << "";
         QTest::newRow("9 tables named twice") << named(joined(9), 2) << 0.0 << 0.0 << memory;
         // A min or max over one table, every aggregate of its level one, is an initplan of its own.
@@ -1115,6 +1126,10 @@ private slots:
         QTest::newRow("min of a CASE folded to its first result: an initplan")
             << "SELECT min(CASE WHEN 1 = 1 THEN 'a' ELSE C_BeiZhu END) FROM {T}" << 35.0 << 1.0 << "";
         QTest::newRow("max of a text joined to NULL: an initplan") << "SELECT max(C_BeiZhu || NULL) FROM {T}" << 23.0 << 1.0 << "";
+        QTest::newRow("max of an expression the WHERE equates to a value: an initplan")
+            << "SELECT max(CAST(C_BeiZhu AS numeric)) FROM {T} WHERE CAST(C_BeiZhu AS numeric) = ?" << 39.0 << 1.0 << "";
+        QTest::newRow("max of a division by a NULLIF of constants: an initplan")
+            << "SELECT max(CAST(C_BeiZhu AS numeric) / NULLIF(CAST('1' AS numeric), CAST('1' AS numeric))) FROM {T}" << 59.0 << 1.0 << "";
         QTest::newRow("max of a text joined to a value, sent NULL: an initplan")
             << "SELECT max(lower(C_BeiZhu || ?)) FROM {T}" << 29.0 << 1.0 << "";
         QTest::newRow("max of a value named 3 times")
@@ -1131,6 +1146,108 @@ private slots:
         QCOMPARE(c->planned, nodes);
         QCOMPARE(c->subPlans, subPlans);
         QVERIFY(c->held > 0 && c->held <= (512.0 - 64) * 1024 * 1024);
+    }
+
+    // A join problem's planning grows about as the square of the keys
+    // between two of its inputs: a join's keys the text does not show
+    // (NATURAL, USING) are refused, and a problem's equalities that name two
+    // of its relations (an EXISTS made a join's too) are at most 8. An EXISTS
+    // PostgreSQL does not make a join (its WHERE names items of both sides
+    // of the join it stands in) is a sub-plan, refused when it may be
+    // hashed. Each accepted form runs under the watch (ended past 1.5 GB),
+    // within what was counted.
+    void joinKeysCounted_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<double>("subPlans");
+        const QString keys = QStringLiteral("语句过于复杂（一个联接中表之间的等式超过 8 个）");
+        const QString hashed = QStringLiteral("语句中有不支持的写法（引用外层查询而不能成为联接的 EXISTS）");
+        // n copies of a table, each neighbour pair equal on k distinct keys.
+        const auto chain = [](const QString& table, int n, int k) {
+            QStringList from, on;
+            for (int i = 0; i < n; ++i) from << QStringLiteral("%1 a%2").arg(table).arg(i);
+            for (int i = 0; i + 1 < n; ++i)
+                for (int j = 0; j < k; ++j) on << QStringLiteral("a%1.ID + %3 = a%2.ID + %3").arg(i).arg(i + 1).arg(j);
+            return QStringLiteral("SELECT count(*) AS c FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
+        };
+        QStringList natural, from, equal, pair;
+        for (int i = 0; i < 8; ++i) natural << QStringLiteral("{O} a%1").arg(i);
+        for (int i = 0; i < 9; ++i) from << QStringLiteral("{O} a%1").arg(i);
+        const QStringList columns = {"I_YWBH", "C_YWLB", "C_GDLB", "C_CLQK", "C_CLSM", "I_KHBH", "C_KHXM", "C_KHLB",
+                                     "I_KHDH", "I_KHSJ", "C_KHDZ", "I_DQBH", "C_DQLB", "C_DQPZ", "C_DQXH", "C_JXBM"};
+        for (int i = 1; i < 9; ++i)
+            for (const QString& c : columns) equal << QStringLiteral("a0.%1 = a%2.%1").arg(c).arg(i);
+        for (int j = 0; j < 8; ++j) pair << QStringLiteral("a0.ID + %1 = a1.ID + %1").arg(j);
+        const QString nest = QStringLiteral(
+            "EXISTS (SELECT 1 FROM {O} b%1 WHERE b%1.I_YWBH = a.I_YWBH AND EXISTS (SELECT 1 FROM {O} c%1 WHERE c%1.I_YWBH = b%1.I_YWBH "
+            "AND NOT EXISTS (SELECT 1 FROM {O} d%1 WHERE d%1.I_YWBH = c%1.I_YWBH AND d%1.C_YWLB = a.C_YWLB)))");
+        QTest::newRow("NATURAL JOIN over 8 copies of the repair orders")
+            << "SELECT count(*) AS c FROM " + natural.join(QStringLiteral(" NATURAL JOIN ")) << QStringLiteral("语句中有不支持的写法（NATURAL JOIN）") << 0 << 0.0;
+        QTest::newRow("JOIN USING") << "SELECT count(*) FROM {O} a JOIN {O} b USING (I_YWBH)"
+                                    << QStringLiteral("语句中有不支持的写法（JOIN … USING）") << 0 << 0.0;
+        QTest::newRow("8 copies, 8 equalities between neighbours") << chain(QStringLiteral("{O}"), 8, 8) << keys << 0 << 0.0;
+        QTest::newRow("6 copies, 100 equalities between neighbours")
+            << chain(QStringLiteral("SJZD_ShuJuKuoZhanPeiZhi_SJB"), 6, 100) << keys << 0 << 0.0;
+        QTest::newRow("9 copies, 16 equal columns")
+            << "SELECT count(*) FROM " + from.join(QStringLiteral(", ")) + " WHERE " + equal.join(QStringLiteral(" AND ")) << keys << 0 << 0.0;
+        QTest::newRow("2 copies, 9 equalities") << chain(QStringLiteral("{O}"), 2, 9) << keys << 0 << 0.0;
+        QTest::newRow("an EXISTS made a join, 9 equalities")
+            << "SELECT count(*) FROM {O} a WHERE EXISTS (SELECT 1 FROM {O} b WHERE " +
+                   chain(QStringLiteral("{O}"), 2, 9).section(QStringLiteral(" WHERE "), 1).replace(QStringLiteral("a0."), QStringLiteral("a.")).replace(QStringLiteral("a1."), QStringLiteral("b.")) + ")"
+            << keys << 0 << 0.0;
+        QTest::newRow("9 copies, 8 equalities between one pair: the most planned")
+            << "SELECT count(*) FROM " + from.join(QStringLiteral(", ")) + " WHERE " + pair.join(QStringLiteral(" AND ")) << "" << 8 << 0.0;
+        QTest::newRow("9 copies, a chain of one equality each") << chain(QStringLiteral("{O}"), 9, 1) << "" << 8 << 0.0;
+        QTest::newRow("an EXISTS in an EXISTS whose NOT EXISTS names the query two levels out")
+            << "SELECT count(*) FROM {O} a WHERE " + nest.arg(1) << "" << 1 << 1.0;
+        QTest::newRow("three such nests")
+            << "SELECT count(*) FROM {O} a WHERE " + nest.arg(1) + " AND " + nest.arg(2) + " AND " + nest.arg(3) << "" << 3 << 3.0;
+        QTest::newRow("an EXISTS in an EXISTS naming both levels: hashed")
+            << "SELECT count(*) FROM {O} a WHERE EXISTS (SELECT 1 FROM {O} b WHERE b.I_YWBH = a.I_YWBH AND EXISTS "
+               "(SELECT 1 FROM {O} c WHERE c.I_YWBH = b.I_YWBH AND c.C_YWLB = a.C_YWLB))"
+            << hashed << 0 << 0.0;
+        QTest::newRow("an EXISTS in a NOT EXISTS naming the level out: hashed")
+            << "SELECT count(*) FROM {O} a WHERE NOT EXISTS (SELECT 1 FROM {O} b WHERE b.I_YWBH = a.I_YWBH AND EXISTS "
+               "(SELECT 1 FROM {O} c WHERE c.C_YWLB = a.C_YWLB))"
+            << hashed << 0 << 0.0;
+        QTest::newRow("an EXISTS in an EXISTS naming the level out: both joins")
+            << "SELECT count(*) FROM {O} a WHERE EXISTS (SELECT 1 FROM {O} b WHERE b.I_YWBH = a.I_YWBH AND EXISTS "
+               "(SELECT 1 FROM {O} c WHERE c.C_YWLB = a.C_YWLB))"
+            << "" << 2 << 0.0;
+        QTest::newRow("an EXISTS whose JOIN names the level out: a sub-plan")
+            << "SELECT count(*) FROM {O} a WHERE EXISTS (SELECT 1 FROM {O} b JOIN {O} c ON c.ID = a.ID WHERE b.ID = a.ID)" << "" << 0 << 1.0;
+    }
+    void joinKeysCounted() {
+        QFETCH(QString, sql);
+        QFETCH(QString, refused);
+        QFETCH(int, keys);
+        QFETCH(double, subPlans);
+        sql = tables(sql);
+        const auto c = pgcheck::check(sql);
+        QCOMPARE(c->refusal, refused);
+        if (!refused.isEmpty()) return;
+        QCOMPARE(c->joinKeys, keys);
+        QCOMPARE(c->subPlans, subPlans);
+        if (!fx->postgres()) return;
+        fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, C_YWLB) SELECT CAST(g AS text), CAST(g % 7 AS text) FROM generate_series(1, 20000) g")
+                     .arg(kOrders));
+        fx->exec(QStringLiteral("ANALYZE %1").arg(kOrders));
+        BackendMemoryGuard guard(fx->db().databaseName());
+        if (!guard.watching()) QSKIP("the database's processes are not to be watched from here");
+        // 9 copies of 20,000 rows are planned, and read with no row of each.
+        QString ran = sql;
+        for (int i = 0; i < 9 && sql.contains(QStringLiteral(" a8")); ++i) ran += QStringLiteral(" AND a%1.ID < 0").arg(i);
+        const auto r = pgcheck::check(ran);
+        QVERIFY2(r->refusal.isEmpty(), qPrintable(r->refusal));
+        try {
+            run(ran, {});
+        } catch (const WireError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(guard.ended(), 0);
+        QVERIFY2(guard.largestGrowth() < qint64(r->held), qPrintable(QStringLiteral("%1 of %2").arg(guard.largestGrowth()).arg(r->held)));
+        qInfo("%s: %.1f MB of %.1f MB", QTest::currentDataTag(), guard.largestGrowth() / 1048576.0, r->held / 1048576.0);
     }
 
     // A row's work and memory count each copy PostgreSQL evaluates, as
@@ -1152,14 +1269,15 @@ private slots:
     }
 
     // The heaviest of those forms the count admits run within the bound,
-    // each under the watch (ended past 1.5 GB), over 50,000 rows.
+    // each under the watch (ended past 1.5 GB), over 50,000 rows (the
+    // tables joined on one key each: 8 equalities in a join problem at most).
     void planMemoryBounded_data() {
         QTest::addColumn<QString>("sql");
         QStringList grouped, distinct, from, on;
         for (int i = 0; i < 26; ++i) grouped << QStringLiteral("s.v");
         for (int i = 0; i < 10; ++i) distinct << QStringLiteral("s.v");
         for (int i = 1; i <= 9; ++i) from << QStringLiteral("{T} t%1").arg(i);
-        for (int i = 2; i <= 9; ++i) on << QStringLiteral("t1.ID = t%1.ID AND t1.C_BeiZhu = t%1.C_BeiZhu").arg(i);
+        for (int i = 2; i <= 9; ++i) on << QStringLiteral("t1.ID = t%1.ID").arg(i);
         const QString nine = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
         const QString eight = QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2")
                                   .arg(from.mid(0, 8).join(QStringLiteral(", ")), on.mid(0, 7).join(QStringLiteral(" AND ")));
