@@ -349,7 +349,8 @@ void TestBookings::oppositeAllocationsCross() {
             const QList<QPair<qint64, qint64>> moves = back < forth ? QList<QPair<qint64, qint64>>{{back, -3000}, {forth, 3000}}
                                                                   : QList<QPair<qint64, qint64>>{{forth, 3000}, {back, -3000}};
             for (const auto& [key, cents] : moves)
-                if (money::addToBalance(&ws.q, table, column, QStringLiteral("ID"), key, cents, cents < 0) != 1)
+                if (money::addToBalance(&ws.q, table, column, QStringLiteral("余额"), QStringLiteral("ID"), key, cents, cents < 0)
+                    != 1)
                     throw std::runtime_error("refused");
         });
     };

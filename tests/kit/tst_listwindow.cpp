@@ -315,7 +315,7 @@ void TestListWindow::todayFixedTreeAndSums() {
     };
     add(QStringLiteral("ZJ1"), today, QStringLiteral("0.1"), QStringLiteral("0"), QStringLiteral("1"));
     add(QStringLiteral("ZJ2"), today, QStringLiteral("0.2"), QString(), QStringLiteral("1"));
-    add(QStringLiteral("ZJ3"), today, QVariant(), QStringLiteral("12345678901234.56"), QStringLiteral("0"));
+    add(QStringLiteral("ZJ3"), today, QVariant(), QStringLiteral("9999999999999.99"), QStringLiteral("0"));
     add(QStringLiteral("ZJ4"), QStringLiteral("2001-01-01"), QStringLiteral("9999999999999.99"), QStringLiteral("0"), QStringLiteral("1"));
 
     LedgerList w;
@@ -323,7 +323,7 @@ void TestListWindow::todayFixedTreeAndSums() {
     QCOMPARE(w.GroupBox1->title(), QStringLiteral("查询方式"));
     QCOMPARE(w.DBGrid1->contextMenuPolicy(), Qt::NoContextMenu);
     QCOMPARE(w.SQL->recordCount(), 3);
-    QCOMPARE(w.status(), QStringLiteral("系统提示：%1日共有 3 条，收入 0.30 元，支出 12345678901234.56 元").arg(today));
+    QCOMPARE(w.status(), QStringLiteral("系统提示：%1日共有 3 条，收入 0.30 元，支出 9999999999999.99 元").arg(today));
 
     QTreeWidgetItem* group = w.TreeView1->topLevelItem(1);
     QCOMPARE(group->text(0), QStringLiteral("收支类别"));

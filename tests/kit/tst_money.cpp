@@ -185,13 +185,13 @@ void TestMoney::balanceByOneStatement() {
     QFETCH(QString, after);
     const QString no = fx->addEmployee(QStringLiteral("张三"));
     setBalance(no, start);
-    QCOMPARE(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("C_YuanGongID"), no,
-                                 delta, refuse),
+    QCOMPARE(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("业务金额"),
+                                 QStringLiteral("C_YuanGongID"), no, delta, refuse),
              changed);
     QCOMPARE(balance(no), after);
     // A missing row changes nothing.
-    QCOMPARE(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("C_YuanGongID"),
-                                 QStringLiteral("nobody"), delta, refuse),
+    QCOMPARE(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("业务金额"),
+                                 QStringLiteral("C_YuanGongID"), QStringLiteral("nobody"), delta, refuse),
              qint64(0));
 }
 
