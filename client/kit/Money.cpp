@@ -162,11 +162,6 @@ qint64 storedAs(const QString& name, const QVariant& stored, Kind kind) {
 // page of the widest sums (six amounts) stays well below a reply's cap.
 constexpr int kPageRows = 200;
 
-// A FROM sub-select of its own: neither engine merges one with a LIMIT or
-// an OFFSET into the query around it, so each of its outputs is made once
-// a row, however often the query around it names it.
-const QString kOwnLevel = QStringLiteral(" LIMIT 2147483647 OFFSET 0");
-
 QString keyOf(const QVariantList& keys) {
     QString k;
     for (const QVariant& v : keys) {
@@ -195,49 +190,53 @@ struct Groups {
     }
 };
 
-// The database's count: each text as written by the windows (the integer
-// cents of the text without its ".", padded to two decimals, written again
-// from the number is the same text) is added there; every other text is
-// counted in B. On PostgreSQL a text that is no integer once its "." is
-// taken out fails the cast, and the statement with it.
+// What the database counts as an amount, in one SQL expression of the
+// text x that is the same on both engines: a text written as the windows
+// write amounts ("12.50", "12.5", "12", "0.00", "-0.05", and "" or NULL)
+// is one when it is the number it reads as, written again with two, one or
+// no decimals, within the amounts. SQLite reads a number from the start of
+// any text ("12元" is 12) and PostgreSQL keeps the decimals as written
+// ("1.250"): written again, neither is the text read. Only the number
+// itself is cast and compared, so that the count costs little more than
+// the sum (a text cut into pieces would cost each engine several calls a
+// row). Every other text is counted as not read; PostgreSQL fails the
+// statement at a text that is no number at all.
+struct ReadSql {
+    QString cents;  // the cents of a text counted (a BIGINT)
+    QString notRead;  // 1 for a text not counted, else 0
+};
+
+ReadSql readSql(const QString& x) {
+    // A number past 32 bits, or with decimals, is written as a text cast:
+    // PostgreSQL's parser makes a Float of such a literal, which the
+    // server's check refuses.
+    const QString max = QStringLiteral("CAST('%1' AS NUMERIC)").arg(format(kMaxCents));
+    const QString v = QStringLiteral("CAST(CASE WHEN %1 = '' THEN '0' ELSE %1 END AS NUMERIC)").arg(x);
+    const QString whole = QStringLiteral("CAST(CAST(%1 AS BIGINT) AS TEXT)").arg(v);
+    ReadSql r;
+    r.cents = QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(v);
+    r.notRead = QStringLiteral("CASE WHEN %1 IS NULL THEN 0 "
+                               "WHEN %2 = 0 THEN CASE WHEN %1 = '0' OR %1 = '0.00' OR %1 = '' OR %1 = '0.0' THEN 0 ELSE 1 END "
+                               "WHEN %2 > %3 OR %2 < -%3 THEN 1 "
+                               "WHEN %1 = %4 OR %1 = CAST(ROUND(%2, 2) AS TEXT) OR %1 = CAST(ROUND(%2, 1) AS TEXT) || '0' "
+                               "OR %1 = CAST(ROUND(%2, 1) AS TEXT) OR %1 = %4 || '.00' THEN 0 ELSE 1 END")
+                    .arg(x, v, max, whole);
+    return r;
+}
+
+// The database's count of the rows of table meeting where, by the keys:
+// N, then for each amount S (its sum) and B (its texts not read).
 QString fastStatement(const QString& table, const QStringList& keys, const QVector<Summed>& amounts,
                       const QString& where) {
-    QStringList a, b, c, k, g, passed;
-    for (int j = 0; j < keys.size(); ++j) {
-        a << QStringLiteral("%1 AS K%2").arg(keys.at(j)).arg(j);
-        passed << QStringLiteral("K%1").arg(j);
+    QStringList out = keys;
+    out << QStringLiteral("COUNT(*)");
+    for (const Summed& a : amounts) {
+        const ReadSql r = readSql(a.column);
+        out << QStringLiteral("SUM(%1)").arg(r.cents) << QStringLiteral("SUM(%1)").arg(r.notRead);
     }
-    // A number past 32 bits is written as a text cast: PostgreSQL's parser
-    // makes a Float of the literal, which the server's check refuses.
-    const QString max = QStringLiteral("CAST('%1' AS BIGINT)").arg(kMaxCents);
-    for (int i = 0; i < amounts.size(); ++i) {
-        const QString r = QStringLiteral("R%1").arg(i), l = QStringLiteral("L%1").arg(i), d = QStringLiteral("D%1").arg(i),
-                      v = QStringLiteral("V%1").arg(i), ok = QStringLiteral("OK%1").arg(i);
-        a << QStringLiteral("%1 AS %2, LENGTH(%1) AS %3").arg(amounts.at(i).column, r, l);
-        // "12.50" -> "1250", "12.5" -> "1250", "12" -> "1200", "" -> "000".
-        b << QStringLiteral("CASE WHEN %2 = 0 THEN '000' "
-                            "WHEN SUBSTR(%1, %2 - 2, 1) = '.' THEN SUBSTR(%1, 1, %2 - 3) || SUBSTR(%1, %2 - 1) "
-                            "WHEN SUBSTR(%1, %2 - 1, 1) = '.' THEN SUBSTR(%1, 1, %2 - 2) || SUBSTR(%1, %2) || '0' "
-                            "ELSE %1 || '00' END AS %3")
-                 .arg(r, l, d);
-        c << QStringLiteral("%1, CAST(%1 AS BIGINT) AS %2").arg(d, v);
-        // SQLite reads the digits a text starts with; written again they
-        // are the whole text only when nothing else follows.
-        k << QStringLiteral("%1, %2, CASE WHEN %2 < -%3 OR %2 > %3 THEN 0 WHEN %1 = CASE WHEN %2 < 0 THEN '-' ELSE '' END || "
-                            "CASE WHEN ABS(%2) < 10 THEN '00' WHEN ABS(%2) < 100 THEN '0' ELSE '' END || "
-                            "CAST(ABS(%2) AS TEXT) THEN 1 ELSE 0 END AS %4")
-                 .arg(d, v, max, ok);
-        g << QStringLiteral("SUM(%1 * %2) AS S%3, COUNT(%4) - COALESCE(SUM(%2), 0) AS B%3").arg(v, ok).arg(i).arg(d);
-    }
-    const QString pass = passed.isEmpty() ? QString() : passed.join(QStringLiteral(", ")) + QStringLiteral(", ");
-    const QString inner = QStringLiteral("SELECT ") + a.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
-                          (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + kOwnLevel;
-    QString sql = QStringLiteral("SELECT ") + pass + QStringLiteral("COUNT(*) AS N, ") + g.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM (SELECT ") + pass + k.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") +
-                  pass + c.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ") + pass + b.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM (") + inner + QStringLiteral(") A") + kOwnLevel + QStringLiteral(") B") + kOwnLevel +
-                  QStringLiteral(") C") + kOwnLevel + QStringLiteral(") K");
-    if (!passed.isEmpty()) sql += QStringLiteral(" GROUP BY ") + passed.join(QStringLiteral(", "));
+    QString sql = QStringLiteral("SELECT ") + out.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!keys.isEmpty()) sql += QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
     return sql;
 }
 
