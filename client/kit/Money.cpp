@@ -247,8 +247,7 @@ bool fastSums(ClientDataSet* q, const QString& table, const QStringList& keys, c
     try {
         q->close();
         q->query(fastStatement(table, keys, amounts, where), params);
-    } catch (const std::exception& e) {
-        if (qEnvironmentVariableIsSet("QV_DEBUG_SUMS")) qWarning("fast sums failed: %s", e.what());
+    } catch (const std::exception&) {
         q->close();
         return false;
     }

@@ -11,6 +11,7 @@
 #include "client/sales/Stock.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 #include "platform/ui/Opening.h"
