@@ -280,7 +280,7 @@ ListConfig ledgerConfig() {
     s.sums = {{QStringLiteral("in"), QStringLiteral("M_ShouRuJinE")}, {QStringLiteral("out"), QStringLiteral("M_ZhiChuJinE")}};
     s.dayStatus = QStringLiteral("系统提示：{date}日共有 {n} 条，收入 {in} 元，支出 {out} 元");
     s.popup = false;
-    s.columns = {{QStringLiteral("C_DB"), QStringLiteral("单号"), 100}};
+    s.columns = {{QStringLiteral("C_DB"), QStringLiteral("单号"), 100}, {QStringLiteral("M_ShouRuJinE"), QStringLiteral("收入金额"), 80}};
     s.treeTab = QStringLiteral("收支类别");
     s.treeNodes = {
         {QStringLiteral("今日收支"), QStringLiteral("T_FaShengRiQi = ?"), [] { return QVariantList{todayText()}; },
@@ -339,6 +339,14 @@ void TestListWindow::todayFixedTreeAndSums() {
     fx->searchList(&w, QStringLiteral("day"), QStringLiteral("2001-01-02"));
     QCOMPARE(w.status(), QStringLiteral("系统提示：2001-01-02日共有 0 条，收入 0.00 元，支出 0.00 元"));
     QVERIFY(fx->dialogs->shown.isEmpty());
+
+    // A stored amount that is no amount: the rows listed, the sums left
+    // out and the amount told by its column's title, on either engine.
+    add(QStringLiteral("ZJ5"), today, QStringLiteral("12元"), QStringLiteral("0"), QStringLiteral("1"));
+    fx->searchList(&w, QStringLiteral("day"), today);
+    QCOMPARE(w.SQL->recordCount(), 4);
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("收入金额“12元”不是有效的金额")});
+    QCOMPARE(w.status(), QStringLiteral("系统提示：%1日共有 4 条，收入  元，支出  元").arg(today));
 }
 
 // The calendars' day-of-week headers are read in full in the Chinese locale:

@@ -471,21 +471,30 @@ void TestPurchase::stockInCashRefused() {
 }
 
 // A paid amount that is no amount is refused, naming its box and quoting
-// at most the start of what was typed, before anything is written.
+// at most the start of what was typed, before anything is written; so is
+// the operator's business amount stored as a text that is no amount,
+// naming it.
 void TestPurchase::stockInPaidRefused_data() {
     QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("balance");
     QTest::addColumn<QString>("message");
-    QTest::newRow("malformed") << "1.2.3" << "实付金额“1.2.3”不是有效的金额";
-    QTest::newRow("5,475 characters") << QString(5475, QLatin1Char('8'))
+    QTest::newRow("malformed") << "1.2.3" << "100.00" << "实付金额“1.2.3”不是有效的金额";
+    QTest::newRow("5,475 characters") << QString(5475, QLatin1Char('8')) << "100.00"
                                       << "实付金额“88888888888888888888…”不是有效的金额：最多13位整数";
+    QTest::newRow("business amount stored 12元") << "37.50" << "12元" << "业务金额“12元”不是有效的金额";
+    QTest::newRow("business amount stored 5,461 字") << "37.50" << QString(5461, QChar(0x5B57))
+                                                     << "业务金额“" + QString(20, QChar(0x5B57)) + "…”不是有效的金额";
 }
 
 void TestPurchase::stockInPaidRefused() {
     QFETCH(QString, paid);
+    QFETCH(QString, balance);
     QFETCH(QString, message);
     const QString number = QStringLiteral("CG20260102080000");
     addOrder(number);
     addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+    fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET M_YeWuJinE = ? WHERE C_YuanGongID = ?"),
+             {balance, session::employeeNo()});
     TXSLB_CPRKKD slip;
     slip.Var_GongNeng = QStringLiteral("0");
     slip.Label2->setText(number);
