@@ -1,5 +1,7 @@
 #include "client/kit/Money.h"
 
+#include "client/kit/Data.h"
+
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
@@ -325,6 +327,23 @@ Groups readSums(ClientDataSet* q, const QString& table, const QStringList& keys,
 qint64 storedCents(const QString& name, const QVariant& stored) { return storedAs(name, stored, Kind::SignedAmount); }
 
 qint64 storedQuantity(const QString& name, const QVariant& stored) { return storedAs(name, stored, Kind::Quantity); }
+
+qint64 showSum(QLineEdit* box, int rows, const QString& table, const Summed& amount, const QString& where,
+               const QVariantList& params) {
+    if (rows == 0) {
+        box->setText(QStringLiteral("0"));
+        return 0;
+    }
+    try {
+        const qint64 cents = sums(Tdata->GOSQL, table, {amount}, where, params).value(0);
+        box->setText(format(cents));
+        return cents;
+    } catch (const Refused& r) {
+        box->clear();
+        ui::error(r.message());
+        return 0;
+    }
+}
 
 QVector<Summed> summedOf(const QStringList& columns, const QVector<GridColumn>& grid) {
     QVector<Summed> out;

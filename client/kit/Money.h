@@ -108,6 +108,14 @@ struct Summed {
     QString name;
 };
 
+// A sum shown in a read-only box: the sum of the stored amount over the
+// rows of table meeting where (through GOSQL), its text in box, or "0"
+// when there are no rows (rows = 0). A stored amount that is no amount is
+// told, as an error, and the box left empty (0 returned), so that nothing
+// is booked from it.
+qint64 showSum(QLineEdit* box, int rows, const QString& table, const Summed& amount, const QString& where,
+               const QVariantList& params);
+
 // The amount columns of a list, each told by its title in the list's
 // grid (by the column's own name when the grid does not show it).
 QVector<Summed> summedOf(const QStringList& columns, const QVector<GridColumn>& grid);
