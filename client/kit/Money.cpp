@@ -383,19 +383,15 @@ QVector<qint64> sums(ClientDataSet* q, const QString& table, const QVector<Summe
 qint64 addToBalance(ClientDataSet* ds, const QString& table, const QString& column, const QString& name,
                     const QString& keyColumn, const QVariant& key, qint64 deltaCents, bool refuseBelowZero) {
     ds->close();
-    ds->query(QStringLiteral("SELECT ID FROM %1 WHERE %2 = ? ORDER BY ID").arg(table, keyColumn), {key});
-    QVariantList ids;
-    for (ds->first(); !ds->eof(); ds->next()) ids << ds->field(0).value();
+    ds->query(QStringLiteral("SELECT ID, %1 FROM %2 WHERE %3 = ? ORDER BY ID").arg(column, table, keyColumn), {key});
+    QVector<QPair<QVariant, QVariant>> rows;
+    for (ds->first(); !ds->eof(); ds->next()) rows.push_back({ds->field(0).value(), ds->field(1).value()});
     ds->close();
     qint64 changed = 0;
-    for (const QVariant& id : ids) {
-        // Read and written again while another workstation changes the
-        // row between the two; gone meanwhile, it is not changed.
+    for (auto [id, held] : rows) {
+        // Another workstation changed the row since it was read: it is read
+        // again and its new text counted; gone meanwhile, it is not changed.
         for (;;) {
-            ds->query(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND %3 = ?").arg(column, table, keyColumn), {id, key});
-            if (ds->recordCount() == 0) break;
-            const QVariant held = ds->field(0).value();
-            ds->close();
             const qint64 now = storedCents(name, held);
             qint64 next = 0;
             if (__builtin_add_overflow(now, deltaCents, &next) || next > kMaxCents || next < -kMaxCents)
@@ -407,8 +403,12 @@ qint64 addToBalance(ClientDataSet* ds, const QString& table, const QString& colu
                 ++changed;
                 break;
             }
+            ds->query(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND %3 = ?").arg(column, table, keyColumn), {id, key});
+            const bool there = ds->recordCount() > 0;
+            if (there) held = ds->field(0).value();
+            ds->close();
+            if (!there) break;
         }
-        ds->close();
     }
     return changed;
 }

@@ -6,7 +6,9 @@
 #include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/wire/WireClient.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QTest>
 
@@ -51,6 +53,7 @@ private slots:
     void lineTotal();
     void balanceByOneStatement_data();
     void balanceByOneStatement();
+    void balanceChangedMeanwhile();
     void storedSums_data();
     void storedSums();
     void groupedSumsAlike();
@@ -228,6 +231,28 @@ void TestMoney::balanceByOneStatement() {
     QCOMPARE(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("业务金额"),
                                  QStringLiteral("C_YuanGongID"), QStringLiteral("nobody"), delta, refuse),
              qint64(0));
+}
+
+// Another workstation moves the balance between this one's reading and its
+// writing (neither in a transaction): the write finds the text changed,
+// reads it again and counts both moves.
+void TestMoney::balanceChangedMeanwhile() {
+    const QString no = fx->addEmployee(QStringLiteral("张三"));
+    setBalance(no, QStringLiteral("10.00"));
+    const quint16 port = fx->port();
+    qint64 theirs = -1;
+    Between b(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE ") + kEmp + QStringLiteral(" SET M_YeWuJinE = ?"), [&] {
+        Workstation ws(port);
+        theirs = money::addToBalance(&ws.q, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("业务金额"),
+                                     QStringLiteral("C_YuanGongID"), no, 100, false);
+    });
+    QCOMPARE(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("业务金额"),
+                                 QStringLiteral("C_YuanGongID"), no, -500, true),
+             qint64(1));
+    QVERIFY(b.started());
+    QCOMPARE(b.join(), QString());
+    QCOMPARE(theirs, qint64(1));
+    QCOMPARE(balance(no), QStringLiteral("6.00"));
 }
 
 // A table of stored texts against their sum: the total, or the kit's words
