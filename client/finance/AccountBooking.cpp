@@ -9,9 +9,17 @@
 #include "client/kit/Session.h"
 #include "platform/ui/Dialogs.h"
 
-bool amountOf(const QString& text, qint64* cents) {
+#include <QLineEdit>
+
+bool readAmount(QLineEdit* box, const QString& boxName, qint64* cents) {
     qint64 c = 0;
-    if (!money::parseUnsigned(text, &c) || c <= 0) return false;
+    const QString text = box->text();
+    if (text.trimmed().isEmpty() || (money::reads(text, money::Kind::Amount, &c) && c == 0)) {
+        ui::error(QStringLiteral("金额不能为O或空，请输入金额"));
+        box->setFocus();
+        return false;
+    }
+    if (!money::readBox(box, boxName, money::Kind::Amount, &c)) return false;
     *cents = c;
     return true;
 }

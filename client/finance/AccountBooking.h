@@ -5,10 +5,13 @@
 #include <QString>
 #include <QStringList>
 
-// The amount typed into an amount box: exact cents above zero. False for
-// an empty box, zero or anything that is not an amount of at most two
-// decimals.
-bool amountOf(const QString& text, qint64* cents);
+class QLineEdit;
+
+// The amount typed into a booking's amount box, named boxName: exact cents
+// above zero. An empty box or zero is told as "金额不能为O或空，请输入金额",
+// any other text that is no amount as money::refusal words it; as an
+// error, the box taking the focus, and false.
+bool readAmount(QLineEdit* box, const QString& boxName, qint64* cents);
 
 // One movement of money into or out of a company account: a row of the
 // account's flows, dated now, by the operator.

@@ -15,6 +15,7 @@ const QString kLedger = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
 const QString kAudit = QStringLiteral("CWGL_GongSiShouZhiShenHeQingKuang_SJB");
 const QString kHistory = QStringLiteral("CXZX_GongSiShouZhiJiLuXiangXi_SJB");
 const QString kEmployees = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
+const QString kCashInHandName = QStringLiteral("业务金额");
 
 namespace {
 
@@ -102,18 +103,18 @@ CashBook::~CashBook() {
 void CashBook::run(const std::function<void()>& work) { ::inTransaction(m_q->remoteServer()->sqlConnection(), work); }
 
 bool CashBook::cashInHand(const QString& employeeNo, qint64* cents) {
-    m_q->query(QStringLiteral("SELECT %1 AS FEN FROM %2 WHERE C_YuanGongID = ?")
-                   .arg(money::centsSql(QStringLiteral("M_YeWuJinE")), kEmployees),
-               {employeeNo});
+    m_q->query(QStringLiteral("SELECT M_YeWuJinE FROM %1 WHERE C_YuanGongID = ?").arg(kEmployees), {employeeNo});
     if (m_q->recordCount() == 0) return false;
-    if (cents) *cents = m_q->fieldByName(QStringLiteral("FEN")).asInteger();
+    const QVariant held = m_q->fieldByName(QStringLiteral("M_YeWuJinE")).value();
+    m_q->close();
+    if (cents) *cents = money::storedCents(kCashInHandName, held);
     return true;
 }
 
 qint64 CashBook::moveCashInHand(const QString& employeeNo, qint64 deltaCents, bool refuseBelowZero) {
     m_q->close();
-    return money::addToBalance(m_q, kEmployees, QStringLiteral("M_YeWuJinE"), QStringLiteral("C_YuanGongID"),
-                               employeeNo, deltaCents, refuseBelowZero);
+    return money::addToBalance(m_q, kEmployees, QStringLiteral("M_YeWuJinE"), kCashInHandName,
+                               QStringLiteral("C_YuanGongID"), employeeNo, deltaCents, refuseBelowZero);
 }
 
 QString CashBook::storeLedgerRow(const QString& table, LedgerRow row, bool numberHeld) {

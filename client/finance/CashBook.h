@@ -27,6 +27,8 @@ extern const QString kLedger;      // CWGL_GongSiXianJinShouZhiQing_SJB
 extern const QString kAudit;       // CWGL_GongSiShouZhiShenHeQingKuang_SJB
 extern const QString kHistory;     // CXZX_GongSiShouZhiJiLuXiangXi_SJB
 extern const QString kEmployees;   // YGJBZL_YuanGongJibenXinXi_SJB
+// What an employee's cash in hand (M_YeWuJinE) is told by: "业务金额".
+extern const QString kCashInHandName;
 // The loan tables of the parties (inline: other files' constants use them).
 inline const QString kCustomerLoans = QStringLiteral("CWGL_KeHuXianJinJieZhi_SJB");
 inline const QString kMerchantLoans = QStringLiteral("CWGL_ShangJiaJinEJieHuanXiangXi_SJB");
@@ -166,8 +168,9 @@ public:
     void run(const std::function<void()>& work);
     // The cash in hand of an employee (by number); false when no row.
     bool cashInHand(const QString& employeeNo, qint64* cents);
-    // Moves it by one conditional statement; rows changed (0: no row, or
-    // refused below zero).
+    // Moves it as money::addToBalance does; rows changed (0: no row, or
+    // refused below zero). A stored text that holds no amount is
+    // money::Refused, by this and by cashInHand (with cents).
     qint64 moveCashInHand(const QString& employeeNo, qint64 deltaCents, bool refuseBelowZero);
     // The ID of the income/expense category of that name; empty when none.
     // Stores a ledger or audit row under row.number, or the next free number

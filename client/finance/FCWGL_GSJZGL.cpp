@@ -486,22 +486,29 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
     QString number;
     if (!bookTogether([&] {
             if (cash.moveCashInHand(op.employeeNo, cents, false) != 1) throw BookingRefused{noAccount};
-            // The repayment adds to what was repaid, and never past what is owed.
+            // The repayment adds to what was repaid, and never past what is
+            // owed: both read here, in the booking's transaction, and the
+            // new repaid amount written while the row holds what was read.
             ClientDataSet* q = cash.dataSet();
-            const QString repaidCents = QStringLiteral("(%1 + CAST(? AS BIGINT))").arg(money::centsSql(QStringLiteral("M_HRJE")));
-            q->exec(QStringLiteral("UPDATE %1 SET M_HRJE = %2, C_JHFS = ?, C_BZ = ? WHERE ID = ? AND %3 <= %4")
-                        .arg(m_loanTable, money::textSql(repaidCents), repaidCents, money::centsSql(QStringLiteral("M_JCJE"))),
-                    {cents, cents, cents, cents, QStringLiteral("借支还款"),
-                     QStringLiteral("当前借款已于") + nowText() + QStringLiteral("还款"), m_loanId.toLongLong(), cents});
-            if (q->rowsAffected() != 1) {
-                q->close();
-                q->query(QStringLiteral("SELECT %1 - %2 AS FEN FROM %3 WHERE ID = ?")
-                             .arg(money::centsSql(QStringLiteral("M_JCJE")), money::centsSql(QStringLiteral("M_HRJE")), m_loanTable),
-                         {m_loanId.toLongLong()});
-                if (q->recordCount() == 0) throw BookingRefused{QStringLiteral("没有查询到当前单号")};
-                throw BookingRefused{QStringLiteral("还款金额大于未还金额") + money::format(q->fieldByName(QStringLiteral("FEN")).asInteger())
-                              + QStringLiteral("元，系统不能进行还款")};
-            }
+            const qint64 id = m_loanId.toLongLong();
+            const QString gone = QStringLiteral("没有查询到当前单号");
+            q->close();
+            q->query(QStringLiteral("SELECT M_JCJE, M_HRJE FROM %1 WHERE ID = ?").arg(m_loanTable), {id});
+            if (q->recordCount() == 0) throw BookingRefused{gone};
+            const QVariant lentText = q->field(0).value(), repaidText = q->field(1).value();
+            q->close();
+            const qint64 before = money::storedCents(QStringLiteral("还款金额"), repaidText);
+            const qint64 owed = money::storedCents(QStringLiteral("借款金额"), lentText) - before;
+            if (cents > owed)
+                throw BookingRefused{QStringLiteral("还款金额大于未还金额") + money::format(owed) +
+                                     QStringLiteral("元，系统不能进行还款")};
+            q->exec(QStringLiteral("UPDATE %1 SET M_HRJE = ?, C_JHFS = ?, C_BZ = ? WHERE ID = ? AND COALESCE(M_JCJE, '') = ? "
+                                   "AND COALESCE(M_HRJE, '') = ?")
+                        .arg(m_loanTable),
+                    {money::format(before + cents), QStringLiteral("借支还款"),
+                     QStringLiteral("当前借款已于") + nowText() + QStringLiteral("还款"), id, money::heldText(lentText),
+                     money::heldText(repaidText)});
+            if (q->rowsAffected() != 1) throw BookingRefused{gone};
             number = storeCashRows(cash, op, Label12->text(),
                                    {day, reason, summary, handler, remark, LB + QStringLiteral("现金还款"), repaid,
                                     QStringLiteral("0"), repaid},

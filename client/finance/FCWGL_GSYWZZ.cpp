@@ -172,11 +172,7 @@ void TCWGL_GSYWZZ::transfer() {
         return;
     }
     qint64 cents = 0;
-    if (!amountOf(Edit8->text(), &cents)) {
-        ui::error(QStringLiteral("金额不能为O或空，请输入金额"));
-        Edit8->setFocus();
-        return;
-    }
+    if (!readAmount(Edit8, QStringLiteral("金额"), &cents)) return;
     const bool in = RadioButton1->isChecked();
     bool ok = false;
     const qint64 merchant = ShangJiaID.trimmed().toLongLong(&ok);
@@ -194,12 +190,11 @@ void TCWGL_GSYWZZ::transfer() {
     const qint64 account = GongSiID.trimmed().toLongLong(&ok);
     const auto readAccount = [this, account, ok](qint64* balance) {
         SQL->close();
-        SQL->query(QStringLiteral("SELECT *, ") + money::centsSql(QStringLiteral("M_ZhanghuZiJin")) +
-                       QStringLiteral(" AS FEN FROM ") + TCWGL_GSZHXX::kTable + QStringLiteral(" WHERE ID = ?"),
+        SQL->query(QStringLiteral("SELECT * FROM ") + TCWGL_GSZHXX::kTable + QStringLiteral(" WHERE ID = ?"),
                    {ok ? account : -1});
         if (SQL->recordCount() == 0) return false;
         SQL->first();
-        *balance = SQL->fieldByName(QStringLiteral("FEN")).asInteger();
+        *balance = money::storedCents(TCWGL_GSZHXX::kBalanceName, SQL->fieldByName(QStringLiteral("M_ZhanghuZiJin")).value());
         return true;
     };
     qint64 balance = 0;
@@ -220,8 +215,8 @@ void TCWGL_GSYWZZ::transfer() {
                                     QStringLiteral("元到商家") + merchantName;
     // The balance, the account's flow, the transfer and the log row, or nothing.
     const bool booked = bookTogether([&] {
-        if (money::addToBalance(SQL, TCWGL_GSZHXX::kTable, QStringLiteral("M_ZhanghuZiJin"), QStringLiteral("ID"), account,
-                                in ? cents : -cents, !in) != 1) {
+        if (money::addToBalance(SQL, TCWGL_GSZHXX::kTable, QStringLiteral("M_ZhanghuZiJin"), TCWGL_GSZHXX::kBalanceName,
+                                QStringLiteral("ID"), account, in ? cents : -cents, !in) != 1) {
             qint64 now = 0;
             if (!readAccount(&now)) throw BookingRefused{missing};
             throw BookingRefused{in ? QStringLiteral("公司业务金额转入失败") : tooLow};

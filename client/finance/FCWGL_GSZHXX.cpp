@@ -16,6 +16,7 @@
 
 const QString TCWGL_GSZHXX::kTable = QStringLiteral("CWGL_GongSiZhangHuXiangXi_SJB");
 const QString TCWGL_GSZHXX::kFlowTable = QStringLiteral("CWGL_GongSiZhangHuLiuDongQingKuang_SJB");
+const QString TCWGL_GSZHXX::kBalanceName = QStringLiteral("账户资金");
 
 namespace {
 const QString kBalance = QStringLiteral("M_ZhanghuZiJin");

@@ -13,6 +13,7 @@ class TCWGL_GSZHXX : public RecordDialog {
 public:
     static const QString kTable;      // CWGL_GongSiZhangHuXiangXi_SJB, the accounts
     static const QString kFlowTable;  // CWGL_GongSiZhangHuLiuDongQingKuang_SJB, their money flows
+    static const QString kBalanceName;  // what M_ZhanghuZiJin is told by: "账户资金"
 
     explicit TCWGL_GSZHXX(QWidget* parent = nullptr);
 

@@ -114,8 +114,6 @@ QString shortest(Units v) {
     return text;
 }
 
-qint64 asCents(ClientDataSet& q, int column) { return q.valueAt(q.recNo(), column).toString().trimmed().toLongLong(); }
-
 QString key2(const QString& a, const QString& b) { return a.trimmed() + QChar(0x1f) + b.trimmed(); }
 
 QVector<GridColumn> lineColumns() {
@@ -270,37 +268,35 @@ void TCWGL_GZFFGL::CL_GongZiShengCheng(const QString& key) {
         if (q->recordCount() > 0) throw BookingRefused{QStringLiteral("当前月份工资已发放完成，不能再次生成工资单")};
 
         // Each source summed once for every employee (empty sums count 0).
+        // A stored amount that is no amount is money::Refused, naming it.
         QHash<QString, qint64> items;
-        q->query(QStringLiteral("SELECT C_YuanGongID, C_FangShi, SUM(") + money::centsSql(QStringLiteral("M_JinE"))
-                     + QStringLiteral(") FROM ") + kItems + QStringLiteral(" GROUP BY C_YuanGongID, C_FangShi"));
-        for (q->first(); !q->eof(); q->next())
-            items[key2(q->field(0).asString(), q->field(1).asString())] += asCents(*q, 2);
+        for (const money::SumGroup& g : money::groupedSums(q, kItems, {QStringLiteral("C_YuanGongID"), QStringLiteral("C_FangShi")},
+                                                           {{QStringLiteral("M_JinE"), QStringLiteral("金额")}}, QString(), {}))
+            items[key2(g.keys.value(0).toString(), g.keys.value(1).toString())] += g.cents.value(0);
 
-        const auto monthSums = [&](const QString& table, const QString& a, const QString& b) {
+        const auto monthSums = [&](const QString& table, const money::Summed& a, const money::Summed& b) {
             QHash<QString, QPair<qint64, qint64>> sums;
-            q->query(QStringLiteral("SELECT I_YuanGongID, SUM(") + money::centsSql(a) + QStringLiteral("), SUM(")
-                         + money::centsSql(b) + QStringLiteral(") FROM ") + table
-                         + QStringLiteral(" WHERE D_CJRQ >= ? AND D_CJRQ <= ? GROUP BY I_YuanGongID"),
-                     inMonth);
-            for (q->first(); !q->eof(); q->next()) {
-                auto& s = sums[q->field(0).asString().trimmed()];
-                s.first += asCents(*q, 1);
-                s.second += asCents(*q, 2);
+            for (const money::SumGroup& g : money::groupedSums(q, table, {QStringLiteral("I_YuanGongID")}, {a, b},
+                                                               QStringLiteral("D_CJRQ >= ? AND D_CJRQ <= ?"), inMonth)) {
+                auto& s = sums[g.keys.value(0).toString().trimmed()];
+                s.first += g.cents.value(0);
+                s.second += g.cents.value(1);
             }
             return sums;
         };
-        const auto loans = monthSums(cashbook::kEmployeeLoans, QStringLiteral("M_JCJE"), QStringLiteral("M_HRJE"));
-        const auto rewards = monthSums(kRewards, QStringLiteral("M_JLJE"), QStringLiteral("M_FKJE"));
+        const auto loans = monthSums(cashbook::kEmployeeLoans, {QStringLiteral("M_JCJE"), QStringLiteral("借款金额")},
+                                     {QStringLiteral("M_HRJE"), QStringLiteral("还款金额")});
+        const auto rewards = monthSums(kRewards, {QStringLiteral("M_JLJE"), QStringLiteral("奖励金额")},
+                                       {QStringLiteral("M_FKJE"), QStringLiteral("罚款金额")});
 
         QHash<QString, QPair<qint64, qint64>> business;  // count, cents
-        q->query(QStringLiteral("SELECT I_YuanGongID, C_YWLB, COUNT(*), SUM(") + money::centsSql(QStringLiteral("M_FHJE"))
-                     + QStringLiteral(") FROM ") + kBusiness
-                     + QStringLiteral(" WHERE D_CJRQ >= ? AND D_CJRQ <= ? GROUP BY I_YuanGongID, C_YWLB"),
-                 inMonth);
-        for (q->first(); !q->eof(); q->next()) {
-            auto& b = business[key2(q->field(0).asString(), q->field(1).asString())];
-            b.first += asCents(*q, 2);
-            b.second += asCents(*q, 3);
+        for (const money::SumGroup& g :
+             money::groupedSums(q, kBusiness, {QStringLiteral("I_YuanGongID"), QStringLiteral("C_YWLB")},
+                                {{QStringLiteral("M_FHJE"), QStringLiteral("分红金额")}},
+                                QStringLiteral("D_CJRQ >= ? AND D_CJRQ <= ?"), inMonth)) {
+            auto& b = business[key2(g.keys.value(0).toString(), g.keys.value(1).toString())];
+            b.first += g.rows;
+            b.second += g.cents.value(0);
         }
         QHash<QString, QPair<QString, QString>> rules;  // method, rate; the first rule found
         q->query(QStringLiteral("SELECT C_YuanGongID, C_LB, C_FS, C_TC FROM ") + kRules + QStringLiteral(" ORDER BY ID"));

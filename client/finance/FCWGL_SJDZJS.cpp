@@ -42,7 +42,9 @@ PartyTabConfig transferTab() {
     s.status = [](const PartyTabLoad& l) {
         if (l.n == 0) return QStringLiteral("系统提示：当前没有转账户记录。");
         const QVector<qint64> s =
-            sumCents(kTransfers, {QStringLiteral("M_LRJE"), QStringLiteral("M_ZCJE")}, l.where, l.params);
+            sumCents(kTransfers,
+                     {{QStringLiteral("M_LRJE"), QStringLiteral("转入金额")}, {QStringLiteral("M_ZCJE"), QStringLiteral("转出金额")}},
+                     l.where, l.params);
         return QStringLiteral("系统提示：当前共有%1 条转账记录。其中转入：%2 元，转出：%3元。")
             .arg(QString::number(l.n), money::format(s[0]), money::format(s[1]));
     };

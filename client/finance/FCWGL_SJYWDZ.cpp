@@ -90,7 +90,8 @@ void TCWGL_SJYWDZ::ToolButton30Click() {
         const QString merchant = current(QStringLiteral("ID")).trimmed();
         const QString idWhere = QStringLiteral("ID IN (") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
         const qint64 received =
-            sumCents(party::kMerchantStatements, {QStringLiteral("M_SSJE")}, idWhere, ids).value(0);
+            sumCents(party::kMerchantStatements, {{QStringLiteral("M_SSJE"), QStringLiteral("实收金额")}}, idWhere, ids)
+                .value(0);
 
         PaymentPreset p;
         p.callerCode = QStringLiteral("7");
@@ -127,13 +128,12 @@ void TCWGL_SJYWDZ::ToolButton30Click() {
                 // Exactly the rows listed, still the merchant's, and their
                 // received total as stored now.
                 q->close();
-                q->query(QStringLiteral("SELECT COUNT(*) AS N, CAST(COALESCE(SUM(") + money::centsSql(QStringLiteral("M_SSJE")) +
-                             QStringLiteral("), 0) AS BIGINT) AS FEN FROM ") + party::kMerchantStatements +
-                             QStringLiteral(" WHERE ") + idWhere + QStringLiteral(" AND I_ShangJiaID = ?"),
-                         params);
-                const qint64 found = q->fieldByName(QStringLiteral("N")).asInteger();
-                const qint64 owed = q->fieldByName(QStringLiteral("FEN")).asInteger();
-                q->close();
+                const money::SumGroup listed =
+                    money::groupedSums(q, party::kMerchantStatements, {}, {{QStringLiteral("M_SSJE"), QStringLiteral("实收金额")}},
+                                       idWhere + QStringLiteral(" AND I_ShangJiaID = ?"), params)
+                        .value(0);
+                const qint64 found = listed.rows;
+                const qint64 owed = listed.cents.value(0);
                 if (found != ids.size()) throw refusal(kNotSettled);
                 qint64 paid = 0;
                 if (!money::parse(r.entry->amount, &paid) || paid != owed)

@@ -1,6 +1,7 @@
 #include "client/finance/FCWGL_ZJDBGL.h"
 
 #include "client/finance/AccountBooking.h"
+#include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_GSYWXZ.h"
 #include "client/finance/FCWGL_GSZHXX.h"
 #include "client/kit/CaoZuoJiLu.h"
@@ -38,6 +39,7 @@ const QString kEmployeeWord = QStringLiteral("员工账户");
 QString kindWord(bool account) { return account ? kAccountWord : kEmployeeWord; }
 QString tableOf(bool account) { return account ? TCWGL_GSZHXX::kTable : kEmployees; }
 QString balanceOf(bool account) { return account ? QStringLiteral("M_ZhanghuZiJin") : QStringLiteral("M_YeWuJinE"); }
+QString balanceName(bool account) { return account ? TCWGL_GSZHXX::kBalanceName : cashbook::kCashInHandName; }
 
 QGroupBox* holderGroup(QWidget* parent, QLabel** labels, QLineEdit** edits, QPushButton** chooser) {
     auto* g = new QGroupBox(parent);
@@ -215,12 +217,12 @@ bool TCWGL_ZJDBGL::readHolder(ClientDataSet* ds, bool account, const QString& id
     const qint64 key = id.trimmed().toLongLong(&ok);
     if (!ok) return false;
     ds->close();
-    ds->query(QStringLiteral("SELECT ID, ") + money::centsSql(balanceOf(account)) + QStringLiteral(" AS FEN FROM ") +
-                  tableOf(account) + QStringLiteral(" WHERE ID = ?"),
+    ds->query(QStringLiteral("SELECT ID, ") + balanceOf(account) + QStringLiteral(" FROM ") + tableOf(account) +
+                  QStringLiteral(" WHERE ID = ?"),
               {key});
     if (ds->recordCount() == 0) return false;
     ds->first();
-    *cents = ds->fieldByName(QStringLiteral("FEN")).asInteger();
+    *cents = money::storedCents(balanceName(account), ds->fieldByName(balanceOf(account)).value());
     return true;
 }
 
@@ -259,11 +261,7 @@ void TCWGL_ZJDBGL::allocate() {
         return;
     }
     qint64 cents = 0;
-    if (!amountOf(Edit7->text(), &cents)) {
-        ui::error(QStringLiteral("金额不能为O或空，请输入金额"));
-        Edit7->setFocus();
-        return;
-    }
+    if (!readAmount(Edit7, QStringLiteral("调拨金额"), &cents)) return;
 
     SQL->close();
     SQL->query(QStringLiteral("SELECT ID FROM ") + kEmployees + QStringLiteral(" WHERE C_YuanGongID = ?"),
@@ -320,15 +318,15 @@ void TCWGL_ZJDBGL::allocate() {
         // never crosswise.
         const auto moveSource = [&] {
             // The source moves only while it holds the amount (another workstation may have taken from it).
-            if (money::addToBalance(SQL, tableOf(fromAccount), balanceOf(fromAccount), QStringLiteral("ID"), fromKey,
-                                    -cents, true) != 1) {
+            if (money::addToBalance(SQL, tableOf(fromAccount), balanceOf(fromAccount), balanceName(fromAccount),
+                                    QStringLiteral("ID"), fromKey, -cents, true) != 1) {
                 const bool gone = !readHolder(fromAccount ? SQL_a : SQL_c, fromAccount, a_ID, &ignored);
                 throw BookingRefused{gone ? missingSource : tooLow};
             }
         };
         const auto moveTarget = [&] {
-            if (money::addToBalance(SQL, tableOf(toAccount), balanceOf(toAccount), QStringLiteral("ID"), toKey, cents,
-                                    false) != 1)
+            if (money::addToBalance(SQL, tableOf(toAccount), balanceOf(toAccount), balanceName(toAccount),
+                                    QStringLiteral("ID"), toKey, cents, false) != 1)
                 throw BookingRefused{missingTarget};
         };
         const QString fromTable = tableOf(fromAccount), toTable = tableOf(toAccount);

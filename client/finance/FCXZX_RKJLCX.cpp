@@ -22,7 +22,8 @@ struct VoidLine {
 // "产品编号 名称" of a line, for the texts that name it.
 QString lineName(const VoidLine& l) { return (l.code.trimmed() + QLatin1Char(' ') + l.name.trimmed()).trimmed(); }
 
-// Every line of slip no, in the order written; refund gains their amounts.
+// Every line of slip no, in the order written; refund gains their amounts
+// (money::Refused for one that is no amount).
 QVector<VoidLine> slipLines(ClientDataSet* q, const QString& no, const QString& warehouse, qint64* refund) {
     q->close();
     q->query(QStringLiteral("SELECT I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE FROM ") + sales::kStockInLines +
@@ -36,9 +37,9 @@ QVector<VoidLine> slipLines(ClientDataSet* q, const QString& no, const QString& 
         l.name = q->fieldByName(QStringLiteral("C_CPMC")).asString();
         l.price = q->fieldByName(QStringLiteral("M_CPJJ")).asString();
         l.whole = sales::Stock::quantity(q->fieldByName(QStringLiteral("I_JHSL")).asString(), &l.quantity);
-        qint64 cents = 0;
-        const QString amount = q->fieldByName(QStringLiteral("M_HJJE")).asString();
-        if (!amount.trimmed().isEmpty() && money::parse(amount, &cents)) *refund += cents;
+        // A line amount that is no amount is told (money::Refused), never
+        // refunded as nothing.
+        *refund += money::storedCents(QStringLiteral("合计金额"), q->fieldByName(QStringLiteral("M_HJJE")).value());
         lines << l;
     }
     q->close();

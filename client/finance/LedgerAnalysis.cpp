@@ -37,27 +37,25 @@ const QVector<GridColumn>& exportColumns() {
 
 namespace {
 
-QString sums() {
-    return QStringLiteral("COUNT(*) AS N, SUM(") + money::centsSql(QStringLiteral("M_ShouRuJinE")) +
-           QStringLiteral(") AS I, SUM(") + money::centsSql(QStringLiteral("M_ZhiChuJinE")) + QStringLiteral(") AS E");
+// The income of the rows flagged income, the expense of those flagged
+// expense: each row's other amount is neither summed nor read. A flag
+// written otherwise ("01") has both read, and its group folds by number.
+QVector<money::Summed> amounts() {
+    return {{QStringLiteral("CASE WHEN C_SuoShuShouZhi = '0' THEN NULL ELSE M_ShouRuJinE END"), QStringLiteral("收入金额")},
+            {QStringLiteral("CASE WHEN C_SuoShuShouZhi = '1' THEN NULL ELSE M_ZhiChuJinE END"), QStringLiteral("支出金额")}};
 }
 
-qint64 cents(ClientDataSet* q, const char* field) {
-    return q->fieldByName(QLatin1String(field)).asString().toLongLong();
-}
-
-// Adds the current group of q to s by its income/expense flag; a flag of
-// neither kind adds nothing.
-void add(ClientDataSet* q, Sum* s) {
-    qint64 flag = -1;
-    if (!number(q->fieldByName(QStringLiteral("C_SuoShuShouZhi")).asString(), &flag)) return;
-    const int n = q->fieldByName(QStringLiteral("N")).asInteger();
-    if (flag == 1) {
-        s->income += cents(q, "I");
-        s->incomeRows += n;
-    } else if (flag == 0) {
-        s->expense += cents(q, "E");
-        s->expenseRows += n;
+// Adds a group to s by its income/expense flag (the group's key at flag); a
+// flag of neither kind adds nothing.
+void add(const money::SumGroup& g, int flag, Sum* s) {
+    qint64 kind = -1;
+    if (!number(g.keys.value(flag).toString(), &kind)) return;
+    if (kind == 1) {
+        s->income += g.cents.value(0);
+        s->incomeRows += int(g.rows);
+    } else if (kind == 0) {
+        s->expense += g.cents.value(1);
+        s->expenseRows += int(g.rows);
     }
 }
 
@@ -68,13 +66,14 @@ QString marks(int n) {
 }
 
 // The sums per stored year, month, day and kind of the rows of the period,
-// in the order of the ledger's period index.
-void sumsOf(ClientDataSet* q, const Periods& p) {
+// read in the order of the ledger's period index.
+QVector<money::SumGroup> sumsOf(ClientDataSet* q, const Periods& p) {
     QVariantList params;
-    q->query(QStringLiteral("SELECT C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi, ") + sums() + QStringLiteral(" FROM ") +
-                 kTable + QStringLiteral(" WHERE ") + periodFilter(p, &params) +
-                 QStringLiteral(" GROUP BY C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi"),
-             params);
+    const QString where = periodFilter(p, &params);
+    return money::groupedSums(q, kTable,
+                              {QStringLiteral("C_NianFen"), QStringLiteral("C_YueDu"), QStringLiteral("C_RiQi"),
+                               QStringLiteral("C_SuoShuShouZhi")},
+                              amounts(), where, params);
 }
 
 // The distinct stored texts of column (of the rows whose `within` column
@@ -128,10 +127,9 @@ QString periodFilter(const Periods& p, QVariantList* params) {
 Periods byMonth(ClientDataSet* q, int year) {
     Periods p = period(q, year, 0);
     if (p.yearTexts.isEmpty()) return p;
-    sumsOf(q, p);
-    for (q->first(); !q->eof(); q->next()) {
+    for (const money::SumGroup& g : sumsOf(q, p)) {
         qint64 m = 0;
-        if (number(q->fieldByName(QStringLiteral("C_YueDu")).asString(), &m)) add(q, &p.by[int(m)]);
+        if (number(g.keys.value(1).toString(), &m)) add(g, 3, &p.by[int(m)]);
     }
     return p;
 }
@@ -139,10 +137,9 @@ Periods byMonth(ClientDataSet* q, int year) {
 Periods byDay(ClientDataSet* q, int year, int month) {
     Periods p = period(q, year, month);
     if (p.yearTexts.isEmpty() || p.monthTexts.isEmpty()) return p;
-    sumsOf(q, p);
-    for (q->first(); !q->eof(); q->next()) {
+    for (const money::SumGroup& g : sumsOf(q, p)) {
         qint64 d = 0;
-        if (number(q->fieldByName(QStringLiteral("C_RiQi")).asString(), &d)) add(q, &p.by[int(d)]);
+        if (number(g.keys.value(2).toString(), &d)) add(g, 3, &p.by[int(d)]);
     }
     return p;
 }
@@ -184,15 +181,13 @@ void drawPeriod(ChartWindow* w, const Periods& p, int last, const QString& suffi
 }
 
 Day onDay(ClientDataSet* q, const QString& date) {
-    q->query(QStringLiteral("SELECT I_LBID, C_SuoShuShouZhi, ") + sums() + QStringLiteral(" FROM ") + kTable +
-                 QStringLiteral(" WHERE T_FaShengRiQi = ? GROUP BY I_LBID, C_SuoShuShouZhi"),
-             {date});
     Day d;
-    for (q->first(); !q->eof(); q->next()) {
-        d.rows += q->fieldByName(QStringLiteral("N")).asInteger();
-        add(q, &d.total);
+    for (const money::SumGroup& g : money::groupedSums(q, kTable, {QStringLiteral("I_LBID"), QStringLiteral("C_SuoShuShouZhi")},
+                                                       amounts(), QStringLiteral("T_FaShengRiQi = ?"), {date})) {
+        d.rows += int(g.rows);
+        add(g, 1, &d.total);
         qint64 category = 0;
-        if (number(q->fieldByName(QStringLiteral("I_LBID")).asString(), &category)) add(q, &d.byCategory[category]);
+        if (number(g.keys.value(0).toString(), &category)) add(g, 1, &d.byCategory[category]);
     }
     return d;
 }

@@ -4,7 +4,9 @@
 // and income/expense columns are texts compared as numbers (a stored "03" is
 // month 3): the rows are grouped by their texts in SQL and the groups folded
 // by number here, so no text is cast in SQL (a cast fails on PostgreSQL for
-// a text that is no number) and no value is spliced into a statement.
+// a text that is no number) and no value is spliced into a statement. The
+// amounts are summed by money::groupedSums, each row's income or expense as
+// its flag says: a stored amount that is no amount is money::Refused.
 #include "client/kit/ChartWindow.h"
 #include "platform/data/DataSetModel.h"
 

@@ -143,8 +143,12 @@ PartyTabConfig statementTab(const QString& table, const QString& ownerColumn) {
         if (l.n == 0)
             return text + QStringLiteral("0.00元，项目金额：0.00元，服务金额：0.00元，其它金额：0.00元，合计金额：0.00元，实收金额：0.00元。");
         const QVector<qint64> s = sumCents(table,
-                                           {QStringLiteral("M_PJFY"), QStringLiteral("M_XMJE"), QStringLiteral("M_FWJE"),
-                                            QStringLiteral("M_QTFY"), QStringLiteral("M_HJJE"), QStringLiteral("M_SSJE")},
+                                           {{QStringLiteral("M_PJFY"), QStringLiteral("配件费用")},
+                                            {QStringLiteral("M_XMJE"), QStringLiteral("项目金额")},
+                                            {QStringLiteral("M_FWJE"), QStringLiteral("服务金额")},
+                                            {QStringLiteral("M_QTFY"), QStringLiteral("其它费用")},
+                                            {QStringLiteral("M_HJJE"), QStringLiteral("合计金额")},
+                                            {QStringLiteral("M_SSJE"), QStringLiteral("实收金额")}},
                                            l.where, l.params);
         return text + generalNumber(s[0]) + QStringLiteral("元，项目金额：") + generalNumber(s[1]) +
                QStringLiteral("元，服务金额：") + generalNumber(s[2]) + QStringLiteral("元，其它金额：") + generalNumber(s[3]) +
@@ -170,10 +174,11 @@ const QString kRepaid = QStringLiteral("借支还款");
 
 // A loan repaid in full: flagged repaid (the flag comes with any
 // repayment, a part of it too) and its repaid amount at least its lent
-// one, compared in cents by the statement itself.
-QString repaidInFull() {
-    return QStringLiteral("C_JHFS = ? AND ") + money::centsSql(QStringLiteral("M_HRJE")) + QStringLiteral(" >= ") +
-           money::centsSql(QStringLiteral("M_JCJE"));
+// one, as the row read through q (C_JHFS, M_JCJE, M_HRJE) stores them.
+bool repaidInFull(ClientDataSet* q) {
+    if (q->fieldByName(QStringLiteral("C_JHFS")).asString() != kRepaid) return false;
+    return money::storedCents(QStringLiteral("还款金额"), q->fieldByName(QStringLiteral("M_HRJE")).value()) >=
+           money::storedCents(QStringLiteral("借款金额"), q->fieldByName(QStringLiteral("M_JCJE")).value());
 }
 }  // namespace
 
@@ -200,7 +205,10 @@ PartyTabConfig cashTab(const QString& table, const QString& ownerColumn, const Q
     s.statusName = QStringLiteral("StatusBar2");
     s.status = [table](const PartyTabLoad& l) {
         if (l.n == 0) return QStringLiteral("系统提示：当前没有收支记录。");
-        const QVector<qint64> s = sumCents(table, {QStringLiteral("M_SRJE"), QStringLiteral("M_ZCJE")}, l.where, l.params);
+        const QVector<qint64> s = sumCents(table,
+                                           {{QStringLiteral("M_SRJE"), QStringLiteral("收入金额")},
+                                            {QStringLiteral("M_ZCJE"), QStringLiteral("支出金额")}},
+                                           l.where, l.params);
         return QStringLiteral("系统提示：当前共有%1 条收支记录。其中收入：%2 元，支出：%3元。")
             .arg(QString::number(l.n), money::format(s[0]), money::format(s[1]));
     };
@@ -231,7 +239,10 @@ PartyTabConfig loanTab(const QString& table, const QString& ownerColumn, const Q
     s.statusName = rangeNames.isEmpty() ? QStringLiteral("StatusBar4") : QStringLiteral("StatusBar3");
     s.status = [table, noneStatus](const PartyTabLoad& l) {
         if (l.n == 0) return noneStatus;
-        const QVector<qint64> s = sumCents(table, {QStringLiteral("M_JCJE"), QStringLiteral("M_HRJE")}, l.where, l.params);
+        const QVector<qint64> s = sumCents(table,
+                                           {{QStringLiteral("M_JCJE"), QStringLiteral("借款金额")},
+                                            {QStringLiteral("M_HRJE"), QStringLiteral("还款金额")}},
+                                           l.where, l.params);
         return QStringLiteral("系统提示：当前共有%1 条借还记录。其中借款：%2 元，还款：%3元。还欠款：%4元。")
             .arg(QString::number(l.n), money::format(s[0]), money::format(s[1]), money::format(s[0] - s[1]));
     };
@@ -271,10 +282,10 @@ void deleteLoan(PartyTab* tab) {
             // Asked of the loan as it is stored now.
             ClientDataSet* q = Tdata->GOSQL;
             q->close();
-            q->query(QStringLiteral("SELECT ID FROM ") + tab->config().table + QStringLiteral(" WHERE ID = ? AND ") +
-                         repaidInFull(),
-                     {tab->rows->fieldByName(QStringLiteral("ID")).value(), kRepaid});
-            repaid = q->recordCount() > 0;
+            q->query(QStringLiteral("SELECT C_JHFS, M_JCJE, M_HRJE FROM ") + tab->config().table +
+                         QStringLiteral(" WHERE ID = ?"),
+                     {tab->rows->fieldByName(QStringLiteral("ID")).value()});
+            repaid = q->recordCount() > 0 && repaidInFull(q);
             q->close();
         }))
         return;
@@ -289,7 +300,18 @@ void deleteLoan(PartyTab* tab) {
 void clearLoans(PartyTab* tab, const QString& logAction) {
     tab->clearClick({QStringLiteral("当前只清空借支还款单号，是否确定清空"), QStringLiteral("借款清空失败"),
                      QStringLiteral("借款清空成功"), logAction, QString()},
-                    repaidInFull(), {kRepaid});
+                    [tab](ClientDataSet* q) {
+                        q->close();
+                        q->query(QStringLiteral("SELECT ID, C_JHFS, M_JCJE, M_HRJE FROM ") + tab->config().table +
+                                     QStringLiteral(" WHERE ") + tab->config().ownerColumn +
+                                     QStringLiteral(" = ? AND C_JHFS = ? ORDER BY ID"),
+                                 {tab->ownerKey(), kRepaid});
+                        QVariantList ids;
+                        for (q->first(); !q->eof(); q->next())
+                            if (repaidInFull(q)) ids << q->fieldByName(QStringLiteral("ID")).value();
+                        q->close();
+                        return ids;
+                    });
 }
 
 void deleteStatement(PartyTab* tab) {

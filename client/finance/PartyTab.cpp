@@ -21,20 +21,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QVector<qint64> sumCents(const QString& table, const QStringList& columns, const QString& where,
+QVector<qint64> sumCents(const QString& table, const QVector<money::Summed>& amounts, const QString& where,
                          const QVariantList& params) {
-    QStringList sums;
-    for (const QString& c : columns)
-        sums << QStringLiteral("CAST(COALESCE(SUM(") + money::centsSql(c) + QStringLiteral("), 0) AS BIGINT)");
-    ClientDataSet* q = Tdata->GOSQL;
-    q->close();
-    q->query(QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
-                 QStringLiteral(" WHERE ") + where,
-             params);
-    QVector<qint64> out;
-    q->first();
-    for (int i = 0; i < columns.size(); ++i) out << (q->eof() ? 0 : q->field(i).asInteger());
-    return out;
+    return money::sums(Tdata->GOSQL, table, amounts, where, params);
 }
 
 QString generalNumber(qint64 cents) {
@@ -116,7 +105,14 @@ void PartyTab::load(const QString& where, const QVariantList& params, bool searc
     }
     m_last.where = where;
     m_last.params = params;
-    if (m_cfg.status) status->showMessage(m_cfg.status(m_last));
+    if (m_cfg.status) {
+        try {
+            status->showMessage(m_cfg.status(m_last));
+        } catch (const money::Refused& r) {
+            status->clearMessage();
+            ui::error(r.message());
+        }
+    }
     emit loaded();
 }
 
@@ -177,6 +173,23 @@ bool PartyTab::clearRows(const QString& extraWhere, const QVariantList& extraPar
     return gone;
 }
 
+bool PartyTab::clearRows(const Chosen& chosen, const QString& logAction, const QString& logResult) {
+    bool gone = false;
+    inTransaction([&] {
+        gone = false;
+        const QVariantList ids = chosen(Tdata->GOSQL);
+        if (ids.isEmpty()) return;
+        QVariantList params{ownerKey()};
+        params += ids;
+        gone = deleteRowsChecked(m_cfg.table,
+                                 m_cfg.ownerColumn + QStringLiteral(" = ? AND ID IN (") +
+                                     QStringLiteral("?, ").repeated(int(ids.size()) - 1) + QStringLiteral("?)"),
+                                 params);
+        if (gone) CL_CaoZuoJiLu(m_window->windowTitle(), logAction, logResult);
+    });
+    return gone;
+}
+
 void PartyTab::deleteClick(const Texts& t) {
     if (!allowed()) return;
     ui::guarded([this, t] {
@@ -192,12 +205,12 @@ void PartyTab::deleteClick(const Texts& t) {
     });
 }
 
-void PartyTab::clearClick(const Texts& t, const QString& extraWhere, const QVariantList& extraParams) {
+void PartyTab::clearClick(const Texts& t, const Chosen& chosen) {
     if (!allowed()) return;
-    ui::guarded([this, t, extraWhere, extraParams] {
+    ui::guarded([this, t, chosen] {
         if (!hasRows()) return;
         if (!ui::ask(t.question)) return;
-        if (!clearRows(extraWhere, extraParams, t.logAction, t.logResult)) {
+        if (!(chosen ? clearRows(chosen, t.logAction, t.logResult) : clearRows(QString(), {}, t.logAction, t.logResult))) {
             ui::error(t.failed);
             return;
         }

@@ -9,6 +9,7 @@
 //   cash = new PartyTab(cashConfig(), [this] { return subAllowed("5"); },
 //                       [this] { return current("ID").trimmed(); }, this);
 //   cash->reload();  // the party changed
+#include "client/kit/Money.h"
 #include "platform/data/DataSetModel.h"
 
 #include <QHash>
@@ -95,6 +96,11 @@ public:
     // read back; false, nothing logged, when any is left.
     bool clearRows(const QString& extraWhere, const QVariantList& extraParams, const QString& logAction,
                    const QString& logResult);
+    // The same for the rows chosen inside the transaction, from what is
+    // stored there (read through the dataset given): their IDs; false,
+    // nothing deleted, when none is chosen.
+    using Chosen = std::function<QVariantList(ClientDataSet* q)>;
+    bool clearRows(const Chosen& chosen, const QString& logAction, const QString& logResult);
 
     // 删除 and 清空 as the person uses them: the check, the question, the
     // work above, the failure or success told, the tab reloaded.
@@ -104,7 +110,7 @@ public:
         QString logResult = QStringLiteral("清空成功");  // (清空)
     };
     void deleteClick(const Texts& t);
-    void clearClick(const Texts& t, const QString& extraWhere = QString(), const QVariantList& extraParams = {});
+    void clearClick(const Texts& t, const Chosen& chosen = nullptr);
 
 public slots:
     void rangeClick();
@@ -127,9 +133,11 @@ private:
     QWidget* m_window;  // the list window: its title is the log category
 };
 
-// The sums of money columns of table over a condition, exact, in cents
-// (0 for no rows or no values), one statement.
-QVector<qint64> sumCents(const QString& table, const QStringList& columns, const QString& where,
+// The sums of stored amounts of table over a condition, exact, in cents
+// (0 for no rows or no values): money::sums through GOSQL, Refused as it
+// refuses. A tab's status that sums is shown without them, the refusal
+// told, when one is refused.
+QVector<qint64> sumCents(const QString& table, const QVector<money::Summed>& amounts, const QString& where,
                          const QVariantList& params);
 // An amount in the shortest general number form: 12000 -> "120", 12345 -> "123.45", 12340 -> "123.4".
 QString generalNumber(qint64 cents);

@@ -340,16 +340,23 @@ int SlipHistory::loadLines(const QString& where, const QVariantList& params) {
         if (n == 0) {
             setStatus(QStringLiteral("系统提示：当前没有产品记录。"));
         } else {
-            ClientDataSet* q = Tdata->GOSQL;
-            q->close();
-            q->query(QStringLiteral("SELECT COALESCE(SUM(CAST(COALESCE(NULLIF(TRIM(I_JHSL),''),'0') AS BIGINT)),0) AS SL, "
-                                    "COALESCE(CAST(SUM(") +
-                         money::centsSql(QStringLiteral("M_HJJE")) + QStringLiteral(") AS BIGINT),0) AS JE FROM ") +
-                         m_member.lineTable + QStringLiteral(" WHERE ") + where,
-                     params);
+            // The lines listed, each count and amount read as the windows
+            // read them; one that is none is told instead of the sums.
+            const int quantityColumn = SQL_a->fieldIndex(QStringLiteral("I_JHSL"));
+            const int amountColumn = SQL_a->fieldIndex(QStringLiteral("M_HJJE"));
+            qint64 quantity = 0, cents = 0;
+            try {
+                for (int r = 0; r < n; ++r) {
+                    quantity += money::storedQuantity(QStringLiteral("进货数量"), SQL_a->valueAt(r, quantityColumn));
+                    cents += money::storedCents(QStringLiteral("合计金额"), SQL_a->valueAt(r, amountColumn));
+                }
+            } catch (const money::Refused& refused) {
+                setStatus(QString());
+                ui::error(refused.message());
+                return n;
+            }
             setStatus(QStringLiteral("系统提示：当前共有") + QString::number(n) + QStringLiteral(" 条产品记录。其中总数量：") +
-                      QString::number(q->fieldByName(QStringLiteral("SL")).asInteger()) + QStringLiteral(" ，总金额：") +
-                      money::format(q->fieldByName(QStringLiteral("JE")).asInteger()) + QStringLiteral("元。"));
+                      QString::number(quantity) + QStringLiteral(" ，总金额：") + money::format(cents) + QStringLiteral("元。"));
         }
     }
     return n;

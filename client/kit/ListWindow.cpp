@@ -8,6 +8,7 @@
 #include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 
@@ -294,10 +295,15 @@ void ListWindow::addTreeNodes(QTreeWidgetItem* parent, const QVector<ListTreeNod
 }
 
 QString ListWindow::conditionOf(const QString& where) const {
+    const QString c = joinedCondition(where);
+    return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c;
+}
+
+QString ListWindow::joinedCondition(const QString& where) const {
     QStringList conditions;
     if (!m_cfg.filter.isEmpty()) conditions << QLatin1Char('(') + m_cfg.filter + QLatin1Char(')');
     if (!where.isEmpty()) conditions << QLatin1Char('(') + where + QLatin1Char(')');
-    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return conditions.join(QStringLiteral(" AND "));
 }
 
 QString ListWindow::selectFrom(const QString& where) const {
@@ -305,7 +311,8 @@ QString ListWindow::selectFrom(const QString& where) const {
            + conditionOf(where) + QStringLiteral(" ORDER BY ID");
 }
 
-// The sums over exactly the rows listed, counted in cents by the database.
+// The sums over exactly the rows listed, exact (money::sums). A stored
+// amount that is no amount is told, and the sums are left out.
 void ListWindow::readSums(const QString& where, const QVariantList& params) {
     m_sums.clear();
     if (m_cfg.sums.isEmpty()) return;
@@ -313,17 +320,18 @@ void ListWindow::readSums(const QString& where, const QVariantList& params) {
         for (const ListSum& s : m_cfg.sums) m_sums.insert(s.name, s.none.isEmpty() ? money::format(0) : s.none);
         return;
     }
-    QStringList parts;
-    for (int i = 0; i < m_cfg.sums.size(); ++i)
-        parts << QStringLiteral("CAST(SUM(%1) AS BIGINT) AS S%2").arg(money::centsSql(m_cfg.sums[i].column)).arg(i);
-    ClientDataSet* q = Tdata->GOSQL;
-    q->close();
-    q->query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_cfg.table
-                 + conditionOf(where),
-             withFilterParams(params));
-    for (int i = 0; i < m_cfg.sums.size(); ++i) {
-        m_sums.insert(m_cfg.sums[i].name, money::format(q->fieldByName(QStringLiteral("S%1").arg(i)).asInteger()));
+    QStringList columns;
+    for (const ListSum& s : m_cfg.sums) columns << s.column;
+    QVector<qint64> cents;
+    try {
+        cents = money::sums(Tdata->GOSQL, m_cfg.table, money::summedOf(columns, m_cfg.columns), joinedCondition(where),
+                            withFilterParams(params));
+    } catch (const money::Refused& r) {
+        for (const ListSum& s : m_cfg.sums) m_sums.insert(s.name, QString());
+        ui::error(r.message());
+        return;
     }
+    for (int i = 0; i < m_cfg.sums.size(); ++i) m_sums.insert(m_cfg.sums[i].name, money::format(cents.value(i)));
 }
 
 QString ListWindow::sum(const QString& name) const { return m_sums.value(name, QStringLiteral("0.00")); }

@@ -422,6 +422,8 @@ private:
     void buildTree();
     QString selectFrom(const QString& where) const;
     QString conditionOf(const QString& where) const;
+    // The same without " WHERE ": the filter and where joined.
+    QString joinedCondition(const QString& where) const;
     void readSums(const QString& where, const QVariantList& params);
     QString filled(const QString& format, std::initializer_list<std::pair<const char*, QVariant>> values) const;
     void addTreeNodes(QTreeWidgetItem* parent, const QVector<ListTreeNode>& nodes);

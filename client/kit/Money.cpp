@@ -1,8 +1,12 @@
 #include "client/kit/Money.h"
 
+#include "client/kit/Data.h"
+
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -143,22 +147,270 @@ QString textSql(const QString& c) {
         .arg(c);
 }
 
-qint64 addToBalance(ClientDataSet* ds, const QString& table, const QString& column, const QString& keyColumn,
-                    const QVariant& key, qint64 deltaCents, bool refuseBelowZero) {
-    // The new text is formatted in SQL from the cents, so the row is read
-    // and written by the one statement (no lost update between workstations).
-    const QString c = QStringLiteral("(%1 + CAST(? AS BIGINT))").arg(centsSql(column));
-    const QString text = textSql(c);
-    QString sql = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = ?").arg(table, column, text, keyColumn);
-    QVariantList params;
-    for (int i = text.count(QLatin1Char('?')); i > 0; --i) params << deltaCents;
-    params << key;
-    if (refuseBelowZero) {
-        sql += QStringLiteral(" AND %1 >= 0").arg(c);
-        params << deltaCents;
+Refused::Refused(const QString& words) : AppError(words) {}
+
+namespace {
+
+qint64 storedAs(const QString& name, const QVariant& stored, Kind kind) {
+    const QString text = stored.isNull() ? QString() : stored.toString();
+    if (text.trimmed().isEmpty()) return 0;
+    qint64 v = 0;
+    const QString refused = refusal(name, text, kind, &v);
+    if (!refused.isEmpty()) throw Refused(refused);
+    return v;
+}
+
+// A page of the rows read here: a stored text is at most 16 KiB, so that a
+// page of the widest sums (six amounts) stays well below a reply's cap.
+constexpr int kPageRows = 200;
+
+QString keyOf(const QVariantList& keys) {
+    QString k;
+    for (const QVariant& v : keys) {
+        k += v.isNull() ? QStringLiteral("\x01") : QStringLiteral("\x02") + v.toString();
+        k += QChar(0);
     }
-    ds->exec(sql, params);
-    return ds->rowsAffected();
+    return k;
+}
+
+bool addChecked(qint64* sum, qint64 v) { return !__builtin_add_overflow(*sum, v, sum); }
+
+struct Groups {
+    QVector<SumGroup> list;
+    QHash<QString, int> index;
+
+    SumGroup& at(const QVariantList& keys, int amounts) {
+        const QString k = keyOf(keys);
+        auto it = index.constFind(k);
+        if (it != index.constEnd()) return list[*it];
+        index.insert(k, int(list.size()));
+        SumGroup g;
+        g.keys = keys;
+        g.cents.fill(0, amounts);
+        list << g;
+        return list.last();
+    }
+};
+
+// What the database counts as an amount, in one SQL expression of the
+// text x that is the same on both engines: a text written as the windows
+// write amounts ("12.50", "12.5", "12", "0.00", "-0.05", and "" or NULL)
+// is one when it is the number it reads as, written again with two, one or
+// no decimals, within the amounts. SQLite reads a number from the start of
+// any text ("12元" is 12) and PostgreSQL keeps the decimals as written
+// ("1.250"): written again, neither is the text read. Only the number
+// itself is cast and compared, so that the count costs little more than
+// the sum (a text cut into pieces would cost each engine several calls a
+// row). Every other text is counted as not read; PostgreSQL fails the
+// statement at a text that is no number at all.
+struct ReadSql {
+    QString cents;  // the cents of a text counted (a BIGINT)
+    QString notRead;  // 1 for a text not counted, else 0
+};
+
+ReadSql readSql(const QString& x) {
+    // A number past 32 bits, or with decimals, is written as a text cast:
+    // PostgreSQL's parser makes a Float of such a literal, which the
+    // server's check refuses.
+    const QString max = QStringLiteral("CAST('%1' AS NUMERIC)").arg(format(kMaxCents));
+    const QString v = QStringLiteral("CAST(CASE WHEN %1 = '' THEN '0' ELSE %1 END AS NUMERIC)").arg(x);
+    const QString whole = QStringLiteral("CAST(CAST(%1 AS BIGINT) AS TEXT)").arg(v);
+    ReadSql r;
+    r.cents = QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(v);
+    r.notRead = QStringLiteral("CASE WHEN %1 IS NULL THEN 0 "
+                               "WHEN %2 = 0 THEN CASE WHEN %1 = '0' OR %1 = '0.00' OR %1 = '' OR %1 = '0.0' THEN 0 ELSE 1 END "
+                               "WHEN %2 > %3 OR %2 < -%3 THEN 1 "
+                               "WHEN %1 = %4 OR %1 = CAST(ROUND(%2, 2) AS TEXT) OR %1 = CAST(ROUND(%2, 1) AS TEXT) || '0' "
+                               "OR %1 = CAST(ROUND(%2, 1) AS TEXT) OR %1 = %4 || '.00' THEN 0 ELSE 1 END")
+                    .arg(x, v, max, whole);
+    return r;
+}
+
+// The database's count of the rows of table meeting where, by the keys:
+// N, then for each amount S (its sum) and B (its texts not read).
+QString fastStatement(const QString& table, const QStringList& keys, const QVector<Summed>& amounts,
+                      const QString& where) {
+    QStringList out = keys;
+    out << QStringLiteral("COUNT(*)");
+    for (const Summed& a : amounts) {
+        const ReadSql r = readSql(a.column);
+        out << QStringLiteral("SUM(%1)").arg(r.cents) << QStringLiteral("SUM(%1)").arg(r.notRead);
+    }
+    QString sql = QStringLiteral("SELECT ") + out.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!keys.isEmpty()) sql += QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
+    return sql;
+}
+
+// The database's sums; false when a text was not written as amounts are
+// (or the statement failed on one).
+bool fastSums(ClientDataSet* q, const QString& table, const QStringList& keys, const QVector<Summed>& amounts,
+              const QString& where, const QVariantList& params, Groups* out) {
+    try {
+        q->close();
+        q->query(fastStatement(table, keys, amounts, where), params);
+    } catch (const std::exception&) {
+        q->close();
+        return false;
+    }
+    Groups groups;
+    const int n = int(amounts.size());
+    for (q->first(); !q->eof(); q->next()) {
+        QVariantList keyValues;
+        for (int j = 0; j < keys.size(); ++j) keyValues << q->field(j).value();
+        const int base = int(keys.size());
+        for (int i = 0; i < n; ++i)
+            if (q->field(base + 1 + 2 * i + 1).asInteger() != 0) {
+                q->close();
+                return false;
+            }
+        SumGroup& grp = groups.at(keyValues, n);
+        grp.rows = q->field(base).asInteger();
+        for (int i = 0; i < n; ++i) {
+            const Field f = q->field(base + 1 + 2 * i);
+            if (f.isNull()) continue;
+            bool ok = false;
+            grp.cents[i] = f.asString().trimmed().toLongLong(&ok);
+            if (!ok) {
+                q->close();
+                throw Refused(outOfRange(amounts.at(i).name));
+            }
+        }
+    }
+    q->close();
+    *out = groups;
+    return true;
+}
+
+// Every row read here, in the order of its ID, a page at a time.
+Groups readSums(ClientDataSet* q, const QString& table, const QStringList& keys, const QVector<Summed>& amounts,
+                const QString& where, const QVariantList& params) {
+    Groups groups;
+    QStringList columns{QStringLiteral("ID")};
+    columns << keys;
+    for (int i = 0; i < amounts.size(); ++i) columns << QStringLiteral("%1 AS R%2").arg(amounts.at(i).column).arg(i);
+    const QString base = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
+                         QStringLiteral(" WHERE ") + (where.isEmpty() ? QString() : QStringLiteral("(") + where + QStringLiteral(") AND "));
+    const int n = int(amounts.size()), nk = int(keys.size());
+    QVariant last;
+    for (;;) {
+        QVariantList p = params;
+        QString sql = base;
+        if (last.isNull()) {
+            sql += QStringLiteral("ID IS NOT NULL");
+        } else {
+            sql += QStringLiteral("ID > ?");
+            p << last;
+        }
+        q->close();
+        q->query(sql + QStringLiteral(" ORDER BY ID LIMIT ") + QString::number(kPageRows), p);
+        const int got = q->recordCount();
+        for (q->first(); !q->eof(); q->next()) {
+            last = q->field(0).value();
+            QVariantList keyValues;
+            for (int j = 0; j < nk; ++j) keyValues << q->field(1 + j).value();
+            QVector<qint64> cents(n);
+            for (int i = 0; i < n; ++i) cents[i] = storedCents(amounts.at(i).name, q->field(1 + nk + i).value());
+            SumGroup& grp = groups.at(keyValues, n);
+            ++grp.rows;
+            for (int i = 0; i < n; ++i)
+                if (!addChecked(&grp.cents[i], cents[i])) throw Refused(outOfRange(amounts.at(i).name));
+        }
+        q->close();
+        if (got < kPageRows) break;
+    }
+    return groups;
+}
+
+}  // namespace
+
+qint64 storedCents(const QString& name, const QVariant& stored) { return storedAs(name, stored, Kind::SignedAmount); }
+
+qint64 storedQuantity(const QString& name, const QVariant& stored) { return storedAs(name, stored, Kind::Quantity); }
+
+qint64 showSum(QLineEdit* box, int rows, const QString& table, const Summed& amount, const QString& where,
+               const QVariantList& params) {
+    if (rows == 0) {
+        box->setText(QStringLiteral("0"));
+        return 0;
+    }
+    try {
+        const qint64 cents = sums(Tdata->GOSQL, table, {amount}, where, params).value(0);
+        box->setText(format(cents));
+        return cents;
+    } catch (const Refused& r) {
+        box->clear();
+        ui::error(r.message());
+        return 0;
+    }
+}
+
+QVector<Summed> summedOf(const QStringList& columns, const QVector<GridColumn>& grid) {
+    QVector<Summed> out;
+    for (const QString& c : columns) {
+        QString name = c;
+        for (const GridColumn& g : grid)
+            if (g.field.compare(c, Qt::CaseInsensitive) == 0 && !g.title.isEmpty()) {
+                name = g.title;
+                break;
+            }
+        out << Summed{c, name};
+    }
+    return out;
+}
+
+QString heldText(const QVariant& stored) {
+    const QString t = stored.isNull() ? QString() : stored.toString();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+QVector<SumGroup> groupedSums(ClientDataSet* q, const QString& table, const QStringList& keys,
+                              const QVector<Summed>& amounts, const QString& where, const QVariantList& params) {
+    Groups groups;
+    const SqlConnection* c = q->remoteServer() ? q->remoteServer()->sqlConnection() : nullptr;
+    const bool inTransaction = c && c->inTransaction();
+    if (inTransaction || !fastSums(q, table, keys, amounts, where, params, &groups))
+        groups = readSums(q, table, keys, amounts, where, params);
+    if (keys.isEmpty() && groups.list.isEmpty()) groups.at({}, int(amounts.size()));
+    return groups.list;
+}
+
+QVector<qint64> sums(ClientDataSet* q, const QString& table, const QVector<Summed>& amounts, const QString& where,
+                     const QVariantList& params) {
+    return groupedSums(q, table, {}, amounts, where, params).value(0).cents;
+}
+
+qint64 addToBalance(ClientDataSet* ds, const QString& table, const QString& column, const QString& name,
+                    const QString& keyColumn, const QVariant& key, qint64 deltaCents, bool refuseBelowZero) {
+    ds->close();
+    ds->query(QStringLiteral("SELECT ID, %1 FROM %2 WHERE %3 = ? ORDER BY ID").arg(column, table, keyColumn), {key});
+    QVector<QPair<QVariant, QVariant>> rows;
+    for (ds->first(); !ds->eof(); ds->next()) rows.push_back({ds->field(0).value(), ds->field(1).value()});
+    ds->close();
+    qint64 changed = 0;
+    for (auto [id, held] : rows) {
+        // Another workstation changed the row since it was read: it is read
+        // again and its new text counted; gone meanwhile, it is not changed.
+        for (;;) {
+            const qint64 now = storedCents(name, held);
+            qint64 next = 0;
+            if (__builtin_add_overflow(now, deltaCents, &next) || next > kMaxCents || next < -kMaxCents)
+                throw Refused(outOfRange(name));
+            if (refuseBelowZero && next < 0) break;
+            ds->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ? AND COALESCE(%2, '') = ?").arg(table, column),
+                     {format(next), id, heldText(held)});
+            if (ds->rowsAffected() == 1) {
+                ++changed;
+                break;
+            }
+            ds->query(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND %3 = ?").arg(column, table, keyColumn), {id, key});
+            const bool there = ds->recordCount() > 0;
+            if (there) held = ds->field(0).value();
+            ds->close();
+            if (!there) break;
+        }
+    }
+    return changed;
 }
 
 }  // namespace money

@@ -1,11 +1,16 @@
 #pragma once
 // Money kept as text ("%10.2f" trimmed) in the database, counted exactly in
 // integer cents in the client and in SQL.
+#include "platform/ui/AppError.h"
+
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 class ClientDataSet;
 class QLineEdit;
+struct GridColumn;
 
 namespace money {
 
@@ -75,8 +80,76 @@ QString outOfRange(const QString& boxName);
 // "%10.2f" trimmed: 1250 -> "12.50", -5 -> "-0.05", 0 -> "0.00".
 QString format(qint64 cents);
 
+// A stored text read as an amount (or a count) that holds none, told in
+// the words refusal() gives naming what it holds ("合计金额“12元”不是有效的
+// 金额"): a row some workstation stored before the windows read their boxes
+// so, or that a hostile client stored.
+class Refused : public AppError {
+public:
+    explicit Refused(const QString& words);
+};
+
+// The cents a stored amount holds, read as parse() reads a box (blanks
+// around it ignored, a sign allowed); an empty text or NULL counts 0.
+// Refused, naming it as `name`, for any other text.
+qint64 storedCents(const QString& name, const QVariant& stored);
+// The same for a stored count (a whole number; empty or NULL counts 0).
+qint64 storedQuantity(const QString& name, const QVariant& stored);
+
+// A stored text as a condition `COALESCE(column, '') = ?` holds it: NULL
+// as the empty text. A write by the row's ID under that condition changes
+// the row only while it still holds the text read.
+QString heldText(const QVariant& stored);
+
+// A stored amount to be summed: a column of the table (or an expression
+// of one row's columns) and the name it is told by.
+struct Summed {
+    QString column;
+    QString name;
+};
+
+// A sum shown in a read-only box: the sum of the stored amount over the
+// rows of table meeting where (through GOSQL), its text in box, or "0"
+// when there are no rows (rows = 0). A stored amount that is no amount is
+// told, as an error, and the box left empty (0 returned), so that nothing
+// is booked from it.
+qint64 showSum(QLineEdit* box, int rows, const QString& table, const Summed& amount, const QString& where,
+               const QVariantList& params);
+
+// The amount columns of a list, each told by its title in the list's
+// grid (by the column's own name when the grid does not show it).
+QVector<Summed> summedOf(const QStringList& columns, const QVector<GridColumn>& grid);
+
+// The rows of one group (one value of the keys) and their sums.
+struct SumGroup {
+    QVariantList keys;     // as stored
+    qint64 rows = 0;
+    QVector<qint64> cents;  // one for each Summed, in their order
+};
+
+// The exact sums of stored amounts over the rows of table meeting where
+// (every row when it is empty), one group for each value of keys that has
+// rows (no keys: one group, also when there are no rows). Every text
+// counts as storedCents reads it, and the answer is the same on both
+// engines: the sums, or Refused for the first text (by the rows' ID, then
+// in the order of amounts) that holds no amount, or a sum out of range.
+// The database counts and adds the texts written as amounts are written
+// (an optional "-", digits, "." and at most two decimals, or none; an
+// empty one); only when a text is not so written are the rows read here,
+// page by page, each text by storedCents. Inside a session transaction the
+// rows are always read here: PostgreSQL ends the transaction at a text it
+// cannot cast.
+QVector<SumGroup> groupedSums(ClientDataSet* q, const QString& table, const QStringList& keys,
+                              const QVector<Summed>& amounts, const QString& where, const QVariantList& params);
+// The same without keys: the sums alone (0 for no rows).
+QVector<qint64> sums(ClientDataSet* q, const QString& table, const QVector<Summed>& amounts, const QString& where,
+                     const QVariantList& params);
+
 // The integer cents of a stored money text column (empty or NULL counts
-// 0), the same on both engines; for sums and comparisons in SQL.
+// 0), as SQL that a cast of PostgreSQL refuses and SQLite reads leniently
+// when the text is no number: no window sends it over stored texts
+// (groupedSums, storedCents and addToBalance read them); the server's
+// tests check its shape.
 QString centsSql(const QString& column);
 
 // The money text ("%10.2f" trimmed) of an integer-cents SQL expression, in
@@ -84,11 +157,16 @@ QString centsSql(const QString& column);
 // (its parameters are bound four times over).
 QString textSql(const QString& centsExpression);
 
-// Adds deltaCents to the money text column of the row(s) where keyColumn =
-// key, by one statement, through ds. With refuseBelowZero the statement
-// changes nothing when the balance would go below zero. Returns the number
-// of rows changed (0: no such row, or the balance was too low).
-qint64 addToBalance(ClientDataSet* ds, const QString& table, const QString& column, const QString& keyColumn,
-                    const QVariant& key, qint64 deltaCents, bool refuseBelowZero);
+// Adds deltaCents to the stored amount `column` (told as `name`) of the
+// row(s) of table where keyColumn = key, through ds: each row's text is
+// read and read as storedCents reads it, and the new text written by the
+// row's ID while the row still holds the text read (read again and tried
+// anew when another workstation changed it meanwhile, so no change is
+// lost). With refuseBelowZero a row whose balance would go below zero is
+// left as it was. Returns the number of rows changed (0: no such row, or
+// the balance was too low). Refused when a row's text holds no amount or
+// the new balance leaves the amounts, before that row is changed.
+qint64 addToBalance(ClientDataSet* ds, const QString& table, const QString& column, const QString& name,
+                    const QString& keyColumn, const QVariant& key, qint64 deltaCents, bool refuseBelowZero);
 
 }  // namespace money

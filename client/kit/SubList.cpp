@@ -155,18 +155,16 @@ void SubList::reload() {
     const int n = rows->recordCount();
     QString text = n == 0 ? m_cfg.emptyRangeStatus : m_cfg.rangeStatus;
     if (n > 0 && !m_cfg.sumColumns.isEmpty()) {
-        // The sums over the same rows, in exact cents.
-        QStringList sums;
-        for (const QString& c : m_cfg.sumColumns)
-            sums << QStringLiteral("CAST(SUM(") + money::centsSql(c) + QStringLiteral(") AS BIGINT)");
-        ClientDataSet* q = Tdata->GOSQL;
-        q->close();
-        q->query(QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_cfg.table +
-                     QStringLiteral(" WHERE ") + where,
-                 params);
-        q->first();
+        // The sums over the same rows, exact; a stored amount that is no
+        // amount is told, and the sums are left out.
+        QVector<qint64> cents;
+        try {
+            cents = money::sums(Tdata->GOSQL, m_cfg.table, money::summedOf(m_cfg.sumColumns, m_cfg.columns), where, params);
+        } catch (const money::Refused& r) {
+            ui::error(r.message());
+        }
         for (int i = 0; i < m_cfg.sumColumns.size(); ++i)
-            text.replace(QStringLiteral("{sum%1}").arg(i + 1), money::format(q->field(i).asInteger()));
+            text.replace(QStringLiteral("{sum%1}").arg(i + 1), i < cents.size() ? money::format(cents.at(i)) : QString());
     }
     m_list->setStatus(statusText(text, {{"from", from}, {"to", to}, {"n", n}}));
 }

@@ -124,8 +124,7 @@ void TBGZX_GSZJGL::CL_HangGenSui() {
     if (!SQL->active() || SQL->recordCount() == 0) return;
     const QDate start = RecordDialog::readDate(current(QStringLiteral("T_KaiShiShiJian")));
     const QString rent = current(QStringLiteral("M_ZujieJinE"));
-    qint64 perDay = 0;
-    if (!money::parse(rent, &perDay)) throw AppError(QStringLiteral("“%1”不是有效的金额").arg(money::quoted(rent)));
+    const qint64 perDay = money::storedCents(QStringLiteral("每天租金"), rent);
     const qint64 days = start.daysTo(QDate::currentDate());
     // A large rent over many days goes beyond what an amount can hold.
     qint64 due = 0;

@@ -386,8 +386,8 @@ bool TBGZX_GSZJXX::store(bool adding, const QString& action, const QString& resu
             if (SQL->applyUpdates(0) != 0) throw NotStored{applyFailure(failed, SQL)};
             if (m_deposit && !adding) {
                 ClientDataSet* q = Tdata->GOSQL;
-                if (money::addToBalance(q, kTable, kDeposit, QStringLiteral("ID"), ID.trimmed().toLongLong(), cents, false)
-                    != 1)
+                if (money::addToBalance(q, kTable, kDeposit, QStringLiteral("租借压金"), QStringLiteral("ID"),
+                                        ID.trimmed().toLongLong(), cents, false) != 1)
                     throw NotStored{failed};
                 q->query(QStringLiteral("SELECT ") + kDeposit + QStringLiteral(" FROM ") + kTable
                              + QStringLiteral(" WHERE ID = ?"),

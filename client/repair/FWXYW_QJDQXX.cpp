@@ -303,23 +303,18 @@ bool TWXYW_QJDQXX::store(bool adding) {
                     if (q->rowsAffected() != 1) throw Refused{failed};
                 }
             } else {
-                // What was paid before is added to, never written over.
                 QVariantList params = fill;
-                QString paid;
-                if (m_payment) {
-                    const QString sum =
-                        QStringLiteral("(%1 + CAST(? AS BIGINT))").arg(money::centsSql(QStringLiteral("M_QJJE")));
-                    paid = QStringLiteral(", M_QJJE = ") + money::textSql(sum);
-                    params << cents << cents << cents << cents;
-                }
                 params << id;
                 q->exec(QStringLiteral("UPDATE ") + kTable
                             + QStringLiteral(" SET C_YWLB = ?, C_DQBH = ?, C_DQLB = ?, C_DQPZ = ?, C_DQXH = ?, C_QJFS = ?, "
-                                             "C_XJZT = ?, C_QJSM = ?, T_FSSJ = ?, I_KHID = ?")
-                            + paid + QStringLiteral(" WHERE ID = ?"),
+                                             "C_XJZT = ?, C_QJSM = ?, T_FSSJ = ?, I_KHID = ? WHERE ID = ?"),
                         params);
                 // A row deleted since it was shown is not modified.
                 if (q->rowsAffected() != 1) throw Refused{failed};
+                // What was paid before is added to, never written over.
+                if (m_payment && money::addToBalance(q, kTable, QStringLiteral("M_QJJE"), QStringLiteral("弃机金额"),
+                                                     QStringLiteral("ID"), id, cents, false) != 1)
+                    throw Refused{failed};
                 q->query(QStringLiteral("SELECT M_QJJE FROM ") + kTable + QStringLiteral(" WHERE ID = ?"), {id});
                 amount = q->fieldByName(QStringLiteral("M_QJJE")).asString();
                 q->close();

@@ -116,6 +116,10 @@ const Texts& texts(Kind k) {
 
 QString t(const QString& s) { return s.trimmed(); }
 
+// What a repairer's share (M_YWJE) is told by.
+const QString kShareName = QStringLiteral("业务金额");
+
+
 // The cents of a box while the person types: what is no amount yet counts 0.
 qint64 lenient(const QLineEdit* box) {
     qint64 c = 0;
@@ -494,17 +498,8 @@ void SettlementForm::CL_ChaXun_GOSQL_d() {
 void SettlementForm::CL_TongJiSQL_b() {
     const QString number = t(Edit1->text());
     SQL_b->query(QStringLiteral("SELECT * FROM %1 WHERE I_YWBH = ? ORDER BY ID").arg(repair::kParts), {number});
-    m_parts = 0;
-    if (SQL_b->recordCount() > 0) {
-        ClientDataSet* q = Tdata->GOSQL;
-        q->query(QStringLiteral("SELECT SUM(%1) AS FEN FROM %2 WHERE I_YWBH = ?")
-                     .arg(money::centsSql(QStringLiteral("M_HJJE")), repair::kParts),
-                 {number});
-        m_parts = q->fieldByName(QStringLiteral("FEN")).asInteger();
-        Edit11->setText(money::format(m_parts));
-    } else {
-        Edit11->setText(QStringLiteral("0"));
-    }
+    m_parts = money::showSum(Edit11, SQL_b->recordCount(), repair::kParts,
+                             {QStringLiteral("M_HJJE"), QStringLiteral("合计金额")}, QStringLiteral("I_YWBH = ?"), {number});
     CL_TongJi_HJJE();
 }
 
@@ -512,18 +507,9 @@ void SettlementForm::CL_TongJiSQL_c() {
     ui::guarded([this] {
         const QString number = t(Edit1->text());
         SQL_c->query(QStringLiteral("SELECT * FROM %1 WHERE I_YWBH = ? ORDER BY ID").arg(repair::kItems), {number});
-        m_items = 0;
         ToolButton7->setEnabled(SQL_c->recordCount() > 0);
-        if (SQL_c->recordCount() > 0) {
-            ClientDataSet* q = Tdata->GOSQL;
-            q->query(QStringLiteral("SELECT SUM(%1) AS FEN FROM %2 WHERE I_YWBH = ?")
-                         .arg(money::centsSql(QStringLiteral("M_XMJE")), repair::kItems),
-                     {number});
-            m_items = q->fieldByName(QStringLiteral("FEN")).asInteger();
-            Edit12->setText(money::format(m_items));
-        } else {
-            Edit12->setText(QStringLiteral("0"));
-        }
+        m_items = money::showSum(Edit12, SQL_c->recordCount(), repair::kItems,
+                                 {QStringLiteral("M_XMJE"), QStringLiteral("项目金额")}, QStringLiteral("I_YWBH = ?"), {number});
         CL_TongJi_HJJE();
     });
 }
@@ -547,11 +533,9 @@ void SettlementForm::CL_TongJi_HJJE() {
 void SettlementForm::CL_TongJi_FHJE() {
     if (m_loading || !SQL_d->active() || SQL_d->recordCount() == 0) return;
     ui::guarded([this] {
-        ClientDataSet* q = Tdata->GOSQL;
-        q->query(QStringLiteral("SELECT SUM(%1) AS FEN FROM %2 WHERE I_YWBH = ?")
-                     .arg(money::centsSql(QStringLiteral("M_YWJE")), repair::kStaff),
-                 {t(Edit1->text())});
-        const qint64 shares = q->fieldByName(QStringLiteral("FEN")).asInteger();
+        const qint64 shares = money::sums(Tdata->GOSQL, repair::kStaff, {{QStringLiteral("M_YWJE"), kShareName}},
+                                          QStringLiteral("I_YWBH = ?"), {t(Edit1->text())})
+                                  .value(0);
         const qint64 distributable = lenient(Edit15) - lenient(Edit11) - lenient(Edit12);
         StatusBar1->showMessage(QStringLiteral("业务总额") + money::format(m_total) + QStringLiteral("元，实收金额")
                                 + t(Edit15->text()) + QStringLiteral("元，除相关费用后，分红金额为")
@@ -610,10 +594,9 @@ void SettlementForm::SpeedButton3Click() {
         ClientDataSet* q = Tdata->GOSQL;
         // The shares as stored now, less the row's own: whether typed fits.
         const auto fits = [&](bool* found) {
-            q->query(QStringLiteral("SELECT SUM(%1) AS FEN FROM %2 WHERE I_YWBH = ? AND ID <> ?")
-                         .arg(money::centsSql(QStringLiteral("M_YWJE")), repair::kStaff),
-                     {number, rowId});
-            const qint64 others = q->fieldByName(QStringLiteral("FEN")).asInteger();
+            const qint64 others = money::sums(q, repair::kStaff, {{QStringLiteral("M_YWJE"), kShareName}},
+                                              QStringLiteral("I_YWBH = ? AND ID <> ?"), {number, rowId})
+                                      .value(0);
             q->query(QStringLiteral("SELECT ID FROM %1 WHERE ID = ? AND I_YWBH = ?").arg(repair::kStaff), {rowId, number});
             *found = q->recordCount() > 0;
             q->close();
@@ -790,6 +773,11 @@ void SettlementForm::commit() {
         || !money::readBox(Edit14, QStringLiteral("其它费用"), money::Kind::Amount, nullptr)
         || !money::readBox(Edit15, QStringLiteral("实收金额"), money::Kind::Amount, &collected))
         return;
+    // The parts and items as stored now: one whose amount is no amount is
+    // told (money::Refused) before anything is asked, never booked as 0.
+    for (const auto& [table, amount] : {std::pair{repair::kParts, money::Summed{QStringLiteral("M_HJJE"), QStringLiteral("合计金额")}},
+                                        std::pair{repair::kItems, money::Summed{QStringLiteral("M_XMJE"), QStringLiteral("项目金额")}}})
+        money::sums(Tdata->GOSQL, table, {amount}, QStringLiteral("I_YWBH = ?"), {t(Edit1->text())});
     // What is owed against the prepayment stored now (the settlement reads
     // it again when it books).
     if (!readPrepayment()) return;

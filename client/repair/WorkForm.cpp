@@ -122,15 +122,6 @@ QString field(ClientDataSet* ds, const char* name) { return ds->fieldByName(QLat
 
 bool hasRows(ClientDataSet* ds) { return ds->active() && ds->recordCount() > 0 && ds->recNo() >= 0; }
 
-// The cents of the sum of a money column of the order's rows.
-qint64 sumOf(const QString& table, const QString& column, const QString& order) {
-    ClientDataSet* q = Tdata->GOSQL;
-    q->close();
-    q->query(QStringLiteral("SELECT SUM(") + money::centsSql(column) + QStringLiteral(") AS S, COUNT(*) AS N FROM ") + table +
-                 QStringLiteral(" WHERE I_YWBH = ?"),
-             {order});
-    return q->fieldByName(QStringLiteral("S")).isNull() ? 0 : q->fieldByName(QStringLiteral("S")).asInteger();
-}
 
 struct StateChanged {};
 
@@ -480,16 +471,16 @@ void WorkForm::CL_ChaXun_GOSQL_c() {
 void WorkForm::CL_TongJiSQL_b() {
     SQL_b->query(QStringLiteral("SELECT * FROM ") + kParts + QStringLiteral(" WHERE I_YWBH = ? ORDER BY ID"), {order()});
     ToolButton2->setEnabled(SQL_b->recordCount() > 0);
-    m_parts = SQL_b->recordCount() > 0 ? sumOf(kParts, QStringLiteral("M_HJJE"), order()) : 0;
-    Edit7->setText(SQL_b->recordCount() > 0 ? money::format(m_parts) : QStringLiteral("0"));
+    m_parts = money::showSum(Edit7, SQL_b->recordCount(), kParts, {QStringLiteral("M_HJJE"), QStringLiteral("合计金额")},
+                             QStringLiteral("I_YWBH = ?"), {order()});
     CL_TongJi_HJJE();
 }
 
 void WorkForm::CL_TongJiSQL_c() {
     SQL_c->query(QStringLiteral("SELECT * FROM ") + kItems + QStringLiteral(" WHERE I_YWBH = ? ORDER BY ID"), {order()});
     ToolButton4->setEnabled(SQL_c->recordCount() > 0);
-    m_items = SQL_c->recordCount() > 0 ? sumOf(kItems, QStringLiteral("M_XMJE"), order()) : 0;
-    Edit8->setText(SQL_c->recordCount() > 0 ? money::format(m_items) : QStringLiteral("0"));
+    m_items = money::showSum(Edit8, SQL_c->recordCount(), kItems, {QStringLiteral("M_XMJE"), QStringLiteral("项目金额")},
+                             QStringLiteral("I_YWBH = ?"), {order()});
     CL_TongJi_HJJE();
 }
 

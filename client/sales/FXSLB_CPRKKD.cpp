@@ -1,5 +1,6 @@
 #include "client/sales/FXSLB_CPRKKD.h"
 
+#include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <stdexcept>
 
 namespace {
 PurchaseSlip::Texts stockInSlipTexts() {
@@ -65,12 +65,11 @@ bool TXSLB_CPRKKD::cashCovers() {
         ui::info(QStringLiteral("您的账户不存在或已锁定，不能进行产品入库管理。"));
         return false;
     }
-    qint64 held = 0, paid = 0;
-    const QString balance = q->fieldByName(QStringLiteral("M_YeWuJinE")).asString().trimmed();
+    qint64 paid = 0;
+    const QVariant balance = q->fieldByName(QStringLiteral("M_YeWuJinE")).value();
+    q->close();
     if (!money::readBox(Edit7, QStringLiteral("实付金额"), money::Kind::SignedAmount, &paid)) return false;
-    if (!balance.isEmpty() && !money::parse(balance, &held))
-        throw std::runtime_error(QStringLiteral("“%1”不是有效的金额").arg(money::quoted(balance)).toStdString());
-    if (held < paid) {
+    if (money::storedCents(cashbook::kCashInHandName, balance) < paid) {
         ui::info(QStringLiteral("您的账户金额不足，系统不能进行产品入库管理"));
         return false;
     }
@@ -95,6 +94,9 @@ void TXSLB_CPRKKD::commit() {
         ui::info(QStringLiteral("当前没有入库产品，不能进行产品入库"));
         return;
     }
+    // A line amount that is no amount is told before anything is asked
+    // (the booking reads the lines again and refuses it as well).
+    linesTotal();
     if (!ui::ask(QStringLiteral("是否入库当前产品"))) return;
     const sales::purchase::Header h = header();
     if (!sales::purchase::bookStockIn(h, QStringLiteral("操作员") + ComboBox2->currentText() + QStringLiteral("添加入库单"),

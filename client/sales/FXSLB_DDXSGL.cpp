@@ -11,6 +11,7 @@
 #include "client/sales/Stock.h"
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 #include "platform/ui/Opening.h"
@@ -139,19 +140,25 @@ void TXSLB_DDXSGL::listLines(const QString& text) {
         setStatus(QStringLiteral("系统提示：当前没有销售产品"));
         return;
     }
-    // The sums of the order's lines, exact.
-    ClientDataSet* q = Tdata->GOSQL;
-    // Quantities are whole counts: summed as integers, never through a float.
-    q->query(QStringLiteral("SELECT COALESCE(SUM(CAST(COALESCE(NULLIF(TRIM(I_XSSL), ''), '0') AS BIGINT)), 0) AS SL, "
-                            "COALESCE(SUM(%1), 0) AS FEN FROM %2")
-                     .arg(money::centsSql(QStringLiteral("M_HJJE")), sales::kOrderLines)
-                 + where,
-             params);
-    const QString quantity = QString::number(q->fieldByName(QStringLiteral("SL")).asInteger());
-    m_total = q->fieldByName(QStringLiteral("FEN")).asInteger();
-    q->close();
+    // The sums of the lines listed, exact: each count and amount read as the
+    // windows read them; one that is none is told instead of the sums.
+    const int quantityColumn = SQL_a->fieldIndex(QStringLiteral("I_XSSL"));
+    const int amountColumn = SQL_a->fieldIndex(QStringLiteral("M_HJJE"));
+    qint64 quantity = 0, cents = 0;
+    try {
+        for (int r = 0; r < SQL_a->recordCount(); ++r) {
+            quantity += money::storedQuantity(QStringLiteral("销售数量"), SQL_a->valueAt(r, quantityColumn));
+            cents += money::storedCents(QStringLiteral("合计金额"), SQL_a->valueAt(r, amountColumn));
+        }
+    } catch (const money::Refused& refused) {
+        m_total = 0;
+        setStatus(QString());
+        ui::error(refused.message());
+        return;
+    }
+    m_total = cents;
     setStatus(QStringLiteral("系统提示：当前共有") + QString::number(SQL_a->recordCount())
-              + QStringLiteral(" 条产品记录。其中总数量：") + quantity + QStringLiteral(" ，总金额：")
+              + QStringLiteral(" 条产品记录。其中总数量：") + QString::number(quantity) + QStringLiteral(" ，总金额：")
               + money::format(m_total) + QStringLiteral("元。"));
 }
 
@@ -181,12 +188,9 @@ namespace {
 
 // What a cash order received: the income of its own ledger row.
 qint64 receivedBy(ClientDataSet* q, const QString& number) {
-    q->query(QStringLiteral("SELECT COALESCE(SUM(%1), 0) AS FEN FROM %2 WHERE C_DB = ?")
-                 .arg(money::centsSql(QStringLiteral("M_ShouRuJinE")), cashbook::kLedger),
-             {number});
-    const qint64 cents = q->fieldByName(QStringLiteral("FEN")).asInteger();
-    q->close();
-    return cents;
+    return money::sums(q, cashbook::kLedger, {{QStringLiteral("M_ShouRuJinE"), QStringLiteral("收入金额")}},
+                       QStringLiteral("C_DB = ?"), {number})
+        .value(0);
 }
 
 }  // namespace

@@ -56,6 +56,30 @@ void removeLines(ClientDataSet* q, const Stage& stage, const QString& number) {
 // A header that could not be stored: its number row goes with it.
 struct NotStored {};
 
+// A document keeps its number from stage to stage, so a number another
+// stage's document already holds (stored before numbers were taken once
+// for all stages) stops it moving on: told which document holds it and
+// what to do, never in the unique index's words. noun: what the document
+// moving on is called ("采购" / "入库").
+void refuseHeldNumber(ClientDataSet* q, const QString& number, bool orders, const QString& noun) {
+    const QString told = QStringLiteral("采购单号“%1”已被%2使用，不能%3；请删除当前%3单，重新开单%3");
+    if (orders) {
+        q->query(QStringLiteral("SELECT ID FROM ") + kPurchases + QStringLiteral(" WHERE TRIM(C_CGDH) = ?"), {number});
+        const bool held = q->recordCount() > 0;
+        q->close();
+        if (held) throw BookingRefused{told.arg(money::quoted(number), QStringLiteral("产品入库审核中的入库单"), noun)};
+    }
+    q->query(QStringLiteral("SELECT D_CJRQ FROM ") + kStockIns + QStringLiteral(" WHERE TRIM(C_CGDH) = ? ORDER BY ID"),
+             {number});
+    if (q->recordCount() == 0) {
+        q->close();
+        return;
+    }
+    const QString day = money::quoted(q->fieldByName(QStringLiteral("D_CJRQ")).asString());
+    q->close();
+    throw BookingRefused{told.arg(money::quoted(number), day + QStringLiteral("入库的入库记录"), noun)};
+}
+
 }  // namespace
 
 QString createHeader(const Stage& stage, const Header& h, qint64* id) {
@@ -106,8 +130,7 @@ bool commitDraft(const Header& h, const QString& remark) {
         ClientDataSet* q = Tdata->GOSQL;
         // A draft another workstation committed meanwhile is not committed twice.
         if (!takeHeader(q, drafts(), number)) throw BookingRefused{QStringLiteral("采购单删除失败")};
-        q->query(QStringLiteral("SELECT ID FROM ") + kPurchases + QStringLiteral(" WHERE TRIM(C_CGDH) = ?"), {number});
-        if (q->recordCount() > 0) throw BookingRefused{QStringLiteral("采购单添加失败")};
+        refuseHeldNumber(q, number, true, QStringLiteral("采购"));
         q->exec(QStringLiteral("INSERT INTO ") + kPurchases
                     + QStringLiteral(" (I_CKID, I_SJID, I_CZYID, C_CGDH, C_CGFS, C_ZFFS, C_ZY, D_CJRQ, C_BZ) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -141,13 +164,12 @@ bool bookStockIn(const Header& h, const QString& remark, const QString& operator
             const auto f = [&](const char* name) { return row.at(columns.indexOf(QLatin1String(name)) + 1).toString(); };
             lines.push_back({h.warehouse.trimmed(), f("C_CPLB"), f("I_CPBH"), f("C_CPMC"), f("C_CPGG"), f("C_CPDW"),
                              f("M_CPJJ"), f("I_JHSL")});
-            qint64 cents = 0;
-            if (!f("M_HJJE").isEmpty() && !money::parse(f("M_HJJE"), &cents))
-                throw std::runtime_error(QStringLiteral("合计金额“%1”不是金额").arg(f("M_HJJE")).toStdString());
-            total += cents;
+            if (__builtin_add_overflow(total, money::storedCents(QStringLiteral("合计金额"), f("M_HJJE")), &total))
+                throw money::Refused(money::outOfRange(QStringLiteral("合计金额")));
         }
         q->close();
         if (lines.isEmpty()) throw BookingRefused{QStringLiteral("当前没有入库产品，不能进行产品入库")};
+        refuseHeldNumber(q, number, false, QStringLiteral("入库"));
         Stock::stockIn(q, lines);
         q->exec(QStringLiteral("INSERT INTO ") + kStockIns
                     + QStringLiteral(" (I_CKID, I_SJID, I_CZYID, C_CGDH, C_CGFS, C_ZFFS, C_ZY, D_CJRQ, C_BZ, M_HJJE) "

@@ -12,6 +12,7 @@
 #include "client/sales/FXSLB_RKCPXZ.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/InputFilters.h"
 
@@ -130,7 +131,12 @@ void PurchaseList::showLines(const QString& where, const QVariantList& params) {
                      + QStringLiteral(" ORDER BY ID"),
                  params);
     lineButtons();
-    setStatus(lineStatus());
+    try {
+        setStatus(lineStatus());
+    } catch (const money::Refused& r) {
+        setStatus(QString());
+        ui::error(r.message());
+    }
 }
 
 void PurchaseList::lineButtons() {
@@ -138,16 +144,16 @@ void PurchaseList::lineButtons() {
     for (QToolButton* b : {lineModify, lineView, lineDelete}) b->setEnabled(any);
 }
 
-// The totals of the lines shown, exact.
+// The totals of the lines shown, exact: each count and amount read as the
+// windows read them (money::Refused for one that is none).
 QString PurchaseList::lineStatus() const {
     const int n = SQL_a->recordCount();
     if (n == 0) return QStringLiteral("系统提示：当前没有产品记录。");
     qint64 quantity = 0, cents = 0;
     for (int r = 0; r < n; ++r) {
-        qint64 c = 0;
-        const QString amount = SQL_a->valueAt(r, SQL_a->fieldIndex(QStringLiteral("M_HJJE"))).toString();
-        if (money::parse(amount, &c)) cents += c;
-        quantity += SQL_a->valueAt(r, SQL_a->fieldIndex(QStringLiteral("I_JHSL"))).toString().trimmed().toLongLong();
+        quantity += money::storedQuantity(QStringLiteral("进货数量"),
+                                          SQL_a->valueAt(r, SQL_a->fieldIndex(QStringLiteral("I_JHSL"))));
+        cents += money::storedCents(QStringLiteral("合计金额"), SQL_a->valueAt(r, SQL_a->fieldIndex(QStringLiteral("M_HJJE"))));
     }
     return QStringLiteral("系统提示：当前共有") + QString::number(n) + QStringLiteral(" 条产品记录。其中总数量：")
            + QString::number(quantity) + QStringLiteral(" ，总金额：") + money::format(cents) + QStringLiteral("元。");

@@ -36,6 +36,8 @@ public:
     QToolButton* lineView;          // 详细 (code 10)
     QToolButton* lineDelete;        // 删除 (code 11)
 
+    // The status of the lines shown, with their totals; money::Refused for
+    // a count or amount stored that is none (shown without the status).
     QString lineStatus() const;
 
 public slots:

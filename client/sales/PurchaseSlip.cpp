@@ -214,22 +214,34 @@ sales::purchase::Header PurchaseSlip::header() const {
             Edit7 ? Edit7->text() : QString()};
 }
 
-// The total is the exact sum of the stored line amounts.
+qint64 PurchaseSlip::linesTotal() {
+    return money::sums(Tdata->GOSQL, m_texts.stage.lines, {{QStringLiteral("M_HJJE"), QStringLiteral("合计金额")}},
+                       QStringLiteral("I_CGDH = ?"), {number()})
+        .value(0);
+}
+
+// The total is the exact sum of the stored line amounts. A line amount that
+// is no amount is told, and the total is not shown; the lines can still
+// be modified or deleted.
 void PurchaseSlip::CL_TongJiSQL_a() {
     SQL_a->close();
     SQL_a->query(QStringLiteral("SELECT * FROM ") + m_texts.stage.lines + QStringLiteral(" WHERE I_CGDH = ? ORDER BY ID"),
                  {number()});
     const bool any = SQL_a->recordCount() > 0;
-    QString total = QStringLiteral("0.00");
+    QString total = QStringLiteral("0.00"), refused;
     if (any) {
-        ClientDataSet* q = Tdata->GOSQL;
-        q->query(QStringLiteral("SELECT SUM(") + money::centsSql(QStringLiteral("M_HJJE")) + QStringLiteral(") AS S FROM ")
-                     + m_texts.stage.lines + QStringLiteral(" WHERE I_CGDH = ?"),
-                 {number()});
-        total = money::format(q->fieldByName(QStringLiteral("S")).asInteger());
+        try {
+            total = money::format(linesTotal());
+        } catch (const money::Refused& r) {
+            refused = r.message();
+        }
     }
-    Label10->setText(total + QStringLiteral(" 元"));
+    Label10->setText(refused.isEmpty() ? total + QStringLiteral(" 元") : QString());
     for (QToolButton* b : {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7}) b->setEnabled(any);
+    if (!refused.isEmpty()) {
+        ui::error(refused);
+        return;
+    }
     linesLoaded(any, total);
 }
 

@@ -93,6 +93,10 @@ protected:
     // The opener's refresh when the slip closes.
     virtual void refreshOpener() {}
 
+    // The exact sum of the slip's stored line amounts; money::Refused for a
+    // line amount that is no amount.
+    qint64 linesTotal();
+
     // Reads the header of the number the opener set (the document the
     // slip is opened on, which becomes its own); whether it is there.
     bool readHeader();

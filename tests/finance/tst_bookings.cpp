@@ -170,6 +170,10 @@ private slots:
     void transferRemarkAtTheBound();
     void transferRefusedOrFailed_data();
     void transferRefusedOrFailed();
+    void amountBoxWords_data();
+    void amountBoxWords();
+    void storedBalanceNoAmount_data();
+    void storedBalanceNoAmount();
 };
 
 void TestBookings::allocationInEachMode_data() {
@@ -349,7 +353,8 @@ void TestBookings::oppositeAllocationsCross() {
             const QList<QPair<qint64, qint64>> moves = back < forth ? QList<QPair<qint64, qint64>>{{back, -3000}, {forth, 3000}}
                                                                   : QList<QPair<qint64, qint64>>{{forth, 3000}, {back, -3000}};
             for (const auto& [key, cents] : moves)
-                if (money::addToBalance(&ws.q, table, column, QStringLiteral("ID"), key, cents, cents < 0) != 1)
+                if (money::addToBalance(&ws.q, table, column, QStringLiteral("余额"), QStringLiteral("ID"), key, cents, cents < 0)
+                    != 1)
                     throw std::runtime_error("refused");
         });
     };
@@ -578,6 +583,100 @@ void TestBookings::transferRefusedOrFailed() {
     if (fault != kTransfers) QCOMPARE(fx->count(kTransfers), 0);
     if (fault != kLog) QCOMPARE(fx->count(kLog), 0);
     QVERIFY(d->isVisible());
+}
+
+// 资金调拨's and 公司业务转账's amount box: empty or zero keep their words;
+// any other text that is no amount is refused naming the box; nothing is
+// asked, nothing stored.
+void TestBookings::amountBoxWords_data() {
+    QTest::addColumn<bool>("allocation");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    const QString zero = QStringLiteral("金额不能为O或空，请输入金额");
+    const QString long5476 = QString(5476, QLatin1Char('7'));
+    for (const bool allocation : {true, false}) {
+        const QString box = allocation ? QStringLiteral("调拨金额") : QStringLiteral("金额");
+        const QString w = allocation ? QStringLiteral("资金调拨 ") : QStringLiteral("公司业务转账 ");
+        const auto row = [&](const char* name) { return &QTest::newRow(qPrintable(w + QLatin1String(name))); };
+        *row("empty") << allocation << "" << zero;
+        *row("0") << allocation << "0" << zero;
+        *row("0.00") << allocation << "0.00" << zero;
+        *row("12元") << allocation << "12元" << box + QStringLiteral("“12元”不是有效的金额");
+        *row("1.2.3") << allocation << "1.2.3" << box + QStringLiteral("“1.2.3”不是有效的金额");
+        *row("1.005") << allocation << "1.005" << box + QStringLiteral("“1.005”不是有效的金额：最多两位小数");
+        *row("-5") << allocation << "-5" << box + QStringLiteral("“-5”不是有效的金额：不能带正负号");
+        *row("5,476 characters") << allocation << long5476
+                                 << box + QStringLiteral("“77777777777777777777…”不是有效的金额：最多13位整数");
+    }
+}
+
+void TestBookings::amountBoxWords() {
+    QFETCH(bool, allocation);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    const QStringList before = balances();
+    std::unique_ptr<TCWGL_ZJDBGL> a;
+    std::unique_ptr<TCWGL_GSYWZZ> t;
+    if (allocation) {
+        a = this->allocation(1, QStringLiteral("A1"), QStringLiteral("A2"), amount);
+        a->SpeedButton3->click();
+    } else {
+        t = transfer(true, amount);
+        t->SpeedButton3->click();
+    }
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QVERIFY(fx->dialogs->inputPrompts.isEmpty());
+    QCOMPARE(balances(), before);
+    QCOMPARE(fx->count(kFlows), 0);
+    QCOMPARE(fx->count(kLog), 0);
+    QCOMPARE(fx->count(kTransfers), 0);
+}
+
+// A balance stored as a text that is no amount is told naming it, and
+// neither side is moved.
+void TestBookings::storedBalanceNoAmount_data() {
+    QTest::addColumn<int>("mode");  // 0: 公司业务转账, else the allocation's mode
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("转账, the account") << 0 << "A1" << "12元" << "账户资金“12元”不是有效的金额";
+    QTest::newRow("调拨 公司转员工, the source account") << 2 << "A1" << "1.2.3" << "账户资金“1.2.3”不是有效的金额";
+    QTest::newRow("调拨 公司转员工, the target employee")
+        << 2 << "乙" << QString(5461, QChar(0x5B57)) << "业务金额“" + QString(20, QChar(0x5B57)) + "…”不是有效的金额";
+    QTest::newRow("调拨 员工转员工, the source employee") << 3 << "甲" << "1.005"
+                                                         << "业务金额“1.005”不是有效的金额：最多两位小数";
+}
+
+void TestBookings::storedBalanceNoAmount() {
+    QFETCH(int, mode);
+    QFETCH(QString, holder);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    const bool account = holder.startsWith(QLatin1Char('A'));
+    fx->exec(QStringLiteral("UPDATE ") + (account ? kAccounts : kEmployees) + QStringLiteral(" SET ") +
+                 (account ? QStringLiteral("M_ZhanghuZiJin") : QStringLiteral("M_YeWuJinE")) + QStringLiteral(" = ? WHERE ID = ?"),
+             {stored, ids.value(holder).toLongLong()});
+    const QStringList before = balances();
+    std::unique_ptr<TCWGL_ZJDBGL> a;
+    std::unique_ptr<TCWGL_GSYWZZ> t;
+    if (mode == 0) {
+        t = transfer(false, QStringLiteral("5"));
+        fx->dialogs->answerQuestions({true});
+        t->SpeedButton3->click();
+    } else {
+        // The company's money is confirmed before its balance is read; an
+        // employee's balance is read before any password.
+        a = allocation(mode, mode == 3 ? QStringLiteral("甲") : QStringLiteral("A1"), QStringLiteral("乙"), QStringLiteral("5"));
+        if (mode == 2) fx->dialogs->answerInputs({{QString::fromLatin1(DbFixture::kAdminPassword), true}});
+        a->SpeedButton3->click();
+    }
+    QCOMPARE(fx->dialogs->texts().filter(QStringLiteral("不是有效的金额")), QStringList{message});
+    QCOMPARE(fx->dialogs->last().text, message);
+    QCOMPARE(balances(), before);
+    QCOMPARE(fx->count(kFlows), 0);
+    QCOMPARE(fx->count(kLog), 0);
+    QCOMPARE(fx->count(kTransfers), 0);
 }
 
 QTEST_MAIN(TestBookings)

@@ -167,6 +167,7 @@ private slots:
     void stockInSummaryAndSearch();
     void stockInVoid_data();
     void stockInVoid();
+    void stockInLineNotAnAmount();
 };
 
 void TestHistories::incomeHistoryOpensOnToday() {
@@ -421,6 +422,29 @@ void TestHistories::stockInSummaryAndSearch() {
     QCOMPARE(column(w->SQL_a, "I_CGDH"), (QStringList{"CG1", "CG2"}));
     QCOMPARE(w->SQL->recordCount(), 2);
     QCOMPARE(w->status(), QStringLiteral("系统提示：系统共查询到 2 条入库产品。"));
+}
+
+// A stock-in line whose amount is stored as a text that is no amount: the
+// line pane tells it instead of its totals, and 作废 tells it before it
+// asks anything; nothing is voided or refunded.
+void TestHistories::stockInLineNotAnAmount() {
+    fx->exec(QStringLiteral("INSERT INTO ") + kMerchants + QStringLiteral(" (C_ShangJiaMingCheng, C_DianHua) VALUES ('供货甲', '123')"));
+    const QString merchant = fx->scalar(QStringLiteral("SELECT ID FROM ") + kMerchants).toString();
+    stockIn(QStringLiteral("CG1"), merchant, {{"P1", "1", "10.10", "10.10"}, {"P2", "4", "2.50", "12元"}});
+    stock(QStringLiteral("P1"), QStringLiteral("5"), QStringLiteral("12.00"));
+    stock(QStringLiteral("P2"), QStringLiteral("4"), QStringLiteral("3.00"));
+    const QString told = QStringLiteral("合计金额“12元”不是有效的金额");
+    auto w = open(SlipHistory::Kind::StockIns);
+    QCOMPARE(w->SQL_a->recordCount(), 2);
+    QCOMPARE(fx->dialogs->texts(), QStringList{told});
+    QVERIFY(!w->status().contains(QStringLiteral("总金额")));
+    fx->dialogs->clear();
+    w->toolButton(QStringLiteral("1"))->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{told});
+    QCOMPARE(fx->count(sales::kStockIns), 1);
+    QCOMPARE(fx->count(sales::kStockInLines), 2);
+    QCOMPARE(fx->count(cashbook::kLedger), 0);
+    QCOMPARE(held(QStringLiteral("P2")), QStringLiteral("4"));
 }
 
 void TestHistories::stockInVoid_data() {

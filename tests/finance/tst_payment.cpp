@@ -228,7 +228,7 @@ private slots:
         const QString who = clerk;
         QStringList theirs;
         // Between this one's reading of the cash in hand and its booking.
-        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("AS FEN"), [port, proposed, who, &theirs] {
+        Between b(*fx, Tdata->SQLConnection1, QStringLiteral("SELECT M_YeWuJinE FROM"), [port, proposed, who, &theirs] {
             Workstation ws(port);
             cashbook::CashBook own(&ws.q);
             cashbook::Entry e;

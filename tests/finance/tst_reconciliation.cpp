@@ -151,6 +151,7 @@ private slots:
     void merchantSettlement();
     void merchantLoansClearKeepsOpenLoans();
     void merchantTabsOfTheRowsShown();
+    void loanAmountNoAmount();
     void customerSettlementTabs();
     void loansRepaidInFull_data();
     void loansRepaidInFull();
@@ -277,6 +278,35 @@ void TestReconciliation::merchantSettlement() {
         QCOMPARE(fx->dialogs->last().text, QStringLiteral("商家金额结算失败"));
         QCOMPARE(fx->count(kLedger), 1);
     }
+}
+
+// A loan whose repaid amount is stored as a text that is no amount: the
+// tab lists it without its sums, and 删除 and 清空 tell it, ask nothing and
+// delete nothing; the same on both engines.
+void TestReconciliation::loanAmountNoAmount() {
+    const QString m1 = addMerchant(QStringLiteral("SJ1"), QStringLiteral("海尔售后"));
+    for (const auto& [no, kind, lent, repaid] : {std::tuple{"JZ1", "借支还款", "100", "12元"}, std::tuple{"JZ2", "借支还款", "0", "30"}})
+        fx->exec(QStringLiteral("INSERT INTO ") + kMerchantLoans +
+                     QStringLiteral(" (I_ShangJiaID, I_DH, C_JHFS, M_JCJE, M_HRJE, D_CJRQ) VALUES (?, ?, ?, ?, ?, '2025-02-01')"),
+                 {m1, QString::fromUtf8(no), QString::fromUtf8(kind), QString::fromUtf8(lent), QString::fromUtf8(repaid)});
+    const QString told = QStringLiteral("还款金额“12元”不是有效的金额");
+    sjdzjs = std::make_unique<TCWGL_SJDZJS>();
+    sjdzjs->show();
+    PartyTab* loans = sjdzjs->TabSheet4;
+    QCOMPARE(loans->rows->recordCount(), 2);
+    QCOMPARE(statusOf(loans), QString());
+    QCOMPARE(fx->dialogs->texts(), QStringList{told});
+
+    fx->dialogs->clear();
+    loans->rows->first();
+    loans->button(QStringLiteral("ToolButton22"))->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{told});
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    loans->button(QStringLiteral("ToolButton21"))->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"当前只清空借支还款单号，是否确定清空", told}));
+    QCOMPARE(fx->count(kMerchantLoans), 2);
+    QCOMPARE(fx->logRows(), QStringList{});
 }
 
 void TestReconciliation::merchantLoansClearKeepsOpenLoans() {

@@ -280,7 +280,7 @@ ListConfig ledgerConfig() {
     s.sums = {{QStringLiteral("in"), QStringLiteral("M_ShouRuJinE")}, {QStringLiteral("out"), QStringLiteral("M_ZhiChuJinE")}};
     s.dayStatus = QStringLiteral("系统提示：{date}日共有 {n} 条，收入 {in} 元，支出 {out} 元");
     s.popup = false;
-    s.columns = {{QStringLiteral("C_DB"), QStringLiteral("单号"), 100}};
+    s.columns = {{QStringLiteral("C_DB"), QStringLiteral("单号"), 100}, {QStringLiteral("M_ShouRuJinE"), QStringLiteral("收入金额"), 80}};
     s.treeTab = QStringLiteral("收支类别");
     s.treeNodes = {
         {QStringLiteral("今日收支"), QStringLiteral("T_FaShengRiQi = ?"), [] { return QVariantList{todayText()}; },
@@ -315,7 +315,7 @@ void TestListWindow::todayFixedTreeAndSums() {
     };
     add(QStringLiteral("ZJ1"), today, QStringLiteral("0.1"), QStringLiteral("0"), QStringLiteral("1"));
     add(QStringLiteral("ZJ2"), today, QStringLiteral("0.2"), QString(), QStringLiteral("1"));
-    add(QStringLiteral("ZJ3"), today, QVariant(), QStringLiteral("12345678901234.56"), QStringLiteral("0"));
+    add(QStringLiteral("ZJ3"), today, QVariant(), QStringLiteral("9999999999999.99"), QStringLiteral("0"));
     add(QStringLiteral("ZJ4"), QStringLiteral("2001-01-01"), QStringLiteral("9999999999999.99"), QStringLiteral("0"), QStringLiteral("1"));
 
     LedgerList w;
@@ -323,7 +323,7 @@ void TestListWindow::todayFixedTreeAndSums() {
     QCOMPARE(w.GroupBox1->title(), QStringLiteral("查询方式"));
     QCOMPARE(w.DBGrid1->contextMenuPolicy(), Qt::NoContextMenu);
     QCOMPARE(w.SQL->recordCount(), 3);
-    QCOMPARE(w.status(), QStringLiteral("系统提示：%1日共有 3 条，收入 0.30 元，支出 12345678901234.56 元").arg(today));
+    QCOMPARE(w.status(), QStringLiteral("系统提示：%1日共有 3 条，收入 0.30 元，支出 9999999999999.99 元").arg(today));
 
     QTreeWidgetItem* group = w.TreeView1->topLevelItem(1);
     QCOMPARE(group->text(0), QStringLiteral("收支类别"));
@@ -339,6 +339,14 @@ void TestListWindow::todayFixedTreeAndSums() {
     fx->searchList(&w, QStringLiteral("day"), QStringLiteral("2001-01-02"));
     QCOMPARE(w.status(), QStringLiteral("系统提示：2001-01-02日共有 0 条，收入 0.00 元，支出 0.00 元"));
     QVERIFY(fx->dialogs->shown.isEmpty());
+
+    // A stored amount that is no amount: the rows listed, the sums left
+    // out and the amount told by its column's title, on either engine.
+    add(QStringLiteral("ZJ5"), today, QStringLiteral("12元"), QStringLiteral("0"), QStringLiteral("1"));
+    fx->searchList(&w, QStringLiteral("day"), today);
+    QCOMPARE(w.SQL->recordCount(), 4);
+    QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("收入金额“12元”不是有效的金额")});
+    QCOMPARE(w.status(), QStringLiteral("系统提示：%1日共有 4 条，收入  元，支出  元").arg(today));
 }
 
 // The calendars' day-of-week headers are read in full in the Chinese locale:

@@ -1,15 +1,31 @@
-// Money as text counted in cents: parsing and formatting, and the balance
-// change by one statement on the real server (exact, refused below zero).
+// Money as text counted in cents: parsing and formatting, the sums of
+// stored amounts and the balance change on the real server (exact, refused
+// below zero, a stored text that is no amount told in words, the same on
+// both engines).
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/wire/WireClient.h"
+#include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/Workstation.h"
 
 #include <QTest>
 
 namespace {
 const QString kEmp = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
+const QString kLedger = QStringLiteral("CWGL_GongSiXianJinShouZhiQing_SJB");
+const QString kNull = QStringLiteral("<NULL>");
+
+// What a sum answers: its total, or the words it refuses with.
+QString answer(const std::function<QString()>& sum) {
+    try {
+        return sum();
+    } catch (const money::Refused& r) {
+        return r.message();
+    }
 }
+}  // namespace
 
 class TestMoney : public QObject {
     Q_OBJECT
@@ -37,6 +53,11 @@ private slots:
     void lineTotal();
     void balanceByOneStatement_data();
     void balanceByOneStatement();
+    void balanceChangedMeanwhile();
+    void storedSums_data();
+    void storedSums();
+    void groupedSumsAlike();
+    void sumsInsideATransaction();
 };
 
 void TestMoney::parseAndFormat_data() {
@@ -175,6 +196,15 @@ void TestMoney::balanceByOneStatement_data() {
     QTest::newRow("one cent too many") << QVariant(QStringLiteral("12.30")) << qint64(-1231) << true << qint64(0) << "12.30";
     QTest::newRow("below zero allowed") << QVariant(QStringLiteral("0.05")) << qint64(-10) << false << qint64(1) << "-0.05";
     QTest::newRow("negative up") << QVariant(QStringLiteral("-0.05")) << qint64(100) << false << qint64(1) << "0.95";
+    // A stored text that is no amount is told and left as it is.
+    QTest::newRow("stored no amount") << QVariant(QStringLiteral("12元")) << qint64(100) << false << qint64(-1)
+                                      << "业务金额“12元”不是有效的金额";
+    QTest::newRow("stored too precise") << QVariant(QStringLiteral("1.005")) << qint64(-1) << true << qint64(-1)
+                                        << "业务金额“1.005”不是有效的金额：最多两位小数";
+    QTest::newRow("stored 5,461 字") << QVariant(QString(5461, QChar(0x5B57))) << qint64(1) << false << qint64(-1)
+                                     << "业务金额“" + QString(20, QChar(0x5B57)) + "…”不是有效的金额";
+    QTest::newRow("beyond the amounts") << QVariant(QStringLiteral("9999999999999.99")) << qint64(1) << false << qint64(-1)
+                                        << "业务金额超出范围";
 }
 
 void TestMoney::balanceByOneStatement() {
@@ -185,14 +215,164 @@ void TestMoney::balanceByOneStatement() {
     QFETCH(QString, after);
     const QString no = fx->addEmployee(QStringLiteral("张三"));
     setBalance(no, start);
-    QCOMPARE(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("C_YuanGongID"), no,
-                                 delta, refuse),
-             changed);
+    const QString told = answer([&] {
+        return QString::number(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"),
+                                                   QStringLiteral("业务金额"), QStringLiteral("C_YuanGongID"), no, delta,
+                                                   refuse));
+    });
+    if (changed < 0) {
+        QCOMPARE(told, after);
+        QCOMPARE(balance(no), start.toString());
+        return;
+    }
+    QCOMPARE(told, QString::number(changed));
     QCOMPARE(balance(no), after);
     // A missing row changes nothing.
-    QCOMPARE(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("C_YuanGongID"),
-                                 QStringLiteral("nobody"), delta, refuse),
+    QCOMPARE(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("业务金额"),
+                                 QStringLiteral("C_YuanGongID"), QStringLiteral("nobody"), delta, refuse),
              qint64(0));
+}
+
+// Another workstation moves the balance between this one's reading and its
+// writing (neither in a transaction): the write finds the text changed,
+// reads it again and counts both moves.
+void TestMoney::balanceChangedMeanwhile() {
+    const QString no = fx->addEmployee(QStringLiteral("张三"));
+    setBalance(no, QStringLiteral("10.00"));
+    const quint16 port = fx->port();
+    qint64 theirs = -1;
+    Between b(*fx, Tdata->SQLConnection1, QStringLiteral("UPDATE ") + kEmp + QStringLiteral(" SET M_YeWuJinE = ?"), [&] {
+        Workstation ws(port);
+        theirs = money::addToBalance(&ws.q, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("业务金额"),
+                                     QStringLiteral("C_YuanGongID"), no, 100, false);
+    });
+    QCOMPARE(money::addToBalance(Tdata->GOSQL, kEmp, QStringLiteral("M_YeWuJinE"), QStringLiteral("业务金额"),
+                                 QStringLiteral("C_YuanGongID"), no, -500, true),
+             qint64(1));
+    QVERIFY(b.started());
+    QCOMPARE(b.join(), QString());
+    QCOMPARE(theirs, qint64(1));
+    QCOMPARE(balance(no), QStringLiteral("6.00"));
+}
+
+// A table of stored texts against their sum: the total, or the kit's words
+// for the first (by ID) that holds no amount; the same on both engines.
+// `database`: the database counted them itself (1), the rows were read
+// and added here (0), or either, as the engine reads them (-1).
+void TestMoney::storedSums_data() {
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("database");
+    const QString many = QString(5461, QChar(0x5B57));
+    QTest::newRow("as the windows write them")
+        << QStringList{"12.50", "0.05", "-0.05", "7", "12.5", "0.00", "0", "", kNull, "1234.56"} << "1266.56" << 1;
+    QTest::newRow("the largest amounts") << QStringList{"9999999999999.99", "-9999999999999.99", "9999999999999"}
+                                         << "9999999999999.00" << 1;
+    QTest::newRow("no rows") << QStringList{} << "0.00" << 1;
+    QTest::newRow("written otherwise, still amounts")
+        << QStringList{"+5", ".5", "5.", " 7 ", "007.10", "12.0", "-0"} << "" << 0;
+    QTest::newRow("12元") << QStringList{"1.00", "12元"} << "合计金额“12元”不是有效的金额" << 0;
+    QTest::newRow("5,461 字") << QStringList{"1.00", many} << "合计金额“" + many.left(20) + "…”不是有效的金额" << 0;
+    QTest::newRow("1.2.3") << QStringList{"1.2.3"} << "合计金额“1.2.3”不是有效的金额" << 0;
+    QTest::newRow("three decimals") << QStringList{"1.005"} << "合计金额“1.005”不是有效的金额：最多两位小数" << 0;
+    QTest::newRow("three decimals, the last a zero") << QStringList{"1.250"}
+                                                     << "合计金额“1.250”不是有效的金额：最多两位小数" << 0;
+    QTest::newRow("an exponent") << QStringList{"1e5"} << "合计金额“1e5”不是有效的金额" << 0;
+    QTest::newRow("an exponent below one") << QStringList{"5e-1"} << "合计金额“5e-1”不是有效的金额" << 0;
+    QTest::newRow("not a number") << QStringList{"NaN"} << "合计金额“NaN”不是有效的金额" << 0;
+    QTest::newRow("infinity") << QStringList{"Infinity"} << "合计金额“Infinity”不是有效的金额" << 0;
+    QTest::newRow("a sign alone") << QStringList{"-"} << "合计金额“-”不是有效的金额" << 0;
+    QTest::newRow("a dot alone") << QStringList{"."} << "合计金额“.”不是有效的金额" << 0;
+    QTest::newRow("14 whole digits") << QStringList{"12345678901234"}
+                                     << "合计金额“12345678901234”不是有效的金额：最多13位整数" << 0;
+    QTest::newRow("20 digits") << QStringList{"99999999999999999999"}
+                               << "合计金额“99999999999999999999”不是有效的金额：最多13位整数" << 0;
+    QTest::newRow("wide digits") << QStringList{"１２"} << "合计金额“１２”不是有效的金额" << 0;
+    QTest::newRow("hexadecimal") << QStringList{"0x10"} << "合计金额“0x10”不是有效的金额" << 0;
+    QTest::newRow("letters read as zero") << QStringList{"abc"} << "合计金额“abc”不是有效的金额" << 0;
+    QTest::newRow("zero, then letters") << QStringList{"0元"} << "合计金额“0元”不是有效的金额" << 0;
+    QTest::newRow("the first by ID is told") << QStringList{"5", "十元", "abc"} << "合计金额“十元”不是有效的金额" << 0;
+}
+
+void TestMoney::storedSums() {
+    QFETCH(QStringList, stored);
+    QFETCH(QString, answer);
+    QFETCH(int, database);
+    int n = 0;
+    for (const QString& text : stored)
+        fx->exec(QStringLiteral("INSERT INTO ") + kLedger + QStringLiteral(" (C_DB, C_NianFen, M_ShouRuJinE) VALUES (?, '2026', ?)"),
+                 {QStringLiteral("ZJ%1").arg(++n), text == kNull ? QVariant() : QVariant(text)});
+    // Another year's row that is no amount is no row of these sums.
+    fx->exec(QStringLiteral("INSERT INTO ") + kLedger + QStringLiteral(" (C_DB, C_NianFen, M_ShouRuJinE) VALUES ('ZJ0', '2025', '元')"));
+    if (answer.isEmpty()) {
+        // The total as the kit reads each text one by one.
+        qint64 cents = 0;
+        for (const QString& text : stored) cents += money::storedCents(QStringLiteral("合计金额"), text == kNull ? QVariant() : QVariant(text));
+        answer = money::format(cents);
+    }
+    QStringList sent;
+    Tdata->SQLConnection1->client().setBeforeRequest([&](const wire::Request& r) { sent << r.sql; });
+    const QString got = ::answer([] {
+        return money::format(money::sums(Tdata->GOSQL, kLedger, {{QStringLiteral("M_ShouRuJinE"), QStringLiteral("合计金额")}},
+                                         QStringLiteral("C_NianFen = ?"), {QStringLiteral("2026")})
+                                 .value(0));
+    });
+    Tdata->SQLConnection1->client().setBeforeRequest(nullptr);
+    QCOMPARE(got, answer);
+    // Read here: page by page in the order of the rows' ID.
+    const bool readHere = sent.filter(QStringLiteral("ORDER BY ID LIMIT")).size() > 0;
+    if (database >= 0) QCOMPARE(readHere, database == 0);
+    QCOMPARE(fx->count(kLedger), int(stored.size()) + 1);
+}
+
+// Grouped, a group's rows each as the kit reads them: the same sums and
+// rows whether the database counts them or they are read here.
+void TestMoney::groupedSumsAlike() {
+    const auto add = [this](const QString& no, const QString& year, const QString& kind, const QString& in, const QString& out) {
+        fx->exec(QStringLiteral("INSERT INTO ") + kLedger +
+                     QStringLiteral(" (C_DB, C_NianFen, C_SuoShuShouZhi, M_ShouRuJinE, M_ZhiChuJinE) VALUES (?, ?, ?, ?, ?)"),
+                 {no, year, kind, in, out});
+    };
+    add(QStringLiteral("ZJ1"), QStringLiteral("2026"), QStringLiteral("1"), QStringLiteral("0.1"), QStringLiteral("0"));
+    add(QStringLiteral("ZJ2"), QStringLiteral("2026"), QStringLiteral("1"), QStringLiteral("0.20"), QString());
+    add(QStringLiteral("ZJ3"), QStringLiteral("2026"), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("12"));
+    add(QStringLiteral("ZJ4"), QStringLiteral("2025"), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("-3.5"));
+    const auto sums = [] {
+        QStringList out;
+        for (const money::SumGroup& g : money::groupedSums(
+                 Tdata->GOSQL, kLedger, {QStringLiteral("C_NianFen"), QStringLiteral("C_SuoShuShouZhi")},
+                 {{QStringLiteral("M_ShouRuJinE"), QStringLiteral("收入金额")}, {QStringLiteral("M_ZhiChuJinE"), QStringLiteral("支出金额")}},
+                 QString(), {}))
+            out << QStringList{g.keys.value(0).toString(), g.keys.value(1).toString(), QString::number(g.rows),
+                               money::format(g.cents.value(0)), money::format(g.cents.value(1))}
+                       .join(QLatin1Char('|'));
+        out.sort();
+        return out;
+    };
+    const QStringList expected{"2025|0|1|0.00|-3.50", "2026|0|1|0.00|12.00", "2026|1|2|0.30|0.00"};
+    QCOMPARE(sums(), expected);
+    // One text written otherwise has every row read here: the same sums.
+    add(QStringLiteral("ZJ5"), QStringLiteral("2025"), QStringLiteral("0"), QStringLiteral("+0"), QStringLiteral(" 0.5"));
+    QCOMPARE(sums(), (QStringList{"2025|0|2|0.00|-3.00", "2026|0|1|0.00|12.00", "2026|1|2|0.30|0.00"}));
+    add(QStringLiteral("ZJ6"), QStringLiteral("2026"), QStringLiteral("1"), QStringLiteral("1.2.3"), QStringLiteral("0"));
+    QCOMPARE(answer([&] { return sums().join(QLatin1Char(',')); }), QStringLiteral("收入金额“1.2.3”不是有效的金额"));
+}
+
+// Inside a session transaction, where PostgreSQL would end the transaction
+// at a text it cannot cast, the rows are read here: the refusal is the
+// kit's, and the transaction's earlier write is undone with it.
+void TestMoney::sumsInsideATransaction() {
+    fx->exec(QStringLiteral("INSERT INTO ") + kLedger + QStringLiteral(" (C_DB, C_NianFen, M_ShouRuJinE) VALUES ('ZJ1', '2026', '1.2.3')"));
+    const QString told = answer([] {
+        inTransaction([] {
+            Tdata->GOSQL->exec(QStringLiteral("INSERT INTO ") + kLedger + QStringLiteral(" (C_DB, M_ShouRuJinE) VALUES ('ZJ2', '1')"));
+            money::sums(Tdata->GOSQL, kLedger, {{QStringLiteral("M_ShouRuJinE"), QStringLiteral("收入金额")}},
+                        QStringLiteral("C_NianFen = ?"), {QStringLiteral("2026")});
+        });
+        return QString();
+    });
+    QCOMPARE(told, QStringLiteral("收入金额“1.2.3”不是有效的金额"));
+    QCOMPARE(fx->count(kLedger), 1);
 }
 
 QTEST_MAIN(TestMoney)

@@ -376,8 +376,8 @@ void TestRentals::depositBookedMeanwhile() {
     auto other = [port, key] {
         Workstation ws(port);
         inTransaction(&ws.conn, [&] {
-            if (money::addToBalance(&ws.q, kTable, QStringLiteral("M_ZuJieDingJin"), QStringLiteral("ID"), key, 3000, false)
-                != 1)
+            if (money::addToBalance(&ws.q, kTable, QStringLiteral("M_ZuJieDingJin"), QStringLiteral("租借压金"),
+                                    QStringLiteral("ID"), key, 3000, false) != 1)
                 throw std::runtime_error("no rental");
         });
     };
@@ -426,9 +426,11 @@ void TestRentals::rentDue_data() {
         << 1 << "9999999999999.99"
         << "系统提示：当前客户租借压金为：50 元,每天租金：9999999999999.99 元，目前已租用 1 天，合计金额： 9999999999999.99 元"
         << "";
-    QTest::newRow("rent not a number") << 1 << "abc" << "" << "“abc”不是有效的金额";
+    QTest::newRow("rent not a number") << 1 << "abc" << "" << "每天租金“abc”不是有效的金额";
     QTest::newRow("rent of 5,475 characters")
-        << 1 << QString(5475, QLatin1Char('8')) << "" << "“88888888888888888888…”不是有效的金额";
+        << 1 << QString(5475, QLatin1Char('8')) << "" << "每天租金“88888888888888888888…”不是有效的金额：最多13位整数";
+    QTest::newRow("rent of 5,461 字") << 1 << QString(5461, QChar(0x5B57)) << ""
+                                      << "每天租金“" + QString(20, QChar(0x5B57)) + "…”不是有效的金额";
     QTest::newRow("due beyond the cents")
         << 1000 << "9999999999999" << ""
         << "每天租金“9999999999999”乘以租用天数 1000 超出可计算的金额范围";

@@ -201,6 +201,8 @@ private slots:
     void collectedNotAnAmount();
     void shareNotAnAmount_data();
     void shareNotAnAmount();
+    void storedPartNotAnAmount_data();
+    void storedPartNotAnAmount();
 };
 
 // The form before the commit: the warranty of the category, the totals
@@ -937,6 +939,39 @@ void TestSettlement::shareNotAnAmount() {
     QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
     QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YWJE FROM WXYW_WeiXiuYuanGongXiangXi_SJB WHERE C_YGBH = 'YG1'")).toString(),
              QStringLiteral("60"));
+}
+
+// A part or charge item stored with an amount that is no amount: the form
+// tells it as it loads and leaves its total empty, and 确定 tells it again
+// before anything is asked; nothing is booked, on either engine.
+void TestSettlement::storedPartNotAnAmount_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a part, 12元") << "WXYW_SunHuaiPeiJianXiangXi_SJB" << "M_HJJE" << "12元" << "合计金额“12元”不是有效的金额";
+    QTest::newRow("a charge item, 5,461 字") << "WXYW_WeiXiuXiangMuXiangXi_SJB" << "M_XMJE" << QString(5461, QChar(0x5B57))
+                                             << "项目金额“" + QString(20, QChar(0x5B57)) + "…”不是有效的金额";
+}
+
+void TestSettlement::storedPartNotAnAmount() {
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    addCarryIn(QStringLiteral("30"), true);
+    fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, %2) VALUES (?, ?)").arg(table, column), {kNumber, stored});
+    const QString before = state();
+    QPointer<TWXYW_SXYWQJ> w = open();
+    QCOMPARE(messages(), QStringList{message});
+    QCOMPARE((column == QLatin1String("M_HJJE") ? w->Edit11 : w->Edit12)->text(), QString());
+    fx->dialogs->clear();
+    drive(QStringLiteral("cash"), true);
+    w->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    QVERIFY(w->isVisible());
+    QCOMPARE(state(), before);
+    QCOMPARE(fx->count(kLedger), 0);
 }
 
 QTEST_MAIN(TestSettlement)

@@ -15,6 +15,7 @@
 #include "client/sales/FXSLB_CPCGKD.h"
 #include "client/sales/FXSLB_CPJGXG.h"
 #include "client/sales/FXSLB_CPRKKD.h"
+#include "client/sales/FXSLB_CPRKSH.h"
 #include "client/sales/FXSLB_RKCPXZ.h"
 #include "client/sales/Purchase.h"
 #include "client/sales/SaleCommit.h"
@@ -135,6 +136,10 @@ private slots:
     void slipsOfOneSecond();
     void purchaseAndStockInOfOneSecond_data();
     void purchaseAndStockInOfOneSecond();
+    void stockInAmountRefused_data();
+    void stockInAmountRefused();
+    void heldNumberTold_data();
+    void heldNumberTold();
 };
 
 void TestPurchase::lineAmount_data() {
@@ -466,21 +471,30 @@ void TestPurchase::stockInCashRefused() {
 }
 
 // A paid amount that is no amount is refused, naming its box and quoting
-// at most the start of what was typed, before anything is written.
+// at most the start of what was typed, before anything is written; so is
+// the operator's business amount stored as a text that is no amount,
+// naming it.
 void TestPurchase::stockInPaidRefused_data() {
     QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("balance");
     QTest::addColumn<QString>("message");
-    QTest::newRow("malformed") << "1.2.3" << "实付金额“1.2.3”不是有效的金额";
-    QTest::newRow("5,475 characters") << QString(5475, QLatin1Char('8'))
+    QTest::newRow("malformed") << "1.2.3" << "100.00" << "实付金额“1.2.3”不是有效的金额";
+    QTest::newRow("5,475 characters") << QString(5475, QLatin1Char('8')) << "100.00"
                                       << "实付金额“88888888888888888888…”不是有效的金额：最多13位整数";
+    QTest::newRow("business amount stored 12元") << "37.50" << "12元" << "业务金额“12元”不是有效的金额";
+    QTest::newRow("business amount stored 5,461 字") << "37.50" << QString(5461, QChar(0x5B57))
+                                                     << "业务金额“" + QString(20, QChar(0x5B57)) + "…”不是有效的金额";
 }
 
 void TestPurchase::stockInPaidRefused() {
     QFETCH(QString, paid);
+    QFETCH(QString, balance);
     QFETCH(QString, message);
     const QString number = QStringLiteral("CG20260102080000");
     addOrder(number);
     addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+    fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET M_YeWuJinE = ? WHERE C_YuanGongID = ?"),
+             {balance, session::employeeNo()});
     TXSLB_CPRKKD slip;
     slip.Var_GongNeng = QStringLiteral("0");
     slip.Label2->setText(number);
@@ -962,6 +976,135 @@ void TestPurchase::purchaseAndStockInOfOneSecond() {
     for (const QString& t : {sales::kPurchaseDrafts, sales::kPurchaseDraftLines, sales::kPurchases, sales::kPurchaseLines})
         QCOMPARE(fx->count(t), 0);
     slip.reset();
+}
+
+// An order whose line amount is a stored text that is no amount, opened
+// from 产品入库审核 by 入库 or 修改: the list, the slip's opening and its
+// 入库 tell it in the kit's words, the slip shows no total, nothing is
+// asked and nothing is stored; the same on both engines.
+void TestPurchase::stockInAmountRefused_data() {
+    QTest::addColumn<QString>("code");  // the list's 入库 (2) or 修改 (3)
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("refusal");
+    const QString many = QString(5461, QChar(0x5B57));
+    for (const char* code : {"2", "3"}) {
+        const QString way = QLatin1String(code) == QLatin1String("2") ? QStringLiteral("入库 ") : QStringLiteral("修改 ");
+        QTest::newRow(qPrintable(way + QStringLiteral("12元"))) << code << "12元" << "合计金额“12元”不是有效的金额";
+        QTest::newRow(qPrintable(way + QStringLiteral("5,461 字")))
+            << code << many << "合计金额“" + many.left(20) + "…”不是有效的金额";
+        QTest::newRow(qPrintable(way + QStringLiteral("1.2.3"))) << code << "1.2.3" << "合计金额“1.2.3”不是有效的金额";
+        QTest::newRow(qPrintable(way + QStringLiteral("1.005")))
+            << code << "1.005" << "合计金额“1.005”不是有效的金额：最多两位小数";
+    }
+}
+
+void TestPurchase::stockInAmountRefused() {
+    QFETCH(QString, code);
+    QFETCH(QString, amount);
+    QFETCH(QString, refusal);
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+    addOrderLine(number, QStringLiteral("P2"), QStringLiteral("2"), QStringLiteral("6"), amount);
+
+    TXSLB_CPRKSH list;
+    XSLB_CPRKSH = &list;
+    list.show();
+    QCOMPARE(fx->dialogs->texts(), QStringList{refusal});
+    QVERIFY(!list.status().contains(QStringLiteral("总金额")));
+    fx->dialogs->clear();
+
+    QString shownTotal = QStringLiteral("<not opened>");
+    bool bookable = false;
+    QStringList told;
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* slip = qobject_cast<TXSLB_CPRKKD*>(d);
+        if (!slip) return int(QDialog::Rejected);
+        shownTotal = slip->Label10->text();
+        bookable = slip->SpeedButton6->isEnabled();
+        told = fx->dialogs->texts();
+        fx->dialogs->clear();
+        slip->SpeedButton6->click();
+        told += fx->dialogs->texts();
+        fx->dialogs->clear();
+        return int(QDialog::Rejected);
+    });
+    list.toolButton(code)->click();
+    // Opening, then 入库: told each time, nothing asked.
+    QCOMPARE(told, (QStringList{refusal, refusal}));
+    QCOMPARE(shownTotal, QString());
+    QVERIFY(bookable);
+    QCOMPARE(fx->count(sales::kStock), 0);
+    QCOMPARE(fx->count(sales::kStockIns), 0);
+    QCOMPARE(fx->count(sales::kStockInLines), 0);
+    QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("I_CGDH = ?"), {number}), 2);
+    QCOMPARE(scalarText(QStringLiteral("SELECT M_HJJE FROM ") + sales::kPurchases + QStringLiteral(" WHERE C_CGDH = ?"), {number}),
+             QStringLiteral("0"));
+    QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("M_HJJE = ?"), {amount}), 1);
+    XSLB_CPRKSH = nullptr;
+}
+
+// A number another stage's document already holds (stored before numbers
+// were taken once for every stage): the draft's 采购 and the order's 入库
+// are told which document holds it and what to do, and store nothing.
+void TestPurchase::heldNumberTold_data() {
+    QTest::addColumn<QString>("stage");   // what moves on: "draft" or "order"
+    QTest::addColumn<QString>("holder");  // what holds the number: "order" or "stock-in"
+    QTest::addColumn<QString>("told");
+    const QString n = QStringLiteral("CG20260102080000");
+    QTest::newRow("a draft whose number an order holds")
+        << "draft" << "order" << "采购单号“" + n + "”已被产品入库审核中的入库单使用，不能采购；请删除当前采购单，重新开单采购";
+    QTest::newRow("a draft whose number a stock-in holds")
+        << "draft" << "stock-in" << "采购单号“" + n + "”已被2026-01-01入库的入库记录使用，不能采购；请删除当前采购单，重新开单采购";
+    QTest::newRow("an order whose number a stock-in holds")
+        << "order" << "stock-in" << "采购单号“" + n + "”已被2026-01-01入库的入库记录使用，不能入库；请删除当前入库单，重新开单入库";
+}
+
+void TestPurchase::heldNumberTold() {
+    QFETCH(QString, stage);
+    QFETCH(QString, holder);
+    QFETCH(QString, told);
+    const QString number = QStringLiteral("CG20260102080000");
+    if (holder == QLatin1String("order")) {
+        addOrder(number);
+    } else {
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kStockIns
+                     + QStringLiteral(" (C_CGDH, I_CKID, I_SJID, C_CGFS, C_ZFFS, C_ZY, D_CJRQ, C_BZ) "
+                                      "VALUES (?, ?, ?, '商家送货方式', '银行转账', '', '2026-01-01', '')"),
+                 {number, warehouse, merchant});
+    }
+    const int orders = fx->count(sales::kPurchases), stockIns = fx->count(sales::kStockIns);
+    if (stage == QLatin1String("draft")) {
+        addDraft(number);
+        TXSLB_CPCGGL list;
+        XSLB_CPCGGL = &list;
+        list.show();
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        list.toolButton(QStringLiteral("2"))->click();
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否采购当前产品"), told}));
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+        QCOMPARE(fx->count(sales::kPurchaseDrafts), 1);
+        QCOMPARE(fx->count(sales::kPurchaseDraftLines), 1);
+        XSLB_CPCGGL = nullptr;
+    } else {
+        addOrder(number);
+        addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
+        TXSLB_CPRKKD slip;
+        slip.Var_GongNeng = QStringLiteral("0");
+        slip.Var_YinYong = QStringLiteral("1");
+        slip.Label2->setText(number);
+        slip.show();
+        fx->dialogs->answerQuestions({true});
+        slip.SpeedButton6->click();
+        QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否入库当前产品"), told}));
+        QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+        QCOMPARE(fx->count(sales::kPurchaseLines), 1);
+        QCOMPARE(fx->count(sales::kStock), 0);
+        QCOMPARE(fx->count(sales::kStockInLines), 0);
+    }
+    QCOMPARE(fx->count(sales::kPurchases), orders + (stage == QLatin1String("order") ? 1 : 0));
+    QCOMPARE(fx->count(sales::kStockIns), stockIns);
 }
 
 QTEST_MAIN(TestPurchase)
