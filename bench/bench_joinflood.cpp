@@ -10,9 +10,10 @@
 // The flood: --sessions clients (default 20) on 127.0.0.1 each open a
 // session (those over MaxConnectionsPerAddress are refused, counted with
 // their words) and send distinct joins of --tables copies of the repair
-// orders (default 8), each neighbour pair equal on --keys of their columns
-// (default 8): under 1,000 tokens, PostgreSQL plans one in some 0.4 s. Each
-// text is given with the check's answer and how long one takes alone.
+// orders (default 9), each neighbour pair equal on --keys of their columns
+// (default 1): the costliest join problem the check accepts (9 relations, 8
+// equalities; 10 relations or a 9th equality is refused). Each text is
+// given with the check's answer and how long one takes alone.
 // --per-address=N sets the server's MaxConnectionsPerAddress (default: the
 // server's own default). With --spread each flood session comes from a
 // loopback address of its own instead: the load of as many sessions as one
@@ -142,8 +143,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     const int sessions = std::max(1, option(args, QStringLiteral("--sessions"), 20));
     const int perAddress = option(args, QStringLiteral("--per-address"), 0);
-    const int tables = std::max(2, option(args, QStringLiteral("--tables"), 8));
-    const int keys = std::clamp(option(args, QStringLiteral("--keys"), 8), 1, kMaxKeys);
+    const int tables = std::max(2, option(args, QStringLiteral("--tables"), 9));
+    const int keys = std::clamp(option(args, QStringLiteral("--keys"), 1), 1, kMaxKeys);
     const int loops = std::max(1, option(args, QStringLiteral("--loops"), 100));
     const bool spread = args.contains(QStringLiteral("--spread"));
     DbFixture fx;
