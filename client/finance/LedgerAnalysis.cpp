@@ -41,8 +41,8 @@ namespace {
 // expense: each row's other amount is neither summed nor read. A flag
 // written otherwise ("01") has both read, and its group folds by number.
 QVector<money::Summed> amounts() {
-    return {{QStringLiteral("CASE WHEN C_SuoShuShouZhi = '0' THEN NULL ELSE M_ShouRuJinE END"), QStringLiteral("收入金额")},
-            {QStringLiteral("CASE WHEN C_SuoShuShouZhi = '1' THEN NULL ELSE M_ZhiChuJinE END"), QStringLiteral("支出金额")}};
+    return {{QStringLiteral("M_ShouRuJinE"), QStringLiteral("收入金额"), QStringLiteral("COALESCE(C_SuoShuShouZhi, '') <> '0'")},
+            {QStringLiteral("M_ZhiChuJinE"), QStringLiteral("支出金额"), QStringLiteral("COALESCE(C_SuoShuShouZhi, '') <> '1'")}};
 }
 
 // Adds a group to s by its income/expense flag (the group's key at flag); a

@@ -202,13 +202,14 @@ struct Groups {
 // itself is cast and compared, so that the count costs little more than
 // the sum (a text cut into pieces would cost each engine several calls a
 // row). Every other text is counted as not read; PostgreSQL fails the
-// statement at a text that is no number at all.
+// statement at a text that is no number at all (or too large for cents).
 struct ReadSql {
     QString cents;  // the cents of a text counted (a BIGINT)
     QString notRead;  // 1 for a text not counted, else 0
 };
 
-ReadSql readSql(const QString& x) {
+ReadSql readSql(const Summed& a) {
+    const QString& x = a.column;
     // A number past 32 bits, or with decimals, is written as a text cast:
     // PostgreSQL's parser makes a Float of such a literal, which the
     // server's check refuses.
@@ -217,12 +218,15 @@ ReadSql readSql(const QString& x) {
     const QString whole = QStringLiteral("CAST(CAST(%1 AS BIGINT) AS TEXT)").arg(v);
     ReadSql r;
     r.cents = QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(v);
-    r.notRead = QStringLiteral("CASE WHEN %1 IS NULL THEN 0 "
-                               "WHEN %2 = 0 THEN CASE WHEN %1 = '0' OR %1 = '0.00' OR %1 = '' OR %1 = '0.0' THEN 0 ELSE 1 END "
-                               "WHEN %2 > %3 OR %2 < -%3 THEN 1 "
+    r.notRead = QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' OR %1 = '0' OR %1 = '0.00' OR %1 = '0.0' THEN 0 "
                                "WHEN %1 = %4 OR %1 = CAST(ROUND(%2, 2) AS TEXT) OR %1 = CAST(ROUND(%2, 1) AS TEXT) || '0' "
-                               "OR %1 = CAST(ROUND(%2, 1) AS TEXT) OR %1 = %4 || '.00' THEN 0 ELSE 1 END")
+                               "OR %1 = CAST(ROUND(%2, 1) AS TEXT) OR %1 = %4 || '.00' "
+                               "THEN CASE WHEN ABS(%2) > %3 THEN 1 ELSE 0 END ELSE 1 END")
                     .arg(x, v, max, whole);
+    if (!a.when.isEmpty()) {
+        r.cents = QStringLiteral("CASE WHEN %1 THEN %2 END").arg(a.when, r.cents);
+        r.notRead = QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(a.when, r.notRead);
+    }
     return r;
 }
 
@@ -233,7 +237,7 @@ QString fastStatement(const QString& table, const QStringList& keys, const QVect
     QStringList out = keys;
     out << QStringLiteral("COUNT(*)");
     for (const Summed& a : amounts) {
-        const ReadSql r = readSql(a.column);
+        const ReadSql r = readSql(a);
         out << QStringLiteral("SUM(%1)").arg(r.cents) << QStringLiteral("SUM(%1)").arg(r.notRead);
     }
     QString sql = QStringLiteral("SELECT ") + out.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
@@ -288,7 +292,11 @@ Groups readSums(ClientDataSet* q, const QString& table, const QStringList& keys,
     Groups groups;
     QStringList columns{QStringLiteral("ID")};
     columns << keys;
-    for (int i = 0; i < amounts.size(); ++i) columns << QStringLiteral("%1 AS R%2").arg(amounts.at(i).column).arg(i);
+    for (int i = 0; i < amounts.size(); ++i) {
+        const Summed& a = amounts.at(i);
+        columns << (a.when.isEmpty() ? a.column : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(a.when, a.column)) +
+                       QStringLiteral(" AS R%1").arg(i);
+    }
     const QString base = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
                          QStringLiteral(" WHERE ") + (where.isEmpty() ? QString() : QStringLiteral("(") + where + QStringLiteral(") AND "));
     const int n = int(amounts.size()), nk = int(keys.size());

@@ -102,10 +102,12 @@ qint64 storedQuantity(const QString& name, const QVariant& stored);
 QString heldText(const QVariant& stored);
 
 // A stored amount to be summed: a column of the table (or an expression
-// of one row's columns) and the name it is told by.
+// of one row's columns) and the name it is told by; with `when`, a
+// condition on the row, only the rows meeting it are summed and read.
 struct Summed {
     QString column;
     QString name;
+    QString when = QString();
 };
 
 // A sum shown in a read-only box: the sum of the stored amount over the
