@@ -37,7 +37,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVector>
@@ -108,14 +107,7 @@ int serve(int argc, char** argv, const QString& dir) {
         std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
         return 1;
     }
-    std::printf("%u\n", unsigned(server.port()));
-    std::fflush(stdout);
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
-        char buf[64];
-        if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
-    });
-    return app.exec();
+    return DbFixture::serveUntilInputEnds(app, server.port());
 }
 
 // The most one database process of the server's login has held (VmHWM, MB).

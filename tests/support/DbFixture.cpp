@@ -344,8 +344,8 @@ QString DbFixture::field(const QString& table, const QString& column, const QStr
     return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, key), {value}).toString();
 }
 
-int DbFixture::serveUntilInputEnds(QCoreApplication& app) const {
-    std::printf("%u\n", unsigned(m_port));
+int DbFixture::serveUntilInputEnds(QCoreApplication& app, quint16 port) {
+    std::printf("%u\n", unsigned(port));
     std::fflush(stdout);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {

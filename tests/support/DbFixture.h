@@ -82,7 +82,9 @@ public:
     // For a test's or benchmark's child process that serves: writes the
     // server's port as a line to standard output, then runs app until
     // standard input closes; returns app's exit code.
-    int serveUntilInputEnds(QCoreApplication& app) const;
+    int serveUntilInputEnds(QCoreApplication& app) const { return serveUntilInputEnds(app, m_port); }
+    // The same for a server of the child's own on port.
+    static int serveUntilInputEnds(QCoreApplication& app, quint16 port);
     // A loopback port nobody listens on.
     static quint16 closedPort();
 
