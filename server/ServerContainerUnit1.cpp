@@ -49,6 +49,14 @@ constexpr int kMapThreshold = 256 * 1024;
 
 const QString kDenied = QStringLiteral("拒绝访问");
 
+// A client's address as its workstation: an IPv4 client of an IPv6 socket as IPv4.
+QString workstationOf(QHostAddress a) {
+    bool v4 = false;
+    const quint32 ip = a.toIPv4Address(&v4);
+    if (v4) a = QHostAddress(ip);
+    return a.toString();
+}
+
 // Lines about connections refused or dropped before their key: a flood of
 // them writes a few lines a period and then how many were left out.
 constexpr qint64 kRefusalLogPeriodMs = 10000;
@@ -370,6 +378,7 @@ private:
         ctx.statementTimeoutMs = m_limits.statementTimeoutMs;
         ctx.dbIdleTransactionMs = m_limits.dbIdleTransactionMs;
         ctx.transactionLimitMs = m_limits.transactionLimitMs;
+        ctx.workstation = workstationOf(m_sock->peerAddress());
         ctx.maxReply = m_limits.maxFrame;
         ctx.memory = &m_hold;
         ctx.replyRoom = m_limits.replyCost(false);
@@ -735,16 +744,12 @@ void TcpTransport::admit(qintptr handle, const QByteArray& openPayload, const Se
                               Qt::QueuedConnection);
 }
 
-// The client's address; an IPv4 client of an IPv6 socket as IPv4.
+// The client's address (its workstation).
 QString TcpTransport::peerOf(qintptr handle) {
     sockaddr_storage sa{};
     socklen_t len = sizeof sa;
     if (::getpeername(int(handle), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return QString();
-    QHostAddress a(reinterpret_cast<const sockaddr*>(&sa));
-    bool v4 = false;
-    const quint32 ip = a.toIPv4Address(&v4);
-    if (v4) a = QHostAddress(ip);
-    return a.toString();
+    return workstationOf(QHostAddress(reinterpret_cast<const sockaddr*>(&sa)));
 }
 
 SessionWorker* TcpTransport::takeWorker() {

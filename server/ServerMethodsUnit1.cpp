@@ -38,8 +38,9 @@ constexpr qint64 kLargeRow = 16 << 20;
 // widest statement some 115 MB) goes too, once no transaction is open.
 constexpr double kRenewAfterHeld = 256.0 * 1024 * 1024;
 
-// As long as SQLite's busy timeout: what a writer waits for the others.
-constexpr int kWriteTurnWaitMs = 10000;
+// What a writer waits for the write turn beyond another workstation's whole
+// turn (the transaction limit): that turn's end reaching it, and its write.
+constexpr int kTurnMarginMs = 5000;
 
 // A statement outside a session transaction is a transaction of its own:
 // when PostgreSQL undoes it for a conflict (a deadlock), it runs again here,
@@ -419,6 +420,7 @@ QByteArray TServerMethods1::handle(const Request& req) {
     const auto tryOnce = [&] {
         m_conflict = false;
         m_timedOut = false;
+        m_turnBusy = false;
         m_ended = false;
         m_stopped = false;
         m_reached = Reached::Nothing;
@@ -438,7 +440,9 @@ QByteArray TServerMethods1::handle(const Request& req) {
             // A try after a conflict that the time limit stopped (waiting
             // for the turn or for the rows the other one holds): the
             // conflict is what the client is told.
-            if (conflicted && m_timedOut && !out.isEmpty() && out.at(0) == 1) out[0] = 2;
+            // So is a wait for the write turn that ran out: another
+            // workstation's work kept it, and the same work may be sent again.
+            if ((m_turnBusy || (conflicted && m_timedOut)) && !out.isEmpty() && out.at(0) == 1) out[0] = 2;
             return out;
         }
         conflicted = true;
@@ -1191,22 +1195,35 @@ bool TServerMethods1::begin(QString* error) {
     return false;
 }
 
+// One whole turn of another workstation and the margin (with no limit on a
+// turn, as long as a reply may take), answered before the client stops
+// waiting for the reply.
+int TServerMethods1::turnWaitMs() const {
+    const int most = wire::kReplyWaitMs - kTurnMarginMs;
+    return m_ctx.transactionLimitMs > 0 ? int(qMin<qint64>(qint64(m_ctx.transactionLimitMs) + kTurnMarginMs, most)) : most;
+}
+
 // No longer than the request's time limit either: a wait that it ends is
 // told as the statement's time running out.
 std::unique_ptr<WriteTurns::Turn> TServerMethods1::takeTurn(QString* error) {
     const int limit = limitMs();
-    const bool byLimit = limit > 0 && limit < kWriteTurnWaitMs;
-    const int waitMs = byLimit ? limit : kWriteTurnWaitMs;
+    const int wait = turnWaitMs();
+    const bool byLimit = limit > 0 && limit < wait;
+    const int waitMs = byLimit ? limit : wait;
     std::unique_ptr<WriteTurns::Turn> turn;
     if (m_ctx.db->isPostgres()) {
-        turn = WriteTurns::takeShared(m_ctx.db->settings(), waitMs, error);
+        turn = WriteTurns::takeShared(m_ctx.db->settings(), m_ctx.workstation, waitMs, error);
     } else {
-        turn = WriteTurns::take(ADOConnection1.databaseName(), waitMs);
+        turn = WriteTurns::take(ADOConnection1.databaseName(), m_ctx.workstation, waitMs);
         if (!turn) *error = WriteTurns::busyText(waitMs);
     }
-    if (!turn && byLimit && *error == WriteTurns::busyText(waitMs)) {
-        m_timedOut = true;
-        *error = timeLimitText();
+    if (!turn && *error == WriteTurns::busyText(waitMs)) {
+        if (byLimit) {
+            m_timedOut = true;
+            *error = timeLimitText();
+        } else {
+            m_turnBusy = true;
+        }
     }
     return turn;
 }
@@ -1220,14 +1237,16 @@ void TServerMethods1::endTurn() { m_turn.reset(); }
 Reply TServerMethods1::transaction(Op op) {
     QString err;
     if (op == Op::Begin) {
-        if (m_inSessionTransaction) return failure(QStringLiteral("A transaction is already open"));
+        if (m_inSessionTransaction) return failure(QStringLiteral("事务已经开始，请先提交或撤销当前事务"));
         if (!begin(&err)) return failure(err);
         m_inSessionTransaction = true;
         m_txConflict = false;
         if (m_ctx.transactionLimitMs > 0) m_txDeadline = QDeadlineTimer(m_ctx.transactionLimitMs, Qt::PreciseTimer);
         return Reply();
     }
-    if (!m_inSessionTransaction) return failure(QStringLiteral("No transaction is open"));
+    // A rollback with nothing open has nothing to undo: done.
+    if (!m_inSessionTransaction)
+        return op == Op::Rollback ? Reply() : failure(QStringLiteral("没有进行中的事务，没有可提交的修改"));
     m_inSessionTransaction = false;
     const auto turnEnds = qScopeGuard([this] { endTurn(); });
     if (op == Op::Rollback) return run(QStringLiteral("ROLLBACK"), &err) ? Reply() : failure(err);

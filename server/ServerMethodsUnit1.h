@@ -28,6 +28,7 @@ struct SessionContext {
     int statementTimeoutMs = 0;        // 0: no limit
     int dbIdleTransactionMs = 0;       // PostgreSQL's idle_in_transaction_session_timeout; 0: none
     int transactionLimitMs = 0;        // a session transaction's longest life from its begin; 0: none
+    QString workstation;               // the client's address: the write turn passes between workstations
     quint32 maxReply = wire::kDefaultMaxFrame;
     // The session's share of the server's memory budget (null: none). A
     // query's reply growing past MemoryBudget::kUnmetered takes replyRoom
@@ -100,6 +101,8 @@ private:
     bool begin(QString* error);
     // Waits for the write turn (WriteTurns); nullptr with *error when the wait ran out.
     std::unique_ptr<WriteTurns::Turn> takeTurn(QString* error);
+    // How long a writer waits for the turn.
+    int turnWaitMs() const;
     QString timeLimitText() const;
     QString overdueText() const;
     // A statement SQLite refused for want of its heap, as the session is told.
@@ -156,6 +159,7 @@ private:
     bool m_conflict = false;    // the request met a serialization failure or deadlock
     bool m_txConflict = false;  // ... somewhere in the open session transaction
     bool m_timedOut = false;    // a statement of the request's try was stopped at its time limit
+    bool m_turnBusy = false;    // the request's try waited for the write turn in vain
     std::unique_ptr<WriteTurns::Turn> m_turn;  // this session's turn to write
     QDeadlineTimer m_txDeadline;  // when the session transaction's time is up
     bool m_txEnded = false;       // it was rolled back for that, or SQLite rolled it back; the client not told yet

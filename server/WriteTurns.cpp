@@ -11,7 +11,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <set>
+#include <algorithm>
+#include <vector>
 
 namespace {
 // The advisory lock key of the write turn on PostgreSQL.
@@ -51,8 +52,8 @@ struct WriteTurns::Turn::Shared {
             t.start();
             conn = PQconnectdbParams(keys, values, 0);
             if (conn && PQstatus(conn) == CONNECTION_OK) return true;
-            *error = QStringLiteral("无法连接数据库以取得写入顺序：%1")
-                         .arg(QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed());
+            qWarning("qvhost: the write turn's connection: %s", conn ? PQerrorMessage(conn) : "");
+            *error = QStringLiteral("无法连接数据库以取得写入顺序，本次修改没有保存，请稍后重试");
             close();
             // Refused for want of slots: told in words (see openDatabase).
             const PgRefusal why = t.elapsed() < kPgAskWhyWithinMs ? pgRefusalOf(settings, kPgAskWhyWithinMs) : PgRefusal::Other;
@@ -75,24 +76,24 @@ struct WriteTurns::Turn::Shared {
         return ok;
     }
 
-    bool lock(int timeoutMs, QString* error) {
-        const QByteArray key = QByteArray::number(kPgWriteTurnKey);
+    // Asks once, in one message: a process that first tried the lock, found
+    // it held and then asked to wait for it could find it taken again in
+    // between by the process whose turn just ended.
+    // *busy when the wait ran out, else *error.
+    bool lock(int timeoutMs, bool* busy, QString* error) {
+        const QByteArray wait = "SET lock_timeout = " + QByteArray::number(qMax(1, timeoutMs)) +
+                                "; SELECT pg_advisory_lock(" + QByteArray::number(kPgWriteTurnKey) + ")";
         for (int attempt = 0; attempt < 2; ++attempt) {
             if ((!conn || PQstatus(conn) != CONNECTION_OK) && !connect(error)) return false;
-            bool free = false;
             QByteArray state;
-            if (ask("SELECT pg_try_advisory_lock(" + key + ")", &free, &state)) {
-                if (free) return true;
-                if (ask("SET lock_timeout = " + QByteArray::number(qMax(1, timeoutMs)), nullptr, &state) &&
-                    ask("SELECT pg_advisory_lock(" + key + ")", nullptr, &state))
-                    return true;
-                if (state == "55P03") {  // lock_not_available: the wait ran out
-                    *error = busyText(timeoutMs);
-                    return false;
-                }
+            if (ask(wait, nullptr, &state)) return true;
+            if (state == "55P03") {  // lock_not_available: the wait ran out
+                *busy = true;
+                return false;
             }
             // A connection the database ended (a restart, an administrator): once more on a new one.
-            *error = QStringLiteral("无法取得写入顺序：%1").arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+            qWarning("qvhost: the write turn's lock: %s", PQerrorMessage(conn));
+            *error = QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试");
             close();
         }
         return false;
@@ -108,17 +109,44 @@ struct WriteTurns::Turn::Shared {
 };
 
 struct WriteTurns::Turn::Queue {
+    struct Waiter {
+        quint64 ticket;
+        QString workstation;
+    };
     std::mutex m;
     std::condition_variable cv;
-    quint64 next = 0;     // the ticket the next writer draws
-    quint64 serving = 0;  // the ticket whose turn it is
-    std::set<quint64> gaveUp;
+    quint64 next = 0;         // the ticket the next writer draws
+    bool held = false;
+    quint64 holder = 0;       // the ticket whose turn it is, while held
+    quint64 turns = 0;        // turns given so far
+    std::vector<Waiter> waiting;  // in the order they asked
+    // The turn each workstation last had (turns then); one that had none,
+    // or none since every waiting one had theirs, is 0.
+    QHash<QString, quint64> lastTurn;
     std::shared_ptr<Shared> shared;  // PostgreSQL
 
-    // Past the ticket just served and every one whose writer stopped waiting.
-    void advance() {
-        ++serving;
-        while (gaveUp.erase(serving)) ++serving;
+    void give(quint64 ticket, const QString& workstation) {
+        held = true;
+        holder = ticket;
+        lastTurn[workstation] = ++turns;
+        // What ranks no waiting workstation behind another is forgotten.
+        quint64 oldest = turns;
+        for (const Waiter& w : waiting) oldest = qMin(oldest, lastTurn.value(w.workstation));
+        for (auto it = lastTurn.begin(); it != lastTurn.end();)
+            it = it.value() < oldest ? lastTurn.erase(it) : std::next(it);
+    }
+
+    // The turn ends: to the waiting workstation that had it longest ago,
+    // its earliest writer.
+    void handOn() {
+        held = false;
+        if (waiting.empty()) return;
+        auto best = waiting.begin();
+        for (auto it = waiting.begin(); it != waiting.end(); ++it)
+            if (lastTurn.value(it->workstation) < lastTurn.value(best->workstation)) best = it;
+        const Waiter w = *best;
+        waiting.erase(best);
+        give(w.ticket, w.workstation);
         cv.notify_all();
     }
 };
@@ -133,10 +161,12 @@ quint64 WriteTurns::waits() { return g_waits.load(std::memory_order_relaxed); }
 int WriteTurns::waiting() { return g_waiting.load(std::memory_order_relaxed); }
 
 QString WriteTurns::busyText(int timeoutMs) {
-    return QStringLiteral("database is locked (other writers kept it longer than %1 s)").arg(timeoutMs / 1000);
+    return QStringLiteral("其它工作站正在保存数据，本次修改等候 %1 秒仍未轮到，没有保存，请稍后重试")
+        .arg(qRound(timeoutMs / 1000.0));
 }
 
-std::unique_ptr<WriteTurns::Turn> WriteTurns::take(const QString& databaseFile, int timeoutMs) {
+std::unique_ptr<WriteTurns::Turn> WriteTurns::take(const QString& databaseFile, const QString& workstation,
+                                                   int timeoutMs) {
     static std::mutex registryLock;
     static QHash<QString, std::shared_ptr<Turn::Queue>> queues;
     std::shared_ptr<Turn::Queue> q;
@@ -148,30 +178,34 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::take(const QString& databaseFile, 
     }
     std::unique_lock<std::mutex> l(q->m);
     const quint64 ticket = q->next++;
-    const bool atOnce = q->serving == ticket;
-    if (!atOnce) {
-        ++g_waits;
-        ++g_waiting;
+    if (!q->held) {
+        q->give(ticket, workstation);
+        return std::unique_ptr<Turn>(new Turn(q, ticket));
     }
-    const bool served =
-        atOnce || q->cv.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return q->serving == ticket; });
-    if (!atOnce) --g_waiting;
+    q->waiting.push_back({ticket, workstation});
+    ++g_waits;
+    ++g_waiting;
+    const auto mine = [&] { return q->held && q->holder == ticket; };
+    const bool served = q->cv.wait_for(l, std::chrono::milliseconds(timeoutMs), mine);
+    --g_waiting;
     if (!served) {
-        // Its turn may have come meanwhile; otherwise it is skipped when it does.
-        if (q->serving == ticket)
-            q->advance();
+        // Its turn may have come meanwhile: it goes on to the next.
+        if (mine())
+            q->handOn();
         else
-            q->gaveUp.insert(ticket);
+            q->waiting.erase(std::find_if(q->waiting.begin(), q->waiting.end(),
+                                          [&](const Turn::Queue::Waiter& w) { return w.ticket == ticket; }));
         return nullptr;
     }
     return std::unique_ptr<Turn>(new Turn(q, ticket));
 }
 
-std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, int timeoutMs, QString* error) {
+std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, const QString& workstation, int timeoutMs,
+                                                         QString* error) {
     QElapsedTimer waited;
     waited.start();
     const QString key = QStringLiteral("postgresql\x1f%1\x1f%2\x1f%3").arg(s.data, s.catalog, s.login);
-    std::unique_ptr<Turn> turn = take(key, timeoutMs);
+    std::unique_ptr<Turn> turn = take(key, workstation, timeoutMs);
     if (!turn) {
         *error = busyText(timeoutMs);
         return nullptr;
@@ -187,7 +221,11 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, in
         shared->close();
         shared->settings = s;
     }
-    if (!shared->lock(int(qMax<qint64>(1, timeoutMs - waited.elapsed())), error)) return nullptr;
+    bool busy = false;
+    if (!shared->lock(int(qMax<qint64>(1, timeoutMs - waited.elapsed())), &busy, error)) {
+        if (busy) *error = busyText(timeoutMs);
+        return nullptr;
+    }
     turn->m_shared = std::move(shared);
     return turn;
 }
@@ -195,5 +233,5 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, in
 WriteTurns::Turn::~Turn() {
     if (m_shared) m_shared->unlock();
     std::lock_guard<std::mutex> l(m_q->m);
-    m_q->advance();
+    m_q->handOn();
 }

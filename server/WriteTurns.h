@@ -1,8 +1,12 @@
 #pragma once
-// Writers of one database take turns in the order they asked. SQLite's own
-// busy wait polls, so under steady load a waiting writer can lose every
-// poll to the others until its busy timeout ends in "database is locked";
-// queueing the sessions' write transactions here first serves them in turn.
+// Writers of one database take turns, a workstation (a client address) at a
+// time. SQLite's own busy wait polls, so under steady load a waiting writer
+// can lose every poll to the others until its busy timeout ends in
+// "database is locked"; queueing the sessions' write transactions here
+// first serves them in turn. A turn that ends goes to the workstation that
+// had the turn longest ago among those waiting (the earliest asked within
+// one): one workstation's sessions, one after another, keep another's
+// writer waiting one turn at most, however many of them wait.
 #include <QString>
 
 #include <memory>
@@ -12,21 +16,27 @@ struct DbSettings;
 class WriteTurns {
 public:
     class Turn;
-    // Waits for this session's turn on the database file, at most timeoutMs.
-    // nullptr when the wait ran out; the turn lasts as long as the Turn.
-    static std::unique_ptr<Turn> take(const QString& databaseFile, int timeoutMs);
+    // Waits for this session's turn on the database file, at most timeoutMs;
+    // workstation: the session's client address. nullptr when the wait ran
+    // out; the turn lasts as long as the Turn.
+    static std::unique_ptr<Turn> take(const QString& databaseFile, const QString& workstation, int timeoutMs);
     // PostgreSQL: the turn of every server reaching the database, an
     // advisory lock held on a connection of this process's own (never on
     // the connection that runs the statement, so that a statement the
     // database does not stop when cancelled cannot keep the turn once the
-    // server gives it up). This process's sessions queue for it here first.
+    // server gives it up). This process's sessions queue for it here first,
+    // so that one process waits in the database's queue at a time, which
+    // PostgreSQL serves in the order asked: a process whose turn ends lets
+    // go of the lock before its next session asks, and a process waiting
+    // for it has it first.
     // nullptr with *error when the wait ran out or the lock could not be had.
-    static std::unique_ptr<Turn> takeShared(const DbSettings& s, int timeoutMs, QString* error);
+    static std::unique_ptr<Turn> takeShared(const DbSettings& s, const QString& workstation, int timeoutMs,
+                                            QString* error);
     // How often a session of this process has had to wait for its turn.
     static quint64 waits();
     // The sessions of this process waiting for a turn now.
     static int waiting();
-    // What a writer is told when its wait ran out.
+    // What a writer is told when its wait ran out (sent as a conflict).
     static QString busyText(int timeoutMs);
 };
 

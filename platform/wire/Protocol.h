@@ -78,6 +78,10 @@ struct Reply {
 
 constexpr quint32 kDefaultMaxFrame = 64u * 1024u * 1024u;
 
+// How long a client waits for a reply by default: the server answers a
+// writer still waiting for its turn to write before that.
+constexpr int kReplyWaitMs = 120000;
+
 // What one request may carry. Parameters: SQLite's own limit per statement;
 // fields: the most columns a table of either engine can have.
 constexpr quint32 kMaxParams = 32766;

@@ -113,7 +113,7 @@ private:
     QString m_serverClass = QStringLiteral("tServerMethods1");
     QByteArray m_key;
     bool m_keySet = false;
-    int m_timeoutMs = 120000;
+    int m_timeoutMs = kReplyWaitMs;
     bool m_sessionOpen = false;
     QPair<QString, quint16> m_connectedTo;  // host and port of m_sock
     QByteArray m_openFrame;  // a deferred open, sent with the next request

@@ -360,7 +360,7 @@ class TstLimits : public QObject {
         if (fx->postgres())
             return fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
                                                  "WHERE l.locktype = 'advisory' AND l.granted AND d.datname = current_database()")).toInt() > 0;
-        return !WriteTurns::take(fx->db().databaseName(), 0);
+        return !WriteTurns::take(fx->db().databaseName(), QString(), 0);
     }
 
     // This program again, serving on its own under a lowered limit (see
@@ -1030,9 +1030,9 @@ private slots:
     // bracket that changed a row, then reads one row calling LIKE, or lower
     // and length, hundreds of times over a long value it sent, is stopped at
     // its transaction's limit, and another workstation's bracket on the same
-    // row goes through (it waits at most 10 s for the turn; unstopped, the
-    // first would hold it some 20 s). PostgreSQL refuses such a statement or
-    // gives up its turn at the limit.
+    // row goes through (it waits at most 6 s for the turn, the limit and 5 s;
+    // unstopped, the first would hold it some 20 s). PostgreSQL refuses such
+    // a statement or gives up its turn at the limit.
     void oneRowOfManyCallsStops_data() {
         QTest::addColumn<QString>("term");  // a call over s.t, or over {} nested
         QTest::addColumn<bool>("pattern");  // each call takes the pattern's value

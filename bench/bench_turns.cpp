@@ -1,0 +1,190 @@
+// One hostile workstation against another's writes: workstation A runs
+// several sessions, each in a loop Begin; UPDATE its row; idle near the
+// transaction limit; Commit. Workstation B, from another address, sends an
+// autocommit UPDATE every second. Printed: B's writes stored and refused,
+// the longest stretch without a stored write of B's, and the p50/p99 of B's
+// writes (sent to answered). On one server for both (the fixture's), or
+// with --own-server B on a server of its own over the same database
+// (PostgreSQL: a workstation's own qvhost).
+#include "platform/sys/InstallSettings.h"
+#include "platform/wire/WireClient.h"
+#include "server/ServerContainerUnit1.h"
+#include "support/DbFixture.h"
+#include "support/Loopback.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QVector>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace wire;
+
+namespace {
+
+const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+
+double option(const QStringList& args, const QString& name, double def) {
+    for (const QString& a : args)
+        if (a.startsWith(name + QLatin1Char('='))) return std::max(0.0, a.mid(name.size() + 1).toDouble());
+    return def;
+}
+
+double at(QVector<double> v, double q) {
+    if (v.isEmpty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min<int>(v.size() - 1, int(q * v.size()))];
+}
+
+void setLimit(const QString& seconds) {
+    InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("TransactionLimitSeconds"), seconds);
+}
+
+std::unique_ptr<WireClient> clientFrom(quint16 port, const QHostAddress& from) {
+    auto c = std::make_unique<WireClient>();
+    c->setHost(QStringLiteral("127.0.0.1"));
+    c->setPort(port);
+    c->setLocalAddress(from);
+    return c;
+}
+
+// The child: a server of its own over the fixture's folder (so the same
+// database) until its input closes.
+int serve(int argc, char** argv, const QString& dir) {
+    QCoreApplication app(argc, argv);
+    DbFixture::installTestSettings();
+    setLimit(qEnvironmentVariable("QV_TURNS_LIMIT"));
+    TServerContainer1 server(dir, QHostAddress::LocalHost, 0);
+    if (!server.isListening()) {
+        std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    return DbFixture::serveUntilInputEnds(app, server.port());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QString childDir = qEnvironmentVariable("QV_TURNS_DIR");
+    if (!childDir.isEmpty()) return serve(argc, argv, childDir);
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const double limit = option(args, QStringLiteral("--limit"), 4);
+    const int sessions = std::max(1, int(option(args, QStringLiteral("--sessions"), 3)));
+    const double idle = option(args, QStringLiteral("--idle"), std::max(0.0, limit - 0.5));
+    const double seconds = option(args, QStringLiteral("--seconds"), 60);
+    const bool ownServer = args.contains(QStringLiteral("--own-server"));
+    const QString limitText = QString::number(limit);
+    setLimit(limitText);
+
+    DbFixture fx;
+    fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('b', '0')").arg(kLog));
+    for (int i = 0; i < sessions; ++i)
+        fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('a%2', '0')").arg(kLog).arg(i));
+    fx.checkpoint();
+
+    QProcess child;
+    quint16 bPort = fx.port();
+    if (ownServer) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_TURNS_DIR"), fx.dir());
+        env.insert(QStringLiteral("QV_TURNS_LIMIT"), limitText);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForReadyRead(30000)) {
+            std::fprintf(stderr, "the child server did not start\n");
+            return 1;
+        }
+        bPort = quint16(child.readLine().trimmed().toUInt());
+    }
+
+    const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
+    std::atomic<bool> stop{false};
+    std::atomic<int> brackets{0}, bracketErrors{0};
+    std::vector<std::thread> hostile;
+    for (int i = 0; i < sessions; ++i) {
+        hostile.emplace_back([&, i] {
+            auto c = clientFrom(fx.port(), a);
+            const QString row = QStringLiteral("a%1").arg(i);
+            for (int n = 0; !stop; ++n) {
+                try {
+                    c->begin();
+                    c->execute(QStringLiteral("SQL"),
+                               QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = ? WHERE C_BeiZhu = ?").arg(kLog),
+                               {QString::number(n), row});
+                    std::this_thread::sleep_for(std::chrono::milliseconds(qint64(idle * 1000)));
+                    c->commit();
+                    ++brackets;
+                } catch (const WireError&) {
+                    ++bracketErrors;
+                    try {
+                        c->rollback();
+                    } catch (const WireError&) {
+                    }
+                }
+            }
+        });
+    }
+    // A's sessions are at it before B's first write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    QVector<double> tookMs, storedAt;
+    QStringList errors;
+    int refused = 0;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        auto c = clientFrom(bPort, b);
+        for (int n = 0; clock.elapsed() < seconds * 1000; ++n) {
+            const qint64 due = qint64(n) * 1000;
+            if (clock.elapsed() < due) std::this_thread::sleep_for(std::chrono::milliseconds(due - clock.elapsed()));
+            if (clock.elapsed() >= seconds * 1000) break;
+            const qint64 sent = clock.elapsed();
+            try {
+                c->execute(QStringLiteral("SQL"),
+                           QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = ? WHERE C_BeiZhu = 'b'").arg(kLog),
+                           {QString::number(n)});
+                tookMs << double(clock.elapsed() - sent);
+                storedAt << double(clock.elapsed());
+            } catch (const WireError& e) {
+                ++refused;
+                if (errors.size() < 3 && !errors.contains(e.message())) errors << e.message();
+            }
+            // A write that took longer than a second: the next goes at the next second.
+            while (qint64(n + 1) * 1000 < clock.elapsed()) ++n;
+        }
+    }
+    const double endMs = double(clock.elapsed());
+    stop = true;
+    for (auto& t : hostile) t.join();
+    if (ownServer) {
+        child.closeWriteChannel();
+        child.waitForFinished(20000);
+    }
+
+    double longest = 0, last = 0;
+    for (double t : storedAt) {
+        longest = std::max(longest, t - last);
+        last = t;
+    }
+    longest = std::max(longest, endMs - last);
+    std::printf("%s, %s: TransactionLimitSeconds=%s, workstation A %d sessions (Begin; UPDATE; %.1f s idle; Commit), "
+                "workstation B an autocommit UPDATE every second for %.0f s\n",
+                fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
+                qPrintable(limitText), sessions, idle, seconds);
+    std::printf("  B: %d stored, %d refused; longest stretch without a stored write %.1f s; p50 %.0f ms, p99 %.0f ms, "
+                "worst %.0f ms\n",
+                int(tookMs.size()), refused, longest / 1000, at(tookMs, 0.5), at(tookMs, 0.99), at(tookMs, 1.0));
+    std::printf("  A: %d brackets committed, %d failed\n", int(brackets), int(bracketErrors));
+    for (const QString& e : std::as_const(errors)) std::printf("  B told: %s\n", qPrintable(e));
+    return 0;
+}

@@ -1,0 +1,258 @@
+// The write turn between workstations: one workstation's sessions, one
+// after another, keep another workstation's writer waiting one turn at
+// most, on one server for all and (PostgreSQL) on a server of each
+// workstation's own; a wait that runs out and a rollback with nothing open
+// are told in words. Each workstation connects from a loopback address of
+// its own; the others act only once the first holds the turn.
+#include "platform/sys/InstallSettings.h"
+#include "platform/wire/WireClient.h"
+#include "server/ServerContainerUnit1.h"
+#include "server/WriteTurns.h"
+#include "support/DbFixture.h"
+#include "support/Loopback.h"
+#include "support/RawClient.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace wire;
+
+namespace {
+
+const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+// The server's write turn on PostgreSQL, an advisory lock.
+constexpr qint64 kPgTurn = 0x5156574954;
+
+void setLimit(const char* key, const QString& value) {
+    InstallSettings::setOverride(QStringLiteral("Server"), QString::fromLatin1(key), value);
+}
+
+std::unique_ptr<WireClient> clientFrom(quint16 port, const QHostAddress& from) {
+    auto c = std::make_unique<WireClient>();
+    c->setHost(QStringLiteral("127.0.0.1"));
+    c->setPort(port);
+    c->setLocalAddress(from);
+    return c;
+}
+
+// Runs fn on a thread of its own; its error text, if any, in *error.
+std::thread apart(QString* error, std::function<void()> fn) {
+    return std::thread([error, fn = std::move(fn)] {
+        try {
+            fn();
+        } catch (const WireError& e) {
+            *error = e.message();
+        }
+    });
+}
+
+Request request(Op op, const QString& sql = QString()) {
+    Request r;
+    r.op = op;
+    r.provider = QStringLiteral("SQL");
+    r.sql = sql;
+    return r;
+}
+
+// The child: a server of its own over the fixture's folder (so the same
+// database) until its input closes.
+int serve(int argc, char** argv, const QString& dir) {
+    QCoreApplication app(argc, argv);
+    DbFixture::installTestSettings();
+    TServerContainer1 server(dir, QHostAddress::LocalHost, 0);
+    if (!server.isListening()) return 1;
+    return DbFixture::serveUntilInputEnds(app, server.port());
+}
+
+}  // namespace
+
+class TstWriteTurn : public QObject {
+    Q_OBJECT
+    DbFixture* fx = nullptr;
+
+    // PostgreSQL: connections of the database waiting for a lock.
+    int pgLockWaiters() {
+        return fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                                         "WHERE NOT l.granted AND d.datname = current_database()"))
+            .toInt();
+    }
+
+private slots:
+    void initTestCase() { fx = new DbFixture; }
+    void cleanupTestCase() { delete fx; }
+    void init() {
+        for (const char* k : {"TransactionLimitSeconds", "StatementTimeoutSeconds"}) setLimit(k, QString());
+        fx->reset();
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('b', '0')").arg(kLog));
+        for (const char* a : {"a1", "a2", "a3"})
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('%2', '0')").arg(kLog, QLatin1String(a)));
+    }
+
+    // Workstation A holds the turn in a bracket while two more of its
+    // sessions ask for it, one before and one after workstation B's write:
+    // when A's bracket ends, B's write goes first, and each of A's later
+    // brackets reads what B stored. B stands on the same server, or
+    // (PostgreSQL) on a server of its own, waiting in the database's queue.
+    void turnPassesToTheOtherWorkstation_data() {
+        QTest::addColumn<bool>("ownServer");
+        QTest::addColumn<bool>("bracket");
+        QTest::newRow("B's write alone") << false << false;
+        QTest::newRow("B's bracket") << false << true;
+        QTest::newRow("B's write alone, through a server of its own") << true << false;
+    }
+    void turnPassesToTheOtherWorkstation() {
+        QFETCH(bool, ownServer);
+        QFETCH(bool, bracket);
+        if (ownServer && !fx->postgres()) QSKIP("a server of each workstation's own is PostgreSQL's arrangement");
+        QProcess child;
+        quint16 bPort = fx->port();
+        if (ownServer) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QV_WRITETURN_DIR"), fx->dir());
+            child.setProcessEnvironment(env);
+            child.setStandardErrorFile(QProcess::nullDevice());
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForStarted(10000) && child.waitForReadyRead(30000));
+            bPort = quint16(child.readLine().trimmed().toUInt());
+            QVERIFY(bPort);
+        }
+        const auto stopChild = qScopeGuard([&] {
+            if (!ownServer) return;
+            child.closeWriteChannel();
+            if (!child.waitForFinished(20000)) child.kill();
+        });
+        const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
+        const QString mine = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = ?").arg(kLog);
+        const QString seen = QStringLiteral("SELECT C_ChuLiJieGuo FROM %1 WHERE C_BeiZhu = 'b'").arg(kLog);
+        auto a1 = clientFrom(fx->port(), a);
+        a1->begin();
+        QCOMPARE(a1->execute(QStringLiteral("SQL"), mine, {QStringLiteral("a1")}), 1);
+
+        // A's next bracket reads B's row once it has the turn, and writes its own.
+        const auto laterBracket = [&](const QString& row, QString* read) {
+            auto c = clientFrom(fx->port(), a);
+            c->begin();
+            const ResultSet r = c->query(QStringLiteral("SQL"), seen);
+            *read = r.rows.isEmpty() ? QString() : r.rows.first().value(0).toString();
+            c->execute(QStringLiteral("SQL"), mine, {row});
+            c->commit();
+        };
+        QString a2Read, a3Read, a2Error, a3Error, bError;
+        std::thread a2 = apart(&a2Error, [&] { laterBracket(QStringLiteral("a2"), &a2Read); });
+        QTRY_COMPARE(WriteTurns::waiting(), 1);
+        std::thread bThread = apart(&bError, [&] {
+            auto c = clientFrom(bPort, b);
+            const QString write = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'B' WHERE C_BeiZhu = 'b'").arg(kLog);
+            if (bracket) c->begin();
+            if (c->execute(QStringLiteral("SQL"), write) != 1) throw WireError(QStringLiteral("B's row not changed"));
+            if (bracket) c->commit();
+        });
+        if (ownServer)
+            QTRY_COMPARE(pgLockWaiters(), 1);
+        else
+            QTRY_COMPARE(WriteTurns::waiting(), 2);
+        std::thread a3 = apart(&a3Error, [&] { laterBracket(QStringLiteral("a3"), &a3Read); });
+        QTRY_COMPARE(WriteTurns::waiting(), ownServer ? 2 : 3);
+        a1->commit();
+        a2.join();
+        bThread.join();
+        a3.join();
+        QCOMPARE(bError, QString());
+        QCOMPARE(a2Error, QString());
+        QCOMPARE(a3Error, QString());
+        QCOMPARE(a2Read, QStringLiteral("B"));
+        QCOMPARE(a3Read, QStringLiteral("B"));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 3);
+    }
+
+    // A writer whose wait for the turn runs out is told in words, marked as
+    // a conflict (the client says another workstation works on the same
+    // data, try again later), nothing stored; a begin that waited so has
+    // nothing to roll back, and its rollback is answered as done.
+    void waitRanOut_data() {
+        QTest::addColumn<int>("op");
+        QTest::newRow("a write alone") << int(Op::Execute);
+        QTest::newRow("a begin") << int(Op::Begin);
+    }
+    void waitRanOut() {
+        QFETCH(int, op);
+        // A bracket lasts at most 0.1 s: a writer waits 5.1 s for its turn.
+        setLimit("TransactionLimitSeconds", QStringLiteral("0.1"));
+        // The turn held here, as no workstation's bracket can: the
+        // server's own queue on SQLite, the database's lock on PostgreSQL.
+        std::unique_ptr<WriteTurns::Turn> held;
+        QSqlQuery lock(fx->db());
+        if (fx->postgres())
+            QVERIFY(lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgTurn)));
+        else
+            QVERIFY(held = WriteTurns::take(fx->db().databaseName(), QString(), 0));
+        auto letGo = qScopeGuard([&] {
+            held.reset();
+            if (fx->postgres()) lock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgTurn));
+        });
+        RawClient raw(fx->port(), 30, 60, newWorkstationAddress().toIPv4Address());
+        QVERIFY(raw.open());
+        QVERIFY(raw.send(frame(encodeRequest(
+            request(Op(op), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'B' WHERE C_BeiZhu = 'b'").arg(kLog))))));
+        Reply rep;
+        QVERIFY(raw.reply(Op(op), &rep));
+        QVERIFY(!rep.ok);
+        QVERIFY(rep.conflict);
+        QCOMPARE(rep.error, QStringLiteral("其它工作站正在保存数据，本次修改等候 5 秒仍未轮到，没有保存，请稍后重试"));
+        QVERIFY(raw.send(frame(encodeRequest(request(Op::Rollback)))));
+        QVERIFY(raw.reply(Op::Rollback, &rep));
+        QVERIFY2(rep.ok, qPrintable(rep.error));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'B'")), 0);
+        letGo.dismiss();
+        held.reset();
+        if (fx->postgres()) QVERIFY(lock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgTurn)));
+        // The same write once the turn is free.
+        QVERIFY(raw.send(frame(encodeRequest(
+            request(Op::Execute, QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'B' WHERE C_BeiZhu = 'b'").arg(kLog))))));
+        QVERIFY(raw.reply(Op::Execute, &rep));
+        QVERIFY2(rep.ok, qPrintable(rep.error));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'B'")), 1);
+    }
+
+    // A rollback with no transaction open has nothing to undo; a second
+    // begin and a commit with none open are told in words.
+    void transactionWords() {
+        RawClient raw(fx->port(), 10, 60, newWorkstationAddress().toIPv4Address());
+        QVERIFY(raw.open());
+        const auto answer = [&](Op op) {
+            Reply rep;
+            if (!raw.send(frame(encodeRequest(request(op)))) || !raw.reply(op, &rep)) rep.error = QStringLiteral("no reply");
+            return rep;
+        };
+        Reply r = answer(Op::Rollback);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        r = answer(Op::Commit);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, QStringLiteral("没有进行中的事务，没有可提交的修改"));
+        QVERIFY(answer(Op::Begin).ok);
+        r = answer(Op::Begin);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, QStringLiteral("事务已经开始，请先提交或撤销当前事务"));
+        QVERIFY(answer(Op::Rollback).ok);
+        QVERIFY(answer(Op::Rollback).ok);
+    }
+};
+
+int main(int argc, char** argv) {
+    const QString childDir = qEnvironmentVariable("QV_WRITETURN_DIR");
+    if (!childDir.isEmpty()) return serve(argc, argv, childDir);
+    QCoreApplication app(argc, argv);
+    TstWriteTurn t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_writeturn.moc"
