@@ -62,8 +62,25 @@ QString sqlErrorText(const QSqlError& e) {
     return t;
 }
 
-QString pgConnectionsFullText() {
-    return QStringLiteral("数据库连接数已满，请稍后重试；如一再出现，请通知管理员调大数据库的连接数（max_connections）");
+QString pgRefusalText(PgRefusal why) {
+    switch (why) {
+    case PgRefusal::SlotsFull:
+        return QStringLiteral("数据库连接数已满，请稍后重试；如一再出现，请通知管理员调大数据库的连接数（max_connections）");
+    case PgRefusal::LoginLimit:
+        return QStringLiteral("数据库登录名的连接数已达上限，请稍后重试；如一再出现，请通知管理员调大该登录名的连接数上限"
+                              "（ALTER ROLE … CONNECTION LIMIT）");
+    case PgRefusal::DatabaseLimit:
+        return QStringLiteral("数据库的连接数已达上限，请稍后重试；如一再出现，请通知管理员调大该数据库的连接数上限"
+                              "（ALTER DATABASE … CONNECTION LIMIT）");
+    default:
+        return QString();
+    }
+}
+
+bool isPgRefusalText(const QString& text) {
+    for (PgRefusal why : {PgRefusal::SlotsFull, PgRefusal::LoginLimit, PgRefusal::DatabaseLimit})
+        if (text == pgRefusalText(why)) return true;
+    return false;
 }
 
 PgRefusal pgRefusalOf(const DbSettings& s, int timeoutMs) {
@@ -77,7 +94,7 @@ PgRefusal pgRefusalOf(const DbSettings& s, int timeoutMs) {
                             d.constData(), u.constData(), pw.constData(), "qvhost", nullptr};
     PGconn* c = PQconnectStartParams(keys, values, 0);
     if (!c) return PgRefusal::Other;
-    // The verbose form puts the SQLSTATE into the text.
+    // The verbose form puts the SQLSTATE, and where it was raised, into the text.
     PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
     QElapsedTimer t;
     t.start();
@@ -90,10 +107,20 @@ PgRefusal pgRefusalOf(const DbSettings& s, int timeoutMs) {
     }
     PgRefusal why = st == PGRES_POLLING_OK ? PgRefusal::None : PgRefusal::Other;
     if (why == PgRefusal::Other) {
-        // "FATAL:  53300: …", whatever the language of the words.
+        // "FATAL:  53300: …" and "LOCATION:  <function>, <file>:<line>",
+        // whatever the language of the words: the login's limit is checked
+        // where the login is taken on, the database's where the database
+        // is; max_connections and its reserved slots elsewhere.
         static const QRegularExpression state(QStringLiteral(":  ([0-9A-Z]{5}): "));
-        const QRegularExpressionMatch m = state.match(QString::fromUtf8(PQerrorMessage(c)));
-        if (m.hasMatch() && m.captured(1) == QLatin1String("53300")) why = PgRefusal::SlotsFull;
+        static const QRegularExpression where(QStringLiteral("\\nLOCATION:  ([A-Za-z_0-9]+), "));
+        const QString text = QString::fromUtf8(PQerrorMessage(c));
+        const QRegularExpressionMatch m = state.match(text);
+        if (m.hasMatch() && m.captured(1) == QLatin1String("53300")) {
+            const QString function = where.match(text).captured(1);
+            why = function == QLatin1String("InitializeSessionUserId") ? PgRefusal::LoginLimit
+                  : function == QLatin1String("CheckMyDatabase")       ? PgRefusal::DatabaseLimit
+                                                                       : PgRefusal::SlotsFull;
+        }
     }
     PQfinish(c);
     return why;
@@ -188,7 +215,7 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
                 if (ok) break;
                 *error = sqlErrorText(db.lastError());
                 const PgRefusal why = t.elapsed() < kPgAskWhyWithinMs ? pgRefusalOf(s, kPgAskWhyWithinMs) : PgRefusal::Other;
-                if (why == PgRefusal::SlotsFull) *error = pgConnectionsFullText();
+                if (const QString full = pgRefusalText(why); !full.isEmpty()) *error = full;
                 if (why != PgRefusal::None) break;  // else a slot came free meanwhile
             }
         } else {

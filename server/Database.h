@@ -38,15 +38,18 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
 
 QString sqlErrorText(const class QSqlError& e);
 
-// What a workstation is told when PostgreSQL refused a connection for want
-// of connection slots (SQLSTATE 53300: max_connections and the slots it
-// reserves, or the database's or the login's connection limit).
-QString pgConnectionsFullText();
 // Why PostgreSQL refuses a connection with these settings, asked on a
 // connection of its own (its refusal's text is in the database's language,
 // and neither Qt's driver nor libpq's default wording gives its SQLSTATE).
 // Asked only after a refusal that came within this: a refusal comes at
 // once, a host that does not answer takes the whole connect_timeout.
-enum class PgRefusal { Other, SlotsFull, None };
+// Wanting slots (SQLSTATE 53300) is told apart by the limit that ran out:
+// the server's max_connections (less the slots it reserves), the login's
+// or the database's CONNECTION LIMIT.
+enum class PgRefusal { Other, SlotsFull, LoginLimit, DatabaseLimit, None };
 constexpr int kPgAskWhyWithinMs = 3000;
+// What a workstation is told for a refusal for want of slots: which limit
+// ran out and whom to ask; empty for another refusal.
+QString pgRefusalText(PgRefusal why);
+bool isPgRefusalText(const QString& text);
 PgRefusal pgRefusalOf(const DbSettings& s, int timeoutMs);

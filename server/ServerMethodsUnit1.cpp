@@ -473,7 +473,7 @@ bool TServerMethods1::reopenIfLost() {
     QString err;
     m_reopenRefused = QString();
     if (DSServerModuleCreate(&err)) return true;
-    if (err == pgConnectionsFullText()) m_reopenRefused = err;
+    if (isPgRefusalText(err)) m_reopenRefused = err;
     return false;
 }
 
@@ -754,10 +754,12 @@ bool TServerMethods1::turnFor(const Statement& st, HeldTurn* turn, QString* erro
 }
 
 namespace {
+// The database's own words (libpq's, in the server's language) go to the
+// log; the workstation is told in its own.
 QString endedText(const QSqlError& e) {
     const QString why = sqlErrorText(e).trimmed();
-    return why.isEmpty() ? QStringLiteral("数据库连接已中断，请重试")
-                         : QStringLiteral("数据库连接已中断，请重试（%1）").arg(why);
+    if (!why.isEmpty()) qWarning("qvhost: a session's database connection ended: %s", qPrintable(why));
+    return QStringLiteral("数据库连接已中断，请重试");
 }
 
 // PostgreSQL's own bounds on a statement (its temporary files, its memory:

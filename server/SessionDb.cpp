@@ -251,12 +251,22 @@ bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* err
     if (m_open) {
         bool same = s == m_settings;
         if (same && !m_pg) same = fileId(sqliteFile(dir, s)) == h->file;
-        if (same && m_pg) same = PQstatus(h->pg) == CONNECTION_OK;
+        // A kept connection the database ended meanwhile (a restart, an
+        // administrator) is found before the session opens on it, so that
+        // a session refused a new one is told at its start.
+        if (same && m_pg) same = PQstatus(h->pg) == CONNECTION_OK && !endedWhileIdle();
         if (!same) close();
     }
     if (!m_open) {
         m_cancelled = false;
-        if (!openDatabase(s, dir, m_name, error)) return false;
+        if (!openDatabase(s, dir, m_name, error)) {
+            // The database's own words (libpq's, in English) go to the log.
+            if (::isPostgres(s) && !s.login.isEmpty() && !isPgRefusalText(*error)) {
+                qWarning("qvhost: cannot connect to the database: %s", qPrintable(*error));
+                *error = QStringLiteral("无法连接数据库，请稍后重试；如一再出现，请通知管理员检查数据库服务");
+            }
+            return false;
+        }
         m_db = QSqlDatabase::database(m_name, false);
         m_pg = ::isPostgres(s);
         m_open = true;

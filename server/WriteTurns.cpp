@@ -57,8 +57,8 @@ struct WriteTurns::Turn::Shared {
             close();
             // Refused for want of slots: told in words (see openDatabase).
             const PgRefusal why = t.elapsed() < kPgAskWhyWithinMs ? pgRefusalOf(settings, kPgAskWhyWithinMs) : PgRefusal::Other;
-            if (why == PgRefusal::SlotsFull)
-                *error = QStringLiteral("无法取得写入顺序，本次修改没有保存：") + pgConnectionsFullText();
+            if (const QString full = pgRefusalText(why); !full.isEmpty())
+                *error = QStringLiteral("无法取得写入顺序，本次修改没有保存：") + full;
             if (why != PgRefusal::None) break;  // else a slot came free meanwhile
         }
         return false;

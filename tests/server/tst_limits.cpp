@@ -10,6 +10,8 @@
 #include "server/PgCheck.h"
 #include "server/SessionDb.h"
 #include "server/Database.h"
+#include "server/Schema.h"
+#include "platform/sys/Scramble.h"
 #include "server/WriteTurns.h"
 #include "platform/ini/IniFile.h"
 #include "support/BackendMemoryGuard.h"
@@ -1828,22 +1830,64 @@ private slots:
         }
     }
 
-    // PostgreSQL refuses a connection for want of slots (here the test
-    // database's own limit, SQLSTATE 53300 as for max_connections): the
-    // write turn's connection, a new session's and a session's own
-    // connection opened again are each told in words, nothing is written,
-    // and all goes on once there are slots again.
+    // A limit on PostgreSQL's connections that ran out is told by name,
+    // with whom to ask: a new session is refused at its start (a kept
+    // connection the database ended meanwhile is not taken for one), the
+    // write turn's connection too, and a session's connection opened again
+    // as an interruption.
+    void pgConnectionsFull_data() {
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("the database's CONNECTION LIMIT") << "database";
+        QTest::newRow("the login's CONNECTION LIMIT") << "login";
+    }
     void pgConnectionsFull() {
         if (!fx->postgres()) QSKIP("PostgreSQL only");
+        QFETCH(QString, limit);
+        const bool login = limit == QLatin1String("login");
         const QString database = fx->scalar(QStringLiteral("SELECT current_database()")).toString();
+        QString role;
+        for (const QString& part : qEnvironmentVariable("QV_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (part.startsWith(QLatin1String("user="))) role = part.mid(5);
+        std::function<void()> undo;
+        const auto undone = qScopeGuard([&] {
+            if (undo) undo();
+        });
+        if (login) {
+            // A login of its own: the suite's other tests run beside this one.
+            if (!fx->scalar(QStringLiteral("SELECT rolcreaterole FROM pg_roles WHERE rolname = current_user")).toBool())
+                QSKIP("the owner role cannot make a login (CREATEROLE)");
+            role = QStringLiteral("qv_limited_%1").arg(QCoreApplication::applicationPid());
+            fx->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'limited-pass'").arg(role));
+            undo = [this, role] {
+                fx->writeIpIni();
+                fx->exec(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE usename = '%1'").arg(role));
+                fx->exec(QStringLiteral("GRANT %1 TO current_user").arg(role));
+                fx->exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+                fx->exec(QStringLiteral("DROP ROLE %1").arg(role));
+            };
+            QString err;
+            QVERIFY2(grantShopLogin(fx->db(), role, &err), qPrintable(err));
+            IniFile ini(QDir(fx->dir()).filePath(QStringLiteral("IP.ini")));
+            ini.writeString(QStringLiteral("DataIP"), QStringLiteral("ID"), CL_JiaMi(role, InstallSettings::serverKey()));
+            ini.writeString(QStringLiteral("DataIP"), QStringLiteral("Password"),
+                            CL_JiaMi(QStringLiteral("limited-pass"), InstallSettings::serverKey()));
+        }
+        QVERIFY(!role.isEmpty());
         auto c = client();
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
-        PgHolder admin(database);
-        QVERIFY(admin.ok());
-        fx->exec(QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT 0").arg(database));
-        const auto limitGone = qScopeGuard([&] { fx->exec(QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT -1").arg(database)); });
-        const QString full = pgConnectionsFullText();
-        QVERIFY(!full.contains(QLatin1String("FATAL")));
+        {
+            // A session that ended: its thread keeps its connection.
+            auto kept = client();
+            QCOMPARE(kept->query(QStringLiteral("SQL"), QStringLiteral("SELECT 2")).rows.size(), 1);
+        }
+        QTRY_COMPARE(fx->activeSessions(), 1);
+        const QString setLimit = login ? QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT %2").arg(role)
+                                       : QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT %2").arg(database);
+        fx->exec(setLimit.arg(0));
+        const auto limitGone = qScopeGuard([&] { fx->exec(setLimit.arg(-1)); });
+        const QString full = pgRefusalText(login ? PgRefusal::LoginLimit : PgRefusal::DatabaseLimit);
+        QVERIFY(full.contains(login ? QStringLiteral("登录名") : QStringLiteral("数据库的连接数")));
+        QVERIFY(!full.contains(QLatin1String("max_connections")));
         const QString insert = QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('slots')").arg(kLog);
         try {
             c->execute(QStringLiteral("SQL"), insert);
@@ -1851,15 +1895,17 @@ private slots:
         } catch (const WireError& e) {
             QCOMPARE(e.message(), QStringLiteral("无法取得写入顺序，本次修改没有保存：") + full);
         }
+        // The database ends the login's connections, the kept one among them.
+        fx->exec(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = current_database() "
+                                "AND usename = '%1'").arg(role));
         auto fresh = client();
         try {
             fresh->open();
+            fresh->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));
             QFAIL("a new session without a database connection");
         } catch (const WireError& e) {
             QCOMPARE(e.message(), full);
         }
-        QVERIFY(admin.exec("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = current_database() "
-                           "AND usename = current_user AND pid <> pg_backend_pid()"));
         try {
             c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));
             QFAIL("answered without a database connection");
@@ -1867,7 +1913,7 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("数据库连接已中断，无法重新连接：") + full);
         }
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'slots'")), 0);
-        fx->exec(QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT -1").arg(database));
+        fx->exec(setLimit.arg(-1));
         QCOMPARE(c->execute(QStringLiteral("SQL"), insert), qint64(1));
         QCOMPARE(fresh->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'slots'")), 1);

@@ -279,7 +279,8 @@ private slots:
         QCOMPARE(fx->endWaitingServerStatements(), 1);
         Reply reply;
         QVERIFY(c.reply(Op(op), &reply));
-        QVERIFY2(reply.error.startsWith(QStringLiteral("数据库连接已中断，请重试")), qPrintable(reply.error));
+        // In words of its own: the database's (libpq's English) go to the log.
+        QCOMPARE(reply.error, QStringLiteral("数据库连接已中断，请重试"));
         QVERIFY(!reply.ok);
         // No connection of the server runs it again.
         QCOMPARE(fx->serverStatementsRunning(), 0);
