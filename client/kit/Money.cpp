@@ -194,15 +194,21 @@ struct Groups {
 
 // What the database counts as an amount, in one SQL expression of the
 // text x that is the same on both engines: a text written as the windows
-// write amounts ("12.50", "12.5", "12", "0.00", "-0.05", and "" or NULL)
-// is one when it is the number it reads as, written again with two, one or
-// no decimals, within the amounts. SQLite reads a number from the start of
-// any text ("12元" is 12) and PostgreSQL keeps the decimals as written
-// ("1.250"): written again, neither is the text read. Only the number
-// itself is cast and compared, so that the count costs little more than
-// the sum (a text cut into pieces would cost each engine several calls a
-// row). Every other text is counted as not read; PostgreSQL fails the
-// statement at a text that is no number at all (or too large for cents).
+// write amounts ("12.50", "12.5", "12", "-0.05", and "" or NULL) is one
+// when the number it reads as, plus 0.001 and written again, is the text
+// with "1", "01" or ".001" after it (after its first character: a sign, a
+// blank or a zero). The 0.001 keeps the decimals written on both engines:
+// SQLite writes a number with as few decimals as it needs ("12.5" for
+// 12.50), PostgreSQL with those it was read with ("1.250"); either way the
+// text ends in the marker only when its decimals were two, one or none.
+// SQLite reads a number from the start of any text ("12元" is 12): written
+// again, it is not the text read. A text of the first form ("12.50") has
+// its number read once for the count and once for the sum, so that the
+// count costs little more than the sum; the length bounds the whole
+// digits. Every other text is counted as not read (SQLite writes at most
+// 15 digits, so amounts of 13 whole digits are read here); PostgreSQL
+// fails the statement at a text that is no number at all (or too large for
+// cents).
 struct ReadSql {
     QString cents;  // the cents of a text counted (a BIGINT)
     QString notRead;  // 1 for a text not counted, else 0
@@ -210,19 +216,27 @@ struct ReadSql {
 
 ReadSql readSql(const Summed& a) {
     const QString& x = a.column;
-    // A number past 32 bits, or with decimals, is written as a text cast:
-    // PostgreSQL's parser makes a Float of such a literal, which the
-    // server's check refuses.
-    const QString max = QStringLiteral("CAST('%1' AS NUMERIC)").arg(format(kMaxCents));
     const QString v = QStringLiteral("CAST(CASE WHEN %1 = '' THEN '0' ELSE %1 END AS NUMERIC)").arg(x);
-    const QString whole = QStringLiteral("CAST(CAST(%1 AS BIGINT) AS TEXT)").arg(v);
+    // A number with decimals is written as a text cast: PostgreSQL's parser
+    // makes a Float of such a literal, which the server's check refuses.
+    const QString marked = QStringLiteral("CAST(ABS(%1) + CAST('0.001' AS NUMERIC) AS TEXT)").arg(v);
+    const int whole = int(QString::number(kMaxCents).size()) - 2;
+    // The forms with their marker and their longest text (sign aside).
+    const struct {
+        const char* marker;
+        int longest;
+    } forms[] = {{"1", whole + 3}, {"01", whole + 2}, {".001", whole}};
+    QString when;
+    for (const QString& text : {x, QStringLiteral("SUBSTR(%1, 2)").arg(x)}) {
+        const int sign = text == x ? 0 : 1;
+        for (const auto& f : forms)
+            when += QStringLiteral("WHEN %1 = %2 || '%3' THEN CASE WHEN LENGTH(%4) <= %5 THEN 0 ELSE 1 END ")
+                        .arg(marked, text, QLatin1String(f.marker), x)
+                        .arg(f.longest + sign);
+    }
     ReadSql r;
     r.cents = QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(v);
-    r.notRead = QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' OR %1 = '0' OR %1 = '0.00' OR %1 = '0.0' THEN 0 "
-                               "WHEN %1 = %4 OR %1 = CAST(ROUND(%2, 2) AS TEXT) OR %1 = CAST(ROUND(%2, 1) AS TEXT) || '0' "
-                               "OR %1 = CAST(ROUND(%2, 1) AS TEXT) OR %1 = %4 || '.00' "
-                               "THEN CASE WHEN ABS(%2) > %3 THEN 1 ELSE 0 END ELSE 1 END")
-                    .arg(x, v, max, whole);
+    r.notRead = QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' OR %1 = '0.00' THEN 0 %2ELSE 1 END").arg(x, when);
     if (!a.when.isEmpty()) {
         r.cents = QStringLiteral("CASE WHEN %1 THEN %2 END").arg(a.when, r.cents);
         r.notRead = QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(a.when, r.notRead);

@@ -266,8 +266,16 @@ void TestMoney::storedSums_data() {
     const QString many = QString(5461, QChar(0x5B57));
     QTest::newRow("as the windows write them")
         << QStringList{"12.50", "0.05", "-0.05", "7", "12.5", "0.00", "0", "", kNull, "1234.56"} << "1266.56" << 1;
+    // SQLite writes a number again with 15 digits at most: the largest
+    // amounts with the database's 0.001 are read here.
     QTest::newRow("the largest amounts") << QStringList{"9999999999999.99", "-9999999999999.99", "9999999999999"}
-                                         << "9999999999999.00" << 1;
+                                         << "9999999999999.00" << -1;
+    QTest::newRow("a blank, a sign or a zero before") << QStringList{" 1.5", "+5", "\t-0.05", "012.50", "-0"} << "" << -1;
+    QTest::newRow("a sign and 14 whole digits") << QStringList{"+99999999999999.9"}
+                                                << "合计金额“+99999999999999.9”不是有效的金额：最多13位整数" << 0;
+    QTest::newRow("two blanks before") << QStringList{"  5", "x5"} << "合计金额“x5”不是有效的金额" << 0;
+    QTest::newRow("thousands") << QStringList{"1,000"} << "合计金额“1,000”不是有效的金额" << 0;
+    QTest::newRow("the marker written") << QStringList{"12.501", "12.5.01"} << "合计金额“12.501”不是有效的金额：最多两位小数" << 0;
     QTest::newRow("no rows") << QStringList{} << "0.00" << 1;
     QTest::newRow("written otherwise, still amounts")
         << QStringList{"+5", ".5", "5.", " 7 ", "007.10", "12.0", "-0"} << "" << 0;
