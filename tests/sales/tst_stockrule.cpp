@@ -3,9 +3,11 @@
 // the caller's transaction, and two sessions changing one row at once
 // (taking from it, making it by a first stock-in) without a lost update.
 #include "client/kit/Data.h"
+#include "client/kit/Money.h"
 #include "client/sales/Stock.h"
 #include "client/sales/Tables.h"
 #include "platform/data/SqlConnection.h"
+#include "support/Between.h"
 #include "support/DbFixture.h"
 #include "support/Workstation.h"
 
@@ -68,6 +70,8 @@ private slots:
     void undoneWithTheSlip();
     void twoSessionsTakeAtOnce();
     void twoSessionsFirstStockInAtOnce();
+    void countChangedBetweenReadAndWrite_data();
+    void countChangedBetweenReadAndWrite();
 };
 
 void TestStockRule::rule_data() {
@@ -176,7 +180,7 @@ void TestStockRule::undoneWithTheSlip() {
         });
     } catch (const std::exception& e) {
         thrown = true;
-        QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("入库数量“2.5”不是整数"));
+        QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("入库数量“2.5”不是有效的数量：数量必须是整数"));
     }
     QVERIFY(thrown);
     QCOMPARE(rows(), QStringList{"5|10|2026-01-02|电机"});
@@ -254,6 +258,51 @@ void TestStockRule::twoSessionsFirstStockInAtOnce() {
         QCOMPARE(r.size(), 1);
         QCOMPARE(r.first().section('|', 0, 0), QString::number(booked[p]));
     }
+}
+
+void TestStockRule::countChangedBetweenReadAndWrite_data() {
+    QTest::addColumn<QString>("meanwhile");  // what the other workstation stores
+    QTest::addColumn<bool>("guarded");       // the take refuses to go below zero
+    QTest::addColumn<Change::Outcome>("outcome");
+    QTest::addColumn<QString>("told");       // the refusal, when there is one
+    QTest::addColumn<QString>("after");
+    QTest::newRow("sold meanwhile: counted") << "6" << false << Change::Changed << "" << "3";
+    QTest::newRow("too few meanwhile: a shortage") << "2" << true << Change::TooFew << "" << "2";
+    QTest::newRow("no count meanwhile: told") << "12个" << true << Change::Changed << "库存数量“12个”不是有效的数量"
+                                               << "12个";
+}
+
+// Another workstation stores a new count between this one's read of the row
+// and its write: the write finds the row changed, reads it again and takes
+// from what it holds now; a shortage is told as a shortage, a text that is
+// no count as a bad count. Each statement on its own, so that the other's
+// change comes between them on either engine.
+void TestStockRule::countChangedBetweenReadAndWrite() {
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, guarded);
+    QFETCH(Change::Outcome, outcome);
+    QFETCH(QString, told);
+    QFETCH(QString, after);
+    addRow(kCode, QStringLiteral("10"));
+    Workstation ws(fx->port());
+    const quint16 port = fx->port();
+    Between b(*fx, &ws.conn, QStringLiteral("UPDATE ") + sales::kStock, [port, meanwhile] {
+        Workstation other(port);
+        other.q.exec(QStringLiteral("UPDATE ") + sales::kStock + QStringLiteral(" SET I_KunShuLiang = ?"), {meanwhile});
+    });
+    QString refused;
+    Change c;
+    try {
+        c = sales::Stock::take(&ws.q, {kWarehouse, kCode, 3}, guarded);
+    } catch (const money::Refused& r) {
+        refused = r.message();
+    }
+    QCOMPARE(b.join(), QString());
+    QVERIFY(b.started());
+    QCOMPARE(refused, told);
+    if (told.isEmpty()) QCOMPARE(c.outcome, outcome);
+    if (outcome == Change::TooFew) QCOMPARE(c.held, meanwhile);
+    QCOMPARE(rows(), QStringList{after + QStringLiteral("|10|2026-01-02|电机")});
 }
 
 QTEST_MAIN(TestStockRule)
