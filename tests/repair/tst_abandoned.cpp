@@ -276,7 +276,7 @@ private slots:
         fx->dialogs->clear();
         fx->dialogs->answerQuestions({true});
         w->SpeedButton1->click();
-        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否确定修改当前弃机信息", "弃机金额“12元”不是有效的金额"}));
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否确定修改当前弃机信息", "修改弃机电器失败\n弃机金额“12元”不是有效的金额"}));
         QCOMPARE(entry(kOrderNo, QStringLiteral("M_QJJE")), QStringLiteral("12元"));
         QCOMPARE(entry(kOrderNo, QStringLiteral("C_QJSM")), QString());
         QCOMPARE(fx->count(kLedger), 0);

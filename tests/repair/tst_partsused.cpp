@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QTest>

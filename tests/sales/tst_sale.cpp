@@ -716,10 +716,11 @@ void TestSale::storedStockCount() {
     const bool lineTaken = told.isEmpty() && held >= 1;
     if (lineTaken) fx->dialogs->answerQuestions({true});
     addOne();
-    QCOMPARE(fx->dialogs->texts(),
-             !told.isEmpty() ? QStringList{told}
-             : lineTaken     ? QStringList{"是否添加当前产品", "添加成功"}
-                             : QStringList{QStringLiteral("当前仓库只有数量: %1 ,请选择其它仓库或只销售当前仓库全部数量").arg(held)});
+    const QStringList atTheLine =
+        !told.isEmpty() ? QStringList{told}
+        : lineTaken     ? QStringList{"是否添加当前产品", "添加成功"}
+                        : QStringList{QStringLiteral("当前仓库只有数量: %1 ,请选择其它仓库或只销售当前仓库全部数量").arg(held)};
+    QCOMPARE(fx->dialogs->texts(), atTheLine);
     QCOMPARE(slip->lineCount(), lineTaken ? 1 : 0);
 
     // The line checked against 100, the row holding the text at the sale.
@@ -735,13 +736,13 @@ void TestSale::storedStockCount() {
     slip->Button1->click();
     if (told.isEmpty()) {
         QCOMPARE(fx->dialogs->texts(), (QStringList{"是否现金销售当前产品", "产品销售成功，是否新建销售单"}));
-        QCOMPARE(held(QStringLiteral("P1")), QString::number(held - 1));
+        QCOMPARE(this->held(QStringLiteral("P1")), QString::number(held - 1));
         QCOMPARE(fx->count(sales::kSales), 1);
         QCOMPARE(businessAmount(), QStringLiteral("110.00"));
         return;
     }
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否现金销售当前产品", told}));
-    QCOMPARE(held(QStringLiteral("P1")), stored);
+    QCOMPARE(this->held(QStringLiteral("P1")), stored);
     QCOMPARE(fx->count(sales::kSales), 0);
     QCOMPARE(fx->count(sales::kSaleLines), 0);
     QCOMPARE(fx->count(cashbook::kLedger), 0);
