@@ -72,6 +72,8 @@ private slots:
     void twoSessionsFirstStockInAtOnce();
     void countChangedBetweenReadAndWrite_data();
     void countChangedBetweenReadAndWrite();
+    void pastWhatACountHolds_data();
+    void pastWhatACountHolds();
 };
 
 void TestStockRule::rule_data() {
@@ -303,6 +305,38 @@ void TestStockRule::countChangedBetweenReadAndWrite() {
     if (told.isEmpty()) QCOMPARE(c.outcome, outcome);
     if (outcome == Change::TooFew) QCOMPARE(c.held, meanwhile);
     QCOMPARE(rows(), QStringList{after + QStringLiteral("|10|2026-01-02|电机")});
+}
+
+void TestStockRule::pastWhatACountHolds_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("stock-in past 12 digits") << "stockIn" << "999999999999";
+    QTest::newRow("void of an order past 12 digits") << "orderVoid" << "999999999999";
+    QTest::newRow("sale below -999999999999") << "sale" << "-999999999999";
+}
+
+// A count the rule would write past what a count holds is refused in words,
+// the row as it was.
+void TestStockRule::pastWhatACountHolds() {
+    QFETCH(QString, op);
+    QFETCH(QString, held);
+    addRow(kCode, held);
+    Workstation ws(fx->port());
+    QString refused;
+    try {
+        inTransaction(&ws.conn, [&] {
+            if (op == QLatin1String("stockIn"))
+                sales::Stock::stockIn(&ws.q, stockInLine(kCode, QStringLiteral("1"), QStringLiteral("10")));
+            else if (op == QLatin1String("orderVoid"))
+                sales::Stock::giveBack(&ws.q, {kWarehouse, kCode, 1});
+            else
+                sales::Stock::take(&ws.q, {kWarehouse, kCode, 1});
+        });
+    } catch (const money::Refused& r) {
+        refused = r.message();
+    }
+    QCOMPARE(refused, QStringLiteral("库存数量超出范围"));
+    QCOMPARE(rows(), QStringList{held + QStringLiteral("|10|2026-01-02|电机")});
 }
 
 QTEST_MAIN(TestStockRule)
