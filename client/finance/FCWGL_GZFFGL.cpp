@@ -271,7 +271,7 @@ void TCWGL_GZFFGL::CL_GongZiShengCheng(const QString& key) {
         // A stored amount that is no amount is money::Refused, naming it.
         QHash<QString, qint64> items;
         for (const money::SumGroup& g : money::groupedSums(q, kItems, {QStringLiteral("C_YuanGongID"), QStringLiteral("C_FangShi")},
-                                                           {{QStringLiteral("M_JinE"), QStringLiteral("金额")}}, QString(), {}))
+                                                           {{QStringLiteral("M_JinE"), QStringLiteral("工资项目金额")}}, QString(), {}))
             items[key2(g.keys.value(0).toString(), g.keys.value(1).toString())] += g.cents.value(0);
 
         const auto monthSums = [&](const QString& table, const money::Summed& a, const money::Summed& b) {

@@ -16,7 +16,6 @@ namespace {
 struct VoidLine {
     QString warehouse, code, name, price;
     qint64 quantity = 0;
-    bool whole = false;  // the quantity is a whole number
 };
 
 // "产品编号 名称" of a line, for the texts that name it.
@@ -36,7 +35,9 @@ QVector<VoidLine> slipLines(ClientDataSet* q, const QString& no, const QString& 
         l.code = q->fieldByName(QStringLiteral("I_CPBH")).asString();
         l.name = q->fieldByName(QStringLiteral("C_CPMC")).asString();
         l.price = q->fieldByName(QStringLiteral("M_CPJJ")).asString();
-        l.whole = sales::Stock::quantity(q->fieldByName(QStringLiteral("I_JHSL")).asString(), &l.quantity);
+        // A quantity that is no count is told (money::Refused), never taken
+        // back as nothing.
+        l.quantity = money::storedQuantity(QStringLiteral("入库数量"), q->fieldByName(QStringLiteral("I_JHSL")).value());
         // A line amount that is no amount is told (money::Refused), never
         // refunded as nothing.
         *refund += money::storedCents(QStringLiteral("合计金额"), q->fieldByName(QStringLiteral("M_HJJE")).value());
@@ -118,10 +119,6 @@ void TCXZX_RKJLCX::CL_ZuoFei() {
             QVector<QString> shortAt(held.size());
             for (int i : sales::Stock::stockOrder(held)) {
                 const VoidLine& l = held.at(i);
-                if (!l.whole) {
-                    shortAt[i] = lineName(l) + QStringLiteral("：入库数量不是整数");
-                    continue;
-                }
                 const sales::Stock::Change c = sales::Stock::voidStockIn(d, {warehouse, l.code, l.quantity}, l.price);
                 if (c.outcome == sales::Stock::Change::Missing)
                     shortAt[i] = lineName(l) + QStringLiteral("：仓库中没有此产品");

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -35,6 +36,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +90,19 @@ QString statusText(const QString& format, std::initializer_list<std::pair<const 
     QString out = format;
     for (const auto& [name, value] : values)
         out.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), value.toString());
+    return out;
+}
+
+QString withoutSums(const QString& format, const QStringList& places) {
+    // The clauses, each with the mark that ends it.
+    static const QRegularExpression clause(QStringLiteral("[^，。]*[，。]?"));
+    QString out;
+    for (auto it = clause.globalMatch(format); it.hasNext();) {
+        const QString c = it.next().captured();
+        if (c.isEmpty()) continue;
+        if (std::none_of(places.begin(), places.end(), [&c](const QString& p) { return c.contains(p); })) out += c;
+    }
+    if (out.endsWith(QStringLiteral("，"))) out.chop(1);
     return out;
 }
 
@@ -315,6 +331,7 @@ QString ListWindow::selectFrom(const QString& where) const {
 // amount that is no amount is told, and the sums are left out.
 void ListWindow::readSums(const QString& where, const QVariantList& params) {
     m_sums.clear();
+    m_sumsRefused = false;
     if (m_cfg.sums.isEmpty()) return;
     if (SQL->recordCount() == 0) {
         for (const ListSum& s : m_cfg.sums) m_sums.insert(s.name, s.none.isEmpty() ? money::format(0) : s.none);
@@ -328,6 +345,7 @@ void ListWindow::readSums(const QString& where, const QVariantList& params) {
                             withFilterParams(params));
     } catch (const money::Refused& r) {
         for (const ListSum& s : m_cfg.sums) m_sums.insert(s.name, QString());
+        m_sumsRefused = true;
         ui::error(r.message());
         return;
     }
@@ -338,7 +356,9 @@ QString ListWindow::sum(const QString& name) const { return m_sums.value(name, Q
 
 QString ListWindow::filled(const QString& format,
                            std::initializer_list<std::pair<const char*, QVariant>> values) const {
-    QString out = statusText(format, values);
+    QStringList places;
+    for (const ListSum& s : m_cfg.sums) places << QLatin1Char('{') + s.name + QLatin1Char('}');
+    QString out = statusText(m_sumsRefused ? withoutSums(format, places) : format, values);
     for (const ListSum& s : m_cfg.sums) out.replace(QLatin1Char('{') + s.name + QLatin1Char('}'), sum(s.name));
     return out;
 }

@@ -79,6 +79,11 @@ class QTreeWidgetItem;
 
 // Fills the {name} places of a status text: statusText("共有 {n} 条", {{"n", 3}}).
 QString statusText(const QString& format, std::initializer_list<std::pair<const char*, QVariant>> values);
+// A status text whose money sums were refused (told apart): each clause
+// that states one of the places ({in}, {sum1}...), its amount with its
+// "元", is left out, and the text ends where the clause before it ended:
+// "共有 {n} 条，收入 {in} 元" -> "共有 {n} 条".
+QString withoutSums(const QString& format, const QStringList& places);
 
 // One toolbar operation of a list window:
 //   ListOperation::tool("3", "删除", true)
@@ -307,7 +312,8 @@ public:
     // Status panel 0, or the paging bar's label in paged lists.
     QString status() const;
     void setStatus(const QString& text);
-    // The config's sum of that name over the rows last loaded ("0.00" before).
+    // The config's sum of that name over the rows last loaded ("0.00" before,
+    // empty when a stored amount was refused).
     QString sum(const QString& name) const;
 
     // Reload the rows of the whole list into SQL at once (not paged).
@@ -437,6 +443,7 @@ private:
     QVector<QWidget*> m_rowWidgets;
     QVector<const ListTreeNode*> m_treeNodes;  // the node of each fixed item, by its index
     QHash<QString, QString> m_sums;
+    bool m_sumsRefused = false;  // a stored amount was no amount: no sums stated
     QSplitter* m_splitter = nullptr;
     QLabel* m_status = nullptr;
     bool m_shown = false;

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <functional>
+#include <optional>
+
 namespace money {
 
 namespace {
@@ -40,13 +43,16 @@ Reading readDecimal(const QString& text, bool signAllowed, int wholeDigits, int 
     return Reading::Ok;
 }
 
-Reading readQuantity(const QString& text, qint64* n) {
+Reading readQuantity(const QString& text, bool signAllowed, qint64* n) {
     static const QRegularExpression re(QStringLiteral("^\\d+$"));
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
     if (t.isEmpty()) return Reading::Blank;
+    bool negative = false;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
         // A sign before a number is a sign; before anything else no number.
-        return re.match(t.mid(1)).hasMatch() ? Reading::Signed : Reading::Malformed;
+        if (!signAllowed) return re.match(t.mid(1)).hasMatch() ? Reading::Signed : Reading::Malformed;
+        negative = t.startsWith(QLatin1Char('-'));
+        t = t.mid(1);
     }
     if (!re.match(t).hasMatch()) {
         static const QRegularExpression fraction(QStringLiteral("^(\\d+\\.\\d*|\\.\\d+)$"));
@@ -54,7 +60,7 @@ Reading readQuantity(const QString& text, qint64* n) {
     }
     const QString digits = significant(t);
     if (digits.size() > 12) return Reading::TooLarge;
-    if (n) *n = digits.toLongLong();
+    if (n) *n = negative ? -digits.toLongLong() : digits.toLongLong();
     return Reading::Ok;
 }
 
@@ -64,7 +70,7 @@ bool parse(const QString& text, qint64* cents) { return readDecimal(text, true, 
 
 bool parseUnsigned(const QString& text, qint64* cents) { return readDecimal(text, false, 13, 2, cents) == Reading::Ok; }
 
-bool quantity(const QString& text, qint64* n) { return readQuantity(text, n) == Reading::Ok; }
+bool quantity(const QString& text, qint64* n) { return readQuantity(text, false, n) == Reading::Ok; }
 
 bool lineTotal(qint64 priceCents, qint64 count, qint64* cents) {
     qint64 v = 0;
@@ -83,7 +89,8 @@ QString refusal(const QString& boxName, const QString& text, Kind kind, qint64* 
     switch (kind) {
     case Kind::Amount: r = readDecimal(text, false, 13, 2, &v); break;
     case Kind::SignedAmount: r = readDecimal(text, true, 13, 2, &v); break;
-    case Kind::Quantity: r = readQuantity(text, &v); break;
+    case Kind::Quantity: r = readQuantity(text, false, &v); break;
+    case Kind::SignedQuantity: r = readQuantity(text, true, &v); break;
     case Kind::Rate: r = readDecimal(text, false, 9, kRateDecimals, &v); break;
     }
     if (r == Reading::Ok) {
@@ -91,7 +98,7 @@ QString refusal(const QString& boxName, const QString& text, Kind kind, qint64* 
         return QString();
     }
     if (r == Reading::Blank) return boxName + QStringLiteral("不能为空");
-    const bool count = kind == Kind::Quantity;
+    const bool count = kind == Kind::Quantity || kind == Kind::SignedQuantity;
     const QString base = QStringLiteral("%1“%2”不是有效的%3")
                              .arg(boxName, quoted(text), count ? QStringLiteral("数量") : kind == Kind::Rate
                                                                                        ? QStringLiteral("提成")
@@ -350,6 +357,10 @@ qint64 storedCents(const QString& name, const QVariant& stored) { return storedA
 
 qint64 storedQuantity(const QString& name, const QVariant& stored) { return storedAs(name, stored, Kind::Quantity); }
 
+qint64 storedSignedQuantity(const QString& name, const QVariant& stored) {
+    return storedAs(name, stored, Kind::SignedQuantity);
+}
+
 qint64 showSum(QLineEdit* box, int rows, const QString& table, const Summed& amount, const QString& where,
                const QVariantList& params) {
     if (rows == 0) {
@@ -402,37 +413,92 @@ QVector<qint64> sums(ClientDataSet* q, const QString& table, const QVector<Summe
     return groupedSums(q, table, {}, amounts, where, params).value(0).cents;
 }
 
-qint64 addToBalance(ClientDataSet* ds, const QString& table, const QString& column, const QString& name,
-                    const QString& keyColumn, const QVariant& key, qint64 deltaCents, bool refuseBelowZero) {
+namespace {
+
+// The ID and stored text of the rows of table meeting where, by ID.
+QVector<QPair<QVariant, QVariant>> heldRows(ClientDataSet* ds, const QString& table, const QString& column,
+                                            const QString& where, const QVariantList& keys) {
     ds->close();
-    ds->query(QStringLiteral("SELECT ID, %1 FROM %2 WHERE %3 = ? ORDER BY ID").arg(column, table, keyColumn), {key});
+    ds->query(QStringLiteral("SELECT ID, %1 FROM %2 WHERE %3 ORDER BY ID").arg(column, table, where), keys);
     QVector<QPair<QVariant, QVariant>> rows;
     for (ds->first(); !ds->eof(); ds->next()) rows.push_back({ds->field(0).value(), ds->field(1).value()});
     ds->close();
+    return rows;
+}
+
+// Writes the text next() gives for what the row holds, by the row's ID
+// while it still holds the text read. Another workstation changed the row
+// since it was read: it is read again and next() asked anew; gone
+// meanwhile (or no longer meeting where), it is not changed. next() gives
+// no text to leave the row as it is. Whether the row was written.
+bool writeWhileHeld(ClientDataSet* ds, const QString& table, const QString& column, const QVariant& id, QVariant held,
+                    const QString& where, const QVariantList& keys,
+                    const std::function<std::optional<QString>(const QVariant&)>& next, const QStringList& also,
+                    const QVariantList& alsoValues) {
+    QString set = column + QStringLiteral(" = ?");
+    for (const QString& c : also) set += QStringLiteral(", ") + c + QStringLiteral(" = ?");
+    for (;;) {
+        const std::optional<QString> text = next(held);
+        if (!text) return false;
+        ds->exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID = ? AND COALESCE(%3, '') = ?").arg(table, set, column),
+                 QVariantList{*text} + alsoValues + QVariantList{id, heldText(held)});
+        if (ds->rowsAffected() == 1) return true;
+        ds->query(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND (%3)").arg(column, table, where),
+                  QVariantList{id} + keys);
+        const bool there = ds->recordCount() > 0;
+        if (there) held = ds->field(0).value();
+        ds->close();
+        if (!there) return false;
+    }
+}
+
+}  // namespace
+
+qint64 addToBalance(ClientDataSet* ds, const QString& table, const QString& column, const QString& name,
+                    const QString& keyColumn, const QVariant& key, qint64 deltaCents, bool refuseBelowZero) {
+    const QString where = keyColumn + QStringLiteral(" = ?");
     qint64 changed = 0;
-    for (auto [id, held] : rows) {
-        // Another workstation changed the row since it was read: it is read
-        // again and its new text counted; gone meanwhile, it is not changed.
-        for (;;) {
-            const qint64 now = storedCents(name, held);
-            qint64 next = 0;
-            if (__builtin_add_overflow(now, deltaCents, &next) || next > kMaxCents || next < -kMaxCents)
+    for (const auto& [id, held] : heldRows(ds, table, column, where, {key})) {
+        const auto next = [&](const QVariant& h) -> std::optional<QString> {
+            qint64 n = 0;
+            if (__builtin_add_overflow(storedCents(name, h), deltaCents, &n) || n > kMaxCents || n < -kMaxCents)
                 throw Refused(outOfRange(name));
-            if (refuseBelowZero && next < 0) break;
-            ds->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ? AND COALESCE(%2, '') = ?").arg(table, column),
-                     {format(next), id, heldText(held)});
-            if (ds->rowsAffected() == 1) {
-                ++changed;
-                break;
-            }
-            ds->query(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ? AND %3 = ?").arg(column, table, keyColumn), {id, key});
-            const bool there = ds->recordCount() > 0;
-            if (there) held = ds->field(0).value();
-            ds->close();
-            if (!there) break;
-        }
+            if (refuseBelowZero && n < 0) return std::nullopt;
+            return format(n);
+        };
+        if (writeWhileHeld(ds, table, column, id, held, where, {key}, next, {}, {})) ++changed;
     }
     return changed;
+}
+
+CountChange addToCount(ClientDataSet* ds, const StoredCount& count, qint64 delta, bool refuseBelowZero,
+                       const QStringList& also, const QVariantList& alsoValues) {
+    QStringList where;
+    for (const QString& k : count.keyColumns) where << k + QStringLiteral(" = ?");
+    const QString condition = where.join(QStringLiteral(" AND "));
+    const auto rows = heldRows(ds, count.table, count.column, condition, count.keys);
+    CountChange c;
+    if (rows.isEmpty()) {
+        c.outcome = CountChange::Missing;
+        return c;
+    }
+    const auto next = [&](const QVariant& h) -> std::optional<QString> {
+        c.held = count.mayGoBelowZero ? storedSignedQuantity(count.name, h) : storedQuantity(count.name, h);
+        qint64 n = 0;
+        if (__builtin_add_overflow(c.held, delta, &n) || n > kMaxQuantity || n < -kMaxQuantity)
+            throw Refused(outOfRange(count.name));
+        if (n < 0 && (refuseBelowZero || !count.mayGoBelowZero)) {
+            c.outcome = CountChange::TooFew;
+            return std::nullopt;
+        }
+        return QString::number(n);
+    };
+    // The pair of keys is unique: one row.
+    const auto& [id, held] = rows.first();
+    if (!writeWhileHeld(ds, count.table, count.column, id, held, condition, count.keys, next, also, alsoValues) &&
+        c.outcome != CountChange::TooFew)
+        c.outcome = CountChange::Missing;
+    return c;
 }
 
 }  // namespace money

@@ -49,6 +49,7 @@ enum class Kind {
     Amount,        // money, no sign
     SignedAmount,  // money where a sign is meant (refund, correction)
     Quantity,      // a whole count
+    SignedQuantity,  // a whole count that may go below zero (warehouse stock)
     Rate,          // a rate as parseRate reads it
 };
 
@@ -95,6 +96,8 @@ public:
 qint64 storedCents(const QString& name, const QVariant& stored);
 // The same for a stored count (a whole number; empty or NULL counts 0).
 qint64 storedQuantity(const QString& name, const QVariant& stored);
+// The same for a stored count that may go below zero ("-3").
+qint64 storedSignedQuantity(const QString& name, const QVariant& stored);
 
 // A stored text as a condition `COALESCE(column, '') = ?` holds it: NULL
 // as the empty text. A write by the row's ID under that condition changes
@@ -170,5 +173,37 @@ QString textSql(const QString& centsExpression);
 // the new balance leaves the amounts, before that row is changed.
 qint64 addToBalance(ClientDataSet* ds, const QString& table, const QString& column, const QString& name,
                     const QString& keyColumn, const QVariant& key, qint64 deltaCents, bool refuseBelowZero);
+
+// A stored count (stock held, parts held) and the row that keeps it: the
+// row of table whose keyColumns hold keys, told as `name`. Only a count
+// that may go below zero is read with its sign.
+struct StoredCount {
+    QString table;
+    QString column;
+    QString name;
+    QStringList keyColumns;
+    QVariantList keys;
+    bool mayGoBelowZero = false;
+};
+
+struct CountChange {
+    enum Outcome {
+        Changed,  // the count is what it held plus the change
+        Missing,  // no such row: nothing changed
+        TooFew    // the count would go below zero where it may not (or refuseBelowZero): nothing changed
+    } outcome = Changed;
+    qint64 held = 0;  // the count read (what the row holds, for TooFew)
+};
+
+// Adds delta to the stored count of the row as addToBalance adds to a
+// balance: the count read as storedQuantity (storedSignedQuantity) reads it
+// and the new count written by the row's ID while the row still holds the
+// text read, read again when another workstation changed it meanwhile;
+// `also` columns take their values in the same write. Refused when the
+// text holds no count or the new count leaves what a count holds (12
+// digits either way), before the row is changed. Runs on ds inside the
+// caller's transaction.
+CountChange addToCount(ClientDataSet* ds, const StoredCount& count, qint64 delta, bool refuseBelowZero,
+                       const QStringList& also = {}, const QVariantList& alsoValues = {});
 
 }  // namespace money

@@ -157,14 +157,16 @@ void SubList::reload() {
     if (n > 0 && !m_cfg.sumColumns.isEmpty()) {
         // The sums over the same rows, exact; a stored amount that is no
         // amount is told, and the sums are left out.
-        QVector<qint64> cents;
+        QStringList places;
+        for (int i = 0; i < m_cfg.sumColumns.size(); ++i) places << QStringLiteral("{sum%1}").arg(i + 1);
         try {
-            cents = money::sums(Tdata->GOSQL, m_cfg.table, money::summedOf(m_cfg.sumColumns, m_cfg.columns), where, params);
+            const QVector<qint64> cents =
+                money::sums(Tdata->GOSQL, m_cfg.table, money::summedOf(m_cfg.sumColumns, m_cfg.columns), where, params);
+            for (int i = 0; i < places.size(); ++i) text.replace(places.at(i), money::format(cents.value(i)));
         } catch (const money::Refused& r) {
             ui::error(r.message());
+            text = withoutSums(text, places);
         }
-        for (int i = 0; i < m_cfg.sumColumns.size(); ++i)
-            text.replace(QStringLiteral("{sum%1}").arg(i + 1), i < cents.size() ? money::format(cents.at(i)) : QString());
     }
     m_list->setStatus(statusText(text, {{"from", from}, {"to", to}, {"n", n}}));
 }

@@ -30,6 +30,12 @@ bool insertPart(ClientDataSet* q, const QVariantList& values) {
 
 QString text(ClientDataSet* q, const char* column) { return q->fieldByName(QLatin1String(column)).asString(); }
 
+// A holder's row of a code: its count never goes below zero.
+money::StoredCount heldRow(const QString& holder, const QString& code) {
+    return {kPartsStock, QStringLiteral("I_SL"), QStringLiteral("员工库存数量"), {QStringLiteral("C_CKID"), QStringLiteral("C_BH")},
+            {holder.trimmed(), code.trimmed()}};
+}
+
 }  // namespace
 
 bool quantity(const QString& s, qint64* n) { return money::quantity(s, n); }
@@ -39,27 +45,14 @@ Taken take(ClientDataSet* q, const Part& p) {
     try {
         inTransaction(q->remoteServer()->sqlConnection(), [&] {
             r = Taken();  // a try run again starts afresh
-            q->close();
-            q->query(QStringLiteral("SELECT ID, I_SL FROM ") + kPartsStock + QStringLiteral(" WHERE C_CKID = ? AND C_BH = ? ORDER BY ID"),
-                     {p.holder, p.code});
-            if (q->recordCount() == 0) {
-                r.outcome = Taken::Missing;
+            const money::CountChange c = money::addToCount(q, heldRow(p.holder, p.code), -p.quantity, true);
+            if (c.outcome != money::CountChange::Changed) {
+                r.outcome = c.outcome == money::CountChange::Missing ? Taken::Missing : Taken::TooFew;
+                r.held = QString::number(c.held);
                 throw Refused();
             }
-            const QVariant id = q->fieldByName(QStringLiteral("ID")).value();
-            q->close();
             if (!insertPart(q, {p.order, p.code, p.name, p.price, QString::number(p.quantity), p.total, p.holder, kFromStock})) {
                 r.outcome = Taken::OrderClosed;
-                throw Refused();
-            }
-            q->exec(QStringLiteral("UPDATE ") + kPartsStock +
-                        QStringLiteral(" SET I_SL = CAST(CAST(COALESCE(NULLIF(TRIM(I_SL),''),'0') AS BIGINT) - CAST(? AS BIGINT) AS TEXT) "
-                                       "WHERE ID = ? AND CAST(COALESCE(NULLIF(TRIM(I_SL),''),'0') AS BIGINT) >= CAST(? AS BIGINT)"),
-                    {p.quantity, id, p.quantity});
-            if (q->rowsAffected() == 0) {
-                q->query(QStringLiteral("SELECT I_SL FROM ") + kPartsStock + QStringLiteral(" WHERE ID = ?"), {id});
-                r.outcome = Taken::TooFew;
-                r.held = q->recordCount() > 0 ? text(q, "I_SL").trimmed() : QStringLiteral("0");
                 throw Refused();
             }
         });
@@ -74,21 +67,9 @@ bool addRemoved(ClientDataSet* q, const QString& order, const QString& name, con
     return insertPart(q, {order, QStringLiteral("无"), name, price, quantity, total, holder, kFromRemoved});
 }
 
-namespace {
-
-qint64 addToHeld(ClientDataSet* q, const QString& holder, const QString& code, qint64 n) {
-    q->exec(QStringLiteral("UPDATE ") + kPartsStock +
-                QStringLiteral(" SET I_SL = CAST(CAST(COALESCE(NULLIF(TRIM(I_SL),''),'0') AS BIGINT) + CAST(? AS BIGINT) AS TEXT) "
-                               "WHERE C_CKID = ? AND C_BH = ?"),
-            {n, holder, code});
-    return q->rowsAffected();
-}
-
-}  // namespace
-
 void give(ClientDataSet* q, const Held& h, qint64 n) {
     const QString holder = h.holder.trimmed(), code = h.code.trimmed();
-    if (addToHeld(q, holder, code, n) > 0) return;
+    if (money::addToCount(q, heldRow(holder, code), n, false).outcome == money::CountChange::Changed) return;
     // On PostgreSQL a refused insert spoils the transaction unless undone
     // to a savepoint.
     const bool inside = q->remoteServer()->sqlConnection()->inTransaction();
@@ -105,7 +86,7 @@ void give(ClientDataSet* q, const Held& h, qint64 n) {
         throw;  // the whole transaction runs again
     } catch (const std::exception&) {
         if (inside) q->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_held"));
-        if (addToHeld(q, holder, code, n) > 0) return;
+        if (money::addToCount(q, heldRow(holder, code), n, false).outcome == money::CountChange::Changed) return;
         throw;
     }
     if (inside) q->exec(QStringLiteral("RELEASE SAVEPOINT qv_held"));
@@ -126,7 +107,7 @@ Voided voidPart(const QVariant& id) {
                 return;
             }
             const QString code = text(q, "I_PJBH"), name = text(q, "C_PJMC"), price = text(q, "M_XGSM");
-            const QString count = text(q, "I_PJSL").trimmed();
+            const QVariant count = q->fieldByName(QStringLiteral("I_PJSL")).value();
             // The supplier of the part; rows without one go to the operator.
             QString holder = text(q, "I_CKBH").trimmed();
             if (holder.isEmpty()) holder = session::czyId();
@@ -147,8 +128,7 @@ Voided voidPart(const QVariant& id) {
                 r.outcome = Voided::Deleted;
                 return;
             }
-            qint64 n = 0;
-            if (!quantity(count, &n)) throw std::runtime_error("配件数量不是整数：" + count.toStdString());
+            const qint64 n = money::storedQuantity(QStringLiteral("配件数量"), count);
             give(q, {holder, code, name, QString(), QString(), price, QString()}, n);
             r.outcome = Voided::ToStock;
             r.holder = holder;

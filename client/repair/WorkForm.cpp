@@ -42,6 +42,9 @@ namespace {
 const QString kGone = QStringLiteral("当前工单不存在或已处理完成");
 // Another workstation moved the order on between reading and writing.
 const QString kChanged = QStringLiteral("当前工单已被其它操作员处理");
+// The order's parts and charge items, each summed by its own amount.
+const money::Summed kPartsSum{QStringLiteral("M_HJJE"), QStringLiteral("合计金额")};
+const money::Summed kItemsSum{QStringLiteral("M_XMJE"), QStringLiteral("项目金额")};
 
 // The texts in which the three forms differ.
 struct Texts {
@@ -471,16 +474,14 @@ void WorkForm::CL_ChaXun_GOSQL_c() {
 void WorkForm::CL_TongJiSQL_b() {
     SQL_b->query(QStringLiteral("SELECT * FROM ") + kParts + QStringLiteral(" WHERE I_YWBH = ? ORDER BY ID"), {order()});
     ToolButton2->setEnabled(SQL_b->recordCount() > 0);
-    m_parts = money::showSum(Edit7, SQL_b->recordCount(), kParts, {QStringLiteral("M_HJJE"), QStringLiteral("合计金额")},
-                             QStringLiteral("I_YWBH = ?"), {order()});
+    m_parts = money::showSum(Edit7, SQL_b->recordCount(), kParts, kPartsSum, QStringLiteral("I_YWBH = ?"), {order()});
     CL_TongJi_HJJE();
 }
 
 void WorkForm::CL_TongJiSQL_c() {
     SQL_c->query(QStringLiteral("SELECT * FROM ") + kItems + QStringLiteral(" WHERE I_YWBH = ? ORDER BY ID"), {order()});
     ToolButton4->setEnabled(SQL_c->recordCount() > 0);
-    m_items = money::showSum(Edit8, SQL_c->recordCount(), kItems, {QStringLiteral("M_XMJE"), QStringLiteral("项目金额")},
-                             QStringLiteral("I_YWBH = ?"), {order()});
+    m_items = money::showSum(Edit8, SQL_c->recordCount(), kItems, kItemsSum, QStringLiteral("I_YWBH = ?"), {order()});
     CL_TongJi_HJJE();
 }
 
@@ -661,6 +662,12 @@ void WorkForm::Button1Click() {
                who.contact + t.amountWords + total + QStringLiteral("，说明：") + remark;
 
     const auto storeDetail = [this, &k, state, remark] {
+        // The parts and items as stored now, in the change's transaction: a
+        // stored amount that is no amount stops it (money::Refused), never
+        // counted as nothing.
+        ClientDataSet* sums = Tdata->GOSQL;
+        m_parts = money::sums(sums, kParts, {kPartsSum}, QStringLiteral("I_YWBH = ?"), {order()}).value(0);
+        m_items = money::sums(sums, kItems, {kItemsSum}, QStringLiteral("I_YWBH = ?"), {order()}).value(0);
         if (k.appointment || state == state::WeiXiuWanCheng) {
             detailAllFormatted();
             return;

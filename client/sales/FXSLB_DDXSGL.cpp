@@ -31,6 +31,8 @@ TXSLB_DDXSGL* XSLB_DDXSGL = nullptr;
 namespace {
 
 const QString kTransfer = QStringLiteral("转账支付");
+// An order line's quantity as its sums and refusals name it.
+const QString kSoldName = QStringLiteral("销售数量");
 const QStringList kLineSearch{QStringLiteral("I_CPBH"), QStringLiteral("C_CPMC"), QStringLiteral("C_CPGG"),
                               QStringLiteral("C_CPDW"), QStringLiteral("C_FHCK")};
 
@@ -147,7 +149,7 @@ void TXSLB_DDXSGL::listLines(const QString& text) {
     qint64 quantity = 0, cents = 0;
     try {
         for (int r = 0; r < SQL_a->recordCount(); ++r) {
-            quantity += money::storedQuantity(QStringLiteral("销售数量"), SQL_a->valueAt(r, quantityColumn));
+            quantity += money::storedQuantity(kSoldName, SQL_a->valueAt(r, quantityColumn));
             cents += money::storedCents(QStringLiteral("合计金额"), SQL_a->valueAt(r, amountColumn));
         }
     } catch (const money::Refused& refused) {
@@ -233,12 +235,11 @@ void TXSLB_DDXSGL::voidOrder() {
                          + QStringLiteral(" WHERE C_XSDH = ? ORDER BY ID"),
                      {number});
             QVector<sales::Stock::Line> lines;
-            for (q->first(); !q->eof(); q->next()) {
-                qint64 n = 0;
-                if (!sales::Stock::quantity(q->fieldByName(QStringLiteral("I_XSSL")).asString(), &n)) continue;
+            // A stored quantity that is no count is told, never given back as nothing.
+            for (q->first(); !q->eof(); q->next())
                 lines.push_back({q->fieldByName(QStringLiteral("I_CKID")).asString().trimmed(),
-                                 q->fieldByName(QStringLiteral("I_CPBH")).asString().trimmed(), n});
-            }
+                                 q->fieldByName(QStringLiteral("I_CPBH")).asString().trimmed(),
+                                 money::storedQuantity(kSoldName, q->fieldByName(QStringLiteral("I_XSSL")).value())});
             q->close();
             q->exec(QStringLiteral("DELETE FROM ") + sales::kOrderLines + QStringLiteral(" WHERE C_XSDH = ?"), {number});
             sales::Stock::giveBack(q, lines);
@@ -287,15 +288,14 @@ void TXSLB_DDXSGL::deleteLine() {
                      + QStringLiteral(" WHERE ID = ? AND C_XSDH = ?"),
                  {id, number});
         if (q->recordCount() != 1) throw BookingRefused{QStringLiteral("订购产品删除失败")};
-        qint64 n = 0;
-        const bool counted = sales::Stock::quantity(q->fieldByName(QStringLiteral("I_XSSL")).asString(), &n);
         const sales::Stock::Line line{q->fieldByName(QStringLiteral("I_CKID")).asString().trimmed(),
-                                      q->fieldByName(QStringLiteral("I_CPBH")).asString().trimmed(), n};
+                                      q->fieldByName(QStringLiteral("I_CPBH")).asString().trimmed(),
+                                      money::storedQuantity(kSoldName, q->fieldByName(QStringLiteral("I_XSSL")).value())};
         q->close();
         q->exec(QStringLiteral("DELETE FROM ") + sales::kOrderLines + QStringLiteral(" WHERE ID = ? AND C_XSDH = ?"),
                 {id, number});
         if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("订购产品删除失败")};
-        if (counted) sales::Stock::giveBack(q, line);
+        sales::Stock::giveBack(q, line);
     });
     if (!deleted) return;
     ui::info(QStringLiteral("订购产品删除成功"));

@@ -337,11 +337,20 @@ void TXSLB_TXCPTJ::accept() {
     Tdata->GOSQL->query(QStringLiteral("SELECT I_KunShuLiang FROM ") + sales::kStock
                             + QStringLiteral(" WHERE C_CangKuID = ? AND C_BianHao = ?"),
                         {m_warehouseId.trimmed(), Edit4->text().trimmed()});
-    const QString heldText = Tdata->GOSQL->recordCount() > 0 ? col(Tdata->GOSQL, "I_KunShuLiang").trimmed() : QString();
+    const bool stocked = Tdata->GOSQL->recordCount() > 0;
+    const QVariant held = stocked ? Tdata->GOSQL->fieldByName(QStringLiteral("I_KunShuLiang")).value() : QVariant();
     Tdata->GOSQL->close();
-    bool ok = false;
-    const qint64 stock = heldText.toLongLong(&ok);
-    if (ok && stock - n < 0) {
+    // Read as the commit reads it: a stored text that is no count is told
+    // here, before the line is taken.
+    qint64 stock = 0;
+    try {
+        stock = money::storedSignedQuantity(QStringLiteral("库存数量"), held);
+    } catch (const money::Refused& r) {
+        ui::error(r.message());
+        return;
+    }
+    if (stocked && stock - n < 0) {
+        const QString heldText = QString::number(stock);
         ui::info(QStringLiteral("当前仓库只有数量: ") + heldText + QStringLiteral(" ,请选择其它仓库或只销售当前仓库全部数量"));
         Edit8->setText(heldText);
         Edit8->setFocus();

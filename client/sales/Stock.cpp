@@ -15,32 +15,25 @@ namespace sales::Stock {
 
 namespace {
 
-// What the row of warehouse and code holds now, trimmed; empty when there
-// is no row.
-QString heldNow(ClientDataSet* q, const Line& l, bool* found) {
-    q->query(QStringLiteral("SELECT I_KunShuLiang FROM ") + kStock + QStringLiteral(" WHERE C_CangKuID = ? AND C_BianHao = ?"),
-             {l.warehouse.trimmed(), l.code.trimmed()});
-    *found = q->recordCount() > 0;
-    const QString held = *found ? q->fieldByName(QStringLiteral("I_KunShuLiang")).asString().trimmed() : QString();
-    q->close();
-    return held;
+// The stock row of warehouse and code: its count may go below zero.
+money::StoredCount stockRow(const QString& warehouse, const QString& code) {
+    return {kStock, QStringLiteral("I_KunShuLiang"), QStringLiteral("库存数量"),
+            {QStringLiteral("C_CangKuID"), QStringLiteral("C_BianHao")}, {warehouse.trimmed(), code.trimmed()}, true};
 }
 
-// Why a conditional change left the row alone.
-Change notChanged(ClientDataSet* q, const Line& l) {
-    Change c;
-    bool found = false;
-    c.held = heldNow(q, l, &found);
-    c.outcome = found ? Change::TooFew : Change::Missing;
-    return c;
+Change changeOf(const money::CountChange& c) {
+    switch (c.outcome) {
+    case money::CountChange::Changed: return Change();
+    case money::CountChange::Missing: return Change{Change::Missing, QString()};
+    case money::CountChange::TooFew: break;
+    }
+    return Change{Change::TooFew, QString::number(c.held)};
 }
 
-qint64 addToRow(ClientDataSet* q, const QString& warehouse, const QString& code, qint64 n, const QString& price) {
-    q->exec(QStringLiteral("UPDATE ") + kStock +
-                QStringLiteral(" SET I_KunShuLiang = CAST(CAST(COALESCE(NULLIF(TRIM(I_KunShuLiang),''),'0') AS BIGINT) "
-                               "+ CAST(? AS BIGINT) AS TEXT), M_jinhuoJia = ? WHERE C_CangKuID = ? AND C_BianHao = ?"),
-            {n, price, warehouse, code});
-    return q->rowsAffected();
+// Adds n to the row and sets its price ("%10.2f").
+money::CountChange addToRow(ClientDataSet* q, const QString& warehouse, const QString& code, qint64 n,
+                            const QString& price) {
+    return money::addToCount(q, stockRow(warehouse, code), n, false, {QStringLiteral("M_jinhuoJia")}, {price});
 }
 
 }  // namespace
@@ -61,12 +54,12 @@ QString priceText(const QString& typed) {
 
 Change stockIn(ClientDataSet* q, const StockInLine& l) {
     qint64 n = 0;
-    if (!quantity(l.quantity, &n))
-        throw std::runtime_error(QStringLiteral("入库数量“%1”不是整数").arg(money::quoted(l.quantity)).toStdString());
+    const QString refused = money::refusal(QStringLiteral("入库数量"), l.quantity, money::Kind::Quantity, &n);
+    if (!refused.isEmpty()) throw money::Refused(refused);
     const QString warehouse = l.warehouse.trimmed(), code = l.code.trimmed();
     const QString price = priceText(l.price);
     Change c;
-    if (addToRow(q, warehouse, code, n, price) > 0) return c;
+    if (addToRow(q, warehouse, code, n, price).outcome == money::CountChange::Changed) return c;
     // The first stock-in of this product here makes its row. Another
     // workstation making it at the same moment is held off by the unique
     // pair; its row then takes this quantity instead. On PostgreSQL a
@@ -85,7 +78,7 @@ Change stockIn(ClientDataSet* q, const StockInLine& l) {
         throw;  // the whole transaction runs again
     } catch (const std::exception&) {
         if (inside) q->exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stock"));
-        if (addToRow(q, warehouse, code, n, price) > 0) return c;
+        if (addToRow(q, warehouse, code, n, price).outcome == money::CountChange::Changed) return c;
         throw;
     }
     if (inside) q->exec(QStringLiteral("RELEASE SAVEPOINT qv_stock"));
@@ -94,40 +87,16 @@ Change stockIn(ClientDataSet* q, const StockInLine& l) {
 }
 
 Change take(ClientDataSet* q, const Line& l, bool refuseBelowZero) {
-    const QString warehouse = l.warehouse.trimmed(), code = l.code.trimmed();
-    if (refuseBelowZero)
-        q->exec(QStringLiteral("UPDATE ") + kStock +
-                    QStringLiteral(" SET I_KunShuLiang = CAST(CAST(COALESCE(NULLIF(TRIM(I_KunShuLiang),''),'0') AS BIGINT) "
-                                   "- CAST(? AS BIGINT) AS TEXT) WHERE C_CangKuID = ? AND C_BianHao = ? "
-                                   "AND CAST(COALESCE(NULLIF(TRIM(I_KunShuLiang),''),'0') AS BIGINT) >= CAST(? AS BIGINT)"),
-                {l.quantity, warehouse, code, l.quantity});
-    else
-        q->exec(QStringLiteral("UPDATE ") + kStock +
-                    QStringLiteral(" SET I_KunShuLiang = CAST(CAST(COALESCE(NULLIF(TRIM(I_KunShuLiang),''),'0') AS BIGINT) "
-                                   "- CAST(? AS BIGINT) AS TEXT) WHERE C_CangKuID = ? AND C_BianHao = ?"),
-                {l.quantity, warehouse, code});
-    if (q->rowsAffected() > 0) return Change();
-    if (!refuseBelowZero) return Change{Change::Missing, QString()};
-    return notChanged(q, l);
+    return changeOf(money::addToCount(q, stockRow(l.warehouse, l.code), -l.quantity, refuseBelowZero));
 }
 
 Change giveBack(ClientDataSet* q, const Line& l) {
-    q->exec(QStringLiteral("UPDATE ") + kStock +
-                QStringLiteral(" SET I_KunShuLiang = CAST(CAST(COALESCE(NULLIF(TRIM(I_KunShuLiang),''),'0') AS BIGINT) "
-                               "+ CAST(? AS BIGINT) AS TEXT) WHERE C_CangKuID = ? AND C_BianHao = ?"),
-            {l.quantity, l.warehouse.trimmed(), l.code.trimmed()});
-    if (q->rowsAffected() > 0) return Change();
-    return Change{Change::Missing, QString()};
+    return changeOf(money::addToCount(q, stockRow(l.warehouse, l.code), l.quantity, false));
 }
 
 Change voidStockIn(ClientDataSet* q, const Line& l, const QString& price) {
-    q->exec(QStringLiteral("UPDATE ") + kStock +
-                QStringLiteral(" SET I_KunShuLiang = CAST(CAST(COALESCE(NULLIF(TRIM(I_KunShuLiang),''),'0') AS BIGINT) "
-                               "- CAST(? AS BIGINT) AS TEXT), M_jinhuoJia = ? WHERE C_CangKuID = ? AND C_BianHao = ? "
-                               "AND CAST(COALESCE(NULLIF(TRIM(I_KunShuLiang),''),'0') AS BIGINT) >= CAST(? AS BIGINT)"),
-            {l.quantity, priceText(price), l.warehouse.trimmed(), l.code.trimmed(), l.quantity});
-    if (q->rowsAffected() > 0) return Change();
-    return notChanged(q, l);
+    return changeOf(money::addToCount(q, stockRow(l.warehouse, l.code), -l.quantity, true,
+                                      {QStringLiteral("M_jinhuoJia")}, {priceText(price)}));
 }
 
 QVector<Change> stockIn(ClientDataSet* q, const QVector<StockInLine>& lines) {

@@ -1,12 +1,15 @@
 #pragma once
 // Warehouse stock: one row per warehouse (its row ID, C_CangKuID) and
 // product code (C_BianHao), the quantity I_KunShuLiang kept as whole-number
-// text. Every slip changes it here, one line at a time, each change one
-// statement that computes the new quantity in the database and whose
-// affected rows are checked; so two workstations changing one row at once
-// never lose an update. Nothing here begins a transaction: the statements
-// run on the caller's dataset and take part in its session transaction, so
-// that a slip's stock moves with its header and lines, or not at all.
+// text, "库存数量" when told. Every slip changes it here, one line at a
+// time, through money::addToCount: the stored count read as the kit reads
+// a count (a sign allowed: stock may go below zero), the new count written
+// by the row's ID while the row still holds what was read; so two
+// workstations changing one row at once never lose an update, and a stored
+// text that is no count stops the slip in words (money::Refused) with the
+// row unchanged. Nothing here begins a transaction: the statements run on
+// the caller's dataset and take part in its session transaction, so that a
+// slip's stock moves with its header and lines, or not at all.
 #include <QString>
 #include <QVector>
 
@@ -56,7 +59,8 @@ struct Change {
 
 // Stock-in: an existing row gains the quantity and takes the line's price
 // ("%10.2f"); otherwise the row is made from the line (price and quantity
-// as stored, today's date). A quantity that is no whole number throws.
+// as stored, today's date). A line quantity that is no whole number is
+// money::Refused ("入库数量").
 Change stockIn(ClientDataSet* q, const StockInLine& line);
 
 // Sale, sales order, line added to an order, pick-up: the row loses the

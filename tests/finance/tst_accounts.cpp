@@ -224,6 +224,15 @@ void TestAccounts::flowsFollowTheCurrentAccount() {
     w->flows->searchBox->setCurrentText(QStringLiteral("旧"));
     w->flows->searchButton->click();
     QCOMPARE(w->flows->rows->recordCount(), 1);
+
+    // A stored outflow that is no amount: told, and the footer states the
+    // flows without the sums it cannot give.
+    addFlow(a1, today(), QStringLiteral("12元"), QStringLiteral("0"), QStringLiteral("坏"));
+    fx->dialogs->clear();
+    w->flows->rangeButton->click();
+    QCOMPARE(fx->dialogs->texts().size(), 1);
+    QVERIFY(fx->dialogs->last().text.endsWith(QStringLiteral("“12元”不是有效的金额")));
+    QCOMPARE(w->status(), QStringLiteral("系统提示：从2020-01-01到%1日共登记 4 条资金流动。").arg(today()));
 }
 
 void TestAccounts::deleteWaitsForEveryFlow() {

@@ -16,6 +16,7 @@
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
+#include "support/StoredCounts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -168,6 +169,8 @@ private slots:
     void stockInVoid_data();
     void stockInVoid();
     void stockInLineNotAnAmount();
+    void stockInVoidFromAStoredCount_data();
+    void stockInVoidFromAStoredCount();
 };
 
 void TestHistories::incomeHistoryOpensOnToday() {
@@ -525,6 +528,46 @@ void TestHistories::stockInVoid() {
         QCOMPARE(fx->scalar(QStringLiteral("SELECT M_ShouRuJinE FROM ") + cashbook::kLedger).toString(), QStringLiteral("40.30"));
         QCOMPARE(w->SQL->recordCount(), 0);
     }
+}
+
+void TestHistories::stockInVoidFromAStoredCount_data() { storedcounts::addRows(QStringLiteral("库存数量"), true); }
+
+// 作废 takes the slip's quantity from the stock row's text read as the kit
+// reads a count: one that holds too few is told as before; a text that is
+// no count stops the void in words, on either engine, nothing voided or
+// refunded.
+void TestHistories::stockInVoidFromAStoredCount() {
+    QFETCH(QString, stored);
+    QFETCH(qint64, held);
+    QFETCH(QString, told);
+    fx->exec(QStringLiteral("INSERT INTO SJZD_ShouZhiLeiBie_SJB (C_ZhuID, C_ZiMingCheng, C_LeiBie) VALUES "
+                            "('0000000001', '退货收入', '收入')"));
+    fx->exec(QStringLiteral("INSERT INTO ") + kMerchants + QStringLiteral(" (C_ShangJiaMingCheng, C_DianHua) VALUES ('供货甲', '123')"));
+    const QString merchant = fx->scalar(QStringLiteral("SELECT ID FROM ") + kMerchants).toString();
+    stockIn(QStringLiteral("CG1"), merchant, {{"P1", "2", "10.10", "20.20"}});
+    stock(QStringLiteral("P1"), stored, QStringLiteral("12.00"));
+    auto w = open(SlipHistory::Kind::StockIns);
+    fx->dialogs->answerQuestions({true});
+    fx->dialogs->onModal([&](QDialog* d) {
+        auto* p = qobject_cast<TCWGL_ZJSZ*>(d);
+        if (!p) return int(QDialog::Rejected);
+        p->ComboBox2DropDown();
+        p->ComboBox2->setCurrentIndex(p->ComboBox2->findText(QStringLiteral("退货收入")));
+        p->ComboBox2Change();
+        fx->dialogs->onQuestion([](const QString&) { return true; });
+        p->SpeedButton1Click();
+        return p->result();
+    });
+    w->toolButton(QStringLiteral("1"))->click();
+    const bool voided = told.isEmpty() && held >= 2;
+    QCOMPARE(fx->dialogs->last().text,
+             !told.isEmpty() ? told
+             : voided        ? QStringLiteral("产品入库作废成功")
+                             : QStringLiteral("以下入库产品的库存不能还原，入库单没有作废：\nP1 产品：库存 %1，不足 2").arg(held));
+    QCOMPARE(this->held(QStringLiteral("P1")), voided ? QString::number(held - 2) : stored);
+    QCOMPARE(fx->count(sales::kStockIns), voided ? 0 : 1);
+    QCOMPARE(fx->count(sales::kStockInLines), voided ? 0 : 1);
+    QCOMPARE(fx->count(cashbook::kLedger), voided ? 1 : 0);
 }
 
 QTEST_MAIN(TestHistories)

@@ -136,6 +136,8 @@ private slots:
     void failureChangesNothing();
     void noAmountBooksNothing_data();
     void noAmountBooksNothing();
+    void storedLoanNoAmount_data();
+    void storedLoanNoAmount();
     void typedResultPerCallerCode_data();
     void typedResultPerCallerCode();
     void numbersStayUnique();
@@ -528,6 +530,36 @@ void TestLoans::remarkAtTheBound() {
     QVERIFY(stored.toUtf8().size() <= wire::kStoredTextLimit);
     QVERIFY(stored.toUtf8().size() + 3 > wire::kStoredTextLimit);
     QCOMPARE(fx->count(kLog), 1);
+}
+
+// A loan whose stored lent or repaid amount is no amount: a repayment is
+// told in the kit's words, nothing booked, the loan as it was.
+void TestLoans::storedLoanNoAmount_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("lent") << "M_JCJE" << "借款金额“12元”不是有效的金额";
+    QTest::newRow("repaid") << "M_HRJE" << "还款金额“12元”不是有效的金额";
+}
+
+void TestLoans::storedLoanNoAmount() {
+    QFETCH(QString, column);
+    QFETCH(QString, message);
+    const QString loan = lendCustomer(QStringLiteral("100"));
+    fx->exec(QStringLiteral("UPDATE %1 SET %2 = '12元' WHERE I_DH = ?").arg(kCustomerLoans, column), {loan});
+    fx->dialogs->onQuestion([](const QString&) { return true; });
+    fx->dialogs->clear();
+    const LoanResult r = run({}, [&](TCWGL_GSJZGL& w) {
+        w.RadioButton5->click();
+        w.Edit4->setText(loan);
+        w.SpeedButton4->click();
+        w.Edit3->setText(QStringLiteral("10"));
+        w.SpeedButton2->click();
+    });
+    QVERIFY(!r.booked);
+    QCOMPARE(fx->dialogs->last().text, message);
+    QCOMPARE(loanField(kCustomerLoans, loan, column), QStringLiteral("12元"));
+    QCOMPARE(balance(), QStringLiteral("50.00"));
+    QCOMPARE(fx->count(kHistory), 1);
 }
 
 QTEST_MAIN(TestLoans)

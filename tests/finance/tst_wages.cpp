@@ -247,6 +247,14 @@ void TestWages::runAllOrNothing() {
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否生成当前月份工资单", "员工张三的送修维修业务提成不是数字，工资单没有生成"}));
     QCOMPARE(fx->count(kLines, QStringLiteral("D_GZYF = ?"), {month}), 2);
     QCOMPARE(line(a, month).value(16), QStringLiteral("3010"));
+
+    // A wage item stored as no amount is told by what it is, nothing changed.
+    fx->exec(QStringLiteral("DELETE FROM YGJBZL_YuanGongYeWuTiCheng_SJB"));
+    item(a, QStringLiteral("津贴类型(收入)"), QStringLiteral("12元"));
+    fx->dialogs->clear();
+    generate(w.get());
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否生成当前月份工资单", "工资项目金额“12元”不是有效的金额"}));
+    QCOMPARE(line(a, month).value(16), QStringLiteral("3010"));
 }
 
 void TestWages::paidMonthStaysPaid() {

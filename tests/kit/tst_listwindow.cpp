@@ -346,7 +346,7 @@ void TestListWindow::todayFixedTreeAndSums() {
     fx->searchList(&w, QStringLiteral("day"), today);
     QCOMPARE(w.SQL->recordCount(), 4);
     QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("收入金额“12元”不是有效的金额")});
-    QCOMPARE(w.status(), QStringLiteral("系统提示：%1日共有 4 条，收入  元，支出  元").arg(today));
+    QCOMPARE(w.status(), QStringLiteral("系统提示：%1日共有 4 条").arg(today));
 }
 
 // The calendars' day-of-week headers are read in full in the Chinese locale:

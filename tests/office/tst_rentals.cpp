@@ -160,6 +160,7 @@ private slots:
     void modifyKeepsTheRenter();
     void depositBookedMeanwhile_data();
     void depositBookedMeanwhile();
+    void depositOntoStoredNoAmount();
     void kindRadios();
     void rentDue_data();
     void rentDue();
@@ -392,6 +393,26 @@ void TestRentals::depositBookedMeanwhile() {
     QCOMPARE(column(id, QStringLiteral("M_ZuJieDingJin")), stored);
     QCOMPARE(column(id, QStringLiteral("C_ZujiePinZhong")), QStringLiteral("梯子二"));
     QCOMPARE(fx->count(cashbook::kLedger), booked.isEmpty() ? 0 : 1);
+}
+
+// A stored deposit that is no amount: a deposit booked onto it is told in
+// the kit's words, and neither the rental nor the till changes.
+void TestRentals::depositOntoStoredNoAmount() {
+    const QString id = addRental(QStringLiteral("2025-01-02"), QStringLiteral("10"));
+    fx->exec(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET M_ZuJieDingJin = '12元'"));
+    auto* e = openEditor(QStringLiteral("2"), id);
+    PaymentSeen seen;
+    payment(&seen, QStringLiteral("20"));
+    e->SpeedButton2->click();
+    QVERIFY(seen.shown);
+    e->ComboBox6->setEditText(QStringLiteral("梯子二"));
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    e->SpeedButton3->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否修改当前公司租借"), QStringLiteral("租借压金“12元”不是有效的金额")}));
+    QCOMPARE(column(id, QStringLiteral("M_ZuJieDingJin")), QStringLiteral("12元"));
+    QCOMPARE(column(id, QStringLiteral("C_ZujiePinZhong")), QStringLiteral("梯子"));
+    QCOMPARE(fx->count(cashbook::kLedger), 0);
 }
 
 // Another kind clears renter, contact and document but keeps the address.

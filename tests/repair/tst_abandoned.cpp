@@ -264,6 +264,25 @@ private slots:
         QCOMPARE(cash(), paid.isEmpty() ? QStringLiteral("100.00") : QStringLiteral("80.00"));
     }
 
+    // A stored 弃机金额 that is no amount: a payment added at the save is
+    // told in the kit's words; nothing is stored or paid.
+    void modifyOntoStoredNoAmount() {
+        addEntry(kOrderNo, QStringLiteral("KH1"));
+        fx->exec(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET M_QJJE = '12元'"));
+        TWXYW_QJDQXX* w = openEditor(QStringLiteral("2"), QStringLiteral("1"), kOrderNo);
+        payment(QStringLiteral("20"), QStringLiteral("弃机支出"));
+        w->SpeedButton3Click();
+        w->Memo1->setPlainText(QStringLiteral("外壳破损"));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        w->SpeedButton1->click();
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否确定修改当前弃机信息", "修改弃机电器失败\n弃机金额“12元”不是有效的金额"}));
+        QCOMPARE(entry(kOrderNo, QStringLiteral("M_QJJE")), QStringLiteral("12元"));
+        QCOMPARE(entry(kOrderNo, QStringLiteral("C_QJSM")), QString());
+        QCOMPARE(fx->count(kLedger), 0);
+        QCOMPARE(cash(), QStringLiteral("100.00"));
+    }
+
     // A save the server refuses (a note over what it stores): nothing is
     // stored or paid, told with the server's reason under the editor's own
     // failure, and the payment still waits for the save.

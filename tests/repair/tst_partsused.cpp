@@ -13,6 +13,7 @@
 #include "support/Between.h"
 #include "support/ClientFixture.h"
 #include "support/RepairOrders.h"
+#include "support/StoredCounts.h"
 #include "support/Workstation.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QTest>
@@ -114,6 +116,10 @@ private slots:
     void takeOnOrderSettledMeanwhile_data();
     void takeOnOrderSettledMeanwhile();
     void voidOnOrderSettledMeanwhile();
+    void takeFromAStoredCount_data();
+    void takeFromAStoredCount();
+    void voidOntoAStoredCount_data();
+    void voidOntoAStoredCount();
 };
 
 namespace {
@@ -450,6 +456,50 @@ void TestPartsUsed::voidOnOrderSettledMeanwhile() {
     QCOMPARE(held(me), QStringLiteral("3"));
     QCOMPARE(partRows(), QStringLiteral("KH1|P1|皮带|12.5|2|25.00|%1|员工库存\nKH1|无|电机|5|1|5.00|%1|拆机配件").arg(me));
     QCOMPARE(form->SQL_b->recordCount(), 2);
+}
+
+void TestPartsUsed::takeFromAStoredCount_data() { storedcounts::addRows(QStringLiteral("员工库存数量"), false); }
+
+// A part taken from the personal stock's text read as the kit reads a count
+// that never goes below zero: one that is none is told in words, on either
+// engine, and neither the stock nor the order's parts change.
+void TestPartsUsed::takeFromAStoredCount() {
+    QFETCH(QString, stored);
+    QFETCH(qint64, held);
+    QFETCH(QString, told);
+    addStock(me, QStringLiteral("P1"), stored);
+    withDialog([&](TWXYW_SHPJGL* p) {
+        search(p, QStringLiteral("P1"));
+        p->Edit7->setText(QStringLiteral("1"));
+        fx->dialogs->answerQuestions({true});
+        p->Button1->click();
+        if (p->isVisible()) p->reject();
+    });
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前产品", told.isEmpty() ? QStringLiteral("添加成功") : told}));
+    QCOMPARE(this->held(me), told.isEmpty() ? QString::number(held - 1) : stored);
+    QCOMPARE(fx->count(repair::kParts), told.isEmpty() ? 1 : 0);
+}
+
+void TestPartsUsed::voidOntoAStoredCount_data() { storedcounts::addRows(QStringLiteral("员工库存数量"), false); }
+
+// The void gives the part back onto the supplier's text read likewise: one
+// that is no count stops the void in words, the part kept on the order.
+void TestPartsUsed::voidOntoAStoredCount() {
+    QFETCH(QString, stored);
+    QFETCH(qint64, held);
+    QFETCH(QString, told);
+    addStock(me, QStringLiteral("P1"), stored);
+    fx->exec(QStringLiteral("INSERT INTO ") + repair::kParts +
+                 QStringLiteral(" (I_YWBH, I_PJBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE, I_CKBH, C_PJLY) VALUES "
+                                "('KH1', 'P1', '皮带', '12.5', '2', '25.00', ?, '员工库存')"),
+             {me});
+    form->CL_TongJiSQL_b();
+    fx->dialogs->answerQuestions({true});
+    form->ToolButton2->click();
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{"是否作废当前配件", told.isEmpty() ? QStringLiteral("当前配件作废成功，配件已由系统退回到当前操作员工库存") : told}));
+    QCOMPARE(this->held(me), told.isEmpty() ? QString::number(held + 2) : stored);
+    QCOMPARE(fx->count(repair::kParts), told.isEmpty() ? 0 : 1);
 }
 
 QTEST_MAIN(TestPartsUsed)

@@ -14,6 +14,7 @@
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
+#include "support/StoredCounts.h"
 #include "support/Workstation.h"
 
 #include <QCheckBox>
@@ -154,6 +155,10 @@ private slots:
     void numberTakenMovesOn();
     void numberTakenShownMovedOn();
     void lastUnitsAtOnce();
+    void warehouseStoredCount_data();
+    void warehouseStoredCount();
+    void personalStoredCount_data();
+    void personalStoredCount();
 };
 
 void TestPickUp::newSlipShown() {
@@ -515,6 +520,65 @@ void TestPickUp::salesLineDialogInPickUpMode() {
     QCOMPARE(w->cell(1, TWXYW_YGQJGL::Warehouse), QStringLiteral("一号库"));
     QCOMPARE(w->cell(1, TWXYW_YGQJGL::Remark), QStringLiteral("上门用"));
     QCOMPARE(w->cell(1, TWXYW_YGQJGL::WarehouseId), warehouse);
+}
+
+void TestPickUp::warehouseStoredCount_data() { storedcounts::addRows(QStringLiteral("库存数量"), true); }
+
+// The warehouse row's text read as the kit reads a count: too few is told
+// as a shortage, a text that is no count in words, on either engine, and
+// nothing of the slip is stored.
+void TestPickUp::warehouseStoredCount() {
+    QFETCH(QString, stored);
+    QFETCH(qint64, held);
+    QFETCH(QString, told);
+    addStock(kW1, QStringLiteral("P1"), stored);
+    chooseEmployee();
+    add(line(QStringLiteral("P1"), QStringLiteral("1")));
+    const bool taken = told.isEmpty() && held >= 1;
+    fx->dialogs->answerQuestions(taken ? QList<bool>{true, false} : QList<bool>{true});
+    w->Button1->click();
+    if (taken) {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"当前员工是否取件当前产品", "当前员工取件成功，是否新建取件单"}));
+        QCOMPARE(warehouseHeld(QStringLiteral("P1")), QString::number(held - 1));
+        QCOMPARE(personal().size(), 1);
+        return;
+    }
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{"当前员工是否取件当前产品",
+                          told.isEmpty() ? QStringLiteral("第1行产品P1当前仓库只有数量: %1 ,请修改取件数量").arg(held) : told}));
+    nothingStored(stored);
+}
+
+void TestPickUp::personalStoredCount_data() { storedcounts::addRows(QStringLiteral("员工库存数量"), false); }
+
+// The employee's row gains the pick-up on its text read as the kit reads a
+// count that never goes below zero: one that is none stops the slip in
+// words, on either engine, the warehouse and the employee's row unchanged.
+void TestPickUp::personalStoredCount() {
+    QFETCH(QString, stored);
+    QFETCH(qint64, held);
+    QFETCH(QString, told);
+    addStock(kW1, QStringLiteral("P1"), QStringLiteral("5"));
+    fx->exec(QStringLiteral("INSERT INTO ") + repair::kPartsStock +
+                 QStringLiteral(" (C_CKID, I_PZID, C_BH, C_MC, C_GG, C_DW, M_DJ, I_SL, M_HJ, C_BZ) "
+                                "VALUES (?, '', 'P1', '旧名', '', '', '9', ?, '', '')"),
+             {holder, stored});
+    chooseEmployee();
+    add(line(QStringLiteral("P1"), QStringLiteral("1")));
+    fx->dialogs->answerQuestions(told.isEmpty() ? QList<bool>{true, false} : QList<bool>{true});
+    w->Button1->click();
+    const QString before = holder + "||P1|旧名|||9|";
+    if (told.isEmpty()) {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"当前员工是否取件当前产品", "当前员工取件成功，是否新建取件单"}));
+        QCOMPARE(warehouseHeld(QStringLiteral("P1")), QStringLiteral("4"));
+        QCOMPARE(personal(), QStringList{before + QString::number(held + 1) + "||"});
+        return;
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"当前员工是否取件当前产品", told}));
+    QCOMPARE(warehouseHeld(QStringLiteral("P1")), QStringLiteral("5"));
+    QCOMPARE(personal(), QStringList{before + stored + "||"});
+    QCOMPARE(headers(), QStringList());
+    QCOMPARE(slipLines(), QStringList());
 }
 
 QTEST_MAIN(TestPickUp)

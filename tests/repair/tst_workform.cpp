@@ -111,6 +111,8 @@ private slots:
     void emptiedFee();
     void feeNoAmount_data();
     void feeNoAmount();
+    void storedTotalNoAmount_data();
+    void storedTotalNoAmount();
 };
 
 void TestWorkForm::steps_data() {
@@ -458,6 +460,43 @@ void TestWorkForm::feeNoAmount() {
     QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
     QCOMPARE(stored(QStringLiteral("C_CLQK")), before);
     QCOMPARE(stored(QStringLiteral("M_FWJE"), w->kind().detailTable), QString());
+    QVERIFY(fx->logRows().isEmpty());
+}
+
+// A part or charge item stored with a text that is no amount: told as the
+// form shows its totals, and again by 确认处理, which stores nothing (the
+// totals are never written with it counted as nothing).
+void TestWorkForm::storedTotalNoAmount_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a part, carry-in") << kCarryIn << repair::kParts << "合计金额“12元”不是有效的金额";
+    QTest::newRow("a charge item, repair") << kRepair << repair::kItems << "项目金额“12元”不是有效的金额";
+}
+
+void TestWorkForm::storedTotalNoAmount() {
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, message);
+    addOrder(kind);
+    if (table == repair::kParts)
+        fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, I_PJBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE, C_PJLY) "
+                                "VALUES ('KH1', '无', '电机', '12', '1', '12元', '拆机配件')").arg(table));
+    else
+        fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, C_XMMC, M_XMJE) VALUES ('KH1', '清洗', '12元')").arg(table));
+    w.reset(open(kind));
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
+    const QString before = stored(QStringLiteral("C_CLQK"));
+    const QString totalBefore = stored(QStringLiteral("M_HJJE"), w->kind().detailTable);
+    choose(w->ComboBox1, w->ComboBox1->itemText(0));
+    w->Edit9->setText(QStringLiteral("50"));
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->Button1->click();
+    QCOMPARE(fx->dialogs->texts().size(), 2);
+    QCOMPARE(fx->dialogs->last().text, message);
+    QCOMPARE(stored(QStringLiteral("C_CLQK")), before);
+    QCOMPARE(stored(QStringLiteral("M_HJJE"), w->kind().detailTable), totalBefore);
     QVERIFY(fx->logRows().isEmpty());
 }
 

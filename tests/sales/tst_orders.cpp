@@ -17,6 +17,7 @@
 #include "client/sales/Stock.h"
 #include "client/sales/Tables.h"
 #include "support/Between.h"
+#include "support/StoredCounts.h"
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
 
@@ -97,6 +98,8 @@ private slots:
     void voidCrossesALineAdded();
     void shortageNotes();
     void returnSlip();
+    void voidOntoAStoredCount_data();
+    void voidOntoAStoredCount();
 };
 
 void TestOrders::linesAndSums() {
@@ -358,6 +361,35 @@ void TestOrders::returnSlip() {
     QVERIFY(slip->DanHao > first);
     QCOMPARE(slip->lineCount(), 1);
     QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("5"));  // a return changes no stock
+}
+
+void TestOrders::voidOntoAStoredCount_data() { storedcounts::addRows(QStringLiteral("库存数量"), true); }
+
+// The void gives each line back onto the stock row's text read as the kit
+// reads a count: a text that is no count stops the whole void in words,
+// the same on either engine, and the order and every row stay as they were.
+void TestOrders::voidOntoAStoredCount() {
+    QFETCH(QString, stored);
+    QFETCH(qint64, held);
+    QFETCH(QString, told);
+    order(sale::Kind::TransferOrder);
+    fx->exec(QStringLiteral("UPDATE %1 SET I_KunShuLiang = ? WHERE C_BianHao = 'P1'").arg(sales::kStock), {stored});
+    auto w = openList();
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions({true});
+    w->toolButton(QStringLiteral("2"))->click();
+    if (told.isEmpty()) {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作废当前销售产品", "订购销售产品作废成功"}));
+        QCOMPARE(this->held(QStringLiteral("P1")), QString::number(held + 1));
+        QCOMPARE(this->held(QStringLiteral("P2")), QStringLiteral("5"));
+        QCOMPARE(fx->count(sales::kOrders), 0);
+        return;
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作废当前销售产品", told}));
+    QCOMPARE(this->held(QStringLiteral("P1")), stored);
+    QCOMPARE(this->held(QStringLiteral("P2")), QStringLiteral("3"));
+    QCOMPARE(fx->count(sales::kOrders), 1);
+    QCOMPARE(fx->count(sales::kOrderLines), 2);
 }
 
 QTEST_MAIN(TestOrders)

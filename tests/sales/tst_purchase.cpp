@@ -24,6 +24,7 @@
 #include "support/Between.h"
 #include "support/ClientFixture.h"
 #include "support/SecondDesk.h"
+#include "support/StoredCounts.h"
 #include "support/Workstation.h"
 
 #include <QCheckBox>
@@ -140,6 +141,8 @@ private slots:
     void stockInAmountRefused();
     void heldNumberTold_data();
     void heldNumberTold();
+    void stockInOntoAStoredCount_data();
+    void stockInOntoAStoredCount();
 };
 
 void TestPurchase::lineAmount_data() {
@@ -1105,6 +1108,44 @@ void TestPurchase::heldNumberTold() {
     }
     QCOMPARE(fx->count(sales::kPurchases), orders + (stage == QLatin1String("order") ? 1 : 0));
     QCOMPARE(fx->count(sales::kStockIns), stockIns);
+}
+
+void TestPurchase::stockInOntoAStoredCount_data() { storedcounts::addRows(QStringLiteral("库存数量"), true); }
+
+// 入库 adds to the stock row's text read as the kit reads a count: a text
+// that is no count stops the booking in words, on either engine, with the
+// order, the stock row and the history as they were.
+void TestPurchase::stockInOntoAStoredCount() {
+    QFETCH(QString, stored);
+    QFETCH(qint64, held);
+    QFETCH(QString, told);
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    addOrderLine(number, QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("12.5"), QStringLiteral("25.00"));
+    fx->exec(QStringLiteral("INSERT INTO ") + sales::kStock
+                 + QStringLiteral(" (C_CangKuID, I_PinZhongID, C_BianHao, C_MingCheng, M_jinhuoJia, I_KunShuLiang, "
+                                  "T_GengXinRiQi) VALUES (?, '9', 'P1', '电机', '10', ?, '2026-01-01')"),
+             {warehouse, stored});
+    TXSLB_CPRKKD slip;
+    slip.Var_GongNeng = QStringLiteral("0");
+    slip.Var_YinYong = QStringLiteral("1");
+    slip.Label2->setText(number);
+    slip.show();
+    fx->dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
+    fx->dialogs->answerQuestions({true});
+    slip.SpeedButton6->click();
+    if (told.isEmpty()) {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否入库当前产品", "产品入库成功，请添加现金支出"}));
+        QCOMPARE(stock(QStringLiteral("P1")), QString::number(held + 2) + QStringLiteral("|12.50"));
+        QCOMPARE(fx->count(sales::kPurchases), 0);
+        return;
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否入库当前产品", told}));
+    QCOMPARE(stock(QStringLiteral("P1")), stored + QStringLiteral("|10"));
+    QCOMPARE(fx->count(sales::kPurchases), 1);
+    QCOMPARE(fx->count(sales::kPurchaseLines), 1);
+    QCOMPARE(fx->count(sales::kStockIns), 0);
+    QCOMPARE(fx->count(sales::kStockInLines), 0);
 }
 
 QTEST_MAIN(TestPurchase)

@@ -15,6 +15,7 @@
 #include "client/sales/SaleCommit.h"
 #include "client/sales/Tables.h"
 #include "support/Between.h"
+#include "support/StoredCounts.h"
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
 
@@ -136,6 +137,8 @@ private slots:
     void twoWorkstationsSellTheLastUnits();
     void twoKindsProposeOneNumber_data();
     void twoKindsProposeOneNumber();
+    void storedStockCount_data();
+    void storedStockCount();
 };
 
 void TestSale::cashSaleOfThreeLines() {
@@ -683,6 +686,68 @@ void TestSale::twoKindsProposeOneNumber() {
         QCOMPARE(fx->count(sales::kSales, QStringLiteral("I_XSDH = ?"), {n}), isOrder(k) ? 0 : 1);
     }
     QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("8"));
+}
+
+void TestSale::storedStockCount_data() { storedcounts::addRows(QStringLiteral("库存数量"), true); }
+
+// The stock row's text read as the kit reads a count, by the line dialog's
+// check and by the sale itself (the row changed after the line was added):
+// a count is sold from as ever; a text that is no count is told in words,
+// on either engine, and nothing is sold, booked or changed.
+void TestSale::storedStockCount() {
+    QFETCH(QString, stored);
+    QFETCH(qint64, held);
+    QFETCH(QString, told);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("10"), stored);
+    auto slip = std::make_unique<TXSLB_CPXSGL>();
+    const auto addOne = [&] {
+        fx->dialogs->onModal([&](QDialog* d) {
+            auto* l = qobject_cast<TXSLB_TXCPTJ*>(d);
+            if (!l) return int(QDialog::Rejected);
+            l->Edit1->setText(QStringLiteral("电机"));
+            l->SpeedButton1->click();
+            l->Edit8->setText(QStringLiteral("1"));
+            l->CheckBox1->setChecked(false);
+            l->Button1->click();
+            return l->result();
+        });
+        slip->SpeedButton3->click();
+    };
+    const bool lineTaken = told.isEmpty() && held >= 1;
+    if (lineTaken) fx->dialogs->answerQuestions({true});
+    addOne();
+    const QStringList atTheLine =
+        !told.isEmpty() ? QStringList{told}
+        : lineTaken     ? QStringList{"是否添加当前产品", "添加成功"}
+                        : QStringList{QStringLiteral("当前仓库只有数量: %1 ,请选择其它仓库或只销售当前仓库全部数量").arg(held)};
+    QCOMPARE(fx->dialogs->texts(), atTheLine);
+    QCOMPARE(slip->lineCount(), lineTaken ? 1 : 0);
+
+    // The line checked against 100, the row holding the text at the sale.
+    if (!lineTaken) {
+        fx->exec(QStringLiteral("UPDATE %1 SET I_KunShuLiang = '100'").arg(sales::kStock));
+        fx->dialogs->answerQuestions({true});
+        addOne();
+        QCOMPARE(slip->lineCount(), 1);
+        fx->exec(QStringLiteral("UPDATE %1 SET I_KunShuLiang = ?").arg(sales::kStock), {stored});
+    }
+    fx->dialogs->clear();
+    fx->dialogs->answerQuestions(told.isEmpty() ? QList<bool>{true, true} : QList<bool>{true});
+    slip->Button1->click();
+    if (told.isEmpty()) {
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否现金销售当前产品", "产品销售成功，是否新建销售单"}));
+        QCOMPARE(this->held(QStringLiteral("P1")), QString::number(held - 1));
+        QCOMPARE(fx->count(sales::kSales), 1);
+        QCOMPARE(businessAmount(), QStringLiteral("110.00"));
+        return;
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否现金销售当前产品", told}));
+    QCOMPARE(this->held(QStringLiteral("P1")), stored);
+    QCOMPARE(fx->count(sales::kSales), 0);
+    QCOMPARE(fx->count(sales::kSaleLines), 0);
+    QCOMPARE(fx->count(cashbook::kLedger), 0);
+    QCOMPARE(businessAmount(), QStringLiteral("100.00"));
+    QCOMPARE(slip->lineCount(), 1);
 }
 
 QTEST_MAIN(TestSale)

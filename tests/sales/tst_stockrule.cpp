@@ -3,9 +3,11 @@
 // the caller's transaction, and two sessions changing one row at once
 // (taking from it, making it by a first stock-in) without a lost update.
 #include "client/kit/Data.h"
+#include "client/kit/Money.h"
 #include "client/sales/Stock.h"
 #include "client/sales/Tables.h"
 #include "platform/data/SqlConnection.h"
+#include "support/Between.h"
 #include "support/DbFixture.h"
 #include "support/Workstation.h"
 
@@ -68,6 +70,10 @@ private slots:
     void undoneWithTheSlip();
     void twoSessionsTakeAtOnce();
     void twoSessionsFirstStockInAtOnce();
+    void countChangedBetweenReadAndWrite_data();
+    void countChangedBetweenReadAndWrite();
+    void pastWhatACountHolds_data();
+    void pastWhatACountHolds();
 };
 
 void TestStockRule::rule_data() {
@@ -176,7 +182,7 @@ void TestStockRule::undoneWithTheSlip() {
         });
     } catch (const std::exception& e) {
         thrown = true;
-        QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("入库数量“2.5”不是整数"));
+        QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("入库数量“2.5”不是有效的数量：数量必须是整数"));
     }
     QVERIFY(thrown);
     QCOMPARE(rows(), QStringList{"5|10|2026-01-02|电机"});
@@ -254,6 +260,83 @@ void TestStockRule::twoSessionsFirstStockInAtOnce() {
         QCOMPARE(r.size(), 1);
         QCOMPARE(r.first().section('|', 0, 0), QString::number(booked[p]));
     }
+}
+
+void TestStockRule::countChangedBetweenReadAndWrite_data() {
+    QTest::addColumn<QString>("meanwhile");  // what the other workstation stores
+    QTest::addColumn<bool>("guarded");       // the take refuses to go below zero
+    QTest::addColumn<Change::Outcome>("outcome");
+    QTest::addColumn<QString>("told");       // the refusal, when there is one
+    QTest::addColumn<QString>("after");
+    QTest::newRow("sold meanwhile: counted") << "6" << false << Change::Changed << "" << "3";
+    QTest::newRow("too few meanwhile: a shortage") << "2" << true << Change::TooFew << "" << "2";
+    QTest::newRow("no count meanwhile: told") << "12个" << true << Change::Changed << "库存数量“12个”不是有效的数量"
+                                               << "12个";
+}
+
+// Another workstation stores a new count between this one's read of the row
+// and its write: the write finds the row changed, reads it again and takes
+// from what it holds now; a shortage is told as a shortage, a text that is
+// no count as a bad count. Each statement on its own, so that the other's
+// change comes between them on either engine.
+void TestStockRule::countChangedBetweenReadAndWrite() {
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, guarded);
+    QFETCH(Change::Outcome, outcome);
+    QFETCH(QString, told);
+    QFETCH(QString, after);
+    addRow(kCode, QStringLiteral("10"));
+    Workstation ws(fx->port());
+    const quint16 port = fx->port();
+    Between b(*fx, &ws.conn, QStringLiteral("UPDATE ") + sales::kStock, [port, meanwhile] {
+        Workstation other(port);
+        other.q.exec(QStringLiteral("UPDATE ") + sales::kStock + QStringLiteral(" SET I_KunShuLiang = ?"), {meanwhile});
+    });
+    QString refused;
+    Change c;
+    try {
+        c = sales::Stock::take(&ws.q, {kWarehouse, kCode, 3}, guarded);
+    } catch (const money::Refused& r) {
+        refused = r.message();
+    }
+    QCOMPARE(b.join(), QString());
+    QVERIFY(b.started());
+    QCOMPARE(refused, told);
+    if (told.isEmpty()) QCOMPARE(c.outcome, outcome);
+    if (outcome == Change::TooFew) QCOMPARE(c.held, meanwhile);
+    QCOMPARE(rows(), QStringList{after + QStringLiteral("|10|2026-01-02|电机")});
+}
+
+void TestStockRule::pastWhatACountHolds_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("stock-in past 12 digits") << "stockIn" << "999999999999";
+    QTest::newRow("void of an order past 12 digits") << "orderVoid" << "999999999999";
+    QTest::newRow("sale below -999999999999") << "sale" << "-999999999999";
+}
+
+// A count the rule would write past what a count holds is refused in words,
+// the row as it was.
+void TestStockRule::pastWhatACountHolds() {
+    QFETCH(QString, op);
+    QFETCH(QString, held);
+    addRow(kCode, held);
+    Workstation ws(fx->port());
+    QString refused;
+    try {
+        inTransaction(&ws.conn, [&] {
+            if (op == QLatin1String("stockIn"))
+                sales::Stock::stockIn(&ws.q, stockInLine(kCode, QStringLiteral("1"), QStringLiteral("10")));
+            else if (op == QLatin1String("orderVoid"))
+                sales::Stock::giveBack(&ws.q, {kWarehouse, kCode, 1});
+            else
+                sales::Stock::take(&ws.q, {kWarehouse, kCode, 1});
+        });
+    } catch (const money::Refused& r) {
+        refused = r.message();
+    }
+    QCOMPARE(refused, QStringLiteral("库存数量超出范围"));
+    QCOMPARE(rows(), QStringList{held + QStringLiteral("|10|2026-01-02|电机")});
 }
 
 QTEST_MAIN(TestStockRule)
