@@ -1,5 +1,7 @@
 #include "server/WriteTurns.h"
 
+#include "server/EngineWords.h"
+
 #include "server/Database.h"
 
 #include <QElapsedTimer>
@@ -51,9 +53,16 @@ struct WriteTurns::Turn::Shared {
             t.start();
             conn = PQconnectdbParams(keys, values, 0);
             if (conn && PQstatus(conn) == CONNECTION_OK) return true;
-            *error = QStringLiteral("无法连接数据库以取得写入顺序：%1")
-                         .arg(QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed());
+            const QString said = QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed();
+            *error = QStringLiteral("无法连接数据库以取得写入顺序：%1").arg(said);
             close();
+            // A new backend locks what it reads at its start: a full lock
+            // table refuses it (libpq's wording has no SQLSTATE; the hint
+            // naming the setting comes only with "out of shared memory").
+            if (const QString setting = lockTableSetting(QStringLiteral("53200"), said); !setting.isEmpty()) {
+                *error = QStringLiteral("无法取得写入顺序：") + lockTableFullText(setting, false);
+                return false;
+            }
             // Refused for want of slots: told in words (see openDatabase).
             const PgRefusal why = t.elapsed() < kPgAskWhyWithinMs ? pgRefusalOf(settings, kPgAskWhyWithinMs) : PgRefusal::Other;
             if (why == PgRefusal::SlotsFull)
@@ -88,6 +97,11 @@ struct WriteTurns::Turn::Shared {
                     return true;
                 if (state == "55P03") {  // lock_not_available: the wait ran out
                     *error = busyText(timeoutMs);
+                    return false;
+                }
+                if (const QString setting = lockTableSetting(QString::fromLatin1(state), QString::fromUtf8(PQerrorMessage(conn)));
+                    !setting.isEmpty()) {
+                    *error = QStringLiteral("无法取得写入顺序：") + lockTableFullText(setting, false);
                     return false;
                 }
             }
