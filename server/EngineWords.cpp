@@ -53,11 +53,25 @@ QString sqliteWords(int code, const QString& text) {
 
 }  // namespace
 
+// A trigger's own refusal (PostgreSQL's RAISE EXCEPTION, SQLite's RAISE):
+// its words are the shop's administrator's, not the engine's, and are told
+// as they were raised. PostgreSQL's text: its first line, after the
+// severity.
+static QString raisedWords(const QSqlError& e, bool postgres) {
+    const QString text = sqlErrorText(e);
+    if (!postgres) return e.nativeErrorCode().toInt() == SQLITE_CONSTRAINT_TRIGGER ? text : QString();
+    if (e.nativeErrorCode() != QLatin1String("P0001")) return QString();
+    const QString first = text.section(QLatin1Char('\n'), 0, 0);
+    const qsizetype colon = first.indexOf(QLatin1Char(':'));
+    return (colon < 0 ? first : first.mid(colon + 1)).trimmed();
+}
+
 QString engineWords(const QSqlError& e, bool postgres) {
     const QString text = sqlErrorText(e);
     qInfo("qvhost: the database refused a statement: %s", qPrintable(text));
     const QString code = e.nativeErrorCode();
-    const QString why = postgres ? pgWords(code) : sqliteWords(code.toInt(), text);
+    QString why = raisedWords(e, postgres);
+    if (why.isEmpty()) why = postgres ? pgWords(code) : sqliteWords(code.toInt(), text);
     return QStringLiteral("数据库未能执行本条语句") + (why.isEmpty() ? QString() : QStringLiteral("：") + why);
 }
 

@@ -110,8 +110,11 @@ private slots:
     // "rollback", "exec TEXT", "query TEXT", "apply" of the row's change on
     // the last query's provider, "provider NAME TEXT", "class NAME" and
     // "key" (an open naming another class, or with another key), "direct
-    // TEXT" (another connection, at once), "ended" (PostgreSQL ends the
-    // server's connections)); the failures that must come at least; the
+    // TEXT" (another connection, at once), "other begin" and "other
+    // rollback" (another workstation's session), "waiting TEXT" (a read
+    // that waits for a lock, its statement then ended by PostgreSQL),
+    // "ended" (PostgreSQL ends the server's connections)); the failures
+    // that must come at least; the
     // exact words of the last failure where they are given. The texts of
     // every failure are read.
     void everyAnswerIsChinese_data() {
@@ -175,6 +178,18 @@ private slots:
                            QStringLiteral("exec UPDATE %1 SET C_ChuLiJieGuo = 'mine' WHERE ID = %2").arg(kLog),
                            QStringLiteral("rollback")}
             << 1 << QString() << true;
+        // Another workstation's bracket holds the write turn past the wait
+        // (the turn's words: h-turn's).
+        QTest::newRow("turn waited for")
+            << QStringList{QStringLiteral("other begin"), QStringLiteral("exec UPDATE %1 SET C_BeiZhu = 'mine'").arg(kLog),
+                           QStringLiteral("other rollback")}
+            << 1 << QString() << false;
+        // A statement ended while it waits for a lock (an administrator's
+        // end of it): the connection's words (h-figure's).
+        QTest::newRow("connection ended under a statement")
+            << QStringList{QStringLiteral("direct BEGIN"), QStringLiteral("direct LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(kLog),
+                           QStringLiteral("waiting SELECT count(*) AS n FROM %1").arg(kLog), QStringLiteral("direct ROLLBACK")}
+            << 1 << QString() << true;
         // The connection ended under a session transaction.
         QTest::newRow("connection ended in a transaction")
             << QStringList{QStringLiteral("begin"), QStringLiteral("exec UPDATE %1 SET C_ChuLiJieGuo = 'mine'").arg(kLog),
@@ -189,6 +204,8 @@ private slots:
         if (postgresOnly && !fx->postgres()) QSKIP("PostgreSQL's own");
         RawClient c(fx->port(), 30);
         QVERIFY(c.ok());
+        RawClient other(fx->port(), 30, 60, workstationAddress(7).toIPv4Address());
+        QVERIFY(other.ok() && other.open());
         QStringList texts;
         QString provider = QStringLiteral("SQL");
         bool opened = false;
@@ -206,6 +223,20 @@ private slots:
             }
             if (verb == QLatin1String("direct")) {
                 fx->exec(rest);
+                continue;
+            }
+            if (verb == QLatin1String("other")) {
+                QVERIFY(ask(other, statement(rest == QLatin1String("begin") ? Op::Begin : Op::Rollback, QString()), &texts));
+                continue;
+            }
+            if (verb == QLatin1String("waiting")) {
+                if (!opened) QVERIFY(opened = c.open());
+                QVERIFY(c.send(frame(encodeRequest(statement(Op::Query, rest)))));
+                QTRY_VERIFY(fx->lockWaiters() > 0);
+                QVERIFY(fx->endWaitingServerStatements() > 0);
+                Reply rep;
+                QVERIFY(c.reply(Op::Query, &rep));
+                if (!rep.ok) texts.append(rep.error);
                 continue;
             }
             if (verb == QLatin1String("ended")) {
