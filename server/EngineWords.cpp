@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 QString pgWords(const QString& code) {
@@ -68,6 +70,10 @@ static QString raisedWords(const QSqlError& e, bool postgres) {
 
 QString engineWords(const QSqlError& e, bool postgres) {
     const QString text = sqlErrorText(e);
+    // The server's own functions on SQLite refuse in its words (LIKE's
+    // pattern, TRIM of a set), which come back as the engine's.
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; }))
+        return text;
     qInfo("qvhost: the database refused a statement: %s", qPrintable(text));
     const QString code = e.nativeErrorCode();
     QString why = raisedWords(e, postgres);
