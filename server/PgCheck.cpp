@@ -2004,8 +2004,10 @@ PgQuery__ParseResult* parsedTree(const QByteArray& text, bool client) {
     return tree;
 }
 
+// The parser's own text is English: it goes to the log.
 QString parseError(const PgQueryError* e) {
-    return QStringLiteral("语句有错误：%1").arg(QString::fromUtf8(e->message));
+    qInfo("qvhost: PostgreSQL's parser refused a statement: %s", e->message);
+    return QStringLiteral("语句有错误：写法不对，没有执行");
 }
 
 // A client's text as PostgreSQL's scanner reads it: how many tokens, the
@@ -2082,7 +2084,7 @@ Checked read(const Scanned& s) {
     case PG_QUERY__NODE__NODE_VARIABLE_SHOW_STMT: break;
     case PG_QUERY__NODE__NODE_TRANSACTION_STMT:
         switch (st->transaction_stmt->kind) {
-        case PG_QUERY__TRANSACTION_STMT_KIND__TRANS_STMT_SAVEPOINT:
+        case PG_QUERY__TRANSACTION_STMT_KIND__TRANS_STMT_SAVEPOINT: c.setsSavepoint = true; [[fallthrough]];
         case PG_QUERY__TRANSACTION_STMT_KIND__TRANS_STMT_RELEASE:
         case PG_QUERY__TRANSACTION_STMT_KIND__TRANS_STMT_ROLLBACK_TO: c.savepoint = true; break;
         default:

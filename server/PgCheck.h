@@ -29,6 +29,7 @@ struct Checked {
     bool writes = false;      // writes or locks rows (waits for the write turn)
     bool repeatable = true;   // a rollback undoes all it did: nothing inserted
     bool savepoint = false;   // sets, releases or rolls back to a savepoint
+    bool setsSavepoint = false;  // sets one: a subtransaction, whose writes hold a lock until the transaction ends
     QString table;            // the table after the outer FROM (of a DELETE: its table); empty when none
     QVector<int> patternValues;  // the values (1 for $1) a LIKE takes as its pattern
     char32_t patternEscape = U'\\';  // that LIKE's escape (PostgreSQL's own when none is written)

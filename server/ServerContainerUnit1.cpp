@@ -362,7 +362,7 @@ private:
             return errorPayload(kDenied);
         }
         if (req.serverClass.compare(QStringLiteral("tServerMethods1"), Qt::CaseInsensitive) != 0)
-            return errorPayload(QStringLiteral("Server class %1 not found").arg(req.serverClass));
+            return errorPayload(QStringLiteral("服务器上没有名为 %1 的服务类").arg(req.serverClass));
         if (m_methods) {
             // A client reconnecting over the same connection: its session
             // ends here as if it had disconnected, and a new one begins.

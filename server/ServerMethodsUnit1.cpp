@@ -1,6 +1,7 @@
 #include "server/ServerMethodsUnit1.h"
 
 #include "server/Database.h"
+#include "server/EngineWords.h"
 #include "server/MemoryBudget.h"
 #include "server/PgCheck.h"
 #include "server/SessionDb.h"
@@ -141,6 +142,7 @@ struct TServerMethods1::Statement {
     std::unique_ptr<QSqlQuery> own;  // a text run as it stands, not kept
     std::unique_ptr<QSqlQuery> once;  // prepared for this request alone
     qint64 work = 0;                  // SQLite: programWork() of the text
+    bool setsSavepoint = false;       // SQLite: as its authorizer read it
 };
 
 // The write turn a statement outside a session transaction holds while it
@@ -570,7 +572,7 @@ QByteArray TServerMethods1::handleOnce(const Request& req) {
         out = encodeReply(req.op, r);
         break;
     }
-    case Op::Open: out = encodeReply(req.op, failure(QStringLiteral("Session is already open"))); break;
+    case Op::Open: out = encodeReply(req.op, failure(QStringLiteral("会话已经打开"))); break;
     }
     // A statement stopped at the end of its transaction's time: the
     // transaction goes now, with its turn, and the client is told so.
@@ -592,20 +594,35 @@ QByteArray TServerMethods1::handleOnce(const Request& req) {
 }
 
 QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QString* error,
-                                   std::unique_ptr<QSqlQuery>* once, qint64* work) {
+                                   std::unique_ptr<QSqlQuery>* once, qint64* work, bool* setsSavepoint) {
     StatementCache& cache = m_ctx.db->statements();
     if (const auto* e = cache.find(sql)) {
         *placeholders = e->placeholders;
         if (work) *work = e->work;
+        if (setsSavepoint) *setsSavepoint = e->setsSavepoint;
         return e->query.get();
     }
     auto q = std::make_unique<QSqlQuery>(ADOConnection1);
     q->setForwardOnly(true);
+    AuthorizerSeen& seen = sqliteAuthorizerSeen();
+    seen = AuthorizerSeen();
     if (!q->prepare(sql)) {
         // PostgreSQL prepares on the database: the connection may be found ended here.
-        *error = m_ctx.db->lost() ? connectionEndedText(q->lastError()) : sqlErrorText(q->lastError());
+        if (m_ctx.db->lost()) {
+            *error = connectionEndedText(q->lastError());
+        } else if (m_ctx.db->isPostgres()) {
+            // Its parse analysis locks what it names (and a full lock table refuses).
+            *error = statementError(q->lastError(), int(StatementWatch::Fired::No));
+        } else if (seen.refused) {
+            qInfo("qvhost: SQLite refused a statement: %s", qPrintable(sqlErrorText(q->lastError())));
+            *error = authorizerRefusal(seen);
+        } else {
+            *error = engineWords(q->lastError(), false);
+        }
         return nullptr;
     }
+    const bool savepoint = seen.setsSavepoint;
+    if (setsSavepoint) *setsSavepoint = savepoint;
     int count;
     if (m_ctx.db->isPostgres()) {
         count = postgresPlaceholderCount(sql);
@@ -637,14 +654,27 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
         *once = std::move(q);
         return once->get();
     }
-    return cache.insert(sql, std::move(q), count, bytes, programCost)->query.get();
+    StatementCache::Entry* e = cache.insert(sql, std::move(q), count, bytes, programCost);
+    e->setsSavepoint = savepoint;
+    return e->query.get();
+}
+
+bool TServerMethods1::savepointAllowed(QString* error) {
+    if (m_savepoints < kMaxSavepoints) {
+        ++m_savepoints;
+        return true;
+    }
+    *error = QStringLiteral("本次事务的保存点已达上限（%1 个）").arg(kMaxSavepoints) +
+             (m_applying ? QStringLiteral("，本次修改未执行；本次事务仍未结束，可以继续操作或撤销")
+                         : QStringLiteral("，本条语句未执行，没有做任何修改；本次事务仍未结束，可以继续操作或撤销"));
+    return false;
 }
 
 // The provider takes the text as its command text; the statement is made
 // ready with its values.
 bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString* error, quint32 maxRow) {
     if (!isProvider(req.provider)) {
-        *error = QStringLiteral("Provider not found: %1").arg(req.provider);
+        *error = QStringLiteral("没有名为 %1 的数据提供者").arg(req.provider);
         return false;
     }
     // PostgreSQL would take longer ones, at a cost no request of the shop needs.
@@ -683,6 +713,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
             *error = QStringLiteral("保存点只能在事务中使用");
             return false;
         }
+        if (c.setsSavepoint && !savepointAllowed(error)) return false;
         if (!valuesMatch(c.values) || !textsFit(c.writes)) return false;
         // What one row costs is bounded before it runs: PostgreSQL stops
         // no expression once begun.
@@ -711,8 +742,9 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
         m_commandTable[req.provider] = statementcheck::tableOfCommand(req.sql);
         st->text = req.sql;
         int placeholders = 0;
-        st->q = cached(st->text, &placeholders, error, &st->once, &st->work);
+        st->q = cached(st->text, &placeholders, error, &st->once, &st->work, &st->setsSavepoint);
         if (!st->q) return false;
+        if (st->setsSavepoint && !savepointAllowed(error)) return false;
         if (!valuesMatch(placeholders)) return false;
         sqlite3_stmt* stmt = sqliteStatement(*st->q);
         if (!textsFit(stmt && !sqlite3_stmt_readonly(stmt))) return false;
@@ -763,12 +795,15 @@ QString endedText(const QSqlError& e) {
 }
 
 // PostgreSQL's own bounds on a statement (its temporary files, its memory:
-// the address space its process may have, the disk), told in words with
+// the address space its process may have, the shared lock tables, the
+// disk), told in words with
 // what became of the work: PostgreSQL keeps nothing of the statement and
 // ends the transaction it was in (its writes undone, its locks let go),
 // which the server then rolls back with its turn (endTransactionPgEnded).
 QString resourceText(const QSqlError& e, bool inTransaction) {
     const QString code = e.nativeErrorCode();
+    if (const QString setting = lockTableSetting(code, e.databaseText()); !setting.isEmpty())
+        return lockTableFullText(setting, inTransaction);
     QString why;
     if (code == QLatin1String("53400") && e.databaseText().contains(QLatin1String("temp_file_limit")))
         why = QStringLiteral("语句所需的临时文件超过数据库的上限（temp_file_limit）");
@@ -815,11 +850,11 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
             if (m_inSessionTransaction) m_resourceEnded = words;
             // The process keeps much of what it grew to: the connection goes
             // once no transaction is open.
-            if (code == QLatin1String("53200")) m_largeRow = true;
+            if (code == QLatin1String("53200") && lockTableSetting(code, e.databaseText()).isEmpty()) m_largeRow = true;
             return words;
         }
     }
-    return sqlErrorText(e);
+    return engineWords(e, m_ctx.db->isPostgres());
 }
 
 QString TServerMethods1::connectionEndedText(const QSqlError& e) {
@@ -1242,6 +1277,7 @@ Reply TServerMethods1::transaction(Op op) {
         if (m_inSessionTransaction) return failure(QStringLiteral("事务已经开始，请先提交或撤销当前事务"));
         if (!begin(&err)) return failure(err);
         m_inSessionTransaction = true;
+        m_savepoints = 0;
         m_txConflict = false;
         if (m_ctx.transactionLimitMs > 0) m_txDeadline = QDeadlineTimer(m_ctx.transactionLimitMs, Qt::PreciseTimer);
         return Reply();
@@ -1268,7 +1304,7 @@ Reply TServerMethods1::transaction(Op op) {
 }
 
 Reply TServerMethods1::apply(const Request& req) {
-    if (!isProvider(req.provider)) return failure(QStringLiteral("Provider not found: %1").arg(req.provider));
+    if (!isProvider(req.provider)) return failure(QStringLiteral("没有名为 %1 的数据提供者").arg(req.provider));
     Reply r;
     ChangeReader changes(req);
     if (changes.count() == 0) return r;
@@ -1302,6 +1338,7 @@ Reply TServerMethods1::apply(const Request& req) {
     m_applying = true;
     const auto applied = qScopeGuard([this] { m_applying = false; });
     QString err;
+    if (nested && !savepointAllowed(&err)) return failure(err);
     if (!(nested ? run(QStringLiteral("SAVEPOINT qv_apply"), &err) : begin(&err))) return failure(err);
     if (!nested && m_ctx.transactionLimitMs > 0) m_turnEndsMs = steadyNowMs() + m_ctx.transactionLimitMs;
     const auto turnEnds = qScopeGuard([this, nested] {

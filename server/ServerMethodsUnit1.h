@@ -67,6 +67,12 @@ public:
 
     QString EchoString(const QString& value) const { return value; }
 
+    // The savepoints one session transaction may set, the client's and
+    // those its applies set: on PostgreSQL each that writes holds an entry
+    // of the shared lock table until the transaction ends. The windows set
+    // at most a few; the next is refused, and the transaction stays.
+    static constexpr int kMaxSavepoints = 1000;
+
     static bool isProvider(const QString& name);
     // Statements outside a session transaction run again after a conflict,
     // in this process so far (the benchmarks print it).
@@ -93,7 +99,10 @@ private:
     bool prepareCommand(const wire::Request& req, Statement* st, QString* error, quint32 maxRow = 0);
     // A text too long to keep is prepared into *once instead.
     QSqlQuery* cached(const QString& sql, int* placeholders, QString* error, std::unique_ptr<QSqlQuery>* once,
-                      qint64* work = nullptr);
+                      qint64* work = nullptr, bool* setsSavepoint = nullptr);
+    // One more savepoint of the session transaction; false with the
+    // refusal when it would pass kMaxSavepoints.
+    bool savepointAllowed(QString* error);
     bool run(const QString& sql, QString* error);
     // The write turn for a statement that writes outside a transaction,
     // held by *turn while it runs; false when the wait ran out.
@@ -156,6 +165,7 @@ private:
     QSqlDatabase ADOConnection1;
     QHash<QString, QString> m_commandTable;  // provider -> the table of its last command
     bool m_inSessionTransaction = false;
+    int m_savepoints = 0;  // set in the session transaction
     bool m_conflict = false;    // the request met a serialization failure or deadlock
     bool m_txConflict = false;  // ... somewhere in the open session transaction
     bool m_timedOut = false;    // a statement of the request's try was stopped at its time limit

@@ -36,6 +36,7 @@ public:
         int placeholders = 0;
         qint64 bytes = 0;
         qint64 work = 0;  // SQLite: programWork() of the statement
+        bool setsSavepoint = false;  // SQLite: it sets a savepoint (its authorizer's reading)
     };
     StatementCache();
     ~StatementCache();

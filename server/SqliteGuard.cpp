@@ -65,13 +65,17 @@ bool functionAllowed(const char* name) {
 // What a client's statement may do: read, write rows, and use transactions
 // and savepoints. The server's own statements on a session's connection are
 // of these kinds as well; its settings are made before the authorizer is set.
-int authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
+thread_local AuthorizerSeen t_seen;
+
+int decide(int action, const char* a, const char* b) {
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
     case SQLITE_RECURSIVE:
-    case SQLITE_TRANSACTION:
-    case SQLITE_SAVEPOINT: return SQLITE_OK;
+    case SQLITE_TRANSACTION: return SQLITE_OK;
+    case SQLITE_SAVEPOINT:
+        if (a && sqlite3_stricmp(a, "BEGIN") == 0) t_seen.setsSavepoint = true;
+        return SQLITE_OK;
     case SQLITE_INSERT:  // REPLACE INTO as well
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
@@ -84,6 +88,15 @@ int authorize(void*, int action, const char* a, const char* b, const char*, cons
     // attaches its target), and whatever a later SQLite adds.
     default: return SQLITE_DENY;
     }
+}
+
+int authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
+    const int rc = decide(action, a, b);
+    if (rc == SQLITE_DENY && !t_seen.refused) {
+        t_seen.refused = action;
+        t_seen.refusedName = QByteArray(action == SQLITE_FUNCTION ? b : a);
+    }
+    return rc;
 }
 
 // What one statement may be and make. SQL text 1 MiB: the shop's longest
@@ -685,6 +698,21 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
 }
 
 quint64 sqliteLockWaits() { return g_lockWaits.loadRelaxed(); }
+
+AuthorizerSeen& sqliteAuthorizerSeen() { return t_seen; }
+
+// The words PostgreSQL's check gives for the same statement (PgCheck), so
+// that both engines answer alike; SQLite's own are English.
+QString authorizerRefusal(const AuthorizerSeen& seen) {
+    const QString name = QString::fromUtf8(seen.refusedName);
+    switch (seen.refused) {
+    case SQLITE_FUNCTION: return QStringLiteral("不允许在语句中调用函数 %1").arg(name);
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: return QStringLiteral("不允许在语句中使用表 %1").arg(name);
+    default: return QStringLiteral("不允许执行此类语句");
+    }
+}
 
 bool picturesOnly(sqlite3* h, StoredValues* storedValues) {
     const QList<QPair<QByteArray, int>> noted = std::exchange(storedValues->inPictureTables, {});

@@ -42,6 +42,17 @@ bool picturesOnly(sqlite3* h, StoredValues* storedValues);
 // store (see StoredValues).
 bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr,
                            StoredValues* storedValues = nullptr);
+// What SQLite's authorizer met on this thread since the caller cleared
+// it (before a prepare): a savepoint set, and the first thing it refused
+// (the action, and the function's or table's name).
+struct AuthorizerSeen {
+    bool setsSavepoint = false;
+    int refused = 0;
+    QByteArray refusedName;
+};
+AuthorizerSeen& sqliteAuthorizerSeen();
+// A statement the authorizer refused, in the words PostgreSQL's check gives.
+QString authorizerRefusal(const AuthorizerSeen& seen);
 // The connection's SQLite handle; null for another driver.
 sqlite3* sqliteHandle(const QSqlDatabase& db);
 // The deadline given to guardSqliteConnection has passed.

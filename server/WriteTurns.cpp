@@ -1,5 +1,7 @@
 #include "server/WriteTurns.h"
 
+#include "server/EngineWords.h"
+
 #include "server/Database.h"
 
 #include <QElapsedTimer>
@@ -52,9 +54,17 @@ struct WriteTurns::Turn::Shared {
             t.start();
             conn = PQconnectdbParams(keys, values, 0);
             if (conn && PQstatus(conn) == CONNECTION_OK) return true;
-            qWarning("qvhost: the write turn's connection: %s", conn ? PQerrorMessage(conn) : "");
+            const QString said = QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed();
+            qWarning("qvhost: the write turn's connection: %s", qUtf8Printable(said));
             *error = QStringLiteral("无法连接数据库以取得写入顺序，本次修改没有保存，请稍后重试");
             close();
+            // A new backend locks what it reads at its start: a full lock
+            // table refuses it (libpq's wording has no SQLSTATE; the hint
+            // naming the setting comes only with "out of shared memory").
+            if (const QString setting = lockTableSetting(QStringLiteral("53200"), said); !setting.isEmpty()) {
+                *error = QStringLiteral("无法取得写入顺序：") + lockTableFullText(setting, false);
+                return false;
+            }
             // Refused for want of slots: told in words (see openDatabase).
             const PgRefusal why = t.elapsed() < kPgAskWhyWithinMs ? pgRefusalOf(settings, kPgAskWhyWithinMs) : PgRefusal::Other;
             if (const QString full = pgRefusalText(why); !full.isEmpty())
@@ -89,6 +99,11 @@ struct WriteTurns::Turn::Shared {
             if (ask(wait, nullptr, &state)) return true;
             if (state == "55P03") {  // lock_not_available: the wait ran out
                 *busy = true;
+                return false;
+            }
+            if (const QString setting = lockTableSetting(QString::fromLatin1(state), QString::fromUtf8(PQerrorMessage(conn)));
+                !setting.isEmpty()) {
+                *error = QStringLiteral("无法取得写入顺序：") + lockTableFullText(setting, false);
                 return false;
             }
             // A connection the database ended (a restart, an administrator): once more on a new one.

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -95,7 +96,12 @@ class TstPgMemory : public QObject {
     }
     // Starts the cluster; under an address-space limit of limitKb unless 0.
     bool start(qint64 limitKb) {
-        const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off").arg(m_port).arg(m_dir.path());
+        // Few connections and predicate locks: the shared lock tables, sized by
+        // them, fill with a few thousand locks.
+        const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2 -c fsync=off -c max_connections=20 "
+                                               "-c max_pred_locks_per_transaction=10")
+                                    .arg(m_port)
+                                    .arg(m_dir.path());
         return asOwner({QStringLiteral("bash"), QStringLiteral("-c"),
                         QStringLiteral("%1exec \"$0\" -D \"$1\" -l \"$2\" -w -o \"$3\" start >/dev/null")
                             .arg(limitKb ? QStringLiteral("ulimit -v %1 && ").arg(limitKb) : QString()),
@@ -165,6 +171,23 @@ class TstPgMemory : public QObject {
         return QString();
     }
 
+    // The superuser's transaction takes locks until the shared table they
+    // go to is full, and holds them: advisory locks (the lock table), or
+    // SERIALIZABLE reads of tables of its own (the predicate lock table).
+    // The locks it took.
+    int fillLockTable(bool predicates) {
+        QSqlQuery q(super());
+        if (!q.exec(predicates ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE") : QStringLiteral("BEGIN"))) return 0;
+        const QString take = predicates ? QStringLiteral("EXECUTE format('SELECT * FROM qv_fill_%s', i)")
+                                        : QStringLiteral("PERFORM pg_advisory_xact_lock(i)");
+        if (!q.exec(QStringLiteral("DO $$ BEGIN FOR i IN 1..100000 LOOP BEGIN %1; EXCEPTION WHEN out_of_memory THEN "
+                                   "RAISE NOTICE 'full'; EXIT; END; END LOOP; END $$").arg(take)))
+            qWarning("fill: %s", qPrintable(sqlErrorText(q.lastError())));
+        return superValue(predicates ? QStringLiteral("SELECT count(*) FROM pg_locks WHERE mode = 'SIReadLock'")
+                                     : QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"))
+            .toInt();
+    }
+
 private slots:
     void initTestCase() {
         if (qEnvironmentVariable("QV_TEST_PG").isEmpty()) QSKIP("PostgreSQL (QV_TEST_PG)");
@@ -204,6 +227,17 @@ private slots:
         qputenv("QV_TEST_PG", QStringLiteral("host=127.0.0.1 port=%1 dbname=postgres user=qv_shop password=shop-pass").arg(m_port).toUtf8());
         qputenv("QV_TEST_PG_OWNER", "user=qv_owner password=owner-pass");
         fx = new DbFixture;
+        // More tables than the predicate lock table has room for, each read
+        // taking one entry.
+        {
+            QSqlQuery q(super());
+            for (int from = 1; from <= 1000; from += 100)
+                QVERIFY2(q.exec(QStringLiteral("DO $$ BEGIN FOR i IN %1..%2 LOOP EXECUTE format('CREATE TABLE qv_fill_%s (a int)', i); "
+                                               "END LOOP; END $$")
+                                    .arg(from)
+                                    .arg(from + 99)),
+                         qPrintable(sqlErrorText(q.lastError())));
+        }
         fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_BeiZhu) SELECT 'b', CAST(g AS text) FROM generate_series(1, 50000) g").arg(kLog));
         fx->exec(QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'before' WHERE ID = 1").arg(kLog));
         fx->exec(QStringLiteral("ANALYZE %1").arg(kLog));
@@ -293,6 +327,84 @@ private slots:
         QTRY_VERIFY(!alive(pid));
         // No process of the cluster was ended: PostgreSQL did not restart.
         QCOMPARE(superValue(QStringLiteral("SELECT pg_postmaster_start_time()")), m_started);
+    }
+
+    // A full shared lock table (sized max_locks_per_transaction, or
+    // max_pred_locks_per_transaction, × the server's connections and
+    // workers) refuses a lock to any session, with "out of shared memory"
+    // (53200) as a process's own memory does: told in its own words, with
+    // the setting to raise; in a session transaction PostgreSQL ended it,
+    // the bracket's write undone. Once the other transaction lets its locks
+    // go, the session's next statements go through.
+    void lockTableFullTold_data() {
+        QTest::addColumn<bool>("predicates");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a read alone") << false << "read";
+        QTest::newRow("a write alone") << false << "write";
+        QTest::newRow("in a session transaction") << false << "transaction";
+        QTest::newRow("predicate locks, in a session transaction") << true << "transaction";
+    }
+    void lockTableFullTold() {
+        QFETCH(bool, predicates);
+        QFETCH(QString, how);
+        const QString setting = QString::fromLatin1(predicates ? "max_pred_locks_per_transaction" : "max_locks_per_transaction");
+        const QString table = predicates ? QStringLiteral("谓词锁表") : QStringLiteral("锁表");
+        const QString alone = QStringLiteral("数据库的%1已满，语句已中止，没有保存任何内容，请稍后重试；如一再出现，请通知管理员调大数据库的%1（%2）")
+                                  .arg(table, setting);
+        const QString ended =
+            QStringLiteral("数据库的%1已满，语句已中止，本次事务已撤销，没有保存任何内容，请稍后重新操作；如一再出现，请通知管理员调大数据库的%1（%2）")
+                .arg(table, setting);
+        fx->exec(QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'before' WHERE ID = 1").arg(kLog));
+        auto c = fx->wireClient(30000);
+        // Its connection, and the write turn's, are open before the table
+        // fills (a new connection takes locks too).
+        QCOMPARE(c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_BeiZhu = C_BeiZhu WHERE ID = 1").arg(kLog)), 1);
+        const auto let = qScopeGuard([this] {
+            QSqlQuery q(super());
+            q.exec(QStringLiteral("ROLLBACK"));
+        });
+        if (how == QLatin1String("transaction")) {
+            c->begin();
+            QCOMPARE(c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'mine' WHERE ID = 1").arg(kLog)), 1);
+        }
+        const int filled = fillLockTable(predicates);
+        qInfo("the %s held %d locks when full", predicates ? "predicate lock table" : "lock table", filled);
+        QVERIFY(filled > 100);
+        QString told;
+        try {
+            if (how == QLatin1String("write"))
+                c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'mine' WHERE ID = 1").arg(kLog));
+            else
+                // Three tables and their twenty indexes: past a process's 16
+                // fast-path slots (a transaction's own lock was taken before).
+                c->query(QStringLiteral("SQL"), QStringLiteral("SELECT count(*) AS n FROM WXYW_WeiXiuanZhungYeWuXiangXi_SJB a, "
+                                                               "KHZL_KeHuZiLiaoXiangXi_SJB b, %1 c WHERE a.ID = b.ID AND c.ID = a.ID")
+                                                    .arg(kLog));
+            QFAIL("answered with the table full");
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        if (how == QLatin1String("write"))
+            QCOMPARE(told, QStringLiteral("无法取得写入顺序：") + alone);
+        else
+            QCOMPARE(told, how == QLatin1String("read") ? alone : ended);
+        if (how == QLatin1String("transaction")) {
+            // Told again until the session ends its transaction.
+            try {
+                c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1 AS n"));
+                QFAIL("answered in an ended transaction");
+            } catch (const WireError& e) {
+                QCOMPARE(e.message(), ended);
+            }
+            c->rollback();
+        }
+        {
+            QSqlQuery q(super());
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        }
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'mine'")), 0);
+        QCOMPARE(c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'after' WHERE ID = 1").arg(kLog)), 1);
+        QCOMPARE(otherBracket(), QString());
     }
 };
 
