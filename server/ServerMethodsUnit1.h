@@ -69,9 +69,11 @@ public:
 
     // The savepoints one session transaction may set, the client's and
     // those its applies set: on PostgreSQL each that writes holds an entry
-    // of the shared lock table until the transaction ends. The windows set
-    // at most a few; the next is refused, and the transaction stays.
-    static constexpr int kMaxSavepoints = 1000;
+    // of the shared lock table until the transaction ends, and past 64 its
+    // process's cache of them overflows, which slows every other session's
+    // snapshots. The windows set at most one; the next is refused, and the
+    // transaction stays.
+    static constexpr int kMaxSavepoints = 64;
 
     static bool isProvider(const QString& name);
     // Statements outside a session transaction run again after a conflict,
