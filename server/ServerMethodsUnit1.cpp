@@ -570,7 +570,7 @@ QByteArray TServerMethods1::handleOnce(const Request& req) {
         out = encodeReply(req.op, r);
         break;
     }
-    case Op::Open: out = encodeReply(req.op, failure(QStringLiteral("Session is already open"))); break;
+    case Op::Open: out = encodeReply(req.op, failure(QStringLiteral("会话已经打开"))); break;
     }
     // A statement stopped at the end of its transaction's time: the
     // transaction goes now, with its turn, and the client is told so.
@@ -644,7 +644,7 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
 // ready with its values.
 bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString* error, quint32 maxRow) {
     if (!isProvider(req.provider)) {
-        *error = QStringLiteral("Provider not found: %1").arg(req.provider);
+        *error = QStringLiteral("没有名为 %1 的数据提供者").arg(req.provider);
         return false;
     }
     // PostgreSQL would take longer ones, at a cost no request of the shop needs.
@@ -1266,7 +1266,7 @@ Reply TServerMethods1::transaction(Op op) {
 }
 
 Reply TServerMethods1::apply(const Request& req) {
-    if (!isProvider(req.provider)) return failure(QStringLiteral("Provider not found: %1").arg(req.provider));
+    if (!isProvider(req.provider)) return failure(QStringLiteral("没有名为 %1 的数据提供者").arg(req.provider));
     Reply r;
     ChangeReader changes(req);
     if (changes.count() == 0) return r;
@@ -1368,7 +1368,7 @@ Reply TServerMethods1::apply(const Request& req) {
             values = whereValues;
         }
         if (!missing.isEmpty()) {
-            r.apply.failed.append({i, QStringLiteral("Field '%1' not found in table %2").arg(missing, table)});
+            r.apply.failed.append({i, QStringLiteral("表 %2 中没有字段 %1").arg(missing, table)});
             ++r.apply.errorCount;
             continue;
         }
