@@ -1407,7 +1407,7 @@ Reply TServerMethods1::apply(const Request& req) {
             values = whereValues;
         }
         if (!missing.isEmpty()) {
-            r.apply.failed.append({i, QStringLiteral("Field '%1' not found in table %2").arg(missing, table)});
+            r.apply.failed.append({i, QStringLiteral("表 %2 中没有字段 %1").arg(missing, table)});
             ++r.apply.errorCount;
             continue;
         }
