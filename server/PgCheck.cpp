@@ -122,6 +122,9 @@ constexpr double kNodeBytes = 1024;
 constexpr double kJoinSearch[] = {0, 0, 1.0, 1.0, 1.25, 3.2, 7, 18, 52, 155, 467, 1415, 8};  // MiB, by relations
 constexpr int kCollapseLimit = 8;  // from_collapse_limit, join_collapse_limit (PostgreSQL's default)
 constexpr int kMaxJoinKeys = 8;
+// The columns the count of join keys may read through sub-selects' outputs
+// (a statement's columns read again for each layer under them), some 0.2 s.
+constexpr qint64 kMaxKeyWork = 1 << 17;
 constexpr double kMaxHeld = 512 * kMiB;
 // PostgreSQL folds the values sent into the plan made for them, a constant
 // for every copy of the part that names one, and keeps some three copies of
@@ -713,6 +716,9 @@ private:
     // columns reached through a star, by the item they are read from.
     int keyAt(const QVector<const ProtobufCMessage*>& parts, const QSet<int>& bases, const QSet<int>& among,
               bool merged) const {
+        // The columns read so far, all told: past the bound every comparison
+        // is taken as a key (the statement then has too many).
+        if (m_keyWork > kMaxKeyWork) return merged ? 1 : -1;
         QSet<int> items;
         QVector<const PgQuery__ColumnRef*> columns;
         QVector<const ProtobufCMessage*> next;  // what the columns named stand for, among the items under
@@ -728,6 +734,7 @@ private:
         };
         for (const ProtobufCMessage* p : parts)
             eachColumnRef(p, [&](const PgQuery__ColumnRef* c, const At& a) {
+                ++m_keyWork;
                 if (a.item < 0 || among.contains(a.item)) {
                     items.insert(a.item);
                     columns << c;
@@ -757,8 +764,22 @@ private:
         }
         for (const int b : bases)
             if (it->all.contains(b)) under.insert(b);
-        return keyAt(next, under, it->under, merged && mergedItem(*it));
+        // Comparisons of the same outputs read the same parts under it.
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        QVector<int> sorted(under.cbegin(), under.cend());
+        std::sort(sorted.begin(), sorted.end());
+        const bool m = merged && mergedItem(*it);
+        QByteArray key(reinterpret_cast<const char*>(next.constData()), next.size() * qsizetype(sizeof(void*)));
+        key += QByteArray(reinterpret_cast<const char*>(sorted.constData()), sorted.size() * qsizetype(sizeof(int)));
+        key += QByteArray::number(d) + (m ? "m" : "n");
+        if (const auto known = m_keyMemo.constFind(key); known != m_keyMemo.constEnd()) return *known;
+        const int at = keyAt(next, under, it->under, m);
+        m_keyMemo.insert(key, at);
+        return at;
     }
+    mutable QHash<QByteArray, int> m_keyMemo;  // keyAt below a derived item, by what it read
+    mutable qint64 m_keyWork = 0;
     bool mergedItem(const Derived& d) const { return d.simple && m_merged.contains(d.simple); }
 
     // The comparisons PostgreSQL may make a join key of a clause: `=`, and
