@@ -1274,8 +1274,7 @@ private slots:
         both(QStringLiteral("NOT of <>"), QStringLiteral("NOT (%1 <> %2)"), two);
         both(QStringLiteral("OR with an arm that folds"), QStringLiteral("(%1 = %2 OR 1 = 0)"), two);
         both(QStringLiteral("OR with an arm of a value sent"), QStringLiteral("(%1 = %2 OR CAST(? AS int8) = 0)"), two);
-        // The equality around it is counted too, as it names both.
-        both(QStringLiteral("equal to true"), QStringLiteral("(%1 = %2) = (1 = 1)"), two, 2);
+        both(QStringLiteral("unequal to false"), QStringLiteral("(%1 = %2) <> (1 = 0)"), two);
         both(QStringLiteral("NOT of an OR of <>"), QStringLiteral("NOT (%1 <> %2 OR 1 = 0)"), two);
         both(QStringLiteral("a CASE whose condition folds"), QStringLiteral("CASE WHEN 1 = 1 THEN %1 = %2 ELSE 1 = 0 END"), two);
         // Counted in each arm.
