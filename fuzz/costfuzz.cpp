@@ -803,12 +803,90 @@ private:
             break;
         }
         }
-        if (sql.isEmpty()) {
-            sql = QStringLiteral("SELECT count(*) AS c FROM %1").arg(items.join(QStringLiteral(", ")));
-            if (!on.isEmpty()) sql += QStringLiteral(" WHERE ") + on.join(QStringLiteral(" AND "));
-        }
+        if (sql.isEmpty()) sql = respelled(t, items, on);
         m_scope.clear();
         return sql;
+    }
+
+    // The keys as PostgreSQL makes them from other spellings before it
+    // plans: each equality negated twice, ORed with an arm that folds,
+    // compared with true or the result of a CASE whose condition folds;
+    // all of them common to every arm of an OR, in a HAVING without
+    // aggregate, or between the outputs of a FROM sub-select or WITH query
+    // (merged, or not: ORDER BY keeps it a query of its own).
+    QString respelled(const Table& t, const QStringList& items, QStringList on) {
+        const QString list = items.join(QStringLiteral(", "));
+        if (on.isEmpty() || chance(30)) {
+            QString sql = QStringLiteral("SELECT count(*) AS c FROM %1").arg(list);
+            return on.isEmpty() ? sql : sql + QStringLiteral(" WHERE ") + on.join(QStringLiteral(" AND "));
+        }
+        const QRegularExpression eq(QStringLiteral("^(.*) = (.*)$"));
+        const auto each = [&](const char* name, const auto& spell) {
+            form(name);
+            for (QString& arm : on) {
+                const QRegularExpressionMatch m = eq.match(arm);
+                if (m.hasMatch() && !arm.contains(QStringLiteral("EXISTS"))) arm = spell(m.captured(1), m.captured(2));
+            }
+        };
+        const QString where = QStringLiteral("SELECT count(*) AS c FROM %1 WHERE %2");
+        switch (pick(9)) {
+        case 0:
+            each("keys-not", [](const QString& l, const QString& r) { return QStringLiteral("NOT (%1 <> %2)").arg(l, r); });
+            break;
+        case 1:
+            each("keys-or-folded", [this](const QString& l, const QString& r) {
+                return QStringLiteral("(%1 = %2 OR %3 = 0)").arg(l, r, chance(50) ? QStringLiteral("1") : QStringLiteral("CAST(%1 AS int8)").arg(sent(QStringLiteral("1"))));
+            });
+            break;
+        case 2:
+            each("keys-true", [this](const QString& l, const QString& r) {
+                return chance(50) ? QStringLiteral("(%1 = %2) = (1 = 1)").arg(l, r)
+                                  : QStringLiteral("CASE WHEN 1 = 1 THEN %1 = %2 ELSE 1 = 0 END").arg(l, r);
+            });
+            break;
+        case 3:
+            each("keys-not-or", [](const QString& l, const QString& r) { return QStringLiteral("NOT (%1 <> %2 OR 1 = 0)").arg(l, r); });
+            break;
+        case 4: {
+            form("keys-or-common");
+            const QString all = on.join(QStringLiteral(" AND "));
+            return where.arg(list, QStringLiteral("(%1 AND k0.ID = 1) OR (%1 AND k0.ID = 2)").arg(all));
+        }
+        case 5: {
+            form("keys-having");
+            QStringList group;
+            for (int i = 0; i < items.size(); ++i) {
+                group << QStringLiteral("k%1.ID").arg(i);
+                for (const QString& c : t.columns) group << QStringLiteral("k%1.%2").arg(i).arg(c);
+            }
+            return QStringLiteral("SELECT count(*) AS c FROM %1 GROUP BY %2 HAVING %3")
+                .arg(list, group.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
+        }
+        default: {
+            // Every copy's columns as outputs s.k<i>_<column>, the keys between them.
+            QStringList outputs;
+            for (int i = 0; i < items.size(); ++i) {
+                outputs << QStringLiteral("k%1.ID AS k%1_ID").arg(i);
+                for (const QString& c : t.columns) outputs << QStringLiteral("k%1.%2 AS k%1_%2").arg(i).arg(c);
+            }
+            QString keys = on.join(QStringLiteral(" AND "));
+            if (keys.contains(QStringLiteral("EXISTS"))) return where.arg(list, keys);
+            keys.replace(QRegularExpression(QStringLiteral("\\bk(\\d+)\\.(\\w+)")), QStringLiteral("s.k\\1_\\2"));
+            const QString sub = QStringLiteral("SELECT %1 FROM %2").arg(outputs.join(QStringLiteral(", ")), list);
+            const int how = pick(4);
+            if (how == 0) {
+                form("keys-with");
+                return QStringLiteral("WITH s AS (%1) SELECT count(*) AS c FROM s WHERE %2").arg(sub, keys);
+            }
+            if (how == 1) {
+                form("keys-unmerged");
+                return QStringLiteral("SELECT count(*) AS c FROM (%1 ORDER BY 1) s WHERE %2").arg(sub, keys);
+            }
+            form("keys-outputs");
+            return QStringLiteral("SELECT count(*) AS c FROM (%1) s WHERE %2").arg(sub, keys);
+        }
+        }
+        return where.arg(list, on.join(QStringLiteral(" AND ")));
     }
 
     // An EXISTS in an EXISTS whose inner EXISTS names the query two levels

@@ -122,6 +122,9 @@ constexpr double kNodeBytes = 1024;
 constexpr double kJoinSearch[] = {0, 0, 1.0, 1.0, 1.25, 3.2, 7, 18, 52, 155, 467, 1415, 8};  // MiB, by relations
 constexpr int kCollapseLimit = 8;  // from_collapse_limit, join_collapse_limit (PostgreSQL's default)
 constexpr int kMaxJoinKeys = 8;
+// The columns the count of join keys may read through sub-selects' outputs
+// (a statement's columns read again for each layer under them), some 0.2 s.
+constexpr qint64 kMaxKeyWork = 1 << 17;
 constexpr double kMaxHeld = 512 * kMiB;
 // PostgreSQL folds the values sent into the plan made for them, a constant
 // for every copy of the part that names one, and keeps some three copies of
@@ -682,23 +685,187 @@ private:
             });
         return any;
     }
-    // The equalities among the arms that name two items of those given or
-    // more (the join keys of a join problem; a star's item -1 counts as
-    // two). own: those naming two of these are counted already.
-    int keysAmong(const QVector<const PgQuery__Node*>& arms, const QSet<int>& among, const QSet<int>* own = nullptr) const {
-        int keys = 0;
-        for (const PgQuery__Node* arm : arms) {
-            if (!isOperator(arm, "=")) continue;
-            QSet<int> items;
-            names(arm, among, &items);
-            const bool joins = items.size() >= 2 || items.contains(-1);
-            if (joins && own) {
-                QSet<int> mine;
-                names(arm, *own, &mine);
-                if (mine.size() >= 2 || mine.contains(-1)) continue;
-            }
-            if (joins) ++keys;
+    // A sub-select or WITH query named in FROM: the items of its query's
+    // levels, and of theirs, and the SELECT the planner merges.
+    struct Derived {
+        QSet<int> under, all;
+        const void* simple = nullptr;
+    };
+    QHash<int, Derived> m_derived;  // by FROM item
+    QSet<int> leafItems(const PgQuery__SelectStmt* s) const {
+        if (!s) return {};
+        if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE) return leafItems(s->larg) + leafItems(s->rarg);
+        return m_parts.value(&s->base).items;
+    }
+    template <class Visit>
+    void eachColumnRef(const ProtobufCMessage* m, Visit&& visit) const {
+        if (!m) return;
+        if (m->descriptor == &pg_query__column_ref__descriptor) {
+            const auto* c = reinterpret_cast<const PgQuery__ColumnRef*>(m);
+            if (const auto it = m_at.constFind(c); it != m_at.constEnd()) visit(c, *it);
+            return;
         }
+        pgtree::eachField(m, {}, [] { return true; }, [&](const ProtobufCMessage* c) { eachColumnRef(c, visit); });
+    }
+
+    // Where a comparison read among the items given is a join key once the
+    // planner has merged what it merges: 1 between two of them (or of the
+    // items under the one derived item it names, when that one is merged,
+    // and so on down), -1 between two items under one that is not merged
+    // (its query gets it as a clause of its own), 0 nowhere. bases: stored
+    // columns reached through a star, by the item they are read from.
+    int keyAt(const QVector<const ProtobufCMessage*>& parts, const QSet<int>& bases, const QSet<int>& among,
+              bool merged) const {
+        // The columns read so far, all told: past the bound every comparison
+        // is taken as a key (the statement then has too many).
+        if (m_keyWork > kMaxKeyWork) return merged ? 1 : -1;
+        QSet<int> items;
+        QVector<const PgQuery__ColumnRef*> columns;
+        QVector<const ProtobufCMessage*> next;  // what the columns named stand for, among the items under
+        // A column of an item under one of them (a star's output passed on) stays as it is.
+        const auto owners = [&](int item) {
+            bool any = false;
+            for (const int m : among)
+                if (m_derived.value(m).all.contains(item)) {
+                    items.insert(m);
+                    any = true;
+                }
+            return any;
+        };
+        for (const ProtobufCMessage* p : parts)
+            eachColumnRef(p, [&](const PgQuery__ColumnRef* c, const At& a) {
+                ++m_keyWork;
+                if (a.item < 0 || among.contains(a.item)) {
+                    items.insert(a.item);
+                    columns << c;
+                } else if (owners(a.item)) {
+                    next << &c->base;
+                }
+            });
+        for (const int b : bases)
+            if (among.contains(b)) items.insert(b);
+            else owners(b);
+        if (items.contains(-1) || items.size() >= 2) return merged ? 1 : -1;
+        if (items.size() != 1) return 0;
+        const int d = *items.cbegin();
+        const auto it = m_derived.constFind(d);
+        if (it == m_derived.constEnd()) return 0;
+        QSet<int> under;
+        QSet<const void*> seen;
+        for (const PgQuery__ColumnRef* c : columns) {
+            const Source s = sources.value(c);
+            if (s.every) return merged && mergedItem(*it) ? 1 : -1;
+            if (s.item >= 0) under.insert(s.item);
+            for (const PgQuery__Node* m : s.made)
+                if (m && !seen.contains(m)) {
+                    seen.insert(m);
+                    next << &m->base;
+                }
+        }
+        for (const int b : bases)
+            if (it->all.contains(b)) under.insert(b);
+        // Comparisons of the same outputs read the same parts under it.
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        QVector<int> sorted(under.cbegin(), under.cend());
+        std::sort(sorted.begin(), sorted.end());
+        const bool m = merged && mergedItem(*it);
+        QByteArray key(reinterpret_cast<const char*>(next.constData()), next.size() * qsizetype(sizeof(void*)));
+        key += QByteArray(reinterpret_cast<const char*>(sorted.constData()), sorted.size() * qsizetype(sizeof(int)));
+        key += QByteArray::number(d) + (m ? "m" : "n");
+        if (const auto known = m_keyMemo.constFind(key); known != m_keyMemo.constEnd()) return *known;
+        const int at = keyAt(next, under, it->under, m);
+        m_keyMemo.insert(key, at);
+        return at;
+    }
+    mutable QHash<QByteArray, int> m_keyMemo;  // keyAt below a derived item, by what it read
+    mutable qint64 m_keyWork = 0;
+    bool mergedItem(const Derived& d) const { return d.simple && m_merged.contains(d.simple); }
+
+    // The comparisons PostgreSQL may make a join key of a clause: `=`, and
+    // `<>` under a NOT, anywhere in the clause's ANDs and ORs
+    // (canonicalize_qual pulls a part common to every arm of an OR out of
+    // it; eval_const_expressions drops an arm that folds to a constant,
+    // makes NOT (a <> b) a = b, b = true b and a CASE whose condition folds
+    // its result, and a value sent folds in a plan made for it); any of
+    // them inside another expression; through a sub-select's or WITH
+    // query's output, what makes it (pull-up puts it in the clause). Not
+    // inside a sub-select, a level of its own. sign: 1 as written, 2
+    // negated, 3 either.
+    // own: at the clause's own level, the items whose keys are counted already.
+    template <class Visit>
+    void comparisons(const PgQuery__Node* n, int sign, const QSet<int>& among, bool merged, bool counted,
+                     const QSet<int>* own, QSet<QPair<const void*, int>>* seen, Visit&& visit) const {
+        if (!n || n->node_case == PG_QUERY__NODE__NODE_SUB_LINK) return;
+        const int state = sign | (merged ? 4 : 0) | (counted ? 8 : 0);
+        if (seen->contains({n, state})) return;
+        seen->insert({n, state});
+        const auto inner = [&](const PgQuery__Node* c, int s) { comparisons(c, s, among, merged, counted, own, seen, visit); };
+        switch (n->node_case) {
+        case PG_QUERY__NODE__NODE_BOOL_EXPR: {
+            const PgQuery__BoolExpr* b = n->bool_expr;
+            const int s = b->boolop == PG_QUERY__BOOL_EXPR_TYPE__NOT_EXPR ? (sign == 1 ? 2 : sign == 2 ? 1 : 3) : sign;
+            for (size_t i = 0; i < b->n_args; ++i) inner(b->args[i], s);
+            return;
+        }
+        case PG_QUERY__NODE__NODE_A_EXPR:
+            if ((isOperator(n, "=") && (sign & 1)) || (isOperator(n, "<>") && (sign & 2)))
+                visit(n, among, merged, counted || (own && keyAt({&n->base}, {}, *own, true) != 0));
+            inner(n->a_expr->lexpr, 3);
+            inner(n->a_expr->rexpr, 3);
+            return;
+        case PG_QUERY__NODE__NODE_COLUMN_REF: {
+            const auto at = m_at.constFind(n->column_ref);
+            if (at == m_at.constEnd()) return;
+            const auto d = m_derived.constFind(at->item);
+            if (d == m_derived.constEnd()) return;
+            // Of an item among them, or passed on through a star from one under them.
+            int owner = among.contains(at->item) ? at->item : -1;
+            for (auto m = among.cbegin(); owner < 0 && m != among.cend(); ++m)
+                if (m_derived.value(*m).all.contains(at->item)) owner = *m;
+            if (owner < 0) return;
+            const Source s = sources.value(n->column_ref);
+            const bool m = merged && mergedItem(*d) && mergedItem(m_derived.value(owner));
+            const bool c = counted || (own && own->contains(owner));
+            const std::vector<Source> all = s.every ? s.columns : std::vector<Source>{s};
+            for (const Source& one : all)
+                for (const PgQuery__Node* made : one.made) comparisons(made, sign, d->under, m, c, nullptr, seen, visit);
+            return;
+        }
+        default: eachNode(&n->base, [&](const PgQuery__Node* c) { inner(c, 3); });
+        }
+    }
+    // The nodes a message holds, through the messages between.
+    template <class Visit>
+    static void eachNode(const ProtobufCMessage* m, Visit&& visit) {
+        pgtree::eachField(m, {}, [] { return true; }, [&](const ProtobufCMessage* c) {
+            if (!c) return;
+            if (c->descriptor == &pg_query__node__descriptor) visit(reinterpret_cast<const PgQuery__Node*>(c));
+            else eachNode(c, visit);
+        });
+    }
+
+    // The join keys among the arms between items of those given (a star's
+    // item -1 counts as two). own: those between two of these (or under
+    // one of them) are counted already. A key that only a sub-select's own
+    // join problem gets, one the planner does not merge, is refused.
+    int keysAmong(const QVector<const PgQuery__Node*>& arms, const QSet<int>& among, const QSet<int>* own = nullptr) {
+        int keys = 0;
+        QSet<QPair<const void*, int>> seen;
+        QSet<const void*> found;
+        for (const PgQuery__Node* arm : arms)
+            comparisons(arm, 1, among, true, false, own, &seen,
+                        [&](const PgQuery__Node* eq, const QSet<int>& in, bool merged, bool counted) {
+                            if (found.contains(eq)) return;
+                            const int at = keyAt({&eq->base}, {}, in, merged);
+                            if (at < 0) {
+                                refuse(QStringLiteral("语句中有不支持的写法（子查询之外比较其中两个表的列）"));
+                                return;
+                            }
+                            if (!at || counted) return;
+                            found.insert(eq);
+                            ++keys;
+                        });
         return keys;
     }
     static QVector<const PgQuery__Node*> armsOf(const PgQuery__Node* where, const QVector<const PgQuery__Node*>& on) {
@@ -1009,6 +1176,8 @@ private:
         double branches = 0;      // a UNION ALL: the branches its clauses are copied into
         int members = 1;          // the relations it brings to its level's join problem
         const void* simple = nullptr;  // a sub-select (or WITH query) merged into the level: its SELECT
+        bool derived = false;     // a sub-select or a (not recursive) WITH query
+        QSet<int> under;          // then: the items of its query's levels
     };
     // One level of a query: its FROM items, and its own output columns
     // (which its ORDER BY, GROUP BY and DISTINCT ON may name).
@@ -1025,6 +1194,8 @@ private:
         double branches = 0;
         int members = 1;
         const void* simple = nullptr;
+        bool derived = false;
+        QSet<int> under;
     };
     QVector<Level> m_levels;  // the levels around the part walked, innermost last
     static QSet<int> itemIds(const Level& level) {
@@ -1152,6 +1323,15 @@ private:
     // A FROM item of the statement, for its clauses and join problem.
     void numberItem(const PgQuery__Node* entry, Item* item) {
         item->id = ++m_items;
+        for (Source& c : item->made)
+            if (!c.every && !c.self && c.made.isEmpty() && c.item < 0) c.item = item->id;
+        if (item->derived) {
+            Derived& d = m_derived[item->id];
+            d.simple = item->simple;
+            d.under = item->under;
+            d.all = item->under;
+            for (const int u : item->under) d.all += m_derived.value(u).all;
+        }
         if (item->branches > 0) m_branches.insert(item->id, item->branches);
         if (item->simple) m_entrySimple.insert(entry, item->simple);
     }
@@ -1173,6 +1353,8 @@ private:
             // Inlined where it is named (taken as once, or NOT MATERIALIZED).
             item->branches = cte->branches;
             item->simple = cte->simple;
+            item->derived = cte->derived;
+            item->under = cte->under;
         } else if (plain && shopSchema().tables.contains(QByteArray(r->relname))) {
             item->columns = shopSchema().columns.value(QByteArray(r->relname));
             item->made = shopSchema().kinds.value(QByteArray(r->relname));
@@ -1223,6 +1405,8 @@ private:
             item.columns = select(r->subquery->select_stmt, &item.made);
             item.branches = appended(r->subquery->select_stmt);
             item.simple = simple(r->subquery->select_stmt) ? r->subquery->select_stmt : nullptr;
+            item.derived = true;
+            item.under = leafItems(r->subquery->select_stmt);
             numberItem(n, &item);
             if (r->alias) {
                 item.name = r->alias->aliasname;
@@ -1453,7 +1637,9 @@ private:
                     const Level& own = m_levels.last();
                     recordParts(&s->base, itemIds(own), s->where_clause, own.on, s->from_clause, s->n_from_clause);
                     shape = fromShape(s->from_clause, s->n_from_clause, 0, &s->base);
-                    shape.keys += keysAmong(armsOf(s->where_clause, own.on), m_parts.value(&s->base).items);
+                    QVector<const PgQuery__Node*> arms = armsOf(s->where_clause, own.on);
+                    andArms(s->having_clause, &arms);  // moved into WHERE when it has no aggregate
+                    shape.keys += keysAmong(arms, m_parts.value(&s->base).items);
                 }
                 levelNodes(s, &shape);
                 minMaxPlans(s, depth, &shape);
@@ -1506,7 +1692,7 @@ private:
                 m_ctes[first + int(i)].made = made;
             } else {
                 const PgQuery__SelectStmt* q = cte->ctequery->select_stmt;
-                m_ctes << Cte{QByteArray(cte->ctename), columns, made, appended(q), 1, simple(q) ? q : nullptr};
+                m_ctes << Cte{QByteArray(cte->ctename), columns, made, appended(q), 1, simple(q) ? q : nullptr, true, leafItems(q)};
             }
         }
     }

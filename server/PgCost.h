@@ -44,6 +44,7 @@ struct Source {
     QVector<const PgQuery__Node*> made;
     bool every = false;  // a star: each of columns is taken, as a column of its own
     bool self = false;   // a recursive WITH query's own column, within it
+    int item = -1;       // a stored column: the FROM item of the check's walk it is read from
     std::vector<Source> columns;  // a star: what each column behind it stands for
 };
 using Sources = QHash<const PgQuery__ColumnRef*, Source>;

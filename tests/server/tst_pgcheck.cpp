@@ -1217,6 +1217,7 @@ private slots:
             << "" << 2 << 0.0;
         QTest::newRow("an EXISTS whose JOIN names the level out: a sub-plan")
             << "SELECT count(*) FROM {O} a WHERE EXISTS (SELECT 1 FROM {O} b JOIN {O} c ON c.ID = a.ID WHERE b.ID = a.ID)" << "" << 0 << 1.0;
+
     }
     void joinKeysCounted() {
         QFETCH(QString, sql);
@@ -1248,6 +1249,75 @@ private slots:
         QCOMPARE(guard.ended(), 0);
         QVERIFY2(guard.largestGrowth() < qint64(r->held), qPrintable(QStringLiteral("%1 of %2").arg(guard.largestGrowth()).arg(r->held)));
         qInfo("%s: %.1f MB of %.1f MB", QTest::currentDataTag(), guard.largestGrowth() / 1048576.0, r->held / 1048576.0);
+    }
+
+    // The keys PostgreSQL makes before it plans, however they are spelled:
+    // n equalities between two copies in each spelling, counted (or the
+    // statement refused) as written with =.
+    void joinKeysRespelled_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("keys");
+        const QString keys = QStringLiteral("语句过于复杂（一个联接中表之间的等式超过 8 个）");
+        const QStringList columns = {"I_YWBH", "C_YWLB", "C_GDLB", "C_CLQK", "C_CLSM", "I_KHBH", "C_KHXM", "C_KHLB", "I_KHDH"};
+        const auto spelled = [&columns](const QString& form, int n) {
+            QStringList arms;
+            for (int j = 0; j < n; ++j) arms << form.arg(QStringLiteral("a0.") + columns.at(j), QStringLiteral("a1.") + columns.at(j));
+            return arms;
+        };
+        // counted: what one equality so spelled counts.
+        const auto both = [&](const QString& name, const QString& form, const QString& where, int counted = 1) {
+            QTest::newRow(qPrintable(name + ", 9")) << where.arg(spelled(form, 9).join(QStringLiteral(" AND "))) << keys << 0;
+            QTest::newRow(qPrintable(name + ", 1")) << where.arg(spelled(form, 1).join(QStringLiteral(" AND "))) << "" << counted;
+        };
+        const QString two = QStringLiteral("SELECT count(*) FROM {O} a0, {O} a1 WHERE %1");
+        both(QStringLiteral("NOT of <>"), QStringLiteral("NOT (%1 <> %2)"), two);
+        both(QStringLiteral("OR with an arm that folds"), QStringLiteral("(%1 = %2 OR 1 = 0)"), two);
+        both(QStringLiteral("OR with an arm of a value sent"), QStringLiteral("(%1 = %2 OR CAST(? AS int8) = 0)"), two);
+        both(QStringLiteral("unequal to false"), QStringLiteral("(%1 = %2) <> (1 = 0)"), two);
+        both(QStringLiteral("NOT of an OR of <>"), QStringLiteral("NOT (%1 <> %2 OR 1 = 0)"), two);
+        both(QStringLiteral("a CASE whose condition folds"), QStringLiteral("CASE WHEN 1 = 1 THEN %1 = %2 ELSE 1 = 0 END"), two);
+        // Counted in each arm.
+        both(QStringLiteral("common to every arm of an OR"), QStringLiteral("%1 = %2"),
+             QStringLiteral("SELECT count(*) FROM {O} a0, {O} a1 WHERE (%1 AND a0.ID = 1) OR (%1 AND a0.ID = 2)"), 2);
+        both(QStringLiteral("HAVING with no aggregate"), QStringLiteral("%1 = %2"),
+             QStringLiteral("SELECT a0.I_YWBH, a0.C_YWLB, a1.I_YWBH, a1.C_YWLB FROM {O} a0, {O} a1 "
+                            "GROUP BY a0.I_YWBH, a0.C_YWLB, a0.C_GDLB, a0.C_CLQK, a0.C_CLSM, a0.I_KHBH, a0.C_KHXM, a0.C_KHLB, a0.I_KHDH, "
+                            "a1.I_YWBH, a1.C_YWLB, a1.C_GDLB, a1.C_CLQK, a1.C_CLSM, a1.I_KHBH, a1.C_KHXM, a1.C_KHLB, a1.I_KHDH HAVING %1"));
+        QStringList outputs;
+        for (int j = 0; j < 9; ++j) outputs << QStringLiteral("a0.%1 AS x%2, a1.%1 AS y%2").arg(columns.at(j)).arg(j);
+        const QString copies = QStringLiteral(" FROM {O} a0, {O} a1");
+        const auto outputsEqual = [](int n, const QString& item) {
+            QStringList arms;
+            for (int j = 0; j < n; ++j) arms << QStringLiteral("%1.x%2 = %1.y%2").arg(item).arg(j);
+            return arms.join(QStringLiteral(" AND "));
+        };
+        for (const int n : {9, 1}) {
+            const QString sub = "SELECT " + outputs.join(QStringLiteral(", ")) + copies;
+            QTest::newRow(qPrintable(QStringLiteral("a FROM sub-select's outputs, %1").arg(n)))
+                << "SELECT count(*) FROM (" + sub + ") s WHERE " + outputsEqual(n, QStringLiteral("s")) << (n > 8 ? keys : QString())
+                << (n > 8 ? 0 : n);
+            QTest::newRow(qPrintable(QStringLiteral("a WITH query named once, %1").arg(n)))
+                << "WITH w AS (" + sub + ") SELECT count(*) FROM w WHERE " + outputsEqual(n, QStringLiteral("w")) << (n > 8 ? keys : QString())
+                << (n > 8 ? 0 : n);
+            QTest::newRow(qPrintable(QStringLiteral("a FROM sub-select's outputs through another, %1").arg(n)))
+                << "SELECT count(*) FROM (SELECT * FROM (" + sub + ") s) t WHERE " + outputsEqual(n, QStringLiteral("t"))
+                << (n > 8 ? keys : QString()) << (n > 8 ? 0 : n);
+        }
+        QTest::newRow("a FROM sub-select's output made of an equality")
+            << "SELECT count(*) FROM (SELECT a0.I_YWBH = a1.I_YWBH AS e" + copies + ") s WHERE s.e" << "" << 1;
+        QTest::newRow("outputs of a sub-select that is not merged")
+            << "SELECT count(*) FROM (SELECT " + outputs.join(QStringLiteral(", ")) + copies + " ORDER BY 1) s WHERE s.x0 = s.y0"
+            << QStringLiteral("语句中有不支持的写法（子查询之外比较其中两个表的列）") << 0;
+        QTest::newRow("a <> as written is no key") << two.arg(QStringLiteral("a0.I_YWBH <> a1.I_YWBH")) << "" << 0;
+    }
+    void joinKeysRespelled() {
+        QFETCH(QString, sql);
+        QFETCH(QString, refused);
+        QFETCH(int, keys);
+        const auto c = pgcheck::check(tables(sql));
+        QCOMPARE(c->refusal, refused);
+        if (refused.isEmpty()) QCOMPARE(c->joinKeys, keys);
     }
 
     // A row's work and memory count each copy PostgreSQL evaluates, as
