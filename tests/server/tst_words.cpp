@@ -8,11 +8,14 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerMethodsUnit1.h"
+#include "server/WriteTurns.h"
 #include "support/DbFixture.h"
 #include "support/Loopback.h"
 #include "support/RawClient.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -23,6 +26,8 @@ using namespace wire;
 namespace {
 
 const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
+// The write turn's advisory lock on PostgreSQL.
+constexpr qint64 kPgTurn = 0x5156574954;
 
 // The Part's own words for an apply's rows, which the client knows.
 const QStringList kPartWords = {QStringLiteral("Record not found or changed by another user"),
@@ -178,12 +183,11 @@ private slots:
                            QStringLiteral("exec UPDATE %1 SET C_ChuLiJieGuo = 'mine' WHERE ID = %2").arg(kLog),
                            QStringLiteral("rollback")}
             << 1 << QString() << true;
-        // Another workstation's bracket holds the write turn past the wait
-        // (the turn's words: h-turn's).
+        // The write turn held past the wait, as no workstation's bracket
+        // can (a writer waits a whole bracket and more).
         QTest::newRow("turn waited for")
-            << QStringList{QStringLiteral("other begin"), QStringLiteral("exec UPDATE %1 SET C_BeiZhu = 'mine'").arg(kLog),
-                           QStringLiteral("other rollback")}
-            << 1 << QString() << false;
+            << QStringList{QStringLiteral("hold"), QStringLiteral("exec UPDATE %1 SET C_BeiZhu = 'mine'").arg(kLog)} << 1
+            << QString() << false;
         // A statement ended while it waits for a lock (an administrator's
         // end of it): the connection's words (h-figure's).
         QTest::newRow("connection ended under a statement")
@@ -202,6 +206,11 @@ private slots:
         QFETCH(QString, told);
         QFETCH(bool, postgresOnly);
         if (postgresOnly && !fx->postgres()) QSKIP("PostgreSQL's own");
+        // A bracket lasts at most 0.1 s where the turn is held: a writer
+        // waits 5.1 s (the limits are read as a connection comes).
+        if (steps.contains(QStringLiteral("hold")))
+            InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("TransactionLimitSeconds"),
+                                         QStringLiteral("0.1"));
         RawClient c(fx->port(), 30);
         QVERIFY(c.ok());
         RawClient other(fx->port(), 30, 60, workstationAddress(7).toIPv4Address());
@@ -209,6 +218,13 @@ private slots:
         QStringList texts;
         QString provider = QStringLiteral("SQL");
         bool opened = false;
+        std::unique_ptr<WriteTurns::Turn> held;
+        QSqlQuery lock(fx->db());
+        const auto letGo = qScopeGuard([&] {
+            held.reset();
+            if (fx->postgres()) lock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgTurn));
+            InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("TransactionLimitSeconds"), QString());
+        });
         for (QString step : steps) {
             step.replace(QLatin1String("%2"), QString::number(m_row));
             const QString verb = step.section(QLatin1Char(' '), 0, 0);
@@ -219,6 +235,13 @@ private slots:
                 r.serverClass = verb == QLatin1String("class") ? rest : QStringLiteral("tServerMethods1");
                 r.key = verb == QLatin1String("key") ? QByteArray(32, 'f') : InstallSettings::connectionKey();
                 QVERIFY(ask(c, r, &texts));
+                continue;
+            }
+            if (verb == QLatin1String("hold")) {
+                if (fx->postgres())
+                    QVERIFY(lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgTurn)));
+                else
+                    QVERIFY(held = WriteTurns::take(fx->db().databaseName(), QString(), 0));
                 continue;
             }
             if (verb == QLatin1String("direct")) {
