@@ -217,11 +217,11 @@ struct Groups {
 // fails the statement at a text that is no number at all (or too large for
 // cents).
 struct ReadSql {
-    QString cents;  // the cents of a text counted (a BIGINT)
+    QString sum;  // what a text counted adds: its cents (a BIGINT), or its number (decimalSums)
     QString notRead;  // 1 for a text not counted, else 0
 };
 
-ReadSql readSql(const Summed& a) {
+ReadSql readSql(const Summed& a, bool decimalSums) {
     const QString& x = a.column;
     const QString v = QStringLiteral("CAST(CASE WHEN %1 = '' THEN '0' ELSE %1 END AS NUMERIC)").arg(x);
     // A number with decimals is written as a text cast: PostgreSQL's parser
@@ -242,24 +242,59 @@ ReadSql readSql(const Summed& a) {
                         .arg(f.longest + sign);
     }
     ReadSql r;
-    r.cents = QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(v);
+    // Where the database adds numbers as exact decimals, the numbers are
+    // added as read: their cents would cost PostgreSQL a multiplication,
+    // a rounding and a cast a row. SQLite adds such numbers as doubles.
+    r.sum = decimalSums ? v : QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(v);
     r.notRead = QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' OR %1 = '0.00' THEN 0 %2ELSE 1 END").arg(x, when);
     if (!a.when.isEmpty()) {
-        r.cents = QStringLiteral("CASE WHEN %1 THEN %2 END").arg(a.when, r.cents);
+        r.sum = QStringLiteral("CASE WHEN %1 THEN %2 END").arg(a.when, r.sum);
         r.notRead = QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(a.when, r.notRead);
     }
     return r;
 }
 
+// Whether the database adds the numbers of texts as exact decimals
+// (PostgreSQL's NUMERIC keeps the decimals a number was read with; SQLite
+// makes "1.10" the double 1.1), asked once and remembered: a server keeps
+// its engine.
+enum class Decimals { Unknown, Exact, Doubles };
+Decimals g_decimals = Decimals::Unknown;
+
+bool decimalSums(ClientDataSet* q) {
+    if (g_decimals == Decimals::Unknown) {
+        q->close();
+        q->query(QStringLiteral("SELECT CAST(CAST('1.10' AS NUMERIC) AS TEXT) AS v"));
+        q->first();
+        g_decimals = q->field(0).asString() == QLatin1String("1.10") ? Decimals::Exact : Decimals::Doubles;
+        q->close();
+    }
+    return g_decimals == Decimals::Exact;
+}
+
+// The cents of a sum the database wrote as a decimal ("-1234.5"); false
+// past what cents may hold.
+bool centsOfSum(const QString& text, qint64* cents) {
+    static const QRegularExpression re(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d{1,2}))?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch()) return false;
+    const QString digits = m.captured(2) + m.captured(3).leftJustified(2, QLatin1Char('0'));
+    qint64 v = 0;
+    for (const QChar c : digits)
+        if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, c.unicode() - '0', &v)) return false;
+    *cents = m.captured(1).isEmpty() ? v : -v;
+    return true;
+}
+
 // The database's count of the rows of table meeting where, by the keys:
 // N, then for each amount S (its sum) and B (its texts not read).
 QString fastStatement(const QString& table, const QStringList& keys, const QVector<Summed>& amounts,
-                      const QString& where) {
+                      const QString& where, bool decimalSums) {
     QStringList out = keys;
     out << QStringLiteral("COUNT(*)");
     for (const Summed& a : amounts) {
-        const ReadSql r = readSql(a);
-        out << QStringLiteral("SUM(%1)").arg(r.cents) << QStringLiteral("SUM(%1)").arg(r.notRead);
+        const ReadSql r = readSql(a, decimalSums);
+        out << QStringLiteral("SUM(%1)").arg(r.sum) << QStringLiteral("SUM(%1)").arg(r.notRead);
     }
     QString sql = QStringLiteral("SELECT ") + out.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
@@ -271,9 +306,11 @@ QString fastStatement(const QString& table, const QStringList& keys, const QVect
 // (or the statement failed on one).
 bool fastSums(ClientDataSet* q, const QString& table, const QStringList& keys, const QVector<Summed>& amounts,
               const QString& where, const QVariantList& params, Groups* out) {
+    bool decimals = false;
     try {
+        decimals = decimalSums(q);
         q->close();
-        q->query(fastStatement(table, keys, amounts, where), params);
+        q->query(fastStatement(table, keys, amounts, where, decimals), params);
     } catch (const std::exception&) {
         q->close();
         return false;
@@ -295,7 +332,10 @@ bool fastSums(ClientDataSet* q, const QString& table, const QStringList& keys, c
             const Field f = q->field(base + 1 + 2 * i);
             if (f.isNull()) continue;
             bool ok = false;
-            grp.cents[i] = f.asString().trimmed().toLongLong(&ok);
+            if (decimals)
+                ok = centsOfSum(f.asString(), &grp.cents[i]);
+            else
+                grp.cents[i] = f.asString().trimmed().toLongLong(&ok);
             if (!ok) {
                 q->close();
                 throw Refused(outOfRange(amounts.at(i).name));
