@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -259,17 +260,17 @@ ReadSql readSql(const Summed& a, bool decimalSums) {
 // makes "1.10" the double 1.1), asked once and remembered: a server keeps
 // its engine.
 enum class Decimals { Unknown, Exact, Doubles };
-Decimals g_decimals = Decimals::Unknown;
+std::atomic<Decimals> g_decimals{Decimals::Unknown};
 
 bool decimalSums(ClientDataSet* q) {
-    if (g_decimals == Decimals::Unknown) {
+    if (g_decimals.load() == Decimals::Unknown) {
         q->close();
         q->query(QStringLiteral("SELECT CAST(CAST('1.10' AS NUMERIC) AS TEXT) AS v"));
         q->first();
-        g_decimals = q->field(0).asString() == QLatin1String("1.10") ? Decimals::Exact : Decimals::Doubles;
+        g_decimals.store(q->field(0).asString() == QLatin1String("1.10") ? Decimals::Exact : Decimals::Doubles);
         q->close();
     }
-    return g_decimals == Decimals::Exact;
+    return g_decimals.load() == Decimals::Exact;
 }
 
 // The cents of a sum the database wrote as a decimal ("-1234.5"); false
