@@ -142,7 +142,7 @@ private slots:
         QTest::newRow("begin twice") << QStringList{QStringLiteral("begin"), QStringLiteral("begin"), QStringLiteral("rollback")} << 1
                                      << QString() << false;
         QTest::newRow("commit with none open") << QStringList{QStringLiteral("commit")} << 1 << QString() << false;
-        // Answered as done once the write turn's branch is in (h-turn).
+        // Nothing to undo: answered as done.
         QTest::newRow("rollback with none open") << QStringList{QStringLiteral("rollback")} << 0 << QString() << false;
         QTest::newRow("unknown provider") << QStringList{QStringLiteral("provider NOPE SELECT 1")} << 1 << QString() << false;
         QTest::newRow("unknown server class") << QStringList{QStringLiteral("class tOther")} << 1 << QString() << false;
@@ -189,7 +189,7 @@ private slots:
             << QStringList{QStringLiteral("hold"), QStringLiteral("exec UPDATE %1 SET C_BeiZhu = 'mine'").arg(kLog)} << 1
             << QString() << false;
         // A statement ended while it waits for a lock (an administrator's
-        // end of it): the connection's words (h-figure's).
+        // end of it): the connection's words.
         QTest::newRow("connection ended under a statement")
             << QStringList{QStringLiteral("direct BEGIN"), QStringLiteral("direct LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(kLog),
                            QStringLiteral("waiting SELECT count(*) AS n FROM %1").arg(kLog), QStringLiteral("direct ROLLBACK")}
