@@ -201,22 +201,24 @@ struct Groups {
 };
 
 // What the database counts as an amount, in one SQL expression of the
-// text x that is the same on both engines: a text written as the windows
-// write amounts ("12.50", "12.5", "12", "-0.05", and "" or NULL) is one
-// when the number it reads as, plus 0.001 and written again, is the text
-// with "1", "01" or ".001" after it (after its first character: a sign, a
-// blank or a zero). The 0.001 keeps the decimals written on both engines:
-// SQLite writes a number with as few decimals as it needs ("12.5" for
-// 12.50), PostgreSQL with those it was read with ("1.250"); either way the
-// text ends in the marker only when its decimals were two, one or none.
-// SQLite reads a number from the start of any text ("12元" is 12): written
-// again, it is not the text read. A text of the first form ("12.50") has
-// its number read once for the count and once for the sum, so that the
-// count costs little more than the sum; the length bounds the whole
-// digits. Every other text is counted as not read (SQLite writes at most
-// 15 digits, so amounts of 13 whole digits are read here); PostgreSQL
-// fails the statement at a text that is no number at all (or too large for
-// cents).
+// text x, reading it as storedCents does; every other text is counted as
+// not read, and read here instead.
+//
+// SQLite (its numbers are doubles): a text compares equal to its own
+// number only when all of it reads as a number (the text is given numeric
+// affinity only then), blanks around it allowed, as the kit trims them;
+// then no exponent, at most two decimals (or blanks after them) and at
+// most 13 whole digits, leading zeros aside. Cheap tests of the text as it
+// is: nothing is written again.
+//
+// PostgreSQL: a text written as the windows write amounts ("12.50",
+// "12.5", "12", "-0.05") is one when the number it reads as, plus 0.001
+// and written again, is the text with "1", "01" or ".001" after it (after
+// its first character: a sign, a blank or a zero). The 0.001 keeps the
+// decimals written: PostgreSQL writes a number with those it was read
+// with ("1.250"), so the text ends in the marker only when its decimals
+// were two, one or none; the length bounds the whole digits. PostgreSQL
+// fails the statement at a text that is no number at all.
 struct ReadSql {
     QString sum;  // what a text counted adds: its cents (a BIGINT), or its number (decimalSums)
     QString notRead;  // 1 for a text not counted, else 0
@@ -225,29 +227,36 @@ struct ReadSql {
 ReadSql readSql(const Summed& a, bool decimalSums) {
     const QString& x = a.column;
     const QString v = QStringLiteral("CAST(CASE WHEN %1 = '' THEN '0' ELSE %1 END AS NUMERIC)").arg(x);
-    // A number with decimals is written as a text cast: PostgreSQL's parser
-    // makes a Float of such a literal, which the server's check refuses.
-    const QString marked = QStringLiteral("CAST(ABS(%1) + CAST('0.001' AS NUMERIC) AS TEXT)").arg(v);
     const int whole = int(QString::number(kMaxCents).size()) - 2;
-    // The forms with their marker and their longest text (sign aside).
-    const struct {
-        const char* marker;
-        int longest;
-    } forms[] = {{"1", whole + 3}, {"01", whole + 2}, {".001", whole}};
-    QString when;
-    for (const QString& text : {x, QStringLiteral("SUBSTR(%1, 2)").arg(x)}) {
-        const int sign = text == x ? 0 : 1;
-        for (const auto& f : forms)
-            when += QStringLiteral("WHEN %1 = %2 || '%3' THEN CASE WHEN LENGTH(%4) <= %5 THEN 0 ELSE 1 END ")
-                        .arg(marked, text, QLatin1String(f.marker), x)
-                        .arg(f.longest + sign);
+    QString read;
+    if (!decimalSums) {
+        read = QStringLiteral("WHEN %1 = CAST(%1 AS NUMERIC) AND %1 NOT LIKE '%e%' AND %1 NOT LIKE '%.___%' "
+                              "AND ABS(CAST(%1 AS NUMERIC)) < 1%2 THEN 0 ")
+                   .arg(x, QString(whole, QLatin1Char('0')));
+    } else {
+        // A number with decimals is written as a text cast: PostgreSQL's
+        // parser makes a Float of such a literal, which the server's check
+        // refuses.
+        const QString marked = QStringLiteral("CAST(ABS(%1) + CAST('0.001' AS NUMERIC) AS TEXT)").arg(v);
+        // The forms with their marker and their longest text (sign aside).
+        const struct {
+            const char* marker;
+            int longest;
+        } forms[] = {{"1", whole + 3}, {"01", whole + 2}, {".001", whole}};
+        for (const QString& text : {x, QStringLiteral("SUBSTR(%1, 2)").arg(x)}) {
+            const int sign = text == x ? 0 : 1;
+            for (const auto& f : forms)
+                read += QStringLiteral("WHEN %1 = %2 || '%3' THEN CASE WHEN LENGTH(%4) <= %5 THEN 0 ELSE 1 END ")
+                            .arg(marked, text, QLatin1String(f.marker), x)
+                            .arg(f.longest + sign);
+        }
     }
     ReadSql r;
     // Where the database adds numbers as exact decimals, the numbers are
     // added as read: their cents would cost PostgreSQL a multiplication,
     // a rounding and a cast a row. SQLite adds such numbers as doubles.
     r.sum = decimalSums ? v : QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(v);
-    r.notRead = QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' OR %1 = '0.00' THEN 0 %2ELSE 1 END").arg(x, when);
+    r.notRead = QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' OR %1 = '0.00' THEN 0 %2ELSE 1 END").arg(x, read);
     if (!a.when.isEmpty()) {
         r.sum = QStringLiteral("CASE WHEN %1 THEN %2 END").arg(a.when, r.sum);
         r.notRead = QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(a.when, r.notRead);

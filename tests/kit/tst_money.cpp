@@ -278,7 +278,7 @@ void TestMoney::storedSums_data() {
     QTest::newRow("the marker written") << QStringList{"12.501", "12.5.01"} << "合计金额“12.501”不是有效的金额：最多两位小数" << 0;
     QTest::newRow("no rows") << QStringList{} << "0.00" << 1;
     QTest::newRow("written otherwise, still amounts")
-        << QStringList{"+5", ".5", "5.", " 7 ", "007.10", "12.0", "-0"} << "" << 0;
+        << QStringList{"+5", ".5", "5.", " 7 ", "007.10", "12.0", "-0"} << "" << -1;
     QTest::newRow("12元") << QStringList{"1.00", "12元"} << "合计金额“12元”不是有效的金额" << 0;
     QTest::newRow("5,461 字") << QStringList{"1.00", many} << "合计金额“" + many.left(20) + "…”不是有效的金额" << 0;
     QTest::newRow("1.2.3") << QStringList{"1.2.3"} << "合计金额“1.2.3”不是有效的金额" << 0;
@@ -286,6 +286,7 @@ void TestMoney::storedSums_data() {
     QTest::newRow("three decimals, the last a zero") << QStringList{"1.250"}
                                                      << "合计金额“1.250”不是有效的金额：最多两位小数" << 0;
     QTest::newRow("an exponent") << QStringList{"1e5"} << "合计金额“1e5”不是有效的金额" << 0;
+    QTest::newRow("an exponent of nought, capital") << QStringList{"1E0"} << "合计金额“1E0”不是有效的金额" << 0;
     QTest::newRow("an exponent below one") << QStringList{"5e-1"} << "合计金额“5e-1”不是有效的金额" << 0;
     QTest::newRow("not a number") << QStringList{"NaN"} << "合计金额“NaN”不是有效的金额" << 0;
     QTest::newRow("infinity") << QStringList{"Infinity"} << "合计金额“Infinity”不是有效的金额" << 0;
