@@ -200,67 +200,72 @@ struct Groups {
     }
 };
 
-// What the database counts as an amount, in one SQL expression of the
-// text x, reading it as storedCents does; every other text is counted as
-// not read, and read here instead.
+// What the database counts as an amount, reading each stored text x as
+// storedCents does; a text it does not count is read here instead.
 //
-// SQLite (its numbers are doubles): a text compares equal to its own
-// number only when all of it reads as a number (the text is given numeric
-// affinity only then), blanks around it allowed, as the kit trims them;
-// then no exponent, at most two decimals (or blanks after them) and at
-// most 13 whole digits, leading zeros aside. Cheap tests of the text as it
-// is: nothing is written again.
+// SQLite (its numbers are doubles): a text compares as a number only when
+// all of it reads as one (it is given numeric affinity only then), blanks
+// around it allowed, as the kit trims them; so a text between the largest
+// amounts either way, with no exponent and at most two decimals (blanks
+// after them are left to the kit) is an amount, its cents the number times
+// 100, rounded. Any other text adds 0.5: SUM is an integer only while every
+// value it added was one, and SQLite adds each row once for the sum and its
+// type, as the same aggregate.
 //
 // PostgreSQL: a text written as the windows write amounts ("12.50",
 // "12.5", "12", "-0.05") is one when the number it reads as, plus 0.001
 // and written again, is the text with "1", "01" or ".001" after it (after
 // its first character: a sign, a blank or a zero). The 0.001 keeps the
-// decimals written: PostgreSQL writes a number with those it was read
-// with ("1.250"), so the text ends in the marker only when its decimals
-// were two, one or none; the length bounds the whole digits. PostgreSQL
-// fails the statement at a text that is no number at all.
+// decimals written: PostgreSQL writes a number with those it was read with
+// ("1.250"), so the text ends in the marker only when its decimals were
+// two, one or none; the length bounds the whole digits. PostgreSQL fails
+// the statement at a text that is no number at all. Its numbers are added
+// as read, exact decimals: their cents would cost a multiplication, a
+// rounding and a cast a row.
 struct ReadSql {
-    QString sum;  // what a text counted adds: its cents (a BIGINT), or its number (decimalSums)
-    QString notRead;  // 1 for a text not counted, else 0
+    QString sum;      // the sum: cents (SQLite), or the numbers as read (PostgreSQL)
+    QString notRead;  // above 0 when a text was not counted
 };
 
 ReadSql readSql(const Summed& a, bool decimalSums) {
     const QString& x = a.column;
-    const QString v = QStringLiteral("CAST(CASE WHEN %1 = '' THEN '0' ELSE %1 END AS NUMERIC)").arg(x);
-    const int whole = int(QString::number(kMaxCents).size()) - 2;
-    QString read;
-    if (!decimalSums) {
-        read = QStringLiteral("WHEN %1 = CAST(%1 AS NUMERIC) AND %1 NOT LIKE '%e%' AND %1 NOT LIKE '%.___%' "
-                              "AND ABS(CAST(%1 AS NUMERIC)) < 1%2 THEN 0 ")
-                   .arg(x, QString(whole, QLatin1Char('0')));
-    } else {
-        // A number with decimals is written as a text cast: PostgreSQL's
-        // parser makes a Float of such a literal, which the server's check
-        // refuses.
-        const QString marked = QStringLiteral("CAST(ABS(%1) + CAST('0.001' AS NUMERIC) AS TEXT)").arg(v);
-        // The forms with their marker and their longest text (sign aside).
-        const struct {
-            const char* marker;
-            int longest;
-        } forms[] = {{"1", whole + 3}, {"01", whole + 2}, {".001", whole}};
-        for (const QString& text : {x, QStringLiteral("SUBSTR(%1, 2)").arg(x)}) {
-            const int sign = text == x ? 0 : 1;
-            for (const auto& f : forms)
-                read += QStringLiteral("WHEN %1 = %2 || '%3' THEN CASE WHEN LENGTH(%4) <= %5 THEN 0 ELSE 1 END ")
-                            .arg(marked, text, QLatin1String(f.marker), x)
-                            .arg(f.longest + sign);
-        }
-    }
+    const QString largest = format(kMaxCents);
+    const auto when = [&a](const QString& e, const QString& otherwise = QString()) {
+        return a.when.isEmpty() ? e : QStringLiteral("CASE WHEN %1 THEN %2%3 END").arg(a.when, e, otherwise);
+    };
     ReadSql r;
-    // Where the database adds numbers as exact decimals, the numbers are
-    // added as read: their cents would cost PostgreSQL a multiplication,
-    // a rounding and a cast a row. SQLite adds such numbers as doubles.
-    r.sum = decimalSums ? v : QStringLiteral("CAST(ROUND(%1 * 100) AS BIGINT)").arg(v);
-    r.notRead = QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' OR %1 = '0.00' THEN 0 %2ELSE 1 END").arg(x, read);
-    if (!a.when.isEmpty()) {
-        r.sum = QStringLiteral("CASE WHEN %1 THEN %2 END").arg(a.when, r.sum);
-        r.notRead = QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(a.when, r.notRead);
+    if (!decimalSums) {
+        const QString cents =
+            QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' THEN 0 WHEN %1 BETWEEN CAST('-%2' AS NUMERIC) AND CAST('%2' AS NUMERIC) "
+                           "AND %1 NOT LIKE '%e%' AND %1 NOT LIKE '%.___%' "
+                           "THEN CAST(ROUND(CAST(%1 AS NUMERIC) * 100) AS BIGINT) ELSE 0.5 END")
+                .arg(x, largest);
+        r.sum = QStringLiteral("SUM(%1)").arg(when(cents));
+        r.notRead = QStringLiteral("CASE WHEN typeof(%1) = 'real' THEN 1 ELSE 0 END").arg(r.sum);
+        return r;
     }
+    const QString v = QStringLiteral("CAST(CASE WHEN %1 = '' THEN '0' ELSE %1 END AS NUMERIC)").arg(x);
+    // A number with decimals is written as a text cast: PostgreSQL's parser
+    // makes a Float of such a literal, which the server's check refuses.
+    const QString marked = QStringLiteral("CAST(ABS(%1) + CAST('0.001' AS NUMERIC) AS TEXT)").arg(v);
+    const int whole = int(QString::number(kMaxCents).size()) - 2;
+    // The forms with their marker and their longest text (sign aside).
+    const struct {
+        const char* marker;
+        int longest;
+    } forms[] = {{"1", whole + 3}, {"01", whole + 2}, {".001", whole}};
+    QString read;
+    for (const QString& text : {x, QStringLiteral("SUBSTR(%1, 2)").arg(x)}) {
+        const int sign = text == x ? 0 : 1;
+        for (const auto& f : forms)
+            read += QStringLiteral("WHEN %1 = %2 || '%3' THEN CASE WHEN LENGTH(%4) <= %5 THEN 0 ELSE 1 END ")
+                        .arg(marked, text, QLatin1String(f.marker), x)
+                        .arg(f.longest + sign);
+    }
+    r.sum = QStringLiteral("SUM(%1)").arg(when(v));
+    r.notRead = QStringLiteral("SUM(%1)").arg(
+        when(QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' OR %1 = '0.00' THEN 0 %2ELSE 1 END").arg(x, read),
+             QStringLiteral(" ELSE 0")));
     return r;
 }
 
@@ -304,7 +309,7 @@ QString fastStatement(const QString& table, const QStringList& keys, const QVect
     out << QStringLiteral("COUNT(*)");
     for (const Summed& a : amounts) {
         const ReadSql r = readSql(a, decimalSums);
-        out << QStringLiteral("SUM(%1)").arg(r.sum) << QStringLiteral("SUM(%1)").arg(r.notRead);
+        out << r.sum << r.notRead;
     }
     QString sql = QStringLiteral("SELECT ") + out.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table;
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
