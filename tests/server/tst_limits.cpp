@@ -896,10 +896,11 @@ private slots:
         });
         QVERIFY(turnHeld());
         // PostgreSQL: the turn goes on while the database still runs what
-        // the server gave up.
+        // the server gave up (that statement, by its pattern: the turns' and
+        // the other bracket's statements come and go meanwhile).
         int stillRunning = -1;
         const QString otherError = otherBracket([&] {
-            if (storedChars && fx->postgres()) stillRunning = fx->serverStatementsRunning();
+            if (storedChars && fx->postgres()) stillRunning = fx->serverStatementsRunning(pattern);
         });
         first.join();
         QCOMPARE(otherError, QString());

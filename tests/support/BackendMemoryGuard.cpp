@@ -33,8 +33,9 @@ BackendMemoryGuard::BackendMemoryGuard(const QString& database, qint64 limit) : 
     std::promise<void> started;
     m_thread = std::thread([this, conninfo, database, &started] {
         const QByteArray name = database.toUtf8();
-        const char* keys[] = {"dbname", "dbname", nullptr};
-        const char* values[] = {conninfo.constData(), name.constData(), nullptr};
+        // Named, so that it is not counted as one of the server's.
+        const char* keys[] = {"dbname", "dbname", "application_name", nullptr};
+        const char* values[] = {conninfo.constData(), name.constData(), "qv-test-guard", nullptr};
         PGconn* c = PQconnectdbParams(keys, values, 1);
         // Its own process is a sure one to read.
         if (PQstatus(c) == CONNECTION_OK) m_watching = ownMemory(PQbackendPID(c)) >= 0;

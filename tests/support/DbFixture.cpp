@@ -132,12 +132,16 @@ int DbFixture::endWaitingServerStatements() {
         .toInt();
 }
 
-int DbFixture::serverStatementsRunning() {
+int DbFixture::serverStatementsRunning(const QString& textHas) {
     if (!m_pg) return 0;
-    // As the login: only it sees what its own connections run.
-    return asLogin(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                  "AND usename = current_user AND pid <> pg_backend_pid() AND state = 'active'"))
-        .toInt();
+    // As the login: only it sees what its own connections run. The tests'
+    // own watchers connect as the login too, under names of their own.
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                 "AND usename = current_user AND pid <> pg_backend_pid() AND state = 'active' "
+                                 "AND application_name NOT LIKE 'qv-test%'");
+    if (!textHas.isEmpty())
+        sql += QStringLiteral(" AND strpos(lower(query), lower('%1')) > 0").arg(QString(textHas).replace(QLatin1Char('\''), QStringLiteral("''")));
+    return asLogin(sql).toInt();
 }
 
 QVariant DbFixture::asLogin(const QString& sql) {

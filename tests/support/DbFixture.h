@@ -61,8 +61,10 @@ public:
     // lock, as an administrator ends a runaway statement, and waits until
     // they have ended; returns how many.
     int endWaitingServerStatements();
-    // PostgreSQL: the statements the server's connections are running now.
-    int serverStatementsRunning();
+    // PostgreSQL: the statements the server's connections are running now
+    // (those whose text has textHas, in any case; the driver sends a
+    // statement's values in its text).
+    int serverStatementsRunning(const QString& textHas = QString());
     // Runs a statement directly; fails the test on error.
     void exec(const QString& sql, const QVariantList& params = {});
     // First column of the first row of a query, or an invalid variant.
