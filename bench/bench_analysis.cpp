@@ -83,7 +83,9 @@ QList<qint64> fill() {
             if (!db.commit()) die(sqlErrorText(db.lastError()));
         }
     }
-    if (g_fx->postgres()) QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
+    // As a shop's ledger stands: vacuumed, not in the autovacuum that a
+    // fresh million rows would start under the timed runs.
+    if (g_fx->postgres() && !QSqlQuery(db).exec(QStringLiteral("VACUUM ANALYZE"))) die(QStringLiteral("VACUUM failed"));
     std::fprintf(stderr, "  %d ledger rows added in %.1f s\n", kRows, t0.elapsed() / 1000.0);
     return cats;
 }

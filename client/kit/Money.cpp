@@ -212,26 +212,24 @@ struct Groups {
 // value it added was one, and SQLite adds each row once for the sum and its
 // type, as the same aggregate.
 //
-// PostgreSQL: a text written as the windows write amounts ("12.50",
-// "12.5", "12", "-0.05") is one when the number it reads as, plus 0.001
-// and written again, is the text with "1", "01" or ".001" after it (after
-// its first character: a sign, a blank or a zero). The 0.001 keeps the
-// decimals written: PostgreSQL writes a number with those it was read with
-// ("1.250"), so the text ends in the marker only when its decimals were
-// two, one or none; the length bounds the whole digits. PostgreSQL fails
-// the statement at a text that is no number at all. Its numbers are added
-// as read, exact decimals: their cents would cost a multiplication, a
-// rounding and a cast a row.
+// PostgreSQL (exact decimals, kept with the decimals written): a text is
+// counted when its number written again is the text itself ("12.50",
+// "12.5", "12", "-0.05"; PostgreSQL writes "1.250" as read, so a third
+// decimal shows in the sum) between the largest amounts either way; a text
+// that is no number at all fails the statement. The numbers are added as
+// read (their cents would cost a multiplication, a rounding and a cast a
+// row), and any other text adds 0.001: a sum with three decimals had a text
+// not counted. Each amount is read once a row.
 struct ReadSql {
     QString sum;      // the sum: cents (SQLite), or the numbers as read (PostgreSQL)
-    QString notRead;  // above 0 when a text was not counted
+    QString notRead;  // above 0 when a text was not counted (PostgreSQL: the sum tells)
 };
 
 ReadSql readSql(const Summed& a, bool decimalSums) {
     const QString& x = a.column;
     const QString largest = format(kMaxCents);
-    const auto when = [&a](const QString& e, const QString& otherwise = QString()) {
-        return a.when.isEmpty() ? e : QStringLiteral("CASE WHEN %1 THEN %2%3 END").arg(a.when, e, otherwise);
+    const auto when = [&a](const QString& e) {
+        return a.when.isEmpty() ? e : QStringLiteral("CASE WHEN %1 THEN %2 END").arg(a.when, e);
     };
     ReadSql r;
     if (!decimalSums) {
@@ -244,28 +242,15 @@ ReadSql readSql(const Summed& a, bool decimalSums) {
         r.notRead = QStringLiteral("CASE WHEN typeof(%1) = 'real' THEN 1 ELSE 0 END").arg(r.sum);
         return r;
     }
-    const QString v = QStringLiteral("CAST(CASE WHEN %1 = '' THEN '0' ELSE %1 END AS NUMERIC)").arg(x);
     // A number with decimals is written as a text cast: PostgreSQL's parser
     // makes a Float of such a literal, which the server's check refuses.
-    const QString marked = QStringLiteral("CAST(ABS(%1) + CAST('0.001' AS NUMERIC) AS TEXT)").arg(v);
-    const int whole = int(QString::number(kMaxCents).size()) - 2;
-    // The forms with their marker and their longest text (sign aside).
-    const struct {
-        const char* marker;
-        int longest;
-    } forms[] = {{"1", whole + 3}, {"01", whole + 2}, {".001", whole}};
-    QString read;
-    for (const QString& text : {x, QStringLiteral("SUBSTR(%1, 2)").arg(x)}) {
-        const int sign = text == x ? 0 : 1;
-        for (const auto& f : forms)
-            read += QStringLiteral("WHEN %1 = %2 || '%3' THEN CASE WHEN LENGTH(%4) <= %5 THEN 0 ELSE 1 END ")
-                        .arg(marked, text, QLatin1String(f.marker), x)
-                        .arg(f.longest + sign);
-    }
-    r.sum = QStringLiteral("SUM(%1)").arg(when(v));
-    r.notRead = QStringLiteral("SUM(%1)").arg(
-        when(QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' OR %1 = '0.00' THEN 0 %2ELSE 1 END").arg(x, read),
-             QStringLiteral(" ELSE 0")));
+    const QString number = QStringLiteral("CAST(%1 AS NUMERIC)").arg(x);
+    const QString read = QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' THEN NULL "
+                                        "WHEN CAST(%2 AS TEXT) = %1 AND ABS(%2) <= CAST('%3' AS NUMERIC) THEN %2 "
+                                        "ELSE CAST('0.001' AS NUMERIC) END")
+                             .arg(x, number, largest);
+    r.sum = QStringLiteral("SUM(%1)").arg(when(read));
+    r.notRead = QStringLiteral("0");
     return r;
 }
 
@@ -347,8 +332,15 @@ bool fastSums(ClientDataSet* q, const QString& table, const QStringList& keys, c
             const Field f = q->field(base + 1 + 2 * i);
             if (f.isNull()) continue;
             bool ok = false;
-            if (decimals)
+            if (decimals) {
+                // A third decimal: a text was not counted.
+                static const QRegularExpression notCounted(QStringLiteral("\\.\\d{3,}$"));
+                if (notCounted.match(f.asString().trimmed()).hasMatch()) {
+                    q->close();
+                    return false;
+                }
                 ok = centsOfSum(f.asString(), &grp.cents[i]);
+            }
             else
                 grp.cents[i] = f.asString().trimmed().toLongLong(&ok);
             if (!ok) {
