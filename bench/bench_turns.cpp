@@ -48,14 +48,6 @@ void setLimit(const QString& seconds) {
     InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("TransactionLimitSeconds"), seconds);
 }
 
-std::unique_ptr<WireClient> clientFrom(quint16 port, const QHostAddress& from) {
-    auto c = std::make_unique<WireClient>();
-    c->setHost(QStringLiteral("127.0.0.1"));
-    c->setPort(port);
-    c->setLocalAddress(from);
-    return c;
-}
-
 // The child: a server of its own over the fixture's folder (so the same
 // database) until its input closes.
 int serve(int argc, char** argv, const QString& dir) {

@@ -16,11 +16,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-// The advisory lock key of the write turn on PostgreSQL.
-constexpr qint64 kPgWriteTurnKey = 0x5156574954;
-}  // namespace
-
 // The connection of this process that holds the database's advisory lock
 // for the session whose turn it is: only that session uses it.
 struct WriteTurns::Turn::Shared {
@@ -92,7 +87,7 @@ struct WriteTurns::Turn::Shared {
     // *busy when the wait ran out, else *error.
     bool lock(int timeoutMs, bool* busy, QString* error) {
         const QByteArray wait = "SET lock_timeout = " + QByteArray::number(qMax(1, timeoutMs)) +
-                                "; SELECT pg_advisory_lock(" + QByteArray::number(kPgWriteTurnKey) + ")";
+                                "; SELECT pg_advisory_lock(" + QByteArray::number(WriteTurns::kPgKey) + ")";
         for (int attempt = 0; attempt < 2; ++attempt) {
             if ((!conn || PQstatus(conn) != CONNECTION_OK) && !connect(error)) return false;
             QByteArray state;
@@ -117,7 +112,7 @@ struct WriteTurns::Turn::Shared {
     void unlock() {
         bool freed = false;
         // Closing the connection lets go of the lock as well.
-        if (!conn || !ask("SELECT pg_advisory_unlock(" + QByteArray::number(kPgWriteTurnKey) + ")", &freed, nullptr) ||
+        if (!conn || !ask("SELECT pg_advisory_unlock(" + QByteArray::number(WriteTurns::kPgKey) + ")", &freed, nullptr) ||
             !freed)
             close();
     }

@@ -15,6 +15,8 @@ struct DbSettings;
 
 class WriteTurns {
 public:
+    // The advisory lock key of the write turn on PostgreSQL.
+    static constexpr qint64 kPgKey = 0x5156574954;
     class Turn;
     // Waits for this session's turn on the database file, at most timeoutMs;
     // workstation: the session's client address. nullptr when the wait ran

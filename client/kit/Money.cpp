@@ -287,7 +287,8 @@ bool centsOfSum(const QString& text, qint64* cents) {
 }
 
 // The database's count of the rows of table meeting where, by the keys:
-// N, then for each amount S (its sum) and B (its texts not read).
+// N, then for each amount S (its sum) and B (above 0 when a text was not
+// counted; PostgreSQL: 0, its sum tells).
 QString fastStatement(const QString& table, const QStringList& keys, const QVector<Summed>& amounts,
                       const QString& where, bool decimalSums) {
     QStringList out = keys;

@@ -109,6 +109,15 @@ class TestHistories : public QObject {
     Q_OBJECT
     ClientFixture* fx = nullptr;
 
+    // The refund a void asks for, booked as 退货收入 and confirmed.
+    void bookRefund(TCWGL_ZJSZ* p) {
+        p->ComboBox2DropDown();
+        p->ComboBox2->setCurrentIndex(p->ComboBox2->findText(QStringLiteral("退货收入")));
+        p->ComboBox2Change();
+        fx->dialogs->onQuestion([](const QString&) { return true; });
+        p->SpeedButton1Click();
+    }
+
     void entry(const QString& no, const QString& day, const QString& item, const QString& handler) {
         fx->exec(QStringLiteral("INSERT INTO ") + kHistory +
                      QStringLiteral(" (C_DB, T_FSRQ, C_XMMC, C_GY, M_SRJE, M_ZCJE, C_JSFS, C_JSR, T_CZSJ) "
@@ -505,11 +514,7 @@ void TestHistories::stockInVoid() {
             fx->dialogs->answerQuestions({true});
             p->SpeedButton2Click();
         } else {
-            p->ComboBox2DropDown();
-            p->ComboBox2->setCurrentIndex(p->ComboBox2->findText(QStringLiteral("退货收入")));
-            p->ComboBox2Change();
-            fx->dialogs->onQuestion([](const QString&) { return true; });
-            p->SpeedButton1Click();
+            bookRefund(p);
         }
         return p->result();
     });
@@ -551,11 +556,7 @@ void TestHistories::stockInVoidFromAStoredCount() {
     fx->dialogs->onModal([&](QDialog* d) {
         auto* p = qobject_cast<TCWGL_ZJSZ*>(d);
         if (!p) return int(QDialog::Rejected);
-        p->ComboBox2DropDown();
-        p->ComboBox2->setCurrentIndex(p->ComboBox2->findText(QStringLiteral("退货收入")));
-        p->ComboBox2Change();
-        fx->dialogs->onQuestion([](const QString&) { return true; });
-        p->SpeedButton1Click();
+        bookRefund(p);
         return p->result();
     });
     w->toolButton(QStringLiteral("1"))->click();

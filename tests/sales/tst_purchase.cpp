@@ -93,6 +93,21 @@ class TestPurchase : public QObject {
                      + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) VALUES (?, 'P1', '电机', '12.5', '3', '37.50')"),
                  {number});
     }
+    // A stock row of code in the warehouse, holding count.
+    void addStockRow(const QString& code, const QString& count) {
+        fx->exec(QStringLiteral("INSERT INTO ") + sales::kStock
+                     + QStringLiteral(" (C_CangKuID, I_PinZhongID, C_BianHao, C_MingCheng, M_jinhuoJia, I_KunShuLiang, "
+                                      "T_GengXinRiQi) VALUES (?, '9', ?, '电机', '10', ?, '2026-01-01')"),
+                 {warehouse, code, count});
+    }
+    // The stock-in slip of order number, shown (fromOrder: opened from the
+    // order, as the order list opens it).
+    void openSlip(TXSLB_CPRKKD& slip, const QString& number, bool fromOrder) {
+        slip.Var_GongNeng = QStringLiteral("0");
+        if (fromOrder) slip.Var_YinYong = QStringLiteral("1");
+        slip.Label2->setText(number);
+        slip.show();
+    }
     QString stock(const QString& code) {
         return scalarText(QStringLiteral("SELECT I_KunShuLiang || '|' || M_jinhuoJia FROM ") + sales::kStock
                               + QStringLiteral(" WHERE C_CangKuID = ? AND C_BianHao = ?"),
@@ -335,16 +350,10 @@ void TestPurchase::stockInBooksWhole() {
     addOrder(number);
     addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
     addOrderLine(number, QStringLiteral("P2"), QStringLiteral("2"), QStringLiteral("12.5"), QStringLiteral("25.00"));
-    fx->exec(QStringLiteral("INSERT INTO ") + sales::kStock
-                 + QStringLiteral(" (C_CangKuID, I_PinZhongID, C_BianHao, C_MingCheng, M_jinhuoJia, I_KunShuLiang, "
-                                  "T_GengXinRiQi) VALUES (?, '9', 'P1', '电机', '10', '5', '2026-01-01')"),
-             {warehouse});
+    addStockRow(QStringLiteral("P1"), QStringLiteral("5"));
 
     TXSLB_CPRKKD slip;
-    slip.Var_GongNeng = QStringLiteral("0");
-    slip.Var_YinYong = QStringLiteral("1");
-    slip.Label2->setText(number);
-    slip.show();
+    openSlip(slip, number, true);
     QCOMPARE(slip.windowTitle(), QStringLiteral("公司产品入库"));
     QCOMPARE(slip.Edit1->text(), QStringLiteral("一号仓"));
     QCOMPARE(slip.Edit4->text(), QStringLiteral("华强电器"));
@@ -390,16 +399,10 @@ void TestPurchase::stockInCrossesASale() {
     addOrderLine(number, QStringLiteral("P2"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
     addOrderLine(number, QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("12.5"), QStringLiteral("25.00"));
     for (const QString& code : {QStringLiteral("P1"), QStringLiteral("P2")})
-        fx->exec(QStringLiteral("INSERT INTO ") + sales::kStock
-                     + QStringLiteral(" (C_CangKuID, I_PinZhongID, C_BianHao, C_MingCheng, M_jinhuoJia, I_KunShuLiang, "
-                                      "T_GengXinRiQi) VALUES (?, '9', ?, '电机', '10', '5', '2026-01-01')"),
-                 {warehouse, code});
+        addStockRow(code, QStringLiteral("5"));
 
     TXSLB_CPRKKD slip;
-    slip.Var_GongNeng = QStringLiteral("0");
-    slip.Var_YinYong = QStringLiteral("1");
-    slip.Label2->setText(number);
-    slip.show();
+    openSlip(slip, number, true);
     fx->dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
 
     const quint16 port = fx->port();
@@ -441,9 +444,7 @@ void TestPurchase::stockInStoppedStoresNothing() {
     addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
     addOrderLine(number, QStringLiteral("P2"), QStringLiteral("2.5"), QStringLiteral("10"), QStringLiteral("25.00"));
     TXSLB_CPRKKD slip;
-    slip.Var_GongNeng = QStringLiteral("0");
-    slip.Label2->setText(number);
-    slip.show();
+    openSlip(slip, number, false);
     fx->dialogs->answerQuestions({true});
     slip.SpeedButton6->click();
     QCOMPARE(fx->dialogs->last().kind, ScriptedDialogs::Kind::ErrorBox);
@@ -463,9 +464,7 @@ void TestPurchase::stockInCashRefused() {
     fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET M_YeWuJinE = '37.49' WHERE C_YuanGongID = ?"),
              {session::employeeNo()});
     TXSLB_CPRKKD slip;
-    slip.Var_GongNeng = QStringLiteral("0");
-    slip.Label2->setText(number);
-    slip.show();
+    openSlip(slip, number, false);
     slip.ComboBox4->setCurrentText(QStringLiteral("现金支付"));
     slip.SpeedButton6->click();
     QCOMPARE(fx->dialogs->texts(), QStringList{QStringLiteral("您的账户金额不足，系统不能进行产品入库管理")});
@@ -499,9 +498,7 @@ void TestPurchase::stockInPaidRefused() {
     fx->exec(QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET M_YeWuJinE = ? WHERE C_YuanGongID = ?"),
              {balance, session::employeeNo()});
     TXSLB_CPRKKD slip;
-    slip.Var_GongNeng = QStringLiteral("0");
-    slip.Label2->setText(number);
-    slip.show();
+    openSlip(slip, number, false);
     slip.ComboBox4->setCurrentText(QStringLiteral("现金支付"));
     slip.Edit7->setText(paid);
     slip.SpeedButton6->click();
@@ -1094,10 +1091,7 @@ void TestPurchase::heldNumberTold() {
         addOrder(number);
         addOrderLine(number, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("12.5"), QStringLiteral("37.50"));
         TXSLB_CPRKKD slip;
-        slip.Var_GongNeng = QStringLiteral("0");
-        slip.Var_YinYong = QStringLiteral("1");
-        slip.Label2->setText(number);
-        slip.show();
+        openSlip(slip, number, true);
         fx->dialogs->answerQuestions({true});
         slip.SpeedButton6->click();
         QCOMPARE(fx->dialogs->texts(), (QStringList{QStringLiteral("是否入库当前产品"), told}));
@@ -1122,15 +1116,9 @@ void TestPurchase::stockInOntoAStoredCount() {
     const QString number = QStringLiteral("CG20260102080000");
     addOrder(number);
     addOrderLine(number, QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("12.5"), QStringLiteral("25.00"));
-    fx->exec(QStringLiteral("INSERT INTO ") + sales::kStock
-                 + QStringLiteral(" (C_CangKuID, I_PinZhongID, C_BianHao, C_MingCheng, M_jinhuoJia, I_KunShuLiang, "
-                                  "T_GengXinRiQi) VALUES (?, '9', 'P1', '电机', '10', ?, '2026-01-01')"),
-             {warehouse, stored});
+    addStockRow(QStringLiteral("P1"), stored);
     TXSLB_CPRKKD slip;
-    slip.Var_GongNeng = QStringLiteral("0");
-    slip.Var_YinYong = QStringLiteral("1");
-    slip.Label2->setText(number);
-    slip.show();
+    openSlip(slip, number, true);
     fx->dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
     fx->dialogs->answerQuestions({true});
     slip.SpeedButton6->click();

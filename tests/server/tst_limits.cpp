@@ -70,8 +70,6 @@ const QStringList kOrderTexts = {
     QStringLiteral("C_KHLB"), QStringLiteral("I_KHDH"), QStringLiteral("I_KHSJ"), QStringLiteral("I_DQBH"),
     QStringLiteral("C_DQLB"), QStringLiteral("C_DQPZ"), QStringLiteral("C_DQXH"), QStringLiteral("C_JXBM"),
     QStringLiteral("I_YGID"), QStringLiteral("C_CZYG"), QStringLiteral("T_FSSJ"), QStringLiteral("T_DJSJ")};
-// The server's write turn on PostgreSQL, an advisory lock.
-constexpr qint64 kPgTurn = 0x5156574954;
 
 void setLimit(const char* key, const QString& value) {
     InstallSettings::setOverride(QStringLiteral("Server"), QString::fromLatin1(key), value);
@@ -677,8 +675,8 @@ private slots:
         QVERIFY(turn.ok() && rows[0].ok() && rows[1].ok());
         const QByteArray change = QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED; UPDATE %1 SET C_ChuLiJieGuo = 'h' "
                                                  "WHERE C_BeiZhu = 'row'").arg(kLog).toUtf8();
-        const QByteArray takeTurn = "SELECT pg_advisory_lock(" + QByteArray::number(kPgTurn) + ")";
-        const QByteArray freeTurn = "SELECT pg_advisory_unlock(" + QByteArray::number(kPgTurn) + ")";
+        const QByteArray takeTurn = "SELECT pg_advisory_lock(" + QByteArray::number(WriteTurns::kPgKey) + ")";
+        const QByteArray freeTurn = "SELECT pg_advisory_unlock(" + QByteArray::number(WriteTurns::kPgKey) + ")";
         QVERIFY(rows[0].exec(change.constData()));
         const quint64 retriesBefore = TServerMethods1::statementRetries();
         QString outcome;

@@ -26,8 +26,6 @@ using namespace wire;
 namespace {
 
 const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
-// The write turn's advisory lock on PostgreSQL.
-constexpr qint64 kPgTurn = 0x5156574954;
 
 // The Part's own words for an apply's rows, which the client knows.
 const QStringList kPartWords = {QStringLiteral("Record not found or changed by another user"),
@@ -222,7 +220,7 @@ private slots:
         QSqlQuery lock(fx->db());
         const auto letGo = qScopeGuard([&] {
             held.reset();
-            if (fx->postgres()) lock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgTurn));
+            if (fx->postgres()) lock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(WriteTurns::kPgKey));
             InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("TransactionLimitSeconds"), QString());
         });
         for (QString step : steps) {
@@ -239,7 +237,7 @@ private slots:
             }
             if (verb == QLatin1String("hold")) {
                 if (fx->postgres())
-                    QVERIFY(lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgTurn)));
+                    QVERIFY(lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(WriteTurns::kPgKey)));
                 else
                     QVERIFY(held = WriteTurns::take(fx->db().databaseName(), QString(), 0));
                 continue;

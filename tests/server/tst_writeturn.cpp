@@ -28,19 +28,9 @@ using namespace wire;
 namespace {
 
 const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
-// The server's write turn on PostgreSQL, an advisory lock.
-constexpr qint64 kPgTurn = 0x5156574954;
 
 void setLimit(const char* key, const QString& value) {
     InstallSettings::setOverride(QStringLiteral("Server"), QString::fromLatin1(key), value);
-}
-
-std::unique_ptr<WireClient> clientFrom(quint16 port, const QHostAddress& from) {
-    auto c = std::make_unique<WireClient>();
-    c->setHost(QStringLiteral("127.0.0.1"));
-    c->setPort(port);
-    c->setLocalAddress(from);
-    return c;
 }
 
 // Runs fn on a thread of its own; its error text, if any, in *error.
@@ -191,12 +181,12 @@ private slots:
         std::unique_ptr<WriteTurns::Turn> held;
         QSqlQuery lock(fx->db());
         if (fx->postgres())
-            QVERIFY(lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgTurn)));
+            QVERIFY(lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(WriteTurns::kPgKey)));
         else
             QVERIFY(held = WriteTurns::take(fx->db().databaseName(), QString(), 0));
         auto letGo = qScopeGuard([&] {
             held.reset();
-            if (fx->postgres()) lock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgTurn));
+            if (fx->postgres()) lock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(WriteTurns::kPgKey));
         });
         RawClient raw(fx->port(), 30, 60, newWorkstationAddress().toIPv4Address());
         QVERIFY(raw.open());
@@ -213,7 +203,7 @@ private slots:
         QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'B'")), 0);
         letGo.dismiss();
         held.reset();
-        if (fx->postgres()) QVERIFY(lock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgTurn)));
+        if (fx->postgres()) QVERIFY(lock.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(WriteTurns::kPgKey)));
         // The same write once the turn is free.
         QVERIFY(raw.send(frame(encodeRequest(
             request(Op::Execute, QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'B' WHERE C_BeiZhu = 'b'").arg(kLog))))));

@@ -11,3 +11,11 @@ QHostAddress newWorkstationAddress() {
     static std::atomic<int> next{0};
     return workstationAddress(next++);
 }
+
+std::unique_ptr<wire::WireClient> clientFrom(quint16 port, const QHostAddress& from) {
+    auto c = std::make_unique<wire::WireClient>();
+    c->setHost(QStringLiteral("127.0.0.1"));
+    c->setPort(port);
+    c->setLocalAddress(from);
+    return c;
+}
