@@ -6,15 +6,23 @@
 // writes (sent to answered). On one server for both (the fixture's), or
 // with --own-server B on a server of its own over the same database
 // (PostgreSQL: a workstation's own qvhost).
+// With --room, each of A's brackets reads 2.4 MB (10 rows of 240 KB texts)
+// before its commit while more of A's sessions hold the server's room for
+// frames (the header of a frame at the cap, its body never sent: two on
+// SQLite, one of 600 KB on PostgreSQL; sent again when closed), and B
+// reads the same 2.4 MB outside a transaction every 5 s as well: printed
+// too, B's large reads (sent to answered) and what they were told.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
 #include "support/DbFixture.h"
 #include "support/Loopback.h"
+#include "support/RawClient.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QtEndian>
 #include <QStringList>
 #include <QVector>
 
@@ -48,6 +56,8 @@ void setLimit(const QString& seconds) {
     InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("TransactionLimitSeconds"), seconds);
 }
 
+const QString kWide = QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
+
 // The child: a server of its own over the fixture's folder (so the same
 // database) until its input closes.
 int serve(int argc, char** argv, const QString& dir) {
@@ -74,13 +84,22 @@ int main(int argc, char** argv) {
     const double idle = option(args, QStringLiteral("--idle"), std::max(0.0, limit - 0.5));
     const double seconds = option(args, QStringLiteral("--seconds"), 60);
     const bool ownServer = args.contains(QStringLiteral("--own-server"));
+    const bool room = args.contains(QStringLiteral("--room"));
     const QString limitText = QString::number(limit);
     setLimit(limitText);
+    // A's bracket sessions and those holding room.
+    if (room)
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("MaxConnectionsPerAddress"),
+                                     QString::number(sessions + 4));
 
     DbFixture fx;
     fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('b', '0')").arg(kLog));
     for (int i = 0; i < sessions; ++i)
         fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('a%2', '0')").arg(kLog).arg(i));
+    if (room)
+        for (int i = 0; i < 10; ++i)
+            fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
+                    {QString(240000, QLatin1Char('w'))});
     fx.checkpoint();
 
     QProcess child;
@@ -114,6 +133,7 @@ int main(int argc, char** argv) {
                                QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = ? WHERE C_BeiZhu = ?").arg(kLog),
                                {QString::number(n), row});
                     std::this_thread::sleep_for(std::chrono::milliseconds(qint64(idle * 1000)));
+                    if (room) c->query(QStringLiteral("SQL"), kWide);
                     c->commit();
                     ++brackets;
                 } catch (const WireError&) {
@@ -126,6 +146,46 @@ int main(int argc, char** argv) {
             }
         });
     }
+    if (room) {
+        // A's sessions holding room: a frame's header, its body never sent.
+        const bool pg = fx.postgres();
+        const quint32 bytes = pg ? 600 * 1024 : wire::kDefaultMaxFrame - 16;
+        for (int i = 0; i < (pg ? 1 : 2); ++i)
+            hostile.emplace_back([&, bytes] {
+                while (!stop) {
+                    RawClient h(fx.port(), 1, 60, a.toIPv4Address());
+                    char header[4];
+                    qToBigEndian(bytes, header);
+                    if (!h.open() || !h.send(header, 4)) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        continue;
+                    }
+                    while (!stop && !h.closedWithin(1000)) {
+                    }
+                }
+            });
+    }
+    // B's large reads, every 5 s.
+    QVector<double> readMs;
+    QStringList readErrors;
+    int readsTold = 0;
+    std::thread reader;
+    if (room)
+        reader = std::thread([&] {
+            auto c = clientFrom(bPort, b);
+            while (!stop) {
+                QElapsedTimer t;
+                t.start();
+                try {
+                    c->query(QStringLiteral("SQL"), kWide);
+                    readMs << double(t.elapsed());
+                } catch (const WireError& e) {
+                    ++readsTold;
+                    if (readErrors.size() < 3 && !readErrors.contains(e.message())) readErrors << e.message();
+                }
+                for (int i = 0; i < 50 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
     // A's sessions are at it before B's first write.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
@@ -158,6 +218,7 @@ int main(int argc, char** argv) {
     const double endMs = double(clock.elapsed());
     stop = true;
     for (auto& t : hostile) t.join();
+    if (reader.joinable()) reader.join();
     if (ownServer) {
         child.closeWriteChannel();
         child.waitForFinished(20000);
@@ -178,5 +239,11 @@ int main(int argc, char** argv) {
                 int(tookMs.size()), refused, longest / 1000, at(tookMs, 0.5), at(tookMs, 0.99), at(tookMs, 1.0));
     std::printf("  A: %d brackets committed, %d failed\n", int(brackets), int(bracketErrors));
     for (const QString& e : std::as_const(errors)) std::printf("  B told: %s\n", qPrintable(e));
+    if (room) {
+        std::printf("  A's brackets read 2.4 MB each while %s of A's sessions hold room; B's 2.4 MB reads: %d answered, "
+                    "%d told; p50 %.0f ms, worst %.0f ms\n",
+                    fx.postgres() ? "one" : "two", int(readMs.size()), readsTold, at(readMs, 0.5), at(readMs, 1.0));
+        for (const QString& e : std::as_const(readErrors)) std::printf("  B's read told: %s\n", qPrintable(e));
+    }
     return 0;
 }

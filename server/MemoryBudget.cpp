@@ -31,12 +31,58 @@ int MemoryBudget::waiting() const {
     return int(m_line.size());
 }
 
+bool MemoryBudget::othersWaiting(const QString& workstation) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Waiter* w : m_line)
+        if (w->hold->m_workstation != workstation) return true;
+    return false;
+}
+
+qint64 MemoryBudget::heldBy(const QString& workstation) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return heldByLocked(workstation);
+}
+
+qint64 MemoryBudget::heldByLocked(const QString& workstation) const {
+    const auto it = m_byWorkstation.find(workstation);
+    return it == m_byWorkstation.end() ? 0 : it->second;
+}
+
+bool MemoryBudget::othersLocked(const QString& workstation) const {
+    for (const auto& [ws, bytes] : m_byWorkstation)
+        if (ws != workstation && bytes > 0) return true;
+    for (const Waiter* w : m_line)
+        if (w->hold->m_workstation != workstation) return true;
+    return false;
+}
+
+bool MemoryBudget::fitsLocked(const Hold& h, qint64 bytes) const {
+    if (m_inUse == 0) return true;
+    if (m_inUse + bytes > m_capacity) return false;
+    const qint64 mine = heldByLocked(h.m_workstation);
+    return mine == 0 || mine + bytes <= m_capacity / 2 || !othersLocked(h.m_workstation);
+}
+
+void MemoryBudget::addLocked(Hold& h, qint64 bytes) {
+    m_inUse += bytes;
+    h.m_bytes += bytes;
+    qint64& ws = m_byWorkstation[h.m_workstation];
+    ws += bytes;
+    if (ws == 0) m_byWorkstation.erase(h.m_workstation);
+}
+
 void MemoryBudget::grantLocked() {
-    while (!m_line.empty() && fitsLocked(m_line.front()->bytes)) {
-        Waiter* w = m_line.front();
-        m_line.pop_front();
-        m_inUse += w->bytes;
-        w->hold->m_bytes += w->bytes;
+    while (!m_line.empty()) {
+        auto next = m_line.begin();
+        for (auto it = m_line.begin(); it != m_line.end(); ++it)
+            if (heldByLocked((*it)->hold->m_workstation) == 0) {
+                next = it;
+                break;
+            }
+        Waiter* w = *next;
+        if (!fitsLocked(*w->hold, w->bytes)) break;
+        m_line.erase(next);
+        addLocked(*w->hold, w->bytes);
         w->granted = true;
         // Under the lock, so that the waiter cannot leave meanwhile: the
         // callback only posts to the session's thread.
@@ -52,6 +98,11 @@ qint64 MemoryBudget::Hold::bytes() const {
     return m_bytes;
 }
 
+void MemoryBudget::Hold::setWorkstation(const QString& workstation) {
+    std::lock_guard<std::mutex> lock(m_budget->m_mutex);
+    if (m_bytes == 0 && !m_waiter) m_workstation = workstation;
+}
+
 bool MemoryBudget::Hold::ask(qint64 bytes, std::function<void()> granted) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
@@ -60,16 +111,22 @@ bool MemoryBudget::Hold::ask(qint64 bytes, std::function<void()> granted) {
         m_waiter = nullptr;
     }
     if (m_waiter) return false;  // already in the line
-    if (b.m_line.empty() && b.fitsLocked(bytes)) {
-        b.m_inUse += bytes;
-        m_bytes += bytes;
+    if (b.m_line.empty() && b.fitsLocked(*this, bytes)) {
+        b.addLocked(*this, bytes);
         return true;
     }
     m_waiter = new Waiter;
     m_waiter->bytes = bytes;
     m_waiter->hold = this;
-    m_waiter->notify = std::move(granted);
     b.m_line.push_back(m_waiter);
+    // A waiter of a workstation holding nothing may be served at once.
+    b.grantLocked();
+    if (m_waiter->granted) {
+        delete m_waiter;
+        m_waiter = nullptr;
+        return true;
+    }
+    m_waiter->notify = std::move(granted);
     return false;
 }
 
@@ -81,15 +138,16 @@ bool MemoryBudget::Hold::asking() const {
 bool MemoryBudget::Hold::waitFor(qint64 bytes, int ms) {
     MemoryBudget& b = *m_budget;
     std::unique_lock<std::mutex> lock(b.m_mutex);
-    if (b.m_line.empty() && b.fitsLocked(bytes)) {
-        b.m_inUse += bytes;
-        m_bytes += bytes;
+    if (b.m_line.empty() && b.fitsLocked(*this, bytes)) {
+        b.addLocked(*this, bytes);
         return true;
     }
     Waiter w;
     w.bytes = bytes;
     w.hold = this;
     b.m_line.push_back(&w);
+    // A waiter of a workstation holding nothing may be served at once.
+    b.grantLocked();
     const auto granted = [&w] { return w.granted; };
     if (ms > 0)
         w.cv.wait_for(lock, std::chrono::milliseconds(ms), granted);
@@ -104,26 +162,23 @@ bool MemoryBudget::Hold::waitFor(qint64 bytes, int ms) {
 bool MemoryBudget::Hold::tryTake(qint64 bytes) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
-    if (!b.m_line.empty() || !b.fitsLocked(bytes)) return false;
-    b.m_inUse += bytes;
-    m_bytes += bytes;
+    if (!b.m_line.empty() || !b.fitsLocked(*this, bytes)) return false;
+    b.addLocked(*this, bytes);
     return true;
 }
 
 bool MemoryBudget::Hold::tryAdd(qint64 bytes) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
-    if (!b.fitsLocked(bytes) && b.m_inUse != m_bytes) return false;  // alone, it always may
-    b.m_inUse += bytes;
-    m_bytes += bytes;
+    if (!b.fitsLocked(*this, bytes) && b.m_inUse != m_bytes) return false;  // alone, it always may
+    b.addLocked(*this, bytes);
     return true;
 }
 
 void MemoryBudget::Hold::settle(qint64 bytes) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
-    b.m_inUse += bytes - m_bytes;
-    m_bytes = bytes;
+    b.addLocked(*this, bytes - m_bytes);
     b.grantLocked();
 }
 
@@ -135,7 +190,10 @@ void MemoryBudget::Hold::release() {
         delete m_waiter;
         m_waiter = nullptr;
     }
-    b.m_inUse -= m_bytes;
-    m_bytes = 0;
+    b.addLocked(*this, -m_bytes);
     b.grantLocked();
+}
+
+bool MemoryBudget::Hold::othersWaiting() const {
+    return m_budget->othersWaiting(m_workstation);
 }

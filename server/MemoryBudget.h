@@ -11,11 +11,20 @@
 // sessions can wait for bytes the other holds. Frames and replies up to
 // kUnmetered take nothing and never wait: a workstation's ordinary work is
 // never queued behind large frames.
+//
+// Shared by workstation (a client address): while another workstation holds
+// or waits, one workstation's sessions together take no more than half the
+// budget past their first hold, and a waiter of a workstation that holds
+// nothing is served before the waiters of one that holds some. What one
+// workstation holds without its client going on (a frame's body not coming,
+// a reply not taken) the session gives up at its pace (SessionConnection).
+#include <QString>
 #include <QtGlobal>
 
 #include <condition_variable>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -37,6 +46,10 @@ public:
     qint64 inUse() const;
     // Sessions waiting for their turn now.
     int waiting() const;
+    // Sessions of another workstation than this one waiting now.
+    bool othersWaiting(const QString& workstation) const;
+    // What one workstation's sessions hold together.
+    qint64 heldBy(const QString& workstation) const;
 
     // What one session holds; it gives everything back when destroyed.
     class Hold {
@@ -47,6 +60,9 @@ public:
         Hold& operator=(const Hold&) = delete;
 
         qint64 bytes() const;
+        // The client address whose share this hold counts in. Only while
+        // nothing is held or asked for.
+        void setWorkstation(const QString& workstation);
         // Asks for bytes more, to be had in turn: true when they were at
         // once; otherwise granted() is called later, on whatever thread
         // gives the room back, unless release() came first. Only while
@@ -67,23 +83,33 @@ public:
         void settle(qint64 bytes);
         // Gives everything back and leaves the line.
         void release();
+        // A session of another workstation waits for room now.
+        bool othersWaiting() const;
 
     private:
         friend class MemoryBudget;
         std::shared_ptr<MemoryBudget> m_budget;
+        QString m_workstation;
         qint64 m_bytes = 0;      // guarded by the budget's mutex
         Waiter* m_waiter = nullptr;
     };
 
 private:
-    // With the mutex held: serves the line while its first fits.
+    // With the mutex held: serves the line while the one next fits (the
+    // earliest of a workstation holding nothing, else the earliest).
     void grantLocked();
     // Whatever the bytes, a session alone gets them: the budget bounds what
     // sessions hold together, it never refuses one what the caps allow.
-    bool fitsLocked(qint64 bytes) const { return m_inUse == 0 || m_inUse + bytes <= m_capacity; }
+    // Past a workstation's first hold, its share while another workstation
+    // holds or waits.
+    bool fitsLocked(const Hold& h, qint64 bytes) const;
+    qint64 heldByLocked(const QString& workstation) const;
+    bool othersLocked(const QString& workstation) const;
+    void addLocked(Hold& h, qint64 bytes);
 
     mutable std::mutex m_mutex;
     qint64 m_capacity;
     qint64 m_inUse = 0;
     std::list<Waiter*> m_line;
+    std::map<QString, qint64> m_byWorkstation;  // only those holding some
 };

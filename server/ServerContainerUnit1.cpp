@@ -47,6 +47,16 @@ constexpr qint64 kReadAhead = 256 * 1024;
 // Blocks from this size on are mapped on their own (see TServerContainer1).
 constexpr int kMapThreshold = 256 * 1024;
 
+// The pace at which a large frame's body must come, and a large reply be
+// taken, once its room is held: past it, while another workstation waits
+// for room, the room is given up and the connection closed (checked again
+// every kPaceRecheckMs while none waits), so that one workstation's client
+// that stops reading or sending keeps no other's read waiting.
+constexpr int kPaceGraceMs = 2000;
+constexpr qint64 kPaceBytesPerSecond = 4 << 20;
+constexpr int kPaceRecheckMs = 250;
+int paceMs(qint64 bytes) { return int(kPaceGraceMs + bytes * 1000 / kPaceBytesPerSecond); }
+
 const QString kDenied = QStringLiteral("拒绝访问");
 
 // A client's address as its workstation: an IPv4 client of an IPv6 socket as IPv4.
@@ -176,8 +186,11 @@ public:
         m_peer = QStringLiteral("%1:%2").arg(m_sock->peerAddress().toString()).arg(m_sock->peerPort());
         m_sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_sock->setReadBufferSize(kReadAhead);
+        m_hold.setWorkstation(workstationOf(m_sock->peerAddress()));
         m_transferTimer.setSingleShot(true);
         m_idleTimer.setSingleShot(true);
+        m_paceTimer.setSingleShot(true);
+        connect(&m_paceTimer, &QTimer::timeout, this, [this] { guarded([this] { paceDue(); }); });
         connect(&m_transferTimer, &QTimer::timeout, this, [this] {
             if (m_waitingForRoom) return guarded([this] { tellNoRoom(); });
             finish(m_sending ? QStringLiteral("reply not taken within the time limit")
@@ -277,6 +290,7 @@ private:
                     m_waitingForRoom = true;
                     break;
                 }
+                if (m_need > MemoryBudget::kUnmetered) m_paceTimer.start(paceMs(m_need));
             }
             if (quint32(m_payload.size()) < m_need) {
                 const qint64 avail = m_sock->bytesAvailable();
@@ -293,6 +307,7 @@ private:
                 if (quint32(m_payload.size()) < m_need) break;
             }
             m_headerLen = 0;
+            m_paceTimer.stop();
             take(std::exchange(m_payload, QByteArray()));
             // The request's memory is gone: what stays held is its reply's,
             // until it is out.
@@ -305,9 +320,22 @@ private:
         if (!m_waitingForRoom || m_hold.asking()) return;
         m_waitingForRoom = false;
         // The memory is held from now on: the body has the whole time
-        // limit from here to arrive.
+        // limit from here to arrive, at its pace.
         m_transferTimer.stop();
+        m_paceTimer.start(paceMs(m_need));
         pump();
+    }
+
+    // A large frame's body, or a large reply, behind its pace: given up
+    // once another workstation waits for room.
+    void paceDue() {
+        const bool body = !m_sending && !m_waitingForRoom && m_headerLen == 4 && m_need > MemoryBudget::kUnmetered &&
+                          quint32(m_payload.size()) < m_need;
+        const bool out = m_sending && m_replyBytes > MemoryBudget::kUnmetered;
+        if (m_done || (!body && !out)) return;
+        if (!m_hold.othersWaiting()) return m_paceTimer.start(kPaceRecheckMs);
+        finish(out ? QStringLiteral("reply not taken at its pace while another workstation waits for room")
+                   : QStringLiteral("request not coming at its pace while another workstation waits for room"));
     }
 
     // A frame's time ran out while it waited for room: nothing of it runs.
@@ -406,6 +434,7 @@ private:
         m_sock->flush();
         m_sending = true;
         m_transferTimer.stop();
+        if (m_replyBytes > MemoryBudget::kUnmetered) m_paceTimer.start(paceMs(m_replyBytes));
         written();  // pump() goes on with the next request once this one is out
     }
 
@@ -417,6 +446,7 @@ private:
         }
         m_sending = false;
         m_transferTimer.stop();
+        m_paceTimer.stop();
         m_hold.release();
         if (m_closeAfterReply) return finish(QString(), true);
         if (m_methods && m_limits.idleTransactionMs > 0 && m_methods->inTransaction()) m_idleTimer.start(m_limits.idleTransactionMs);
@@ -448,6 +478,7 @@ private:
         m_done = true;
         if (!reason.isEmpty()) qWarning("qvhost: closing connection %s: %s", qPrintable(m_peer), qPrintable(reason));
         m_transferTimer.stop();
+        m_paceTimer.stop();
         m_idleTimer.stop();
         m_txTimer.stop();
         m_methods.reset();
@@ -487,6 +518,7 @@ private:
     QTimer m_transferTimer;
     QTimer m_idleTimer;
     QTimer m_txTimer;
+    QTimer m_paceTimer;  // a large frame's body or reply on its way, at its pace
     std::unique_ptr<TServerMethods1> m_methods;
     bool m_done = false;
 };

@@ -74,6 +74,12 @@ QString tooLarge(quint32 max) {
 }
 
 const QString kNoRoomForReply = QStringLiteral("服务器正忙，本次查询的结果未能送出，请稍后重试");
+// A read in a session transaction is told at once: the transaction holds
+// the write turn, and stays.
+const QString kNoRoomInTransaction =
+    QStringLiteral("服务器正忙，本次查询的结果未能送出，没有做任何修改；本次事务仍未结束，可以继续操作或撤销");
+// A write outside a transaction: its own transaction was undone.
+const QString kNoRoomForWrite = QStringLiteral("服务器正忙，本次修改的结果未能送出，没有保存，请稍后重试");
 
 const QString kCannotReopen = QStringLiteral("数据库连接已中断，无法重新连接");
 
@@ -172,7 +178,10 @@ struct TServerMethods1::HeldTurn {
             QString ignored;
             owner->run(QStringLiteral("ROLLBACK"), &ignored);
         }
-        if (owner) owner->m_turnEndsMs = 0;
+        if (owner) {
+            owner->m_turnEndsMs = 0;
+            owner->m_turnAlone = false;
+        }
     }  // the turn ends after the rollback
 };
 
@@ -527,20 +536,41 @@ quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRela
 // read first lets go of what it read (it runs again once the room is held),
 // so that what waits holds no memory. A statement that writes cannot run
 // again, and waits where it is.
+// With the write turn held (a session transaction, or a write outside one)
+// every workstation's write waits on this one: a read is told at once,
+// its transaction left as it was, and a write waits no longer than its
+// turn has left.
 bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) {
     if (m_replyRoom || bytes <= MemoryBudget::kUnmetered || !m_ctx.memory) return true;
     MemoryBudget::Hold& hold = *m_ctx.memory;
     const qint64 room = m_ctx.db->isPostgres() ? m_ctx.pgReplyRoom : m_ctx.replyRoom;
+    m_noRoomWrite = !readOnly;
     if (hold.bytes() > 0) return m_replyRoom = hold.tryAdd(room);
     if (hold.tryTake(room)) return m_replyRoom = true;
     if (!readOnly) return waitForReplyRoom();
+    if (turnHeld()) return false;
     *runAgain = true;
     return false;
 }
 
 bool TServerMethods1::waitForReplyRoom() {
+    int ms = m_ctx.roomWaitMs;
+    if (const qint64 left = turnLeftMs(); left >= 0) ms = int(ms > 0 ? qMin<qint64>(ms, left) : left);
     return m_replyRoom =
-               m_ctx.memory->waitFor(m_ctx.db->isPostgres() ? m_ctx.pgReplyRoom : m_ctx.replyRoom, m_ctx.roomWaitMs);
+               m_ctx.memory->waitFor(m_ctx.db->isPostgres() ? m_ctx.pgReplyRoom : m_ctx.replyRoom, qMax(1, ms));
+}
+
+bool TServerMethods1::turnHeld() const { return m_inSessionTransaction || m_turnAlone; }
+
+qint64 TServerMethods1::turnLeftMs() const {
+    if (m_inSessionTransaction && m_ctx.transactionLimitMs > 0) return qMax<qint64>(0, m_txDeadline.remainingTime());
+    if (m_turnEndsMs) return qMax<qint64>(0, m_turnEndsMs - steadyNowMs());
+    return -1;
+}
+
+QString TServerMethods1::noRoomText() const {
+    if (m_noRoomWrite) return m_inSessionTransaction ? kNoRoomForReply : kNoRoomForWrite;
+    return m_inSessionTransaction ? kNoRoomInTransaction : kNoRoomForReply;
 }
 
 // libpq and Qt's driver hold a PostgreSQL row whole, several times over,
@@ -762,6 +792,7 @@ bool TServerMethods1::turnFor(const Statement& st, HeldTurn* turn, QString* erro
     if (inTransaction()) return true;
     const auto held = [this, turn] {
         turn->owner = this;
+        m_turnAlone = true;
         if (m_ctx.transactionLimitMs > 0) m_turnEndsMs = steadyNowMs() + m_ctx.transactionLimitMs;
         return true;
     };
@@ -918,7 +949,7 @@ QByteArray TServerMethods1::query(const Request& req) {
             m_connectionEnded = true;
             if (!reopenIfLost()) return failurePayload(cannotReopenText());
         }
-        if (!m_replyRoom && !waitForReplyRoom()) return failurePayload(kNoRoomForReply);
+        if (!m_replyRoom && !waitForReplyRoom()) return failurePayload(noRoomText());
     }
 }
 
@@ -966,7 +997,7 @@ QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scop
             *runAgain = true;
             return QByteArray();
         }
-        return failurePayload(kNoRoomForReply);
+        return failurePayload(noRoomText());
     };
     m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) return failed();
@@ -998,7 +1029,7 @@ QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scop
         if (!roomForReply(w.size() + bytes, readOnly, runAgain)) {
             q.finish();
             if (bytes >= MemoryBudget::kUnmetered) m_largeRow = true;
-            return *runAgain ? QByteArray() : failurePayload(kNoRoomForReply);
+            return *runAgain ? QByteArray() : failurePayload(noRoomText());
         }
         for (int i = 0; i < n; ++i) putValue(w, typeKnown, i, q.value(i));
         w.endRow();
@@ -1107,7 +1138,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
             *runAgain = true;
             return QByteArray();
         }
-        return failurePayload(kNoRoomForReply);
+        return failurePayload(noRoomText());
     };
     int rc = sqlite3_step(stmt);
     if (bound.refused(rc)) return refused();
@@ -1131,7 +1162,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
             return failurePayload(tooLarge(m_ctx.maxReply));
         }
         if (!roomForReply(w.size() + bytes, sqlite3_stmt_readonly(stmt), runAgain))
-            return *runAgain ? QByteArray() : failurePayload(kNoRoomForReply);
+            return *runAgain ? QByteArray() : failurePayload(noRoomText());
         if (m_replyRoom) bound.lift();  // the rows to come are within the room
         for (int i = 0; i < n; ++i) {
             QVariant v;
@@ -1170,7 +1201,7 @@ Reply TServerMethods1::execute(const Request& req) {
         bool runAgain = false;
         Reply r = executeOnce(req, &runAgain);
         if (!runAgain) return r;
-        if (!m_replyRoom && !waitForReplyRoom()) return failure(kNoRoomForReply);
+        if (!m_replyRoom && !waitForReplyRoom()) return failure(noRoomText());
     }
 }
 
@@ -1193,7 +1224,7 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
         if (bound.refused(rc)) {
             q.finish();
             if (roomForReply(MemoryBudget::kUnmetered + 1, true, runAgain)) *runAgain = true;
-            return *runAgain ? Reply() : failure(kNoRoomForReply);
+            return *runAgain ? Reply() : failure(noRoomText());
         }
         err = statementError(q.lastError(), int(watch.fired()), watchByTx);
         q.finish();
@@ -1341,9 +1372,11 @@ Reply TServerMethods1::apply(const Request& req) {
     if (nested && !savepointAllowed(&err)) return failure(err);
     if (!(nested ? run(QStringLiteral("SAVEPOINT qv_apply"), &err) : begin(&err))) return failure(err);
     if (!nested && m_ctx.transactionLimitMs > 0) m_turnEndsMs = steadyNowMs() + m_ctx.transactionLimitMs;
+    if (!nested) m_turnAlone = true;
     const auto turnEnds = qScopeGuard([this, nested] {
         if (nested) return;
         m_turnEndsMs = 0;
+        m_turnAlone = false;
         endTurn();
     });
 

@@ -150,6 +150,13 @@ private:
     // waitForReplyRoom() holds the room.
     bool roomForReply(qint64 bytes, bool readOnly, bool* runAgain);
     bool waitForReplyRoom();
+    // What the client is told when roomForReply() or waitForReplyRoom() found none.
+    QString noRoomText() const;
+    // The session holds the write turn: a session transaction, or a write
+    // outside one while it runs.
+    bool turnHeld() const;
+    // What the turn held has left (-1: no turn held, or no limit on it).
+    qint64 turnLeftMs() const;
     // What a PostgreSQL row may come to as it is taken in, before the
     // budget is asked.
     quint32 rowBound() const;
@@ -198,5 +205,7 @@ private:
     bool m_ended = false;    // the try's connection ended under it
     bool m_stopped = false;  // the server's watch stopped a statement of the try
     qint64 m_requestEndsMs = 0;                // steady clock: the request's time limit; 0: none
+    bool m_turnAlone = false;   // a write outside a session transaction holds the turn
+    bool m_noRoomWrite = false;  // the room last asked for was a write's
     qint64 m_turnEndsMs = 0;  // steady clock: the end of a write turn held outside a session transaction; 0: none
 };

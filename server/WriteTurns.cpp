@@ -4,6 +4,7 @@
 
 #include "server/Database.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
 
@@ -28,7 +29,9 @@ struct WriteTurns::Turn::Shared {
         conn = nullptr;
     }
 
-    bool connect(QString* error) {
+    // Within what the wait for the turn has left (libpq's least is 2 s),
+    // at most 10 s a try: the process's other sessions queue behind it.
+    bool connect(QString* error, const QDeadlineTimer& until) {
         close();
         QString host;
         int port = 0;
@@ -41,10 +44,14 @@ struct WriteTurns::Turn::Shared {
                                 d.constData(),
                                 u.constData(),
                                 pw.constData(),
-                                "10",
+                                nullptr,
                                 "qvhost",
                                 nullptr};
         for (int tried = 0; tried < 2; ++tried) {
+            const qint64 left = until.remainingTime();
+            if (tried > 0 && left < 2000) break;
+            const QByteArray seconds = QByteArray::number(qBound(qint64(2), left / 1000, qint64(10)));
+            values[5] = seconds.constData();
             QElapsedTimer t;
             t.start();
             conn = PQconnectdbParams(keys, values, 0);
@@ -86,10 +93,11 @@ struct WriteTurns::Turn::Shared {
     // between by the process whose turn just ended.
     // *busy when the wait ran out, else *error.
     bool lock(int timeoutMs, bool* busy, QString* error) {
-        const QByteArray wait = "SET lock_timeout = " + QByteArray::number(qMax(1, timeoutMs)) +
-                                "; SELECT pg_advisory_lock(" + QByteArray::number(WriteTurns::kPgKey) + ")";
+        const QDeadlineTimer until(timeoutMs);
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if ((!conn || PQstatus(conn) != CONNECTION_OK) && !connect(error)) return false;
+            if ((!conn || PQstatus(conn) != CONNECTION_OK) && !connect(error, until)) return false;
+            const QByteArray wait = "SET lock_timeout = " + QByteArray::number(qMax<qint64>(1, until.remainingTime())) +
+                                    "; SELECT pg_advisory_lock(" + QByteArray::number(WriteTurns::kPgKey) + ")";
             QByteArray state;
             if (ask(wait, nullptr, &state)) return true;
             if (state == "55P03") {  // lock_not_available: the wait ran out

@@ -7,6 +7,7 @@
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
 #include "support/DbFixture.h"
+#include "support/Loopback.h"
 #include "support/RawClient.h"
 
 #include <QSet>
@@ -308,6 +309,70 @@ private slots:
             const QSet<int> now = serverConnections();
             QVERIFY2(now.contains(connections), "a session's connection was opened afresh");
         }
+    }
+
+    // The room is shared by workstation: what one workstation's sessions
+    // hold without their client going on (frames whose bodies do not come,
+    // replies their client does not take) is given up once another
+    // workstation's read waits for room, and that read is answered; the
+    // sessions that gave it up are closed.
+    void roomSharedByWorkstation_data() {
+        QTest::addColumn<bool>("replies");
+        QTest::newRow("headers without their bodies") << false;
+        QTest::newRow("replies not taken") << true;
+    }
+    void roomSharedByWorkstation() {
+        QFETCH(bool, replies);
+        std::vector<std::unique_ptr<Holder>> headers;
+        std::vector<std::unique_ptr<RawClient>> readers;
+        if (!replies) {
+            for (int i = 0; i < 2; ++i) {
+                headers.push_back(std::make_unique<Holder>(fx->port()));
+                QVERIFY(headers.back()->start());
+            }
+            QTRY_COMPARE(fx->memoryInUse(), 2 * capCost());
+        } else {
+            // Replies past what the kernel's buffers take in: 12 MB, under
+            // a cap of 16 MiB, on the least budget that cap allows. A
+            // reply's room on PostgreSQL is all of it, on SQLite 32 of its
+            // 80 MiB.
+            setLimit("MaxFrameBytes", QString::number(16 << 20));
+            setLimit("MemoryBudgetBytes", QStringLiteral("1"));
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'huge')").arg(kLog),
+                     {QString(12000000, QLatin1Char('h'))});
+            const QByteArray huge =
+                request(Op::Query, QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'huge'").arg(kLog));
+            const int n = fx->postgres() ? 1 : 5;
+            qint64 one = 0;
+            for (int i = 0; i < n; ++i) {
+                // It takes a few KiB of the reply and no more.
+                readers.push_back(std::make_unique<RawClient>(fx->port(), 10, 60, 0, 4096));
+                QVERIFY(readers.back()->open());
+                QVERIFY(readers.back()->send(huge));
+                if (i == 0) {
+                    QTRY_VERIFY(fx->memoryInUse() >= 12000000 && fx->memoryInUse() < 30000000);
+                    one = fx->memoryInUse();
+                } else {
+                    QTRY_COMPARE(fx->memoryInUse(), (i + 1) * one);
+                }
+            }
+        }
+        RawClient other(fx->port(), 30, 60, newWorkstationAddress().toIPv4Address());
+        QVERIFY(other.open());
+        QVERIFY(other.send(request(Op::Query, kWide)));
+        QTRY_COMPARE(fx->memoryWaiting(), 1);
+        Reply r;
+        QVERIFY(other.reply(Op::Query, &r));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.result.rows.value(0).value(0).toString().size(), 700000);
+        int closed = 0;
+        for (auto& h : headers) closed += !h->finish();
+        for (auto& c : readers) {
+            QByteArray head;
+            qint64 size = 0;
+            closed += !c->replyHead(&head, &size, 16);
+        }
+        QVERIFY(closed >= 1);
     }
 
     // A read executed rather than queried sends none of its rows: a row past

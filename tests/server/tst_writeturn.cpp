@@ -57,6 +57,7 @@ Request request(Op op, const QString& sql = QString()) {
 int serve(int argc, char** argv, const QString& dir) {
     QCoreApplication app(argc, argv);
     DbFixture::installTestSettings();
+    setLimit("TransactionLimitSeconds", qEnvironmentVariable("QV_WRITETURN_LIMIT"));
     TServerContainer1 server(dir, QHostAddress::LocalHost, 0);
     if (!server.isListening()) return 1;
     return DbFixture::serveUntilInputEnds(app, server.port());
@@ -79,7 +80,9 @@ private slots:
     void initTestCase() { fx = new DbFixture; }
     void cleanupTestCase() { delete fx; }
     void init() {
-        for (const char* k : {"TransactionLimitSeconds", "StatementTimeoutSeconds"}) setLimit(k, QString());
+        for (const char* k : {"TransactionLimitSeconds", "StatementTimeoutSeconds", "MaxFrameBytes", "MemoryBudgetBytes",
+                              "FrameTimeoutSeconds", "MaxConnectionsPerAddress"})
+            setLimit(k, QString());
         fx->reset();
         fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('b', '0')").arg(kLog));
         for (const char* a : {"a1", "a2", "a3"})
@@ -161,6 +164,89 @@ private slots:
         QCOMPARE(a2Read, QStringLiteral("B"));
         QCOMPARE(a3Read, QStringLiteral("B"));
         QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 3);
+    }
+
+    // A bracket's read whose reply needs room that the budget has not got
+    // (two more sessions of the same workstation hold it with frames
+    // whose bodies do not come) is told so at once, its bracket still open:
+    // the bracket ends at its limit as ever, and another workstation's
+    // write, sent while the read was asked, is stored rather than refused
+    // after its wait for the turn. B on the same server, or (PostgreSQL) on
+    // a server of its own.
+    void turnHolderWaitsNotForRoom_data() {
+        QTest::addColumn<bool>("ownServer");
+        QTest::newRow("one server") << false;
+        QTest::newRow("a server of its own") << true;
+    }
+    void turnHolderWaitsNotForRoom() {
+        QFETCH(bool, ownServer);
+        if (ownServer && !fx->postgres()) QSKIP("a server of each workstation's own is PostgreSQL's arrangement");
+        constexpr int kCap = 1 << 20;
+        const qint64 frameRoom = ServerLimits::frameCost(kCap, fx->postgres());
+        setLimit("TransactionLimitSeconds", QStringLiteral("3"));
+        setLimit("MaxFrameBytes", QString::number(kCap));
+        setLimit("MemoryBudgetBytes", QString::number(2 * frameRoom));
+        setLimit("FrameTimeoutSeconds", QStringLiteral("60"));
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
+                 {QString(700000, QLatin1Char('w'))});
+        QProcess child;
+        quint16 bPort = fx->port();
+        if (ownServer) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QV_WRITETURN_DIR"), fx->dir());
+            env.insert(QStringLiteral("QV_WRITETURN_LIMIT"), QStringLiteral("3"));
+            child.setProcessEnvironment(env);
+            child.setStandardErrorFile(QProcess::nullDevice());
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForStarted(10000) && child.waitForReadyRead(30000));
+            bPort = quint16(child.readLine().trimmed().toUInt());
+            QVERIFY(bPort);
+        }
+        const auto stopChild = qScopeGuard([&] {
+            if (!ownServer) return;
+            child.closeWriteChannel();
+            if (!child.waitForFinished(20000)) child.kill();
+        });
+        const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
+        auto a1 = clientFrom(fx->port(), a);
+        a1->begin();
+        QCOMPARE(a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog)),
+                 1);
+        // A's other sessions hold the room: an echo at the cap, all but its last byte.
+        Request echo = request(Op::Echo, QString(kCap - 5, QLatin1Char('e')));
+        const QByteArray held = frame(encodeRequest(echo));
+        std::vector<std::unique_ptr<RawClient>> holders;
+        for (int i = 0; i < 2; ++i) {
+            holders.push_back(std::make_unique<RawClient>(fx->port(), 10, 60, a.toIPv4Address()));
+            QVERIFY(holders.back()->open());
+            QVERIFY(holders.back()->send(held.left(held.size() - 1)));
+        }
+        QTRY_COMPARE(fx->memoryInUse(), 2 * frameRoom);
+
+        QString readError, bError;
+        std::thread read = apart(&readError, [&] {
+            a1->query(QStringLiteral("SQL"), QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'wide'").arg(kLog));
+        });
+        std::thread bThread = apart(&bError, [&] {
+            auto c = clientFrom(bPort, b);
+            const QString write = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'B' WHERE C_BeiZhu = 'b'").arg(kLog);
+            if (c->execute(QStringLiteral("SQL"), write) != 1) throw WireError(QStringLiteral("B's row not changed"));
+        });
+        bThread.join();
+        read.join();
+        QCOMPARE(bError, QString());
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'b' AND C_ChuLiJieGuo = 'B'")), 1);
+        QCOMPARE(readError, QStringLiteral("服务器正忙，本次查询的结果未能送出，没有做任何修改；本次事务仍未结束，可以继续操作或撤销"));
+        // The bracket ended at its limit, as its client is told; nothing of it stays.
+        QString commitError;
+        try {
+            a1->commit();
+        } catch (const WireError& e) {
+            commitError = e.message();
+        }
+        QCOMPARE(commitError, QStringLiteral("本次操作超过 3 秒仍未完成，已被撤销，没有保存任何内容，请重新操作"));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
+        for (auto& h : holders) h->shutdown();
     }
 
     // A writer whose wait for the turn runs out is told in words, marked as

@@ -13,8 +13,9 @@
 
 using namespace wire;
 
-RawClient::RawClient(quint16 port, int readSeconds, int sendSeconds, quint32 from) {
+RawClient::RawClient(quint16 port, int readSeconds, int sendSeconds, quint32 from, int receiveBuffer) {
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     if (from) {
         sockaddr_in local{};
         local.sin_family = AF_INET;

@@ -10,8 +10,10 @@ class RawClient {
 public:
     // A read waits at most readSeconds, a send sendSeconds; from: the
     // loopback address to connect from, 0 for the system's choice
-    // (127.0.0.1).
-    explicit RawClient(quint16 port, int readSeconds = 10, int sendSeconds = 60, quint32 from = 0);
+    // (127.0.0.1); receiveBuffer: the socket's receive buffer, when not 0
+    // (a client that takes little of a reply at a time).
+    explicit RawClient(quint16 port, int readSeconds = 10, int sendSeconds = 60, quint32 from = 0,
+                       int receiveBuffer = 0);
     ~RawClient();
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
