@@ -2,12 +2,11 @@
 
 #include "platform/wire/WireClient.h"
 #include "server/Database.h"
+#include "server/SqliteGuard.h"
 
 #include <QSqlError>
 
 #include <sqlite3.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -55,29 +54,33 @@ QString sqliteWords(int code, const QString& text) {
 
 }  // namespace
 
-// A trigger's own refusal (PostgreSQL's RAISE EXCEPTION, SQLite's RAISE):
-// its words are the shop's administrator's, not the engine's, and are told
-// as they were raised. PostgreSQL's text: its first line, after the
-// severity.
+// A shop trigger's own refusal (PostgreSQL's RAISE EXCEPTION, SQLSTATE
+// P0001; SQLite's RAISE, SQLITE_CONSTRAINT_TRIGGER): its words are the
+// shop's administrator's, not the engine's. PostgreSQL's text as the driver
+// keeps it: the severity, the message, its context lines, then the code in
+// brackets.
 static QString raisedWords(const QSqlError& e, bool postgres) {
     const QString text = sqlErrorText(e);
     if (!postgres) return e.nativeErrorCode().toInt() == SQLITE_CONSTRAINT_TRIGGER ? text : QString();
     if (e.nativeErrorCode() != QLatin1String("P0001")) return QString();
-    const QString first = text.section(QLatin1Char('\n'), 0, 0);
+    QString first = text.section(QLatin1Char('\n'), 0, 0);
+    if (first.endsWith(QLatin1String("(P0001)"))) first.chop(7);
     const qsizetype colon = first.indexOf(QLatin1Char(':'));
     return (colon < 0 ? first : first.mid(colon + 1)).trimmed();
 }
 
 QString engineWords(const QSqlError& e, bool postgres) {
     const QString text = sqlErrorText(e);
-    // The server's own functions on SQLite refuse in its words (LIKE's
-    // pattern, TRIM of a set), which come back as the engine's.
-    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; }))
-        return text;
-    qInfo("qvhost: the database refused a statement: %s", qPrintable(text));
     const QString code = e.nativeErrorCode();
-    QString why = raisedWords(e, postgres);
-    if (why.isEmpty()) why = postgres ? pgWords(code) : sqliteWords(code.toInt(), text);
+    // The server's own functions on SQLite refuse in its words, known by
+    // the code they refuse with, whatever the words hold.
+    if (!postgres && code.toInt() == kOwnFunctionRefused) return text;
+    qInfo("qvhost: the database refused a statement: %s", qPrintable(text));
+    // A trigger's words are told as raised, and only a trigger's: every
+    // other refusal in the server's words by its code, whatever the
+    // engine's text quotes.
+    if (const QString raised = raisedWords(e, postgres); !raised.isEmpty()) return raised;
+    const QString why = postgres ? pgWords(code) : sqliteWords(code.toInt(), text);
     return QStringLiteral("数据库未能执行本条语句") + (why.isEmpty() ? QString() : QStringLiteral("：") + why);
 }
 

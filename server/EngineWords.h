@@ -6,8 +6,11 @@
 
 class QSqlError;
 
-// The words for an error of either engine (PostgreSQL's SQLSTATE, SQLite's
-// extended result code); the engine's text is logged.
+// The words for an error of either engine, by its code (PostgreSQL's
+// SQLSTATE, SQLite's extended result code), whatever its text quotes; the
+// engine's text is logged. Only a shop trigger's raise (P0001,
+// SQLITE_CONSTRAINT_TRIGGER) is told in its own words, and the server's own
+// SQLite functions' refusals (kOwnFunctionRefused) in theirs.
 QString engineWords(const QSqlError& e, bool postgres);
 
 // The shared lock table's setting PostgreSQL's hint names when the table

@@ -183,6 +183,14 @@ bool stopped(sqlite3_context* ctx) {
     return true;
 }
 
+// A refusal in the server's words, marked by its code: the message stays
+// as given (SQLite puts its own only where none was).
+static_assert((kOwnFunctionRefused & 0xff) == SQLITE_ERROR);
+void ownRefusal(sqlite3_context* ctx, const QString& words) {
+    sqlite3_result_error(ctx, words.toUtf8().constData(), -1);
+    sqlite3_result_error_code(ctx, kOwnFunctionRefused);
+}
+
 // SQLite's reading of UTF-8 (sqlite3Utf8Read): a lead byte takes every
 // continuation byte after it; what is not a character reads as U+FFFD.
 uint readUtf8(const unsigned char** z) {
@@ -241,7 +249,7 @@ void boundedLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     int n = 0;
     for (const unsigned char* p = pattern; *p;) {
         if (n == kMaxLikePattern) {
-            sqlite3_result_error(ctx, likePatternTooLong().toUtf8().constData(), -1);
+            ownRefusal(ctx, likePatternTooLong());
             return;
         }
         uint c = readUtf8(&p);
@@ -419,9 +427,7 @@ void spacesOff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text64(ctx, reinterpret_cast<const char*>(z), sqlite3_uint64(n), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-void trimOfASet(sqlite3_context* ctx, int, sqlite3_value**) {
-    sqlite3_result_error(ctx, trimOfASetRefused().toUtf8().constData(), -1);
-}
+void trimOfASet(sqlite3_context* ctx, int, sqlite3_value**) { ownRefusal(ctx, trimOfASetRefused()); }
 
 
 // The row held this value before: an update of other columns keeps what

@@ -42,6 +42,11 @@ bool picturesOnly(sqlite3* h, StoredValues* storedValues);
 // store (see StoredValues).
 bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>* deadline = nullptr,
                            StoredValues* storedValues = nullptr);
+// The extended result code of the server's own functions' refusals in its
+// words (LIKE's pattern, TRIM of a set): SQLITE_ERROR with an extension
+// SQLite gives none of its own, so that they, and only they, are told as
+// they are.
+constexpr int kOwnFunctionRefused = 1 | (0xC8 << 8);
 // What SQLite's authorizer met on this thread since the caller cleared
 // it (before a prepare): a savepoint set, and the first thing it refused
 // (the action, and the function's or table's name).

@@ -8,6 +8,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerMethodsUnit1.h"
+#include "server/SessionDb.h"
 #include "server/WriteTurns.h"
 #include "support/DbFixture.h"
 #include "support/Loopback.h"
@@ -282,6 +283,87 @@ private slots:
         QVERIFY2(texts.size() >= failures, qPrintable(texts.join(QLatin1Char('\n'))));
         for (const QString& t : std::as_const(texts)) QVERIFY2(notChinese(t).isEmpty(), qPrintable(notChinese(t)));
         if (!told.isEmpty()) QCOMPARE(texts.value(texts.size() - 1), told);
+    }
+
+    // Whatever an engine's refusal quotes (a value, a name), the workstation
+    // is told in the server's words by the refusal's code; only a shop
+    // trigger's raise and the server's own SQLite functions' refusals pass
+    // as they are, known by where they come from, not by their characters.
+    // Each row: the statement and its values, the words told on SQLite and
+    // on PostgreSQL (empty: the engine runs it), and what they never quote.
+    void engineTextNotTold_data() {
+        QTest::addColumn<bool>("trigger");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QString>("sqliteTold");
+        QTest::addColumn<QString>("pgTold");
+        QTest::addColumn<QString>("quoted");
+        const QString failed = QStringLiteral("数据库未能执行本条语句：");
+        const QString value = failed + QStringLiteral("值的格式或范围不正确");
+        const QString name = failed + QStringLiteral("语句有误（名称不存在或写法不对）");
+        const QString chinese = QStringLiteral("中文");
+        const QString insert = QStringLiteral("INSERT INTO %1 (ID, C_YuanGongID) VALUES (%2, 'a')").arg(kLog);
+        QTest::newRow("Chinese value for an integer")
+            << false << insert.arg(QStringLiteral("'中文'")) << QVariantList() << value << value << chinese;
+        QTest::newRow("Chinese value sent for an integer")
+            << false << insert.arg(QStringLiteral("?")) << QVariantList{chinese} << value << value << chinese;
+        // SQLite compares a text with an integer as it is.
+        QTest::newRow("Chinese value compared with an integer")
+            << false << QStringLiteral("SELECT ID FROM %1 WHERE ID = ?").arg(kLog) << QVariantList{chinese} << QString() << value
+            << chinese;
+        // PostgreSQL's check names what it does not know, in its own words.
+        QTest::newRow("unknown column named in Chinese")
+            << false << QStringLiteral("SELECT 中文 FROM %1").arg(kLog) << QVariantList() << name
+            << QStringLiteral("不允许在语句中使用列 中文") << QStringLiteral("no such");
+        QTest::newRow("unknown column named in Chinese, in a write")
+            << false << QStringLiteral("UPDATE %1 SET 中文列 = 'a'").arg(kLog) << QVariantList() << name << name << chinese;
+        QTest::newRow("unknown table named in Chinese")
+            << false << QStringLiteral("SELECT ID FROM 中文表") << QVariantList() << name << QStringLiteral("不允许在语句中使用表 中文表")
+            << QStringLiteral("no such");
+        // The shop's own trigger: its words, as raised.
+        const QString raised = QStringLiteral("库存不足，不能出库");
+        QTest::newRow("shop trigger's raise") << true << QStringLiteral("INSERT INTO %1 (C_YuanGongID) VALUES ('中文')").arg(kLog)
+                                              << QVariantList() << raised << raised << QStringLiteral("ERROR");
+        // The server's own refusals, SQLite's function's on SQLite.
+        QTest::newRow("LIKE's pattern too long")
+            << false << QStringLiteral("SELECT ID FROM %1 WHERE C_ChuLiJieGuo LIKE ?").arg(kLog)
+            << QVariantList{QString(wire::kMaxSearchText + 3, QChar(0x4e2d))} << likePatternTooLong() << likePatternTooLong()
+            << QString();
+        QTest::newRow("TRIM of a set") << false << QStringLiteral("SELECT trim(C_ChuLiJieGuo, '中') AS t FROM %1").arg(kLog)
+                                       << QVariantList() << trimOfASetRefused() << trimOfASetRefused() << QString();
+    }
+    void engineTextNotTold() {
+        QFETCH(bool, trigger);
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QString, sqliteTold);
+        QFETCH(QString, pgTold);
+        QFETCH(QString, quoted);
+        const QString told = fx->postgres() ? pgTold : sqliteTold;
+        const QString raised = QStringLiteral("库存不足，不能出库");
+        if (trigger && fx->postgres()) {
+            fx->exec(QStringLiteral("CREATE FUNCTION qv_stock() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION '%1'; END $$ "
+                                    "LANGUAGE plpgsql").arg(raised));
+            fx->exec(QStringLiteral("CREATE TRIGGER qv_stock BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION qv_stock()").arg(kLog));
+        } else if (trigger) {
+            fx->exec(QStringLiteral("CREATE TRIGGER qv_stock BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END").arg(kLog, raised));
+        }
+        const auto dropped = qScopeGuard([&] {
+            if (!trigger) return;
+            fx->exec(fx->postgres() ? QStringLiteral("DROP TRIGGER qv_stock ON %1").arg(kLog) : QStringLiteral("DROP TRIGGER qv_stock"));
+            if (fx->postgres()) fx->exec(QStringLiteral("DROP FUNCTION qv_stock()"));
+        });
+        RawClient c(fx->port(), 30);
+        QVERIFY(c.ok() && c.open());
+        QStringList texts;
+        Request r = statement(sql.startsWith(QLatin1String("SELECT")) ? Op::Query : Op::Execute, sql);
+        r.params = params;
+        QVERIFY(ask(c, r, &texts));
+        QCOMPARE(texts.size(), told.isEmpty() ? 0 : 1);
+        if (told.isEmpty()) return;
+        QCOMPARE(texts.first(), told);
+        QVERIFY2(notChinese(told).isEmpty(), qPrintable(notChinese(told)));
+        if (!quoted.isEmpty()) QVERIFY2(!texts.first().contains(quoted), qPrintable(texts.first()));
     }
 
     // The words' reading itself: what it lets through and what it catches.
