@@ -467,10 +467,6 @@ QVector<SumGroup> groupedSums(ClientDataSet* q, const QString& table, const QStr
     if (inTransaction || !fastSums(q, table, keys, amounts, where, params, &groups))
         groups = readSums(q, table, keys, amounts, where, params);
     if (keys.isEmpty() && groups.list.isEmpty()) groups.at({}, int(amounts.size()));
-    // A sum past the largest amount would be stored as a text no window reads.
-    for (const SumGroup& g : groups.list)
-        for (int i = 0; i < g.cents.size(); ++i)
-            if (g.cents.at(i) > kMaxCents || g.cents.at(i) < -kMaxCents) throw Refused(outOfRange(amounts.at(i).name));
     return groups.list;
 }
 

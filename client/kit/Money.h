@@ -149,9 +149,9 @@ struct SumGroup {
 // rows (no keys: one group, also when there are no rows). Every text
 // counts as storedCents reads it, and the answer is the same on both
 // engines: the sums, or Refused for the first text (by the rows' ID, then
-// in the order of amounts) that holds no amount, or a sum that leaves the
-// amounts (outOfRange, naming it): every sum given is an amount a window
-// may store.
+// in the order of amounts) that holds no amount, or a sum out of range.
+// A sum may pass the largest amount (a list's status shows it): a window
+// that stores one passes it through total() first.
 // The database counts and adds the texts written as amounts are written
 // (an optional "-", digits, "." and at most two decimals, or none; an
 // empty one); only when a text is not so written are the rows read here,

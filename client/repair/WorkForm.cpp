@@ -571,7 +571,8 @@ void WorkForm::detailAllFormatted() {
     q->exec(QStringLiteral("UPDATE ") + kind().detailTable +
                 QStringLiteral(" SET M_HJJE = ?, M_PJFY = ?, M_XMJE = ?, M_FWJE = ?, M_QTFY = ?, C_WXJY = ?, C_BZ = ? "
                                "WHERE I_YWBH = ?"),
-            {money::format(storedTotal()), money::format(m_parts), money::format(m_items), money::format(boxCents(Edit9)),
+            {money::format(storedTotal()), money::format(money::total(QStringLiteral("配件费用"), {m_parts})),
+             money::format(money::total(QStringLiteral("项目金额"), {m_items})), money::format(boxCents(Edit9)),
              money::format(boxCents(Edit10)), Memo2->toPlainText().trimmed(), Memo3->toPlainText().trimmed(), order()});
 }
 

@@ -301,10 +301,6 @@ void TestMoney::storedSums_data() {
     QTest::newRow("letters read as zero") << QStringList{"abc"} << "合计金额“abc”不是有效的金额" << 0;
     QTest::newRow("zero, then letters") << QStringList{"0元"} << "合计金额“0元”不是有效的金额" << 0;
     QTest::newRow("the first by ID is told") << QStringList{"5", "十元", "abc"} << "合计金额“十元”不是有效的金额" << 0;
-    // Every sum given is an amount a window may store.
-    QTest::newRow("a sum past the largest amount") << QStringList{"9999999999999.99", "0.01"} << "合计金额超出范围" << -1;
-    QTest::newRow("a sum below the largest negative") << QStringList{"-9999999999999.99", "-1"} << "合计金额超出范围" << -1;
-    QTest::newRow("past it and back") << QStringList{"9999999999999.99", "1", "-1"} << "9999999999999.99" << -1;
 }
 
 void TestMoney::storedSums() {

@@ -512,24 +512,22 @@ void TestWorkForm::totalBeyondTheAmounts_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("other");
-    QTest::addColumn<QStringList>("shown");  // told as the form opens
-    QTest::addColumn<QString>("stored");     // M_HJJE, or empty for a refusal
+    QTest::addColumn<QString>("stored");  // M_HJJE, or empty for a refusal
     const QString max = QStringLiteral("9999999999999.99");
     const QStringList none;
     QTest::newRow("carry-in waiting, a part and the fee") << kCarryIn << "0" << "等待配件" << QStringList{max} << ""
-                                                          << "50" << "0" << none << "";
+                                                          << "50" << "0" << "";
     QTest::newRow("carry-in done, a part and the fee") << kCarryIn << "0" << "维修完成" << QStringList{max} << "" << "50"
-                                                       << "0" << none << "";
+                                                       << "0" << "";
     QTest::newRow("carry-in to the factory, the largest amount")
-        << kCarryIn << "0" << "送厂维修" << QStringList{"9999999999999.98"} << "" << "0" << "0.01" << none << max;
-    QTest::newRow("repair, an item and a cent") << kRepair << "0" << "等待配件" << none << max << "0" << "0.01" << none << "";
+        << kCarryIn << "0" << "送厂维修" << QStringList{"9999999999999.98"} << "" << "0" << "0.01" << max;
+    QTest::newRow("repair, an item and a cent") << kRepair << "0" << "等待配件" << none << max << "0" << "0.01" << "";
     QTest::newRow("installation, a part and an item") << kInstall << "0" << "安装完成" << QStringList{"1"} << max << "0"
-                                                      << "0" << none << "";
+                                                      << "0" << "";
     QTest::newRow("removal, two fees at the largest") << kInstall << "1" << "拆机完成" << none << "" << max << max
-                                                      << none << "";
+                                                      << "";
     QTest::newRow("two parts past the largest sum")
-        << kCarryIn << "0" << "等待配件" << QStringList{max, "0.01"} << "" << "0" << "0"
-        << QStringList{"合计金额超出范围"} << "";
+        << kCarryIn << "0" << "等待配件" << QStringList{max, "0.01"} << "" << "0" << "0" << "";
 }
 
 void TestWorkForm::totalBeyondTheAmounts() {
@@ -540,7 +538,6 @@ void TestWorkForm::totalBeyondTheAmounts() {
     QFETCH(QString, item);
     QFETCH(QString, service);
     QFETCH(QString, other);
-    QFETCH(QStringList, shown);
     QFETCH(QString, stored);
     addOrder(kind);
     for (const QString& price : parts)
@@ -550,7 +547,7 @@ void TestWorkForm::totalBeyondTheAmounts() {
     if (!item.isEmpty())
         fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, C_XMMC, M_XMJE) VALUES ('KH1', '清洗', ?)").arg(repair::kItems), {item});
     w.reset(open(kind, code));
-    QCOMPARE(fx->dialogs->texts(), shown);
+    QCOMPARE(fx->dialogs->texts(), QStringList());
     const QString before = this->stored(QStringLiteral("C_CLQK"));
     const QString totalBefore = this->stored(QStringLiteral("M_HJJE"), w->kind().detailTable);
     choose(w->ComboBox1, state);
