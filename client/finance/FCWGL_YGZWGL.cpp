@@ -7,7 +7,6 @@
 #include "client/kit/SearchText.h"
 #include "client/masterdata/FYGJBZL_YGLXGL.h"
 #include "client/masterdata/FYGJBZL_YGXXXX.h"
-#include "client/sales/SaleCommit.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -191,6 +190,17 @@ ListConfig ygzwglConfig() {
     return s;
 }
 
+// 合计 of a stock row: 数量 × 单价, each read as the kit reads a stored
+// count and amount; money::Refused in words, naming the column, for one
+// that is none or a product beyond the amounts.
+qint64 stockLineCents(const ClientDataSet& d, int row) {
+    const qint64 n = money::storedQuantity(QStringLiteral("数量"), d.valueAt(row, d.fieldIndex(QStringLiteral("I_SL"))));
+    const qint64 each = money::storedCents(QStringLiteral("单价"), d.valueAt(row, d.fieldIndex(QStringLiteral("M_DJ"))));
+    qint64 cents = 0;
+    if (!money::lineTotal(each, n, &cents)) throw money::Refused(money::outOfRange(QStringLiteral("合计")));
+    return cents;
+}
+
 }  // namespace
 
 TCWGL_YGZWGL::TCWGL_YGZWGL(QWidget* parent) : ListWindow(ygzwglConfig(), parent) {
@@ -207,6 +217,18 @@ TCWGL_YGZWGL::TCWGL_YGZWGL(QWidget* parent) : ListWindow(ygzwglConfig(), parent)
     SubList* loans = m_pages[Loans];
     connect(loans->rows, &ClientDataSet::reset, this, [this] {
         if (ToolButton21) ToolButton21->setEnabled(m_pages[Loans]->rows->recordCount() > 0);
+    });
+    // A 合计 the stock page cannot show is told once as its rows are loaded,
+    // the first by ID, as every sum tells a stored text that is none.
+    SubList* stock = m_pages[Stock];
+    connect(stock->rows, &ClientDataSet::reset, this, [stock] {
+        const ClientDataSet& d = *stock->rows;
+        if (!d.active()) return;
+        try {
+            for (int r = 0; r < d.recordCount(); ++r) stockLineCents(d, r);
+        } catch (const money::Refused& refused) {
+            ui::error(refused.message());
+        }
     });
 }
 
@@ -237,11 +259,11 @@ void TCWGL_YGZWGL::fitPage(Page which) {
         // The stock page's 合计 is 数量 × 单价 of the row; its export keeps the
         // stored 合计.
         p->source->setComputed(6, [](const ClientDataSet& d, int row) -> QVariant {
-            qint64 cents = 0;
-            if (!sale::lineAmount(d.valueAt(row, d.fieldIndex(QStringLiteral("M_DJ"))).toString(),
-                                  d.valueAt(row, d.fieldIndex(QStringLiteral("I_SL"))).toString(), &cents))
-                return QString();
-            return money::format(cents);
+            try {
+                return money::format(stockLineCents(d, row));
+            } catch (const money::Refused&) {
+                return QString();  // told as the rows were loaded
+            }
         });
         // 结算 of the stock page is kept hidden.
         ui::setToolVisible(ui::addTextButton(p->bar, QStringLiteral("结算"), QStringLiteral("ToolButton31")), false);

@@ -22,7 +22,7 @@ struct VoidLine {
 QString lineName(const VoidLine& l) { return (l.code.trimmed() + QLatin1Char(' ') + l.name.trimmed()).trimmed(); }
 
 // Every line of slip no, in the order written; refund gains their amounts
-// (money::Refused for one that is no amount).
+// (money::Refused for one that is no amount, or a sum beyond the amounts).
 QVector<VoidLine> slipLines(ClientDataSet* q, const QString& no, const QString& warehouse, qint64* refund) {
     q->close();
     q->query(QStringLiteral("SELECT I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE FROM ") + sales::kStockInLines +
@@ -40,7 +40,8 @@ QVector<VoidLine> slipLines(ClientDataSet* q, const QString& no, const QString& 
         l.quantity = money::storedQuantity(QStringLiteral("入库数量"), q->fieldByName(QStringLiteral("I_JHSL")).value());
         // A line amount that is no amount is told (money::Refused), never
         // refunded as nothing.
-        *refund += money::storedCents(QStringLiteral("合计金额"), q->fieldByName(QStringLiteral("M_HJJE")).value());
+        if (!money::addTo(refund, money::storedCents(QStringLiteral("合计金额"), q->fieldByName(QStringLiteral("M_HJJE")).value())))
+            throw money::Refused(money::outOfRange(QStringLiteral("合计金额")));
         lines << l;
     }
     q->close();

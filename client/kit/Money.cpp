@@ -136,6 +136,20 @@ bool readBox(QLineEdit* box, const QString& boxName, Kind kind, qint64* value) {
 
 QString outOfRange(const QString& boxName) { return boxName + QStringLiteral("超出范围"); }
 
+bool addTo(qint64* total, qint64 cents) {
+    qint64 v = 0;
+    if (__builtin_add_overflow(*total, cents, &v) || v > kMaxCents || v < -kMaxCents) return false;
+    *total = v;
+    return true;
+}
+
+qint64 total(const QString& name, std::initializer_list<qint64> figures) {
+    qint64 sum = 0;
+    for (const qint64 c : figures)
+        if (!addTo(&sum, c)) throw Refused(outOfRange(name));
+    return sum;
+}
+
 QString format(qint64 cents) {
     const qint64 a = cents < 0 ? -cents : cents;
     return QStringLiteral("%1%2.%3")

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <initializer_list>
+
 class ClientDataSet;
 class QLineEdit;
 struct GridColumn;
@@ -78,6 +80,16 @@ bool readBox(QLineEdit* box, const QString& boxName, Kind kind, qint64* value);
 // The refusal of a line total out of range: "<box>超出范围".
 QString outOfRange(const QString& boxName);
 
+// Adds cents to *total in checked integers; false, *total left as it was,
+// when the sum leaves the amounts (beyond kMaxCents either way).
+bool addTo(qint64* total, qint64 cents);
+
+// A total a booking computes and stores (lines, parts, items and fees
+// added up), told as `name`: the sum of the figures, or Refused in the
+// words of outOfRange(name) when it leaves the amounts, before anything is
+// written, so that every stored total reads back as an amount.
+qint64 total(const QString& name, std::initializer_list<qint64> figures);
+
 // "%10.2f" trimmed: 1250 -> "12.50", -5 -> "-0.05", 0 -> "0.00".
 QString format(qint64 cents);
 
@@ -138,6 +150,8 @@ struct SumGroup {
 // counts as storedCents reads it, and the answer is the same on both
 // engines: the sums, or Refused for the first text (by the rows' ID, then
 // in the order of amounts) that holds no amount, or a sum out of range.
+// A sum may pass the largest amount (a list's status shows it): a window
+// that stores one passes it through total() first.
 // The database counts and adds the texts written as amounts are written
 // (an optional "-", digits, "." and at most two decimals, or none; an
 // empty one); only when a text is not so written are the rows read here,

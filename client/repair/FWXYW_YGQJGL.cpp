@@ -39,18 +39,20 @@ namespace {
 
 constexpr int kColumns = 16;
 
-// The cents of quantity x price; false unless the quantity is a whole
-// number and the price a number.
-bool lineCents(const QString& quantity, const QString& price, qint64* cents) {
+enum class LineRead { Unread, Counted, TooLarge };
+
+// The cents of quantity x price: unread unless the quantity is a whole
+// number and the price a number; too large when the product leaves the
+// amounts.
+LineRead lineCents(const QString& quantity, const QString& price, qint64* cents) {
     qint64 n = 0, each = 0;
-    if (!sales::Stock::quantity(quantity, &n)) return false;
+    if (!sales::Stock::quantity(quantity, &n)) return LineRead::Unread;
     try {
-        if (!money::parse(sales::Stock::priceText(price), &each)) return false;
+        if (!money::parse(sales::Stock::priceText(price), &each)) return LineRead::Unread;
     } catch (const std::exception&) {
-        return false;
+        return LineRead::Unread;
     }
-    *cents = n * each;
-    return true;
+    return money::lineTotal(each, n, cents) ? LineRead::Counted : LineRead::TooLarge;
 }
 
 }  // namespace
@@ -172,9 +174,11 @@ void TWXYW_YGQJGL::CL_JiSuan() {
     for (int r = 1; r <= kLines; ++r) {
         if (!complete(r)) continue;
         qint64 cents = 0;
-        const bool counted = lineCents(cell(r, Quantity), cell(r, Price), &cents);
+        // A line or a total beyond the amounts shows none and adds nothing;
+        // 确定 refuses it before anything is written.
+        const bool counted = lineCents(cell(r, Quantity), cell(r, Price), &cents) == LineRead::Counted;
         setCell(r, Amount, counted ? money::format(cents).rightJustified(10) : QString());
-        total += cents;
+        if (counted) money::addTo(&total, cents);
         m_last = r;
     }
     HJJE = money::format(total);
@@ -246,12 +250,18 @@ void TWXYW_YGQJGL::Button1Click() {
         return;
     }
     pickup::Slip s;
+    qint64 total = 0;
     for (int r = 1; r <= m_last; ++r) {
         qint64 cents = 0;
         // A gap above the last line, or a quantity or price that is no
         // number, is asked for again before anything is written.
-        if (!complete(r) || !lineCents(cell(r, Quantity), cell(r, Price), &cents)) {
+        const LineRead read = complete(r) ? lineCents(cell(r, Quantity), cell(r, Price), &cents) : LineRead::Unread;
+        if (read == LineRead::Unread) {
             ui::dialogs().message(QStringLiteral("您好"), QStringLiteral("请输入产品数量或金额"), ui::Icon::None);
+            return;
+        }
+        if (read == LineRead::TooLarge || !money::addTo(&total, cents)) {
+            ui::error(money::outOfRange(QStringLiteral("合计金额")));
             return;
         }
         s.lines << pickup::Line{cell(r, Code),  cell(r, Name),     cell(r, Spec),        cell(r, Unit),
@@ -264,7 +274,7 @@ void TWXYW_YGQJGL::Button1Click() {
     s.employeeName = ComboBox2->currentText();
     s.contact = ComboBox3->currentText();
     s.date = dateText(DateTimePicker1->date());
-    s.total = HJJE;
+    s.total = money::format(total);
     const pickup::Result r = pickup::commit(Tdata->GOSQL, s);
     if (r.outcome != pickup::Result::Stored) {
         ui::dialogs().message(QStringLiteral("您好"), pickup::refusalText(r, s), pickup::refusalIcon(r));

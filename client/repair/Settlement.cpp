@@ -65,7 +65,7 @@ Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operat
     const qint64 parts = centsOf(QStringLiteral("配件费用"), o.parts), items = centsOf(QStringLiteral("项目金额"), o.items),
                  service = centsOf(QStringLiteral("服务金额"), o.service), other = centsOf(QStringLiteral("其它费用"), o.other),
                  collected = centsOf(QStringLiteral("实收金额"), o.collected);
-    const qint64 total = parts + items + service + other;
+    const qint64 total = money::total(QStringLiteral("合计金额"), {parts, items, service, other});
     Result r;
     // What is registered is what is owed: nothing, the cash taken or the
     // debt recorded; a merchant job is the merchant's to settle.

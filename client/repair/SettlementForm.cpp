@@ -768,16 +768,20 @@ void SettlementForm::commit() {
     YesNo.clear();
     I_SJID.clear();
     // The typed amounts are read before anything is asked.
-    qint64 collected = 0;
-    if (!money::readBox(Edit13, QStringLiteral("服务金额"), money::Kind::Amount, nullptr)
-        || !money::readBox(Edit14, QStringLiteral("其它费用"), money::Kind::Amount, nullptr)
+    qint64 collected = 0, serviceFee = 0, otherCosts = 0;
+    if (!money::readBox(Edit13, QStringLiteral("服务金额"), money::Kind::Amount, &serviceFee)
+        || !money::readBox(Edit14, QStringLiteral("其它费用"), money::Kind::Amount, &otherCosts)
         || !money::readBox(Edit15, QStringLiteral("实收金额"), money::Kind::Amount, &collected))
         return;
     // The parts and items as stored now: one whose amount is no amount is
-    // told (money::Refused) before anything is asked, never booked as 0.
-    for (const auto& [table, amount] : {std::pair{repair::kParts, money::Summed{QStringLiteral("M_HJJE"), QStringLiteral("合计金额")}},
-                                        std::pair{repair::kItems, money::Summed{QStringLiteral("M_XMJE"), QStringLiteral("项目金额")}}})
-        money::sums(Tdata->GOSQL, table, {amount}, QStringLiteral("I_YWBH = ?"), {t(Edit1->text())});
+    // told (money::Refused) before anything is asked, never booked as 0;
+    // so is a total beyond the amounts.
+    const auto storedSum = [this](const QString& table, const money::Summed& amount) {
+        return money::sums(Tdata->GOSQL, table, {amount}, QStringLiteral("I_YWBH = ?"), {t(Edit1->text())}).value(0);
+    };
+    const qint64 parts = storedSum(repair::kParts, {QStringLiteral("M_HJJE"), QStringLiteral("合计金额")});
+    const qint64 items = storedSum(repair::kItems, {QStringLiteral("M_XMJE"), QStringLiteral("项目金额")});
+    money::total(QStringLiteral("合计金额"), {parts, items, serviceFee, otherCosts});
     // What is owed against the prepayment stored now (the settlement reads
     // it again when it books).
     if (!readPrepayment()) return;

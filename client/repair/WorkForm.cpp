@@ -503,6 +503,16 @@ bool WorkForm::feesRead() {
            && money::readBox(Edit10, QStringLiteral("其它费用"), money::Kind::Amount, &c);
 }
 
+void WorkForm::readStoredSums() {
+    ClientDataSet* q = Tdata->GOSQL;
+    m_parts = money::sums(q, kParts, {kPartsSum}, QStringLiteral("I_YWBH = ?"), {order()}).value(0);
+    m_items = money::sums(q, kItems, {kItemsSum}, QStringLiteral("I_YWBH = ?"), {order()}).value(0);
+}
+
+qint64 WorkForm::storedTotal() const {
+    return money::total(QStringLiteral("合计金额"), {m_parts, m_items, boxCents(Edit9), boxCents(Edit10)});
+}
+
 void WorkForm::CL_TongJi_HJJE() {
     m_service = boxCents(Edit9);
     m_other = boxCents(Edit10);
@@ -561,7 +571,8 @@ void WorkForm::detailAllFormatted() {
     q->exec(QStringLiteral("UPDATE ") + kind().detailTable +
                 QStringLiteral(" SET M_HJJE = ?, M_PJFY = ?, M_XMJE = ?, M_FWJE = ?, M_QTFY = ?, C_WXJY = ?, C_BZ = ? "
                                "WHERE I_YWBH = ?"),
-            {money::format(totalCents()), money::format(m_parts), money::format(m_items), money::format(boxCents(Edit9)),
+            {money::format(storedTotal()), money::format(money::total(QStringLiteral("配件费用"), {m_parts})),
+             money::format(money::total(QStringLiteral("项目金额"), {m_items})), money::format(boxCents(Edit9)),
              money::format(boxCents(Edit10)), Memo2->toPlainText().trimmed(), Memo3->toPlainText().trimmed(), order()});
 }
 
@@ -647,6 +658,8 @@ void WorkForm::Button1Click() {
         return;
     }
     if (!feesRead()) return;
+    readStoredSums();
+    storedTotal();
     const Named who = namedEmployee();
     if (!ui::ask(t.stateQuestion + state)) return;
     QString from;
@@ -665,9 +678,7 @@ void WorkForm::Button1Click() {
         // The parts and items as stored now, in the change's transaction: a
         // stored amount that is no amount stops it (money::Refused), never
         // counted as nothing.
-        ClientDataSet* sums = Tdata->GOSQL;
-        m_parts = money::sums(sums, kParts, {kPartsSum}, QStringLiteral("I_YWBH = ?"), {order()}).value(0);
-        m_items = money::sums(sums, kItems, {kItemsSum}, QStringLiteral("I_YWBH = ?"), {order()}).value(0);
+        readStoredSums();
         if (k.appointment || state == state::WeiXiuWanCheng) {
             detailAllFormatted();
             return;
@@ -675,7 +686,7 @@ void WorkForm::Button1Click() {
         // Waiting: the fees as typed; 送厂维修 keeps the repair notes as well.
         ClientDataSet* q = Tdata->GOSQL;
         q->close();
-        const QVariantList common = {money::format(totalCents()), Edit9->text().trimmed(), Edit10->text().trimmed(), remark};
+        const QVariantList common = {money::format(storedTotal()), Edit9->text().trimmed(), Edit10->text().trimmed(), remark};
         if (state == state::SongChangWeiXiu)
             q->exec(QStringLiteral("UPDATE ") + k.detailTable +
                         QStringLiteral(" SET M_HJJE = ?, M_FWJE = ?, M_QTFY = ?, C_BZ = ?, C_WXJY = ? WHERE I_YWBH = ?"),

@@ -120,6 +120,12 @@ public:
 
     // The order's total in cents (parts + items + service + other).
     qint64 totalCents() const { return m_parts + m_items + m_service + m_other; }
+    // The total a state change stores: the parts, the items and the two
+    // fees as read now; past the largest amount it is refused in words.
+    qint64 storedTotal() const;
+    // The parts' and items' sums as stored now (money::Refused for a text
+    // that is no amount, or a sum beyond the amounts).
+    void readStoredSums();
 
 public slots:
     // Reloads the parts and their sum; the parts dialog calls it as it closes.

@@ -195,12 +195,35 @@ qint64 receivedBy(ClientDataSet* q, const QString& number) {
         .value(0);
 }
 
+// The lines of an order as its void gives them back. A stored quantity
+// that is no count is told (money::Refused), never given back as nothing.
+QVector<sales::Stock::Line> orderLines(ClientDataSet* q, const QString& number) {
+    q->close();
+    q->query(QStringLiteral("SELECT I_CKID, I_CPBH, I_XSSL FROM ") + sales::kOrderLines
+                 + QStringLiteral(" WHERE C_XSDH = ? ORDER BY ID"),
+             {number});
+    QVector<sales::Stock::Line> lines;
+    for (q->first(); !q->eof(); q->next())
+        lines.push_back({q->fieldByName(QStringLiteral("I_CKID")).asString().trimmed(),
+                         q->fieldByName(QStringLiteral("I_CPBH")).asString().trimmed(),
+                         money::storedQuantity(kSoldName, q->fieldByName(QStringLiteral("I_XSSL")).value())});
+    q->close();
+    return lines;
+}
+
 }  // namespace
 
 void TXSLB_DDXSGL::voidOrder() {
     if (!ui::ask(QStringLiteral("是否作废当前销售产品"))) return;
     const QString number = current(QStringLiteral("I_XSDH")).trimmed();
-    CL_DaKaiSQL_a();
+    // A line whose count is no count stops the void, told once, before the
+    // refund is asked for; the booking reads the lines again.
+    ClientDataSet* counts = Tdata->GOSQL;
+    counts->close();
+    counts->query(QStringLiteral("SELECT I_XSSL FROM ") + sales::kOrderLines + QStringLiteral(" WHERE C_XSDH = ? ORDER BY ID"),
+                  {number});
+    for (int r = 0; r < counts->recordCount(); ++r) money::storedQuantity(kSoldName, counts->valueAt(r, 0));
+    counts->close();
     // A cash order is refunded: the entry the person confirms is booked
     // with the void, or the void goes on without one. It gives back at most
     // what the order received, which its own receipt holds.
@@ -231,16 +254,7 @@ void TXSLB_DDXSGL::voidOrder() {
             // finds no order) or was added before and is read below.
             q->exec(QStringLiteral("DELETE FROM ") + sales::kOrders + QStringLiteral(" WHERE I_XSDH = ?"), {number});
             if (q->rowsAffected() < 1) throw BookingRefused{QStringLiteral("订购销售产品单作废失败，问题#2")};
-            q->query(QStringLiteral("SELECT I_CKID, I_CPBH, I_XSSL FROM ") + sales::kOrderLines
-                         + QStringLiteral(" WHERE C_XSDH = ? ORDER BY ID"),
-                     {number});
-            QVector<sales::Stock::Line> lines;
-            // A stored quantity that is no count is told, never given back as nothing.
-            for (q->first(); !q->eof(); q->next())
-                lines.push_back({q->fieldByName(QStringLiteral("I_CKID")).asString().trimmed(),
-                                 q->fieldByName(QStringLiteral("I_CPBH")).asString().trimmed(),
-                                 money::storedQuantity(kSoldName, q->fieldByName(QStringLiteral("I_XSSL")).value())});
-            q->close();
+            const QVector<sales::Stock::Line> lines = orderLines(q, number);
             q->exec(QStringLiteral("DELETE FROM ") + sales::kOrderLines + QStringLiteral(" WHERE C_XSDH = ?"), {number});
             sales::Stock::giveBack(q, lines);
             if (refund) {

@@ -164,7 +164,7 @@ bool bookStockIn(const Header& h, const QString& remark, const QString& operator
             const auto f = [&](const char* name) { return row.at(columns.indexOf(QLatin1String(name)) + 1).toString(); };
             lines.push_back({h.warehouse.trimmed(), f("C_CPLB"), f("I_CPBH"), f("C_CPMC"), f("C_CPGG"), f("C_CPDW"),
                              f("M_CPJJ"), f("I_JHSL")});
-            if (__builtin_add_overflow(total, money::storedCents(QStringLiteral("合计金额"), f("M_HJJE")), &total))
+            if (!money::addTo(&total, money::storedCents(QStringLiteral("合计金额"), f("M_HJJE"))))
                 throw money::Refused(money::outOfRange(QStringLiteral("合计金额")));
         }
         q->close();

@@ -214,10 +214,13 @@ sales::purchase::Header PurchaseSlip::header() const {
             Edit7 ? Edit7->text() : QString()};
 }
 
+// The total presets the amount paid, which is stored: refused past the
+// largest amount.
 qint64 PurchaseSlip::linesTotal() {
-    return money::sums(Tdata->GOSQL, m_texts.stage.lines, {{QStringLiteral("M_HJJE"), QStringLiteral("合计金额")}},
-                       QStringLiteral("I_CGDH = ?"), {number()})
-        .value(0);
+    const qint64 sum = money::sums(Tdata->GOSQL, m_texts.stage.lines, {{QStringLiteral("M_HJJE"), QStringLiteral("合计金额")}},
+                                   QStringLiteral("I_CGDH = ?"), {number()})
+                           .value(0);
+    return money::total(QStringLiteral("合计金额"), {sum});
 }
 
 // The total is the exact sum of the stored line amounts. A line amount that

@@ -51,11 +51,12 @@ Result SaleCommit::commit(const Slip& s, const cashbook::Operator& op, const QSt
         for (const QString& refused : {money::refusal(QStringLiteral("数量"), l.quantity, money::Kind::Quantity, &n),
                                        money::refusal(QStringLiteral("单价"), l.price, money::Kind::Amount, &cents)})
             if (!refused.isEmpty()) throw AppError(refused);
-        if (!lineAmount(l.price, l.quantity, &cents) || (sum += cents) > money::kMaxCents)
+        if (!lineAmount(l.price, l.quantity, &cents) || !money::addTo(&sum, cents))
             throw AppError(money::outOfRange(QStringLiteral("合计金额")));
         quantities << n;
     }
-    const QString paidText = money::format(paid);
+    // The total stored is the lines' checked sum, never a text given.
+    const QString paidText = money::format(paid), totalText = money::format(sum);
     const QString customer = s.customerName.trimmed(), delivery = s.delivery.trimmed(), khid = s.customerId.trimmed();
     cashbook::CashBook book(m_q);
     Result r;
@@ -83,7 +84,7 @@ Result SaleCommit::commit(const Slip& s, const cashbook::Operator& op, const QSt
                               {n, khid, customer, delivery, payWord, summary, now, today});
                 } else {
                     const QString summary = cash ? QStringLiteral("客户现金购买产品") : QStringLiteral("客户转账购买产品");
-                    const QVariantList values{n, khid, customer, delivery, s.total.trimmed(), paidText, payWord, summary, now, today};
+                    const QVariantList values{n, khid, customer, delivery, totalText, paidText, payWord, summary, now, today};
                     if (!cash) {
                         m_q->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')")
                                       .arg(sales::kTransferSales, kSaleHeaderColumns),

@@ -30,7 +30,7 @@ struct Slip {
     QString customerId;  // KHID, empty for a walk-in customer
     QString customerName;
     QString delivery;    // 发货方式
-    QString total;       // 合计
+    QString total;       // 合计 as shown; the commit stores the lines' checked sum
     QString paid;        // 实付
     QVector<Line> lines;
 };

@@ -68,7 +68,7 @@ qint64 SlipGrid::recompute(int* lineCount) {
         const bool read = money::parseUnsigned(cell(r, Price), &price) && Stock::quantity(cell(r, Quantity), &n)
                           && money::lineTotal(price, n, &amount);
         setCell(r, Amount, read ? money::format(amount).rightJustified(10, QLatin1Char(' ')) : QString());
-        if (read && total + amount <= money::kMaxCents) total += amount;
+        if (read) money::addTo(&total, amount);
         last = r;
     }
     if (lineCount) *lineCount = last;

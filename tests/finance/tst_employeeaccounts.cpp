@@ -64,6 +64,8 @@ private slots:
     void stockTotalAndSideSearches();
     void voidAndClear();
     void eachPageItsOwnFlag();
+    void stockTotalNotCounted_data();
+    void stockTotalNotCounted();
 };
 
 void TestEmployeeAccounts::pagesFollowTheEmployee() {
@@ -166,6 +168,44 @@ void TestEmployeeAccounts::eachPageItsOwnFlag() {
     QCOMPARE(fx->dialogs->texts(), (QStringList{"您没有当前员工业务情况处理权限，请与超级管理员联系", "是否作废当前员工奖罚金额",
                                                  "您没有当前权限，请与超级管理员联系"}));
     QCOMPARE(fx->count(QStringLiteral("CWGL_YuanGongJiangFaXiangXi_SJB")), 3);
+}
+
+
+// A stock row whose 数量 is no count (or 单价 no amount, or whose product
+// leaves the amounts) shows no 合计 and is told in the kit's words, once
+// each time the page's rows are loaded; the other rows show theirs.
+void TestEmployeeAccounts::stockTotalNotCounted_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a count with a unit") << "I_SL" << "3个" << "数量“3个”不是有效的数量";
+    QTest::newRow("a count with a fraction") << "I_SL" << "1.5" << "数量“1.5”不是有效的数量：数量必须是整数";
+    QTest::newRow("a price with a unit") << "M_DJ" << "2元" << "单价“2元”不是有效的金额";
+    QTest::newRow("a product past the amounts") << "M_DJ" << "9999999999999.99" << "合计超出范围";
+}
+
+void TestEmployeeAccounts::stockTotalNotCounted() {
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(QString, told);
+    fx->exec(QStringLiteral("UPDATE WXYW_YuanGongChanPinKuCunXiangXi_SJB SET %1 = ? WHERE C_BH = 'CP1'").arg(column), {text});
+    auto w = openOn(number);
+    QVERIFY(fx->dialogs->texts().contains(told));
+    SubList* stock = w->page(TCWGL_YGZWGL::Stock);
+    fx->dialogs->clear();
+    stock->searchBox->setCurrentText(QString());
+    stock->searchButton->click();
+    QCOMPARE(stock->rows->recordCount(), 2);
+    QCOMPARE(fx->dialogs->texts(), QStringList{told});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QVERIFY(stock->rows->locate(QStringLiteral("C_BH"), QStringLiteral("CP1")));
+    QCOMPARE(stock->grid->model()->index(stock->rows->recNo(), 6).data().toString(), QString());
+    stock->rows->locate(QStringLiteral("C_BH"), QStringLiteral("CP2"));
+    QCOMPARE(stock->grid->model()->index(stock->rows->recNo(), 6).data().toString(), QStringLiteral("6.00"));
+    // Nothing is written by showing it.
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT %1 FROM WXYW_YuanGongChanPinKuCunXiangXi_SJB WHERE C_BH = 'CP1'").arg(column))
+                 .toString(),
+             text);
 }
 
 QTEST_MAIN(TestEmployeeAccounts)

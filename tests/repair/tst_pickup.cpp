@@ -257,6 +257,11 @@ void TestPickUp::refusedBeforeAsking_data() {
                                              << int(ui::Icon::None);
     QTest::newRow("quantity no whole number") << QStringList{"P1 1 5", "P2 1.5 5"} << true << "请输入产品数量或金额"
                                               << int(ui::Icon::None);
+    // The total stored with the slip is an amount the kit reads back.
+    QTest::newRow("total past the amounts") << QStringList{"P1 1 9999999999999.99", "P2 1 0.01"} << true
+                                            << "合计金额超出范围" << int(ui::Icon::Error);
+    QTest::newRow("a line past the amounts") << QStringList{"P1 1 5", "P2 1000 9999999999999"} << true
+                                             << "合计金额超出范围" << int(ui::Icon::Error);
 }
 
 void TestPickUp::refusedBeforeAsking() {

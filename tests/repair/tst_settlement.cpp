@@ -203,6 +203,8 @@ private slots:
     void shareNotAnAmount();
     void storedPartNotAnAmount_data();
     void storedPartNotAnAmount();
+    void totalBeyondTheAmounts_data();
+    void totalBeyondTheAmounts();
 };
 
 // The form before the commit: the warranty of the category, the totals
@@ -972,6 +974,36 @@ void TestSettlement::storedPartNotAnAmount() {
     QVERIFY(w->isVisible());
     QCOMPARE(state(), before);
     QCOMPARE(fx->count(kLedger), 0);
+}
+
+// The total the settlement stores (parts + items + service + other) is an
+// amount the kit reads back: past the largest amount it is refused in the
+// kit's words before anything is asked, and nothing is booked.
+void TestSettlement::totalBeyondTheAmounts_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("service");
+    QTest::newRow("a part and the service") << "9999999999999.99" << "100";
+    QTest::newRow("the service and a part") << "0.01" << "9999999999999.99";
+}
+
+void TestSettlement::totalBeyondTheAmounts() {
+    QFETCH(QString, part);
+    QFETCH(QString, service);
+    addCarryIn(QStringLiteral("0"), true);
+    fx->exec(QStringLiteral("INSERT INTO WXYW_SunHuaiPeiJianXiangXi_SJB (I_YWBH, M_HJJE) VALUES (?, ?)"), {kNumber, part});
+    const QString before = state();
+    QPointer<TWXYW_SXYWQJ> w = open();
+    QCOMPARE(messages(), QStringList());
+    w->Edit13->setText(service);
+    w->Edit15->setText(QStringLiteral("100"));
+    fx->dialogs->clear();
+    drive(QStringLiteral("cash"), true);
+    w->SpeedButton1Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{"合计金额超出范围"});
+    QVERIFY(w->isVisible());
+    QCOMPARE(state(), before);
+    QCOMPARE(fx->count(kLedger), 0);
+    QCOMPARE(rows(QStringLiteral("CWGL_KeHuWeiXiuAnZhuangYeWuDuiZhang_SJB")), 0);
 }
 
 QTEST_MAIN(TestSettlement)

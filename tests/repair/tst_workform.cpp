@@ -113,6 +113,8 @@ private slots:
     void feeNoAmount();
     void storedTotalNoAmount_data();
     void storedTotalNoAmount();
+    void totalBeyondTheAmounts_data();
+    void totalBeyondTheAmounts();
 };
 
 void TestWorkForm::steps_data() {
@@ -464,8 +466,8 @@ void TestWorkForm::feeNoAmount() {
 }
 
 // A part or charge item stored with a text that is no amount: told as the
-// form shows its totals, and again by 确认处理, which stores nothing (the
-// totals are never written with it counted as nothing).
+// form shows its totals, and again by 确认处理 before its question, which
+// stores nothing (the totals are never written with it counted as nothing).
 void TestWorkForm::storedTotalNoAmount_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("table");
@@ -491,12 +493,82 @@ void TestWorkForm::storedTotalNoAmount() {
     choose(w->ComboBox1, w->ComboBox1->itemText(0));
     w->Edit9->setText(QStringLiteral("50"));
     fx->dialogs->clear();
-    fx->dialogs->answerQuestions({true});
     w->Button1->click();
-    QCOMPARE(fx->dialogs->texts().size(), 2);
-    QCOMPARE(fx->dialogs->last().text, message);
+    QCOMPARE(fx->dialogs->texts(), QStringList{message});
     QCOMPARE(stored(QStringLiteral("C_CLQK")), before);
     QCOMPARE(stored(QStringLiteral("M_HJJE"), w->kind().detailTable), totalBefore);
+    QVERIFY(fx->logRows().isEmpty());
+}
+
+// The total 确认处理 stores (parts + items + service + other) is an amount
+// the kit reads back: one past the largest amount is refused in the kit's
+// words before the question, once, and nothing is stored; the largest
+// amount itself is stored.
+void TestWorkForm::totalBeyondTheAmounts_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("stored");  // M_HJJE, or empty for a refusal
+    const QString max = QStringLiteral("9999999999999.99");
+    const QStringList none;
+    QTest::newRow("carry-in waiting, a part and the fee") << kCarryIn << "0" << "等待配件" << QStringList{max} << ""
+                                                          << "50" << "0" << "";
+    QTest::newRow("carry-in done, a part and the fee") << kCarryIn << "0" << "维修完成" << QStringList{max} << "" << "50"
+                                                       << "0" << "";
+    QTest::newRow("carry-in to the factory, the largest amount")
+        << kCarryIn << "0" << "送厂维修" << QStringList{"9999999999999.98"} << "" << "0" << "0.01" << max;
+    QTest::newRow("repair, an item and a cent") << kRepair << "0" << "等待配件" << none << max << "0" << "0.01" << "";
+    QTest::newRow("installation, a part and an item") << kInstall << "0" << "安装完成" << QStringList{"1"} << max << "0"
+                                                      << "0" << "";
+    QTest::newRow("removal, two fees at the largest") << kInstall << "1" << "拆机完成" << none << "" << max << max
+                                                      << "";
+    QTest::newRow("two parts past the largest sum")
+        << kCarryIn << "0" << "等待配件" << QStringList{max, "0.01"} << "" << "0" << "0" << "";
+}
+
+void TestWorkForm::totalBeyondTheAmounts() {
+    QFETCH(QString, kind);
+    QFETCH(QString, code);
+    QFETCH(QString, state);
+    QFETCH(QStringList, parts);
+    QFETCH(QString, item);
+    QFETCH(QString, service);
+    QFETCH(QString, other);
+    QFETCH(QString, stored);
+    addOrder(kind);
+    for (const QString& price : parts)
+        fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, I_PJBH, C_PJMC, M_XGSM, I_PJSL, M_HJJE, C_PJLY) "
+                                "VALUES ('KH1', '无', '电机', ?, '1', ?, '拆机配件')").arg(repair::kParts),
+                 {price, price});
+    if (!item.isEmpty())
+        fx->exec(QStringLiteral("INSERT INTO %1 (I_YWBH, C_XMMC, M_XMJE) VALUES ('KH1', '清洗', ?)").arg(repair::kItems), {item});
+    w.reset(open(kind, code));
+    QCOMPARE(fx->dialogs->texts(), QStringList());
+    const QString before = this->stored(QStringLiteral("C_CLQK"));
+    const QString totalBefore = this->stored(QStringLiteral("M_HJJE"), w->kind().detailTable);
+    choose(w->ComboBox1, state);
+    QCOMPARE(w->ComboBox1->currentText(), state);
+    w->Edit9->setText(service);
+    w->Edit10->setText(other);
+    fx->dialogs->clear();
+    if (!stored.isEmpty()) {
+        fx->dialogs->answerQuestions({true});
+        w->Button1->click();
+        QCOMPARE(fx->dialogs->last().text.endsWith(QStringLiteral("成功")), true);
+        QCOMPARE(this->stored(QStringLiteral("C_CLQK")), state);
+        QCOMPARE(this->stored(QStringLiteral("M_HJJE"), w->kind().detailTable), stored);
+        return;
+    }
+    w->Button1->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{"合计金额超出范围"});
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(this->stored(QStringLiteral("C_CLQK")), before);
+    QCOMPARE(this->stored(QStringLiteral("M_HJJE"), w->kind().detailTable), totalBefore);
+    QCOMPARE(this->stored(QStringLiteral("M_PJFY"), w->kind().detailTable), QString());
     QVERIFY(fx->logRows().isEmpty());
 }
 

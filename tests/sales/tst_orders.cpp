@@ -100,6 +100,8 @@ private slots:
     void returnSlip();
     void voidOntoAStoredCount_data();
     void voidOntoAStoredCount();
+    void voidOfALineNoCount_data();
+    void voidOfALineNoCount();
 };
 
 void TestOrders::linesAndSums() {
@@ -241,7 +243,7 @@ void TestOrders::lineAddedAndDeleted() {
 void TestOrders::voidCrossesALineAdded_data() {
     QTest::addColumn<QString>("before");  // the void's statement the other workstation acts before
     QTest::addColumn<bool>("added");      // its line went in (and out again with the void)
-    QTest::newRow("before the void") << "SELECT * FROM " + sales::kOrderLines << true;
+    QTest::newRow("before the void") << "SELECT I_XSSL FROM " + sales::kOrderLines << true;
     QTest::newRow("between header and lines") << "SELECT I_CKID, I_CPBH, I_XSSL FROM " + sales::kOrderLines << false;
 }
 
@@ -390,6 +392,44 @@ void TestOrders::voidOntoAStoredCount() {
     QCOMPARE(this->held(QStringLiteral("P2")), QStringLiteral("3"));
     QCOMPARE(fx->count(sales::kOrders), 1);
     QCOMPARE(fx->count(sales::kOrderLines), 2);
+}
+
+// An order line whose own count is no count: the void tells it once, in
+// the kit's words, before any refund is asked for, and the order, its lines,
+// the stock and the cash book stay as they were.
+void TestOrders::voidOfALineNoCount_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("transfer order, 2个") << int(sale::Kind::TransferOrder) << "2个" << "销售数量“2个”不是有效的数量";
+    QTest::newRow("cash order, 1.5") << int(sale::Kind::CashOrder) << "1.5"
+                                     << "销售数量“1.5”不是有效的数量：数量必须是整数";
+}
+
+void TestOrders::voidOfALineNoCount() {
+    QFETCH(int, kind);
+    QFETCH(QString, count);
+    QFETCH(QString, told);
+    order(sale::Kind(kind));
+    fx->exec(QStringLiteral("UPDATE %1 SET I_XSSL = ? WHERE I_CPBH = 'P2'").arg(sales::kOrderLines), {count});
+    const int ledger = fx->count(cashbook::kLedger);
+    auto w = openList();
+    QCOMPARE(fx->dialogs->texts(), QStringList{told});  // the lines' sums tell it as the order is shown
+    fx->dialogs->clear();
+    const auto refundAsked = std::make_shared<bool>(false);
+    fx->dialogs->onModal([refundAsked](QDialog*) {
+        *refundAsked = true;
+        return int(QDialog::Rejected);
+    });
+    fx->dialogs->answerQuestions({true});
+    w->toolButton(QStringLiteral("2"))->click();
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否作废当前销售产品", told}));
+    QVERIFY(!*refundAsked);
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("4"));
+    QCOMPARE(held(QStringLiteral("P2")), QStringLiteral("3"));
+    QCOMPARE(fx->count(sales::kOrders), 1);
+    QCOMPARE(fx->count(sales::kOrderLines), 2);
+    QCOMPARE(fx->count(cashbook::kLedger), ledger);
 }
 
 QTEST_MAIN(TestOrders)
