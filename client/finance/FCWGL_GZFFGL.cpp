@@ -336,6 +336,19 @@ void TCWGL_GZFFGL::CL_GongZiShengCheng(const QString& key) {
             const Units net = wage[0] + wage[1] + wage[2] - wage[3] - zero - fromCents(loan.first) + fromCents(loan.second)
                               + fromCents(reward.first) - fromCents(reward.second) + commission[0] + commission[1]
                               + commission[2] + commission[3];
+            // Every figure stored reads back as an amount: one past the
+            // largest makes no sheet, in the kit's words.
+            const Units most = fromCents(money::kMaxCents);
+            const std::pair<const char*, Units> figures[] = {
+                {"工资总额", wage[0]}, {"津贴总额", wage[1]}, {"补贴总额", wage[2]}, {"扣除总额", wage[3]},
+                {"借款总额", fromCents(loan.first)}, {"还款总额", fromCents(loan.second)},
+                {"奖励总额", fromCents(reward.first)}, {"罚款总额", fromCents(reward.second)},
+                {"送修维修提成", commission[0]}, {"预约维修提成", commission[1]}, {"预约安装提成", commission[2]},
+                {"预约拆机提成", commission[3]}, {"应发工资", net}};
+            for (const auto& [caption, v] : figures)
+                if (v > most || v < -most)
+                    throw BookingRefused{QStringLiteral("员工") + name + QStringLiteral("的") +
+                                         money::outOfRange(QString::fromUtf8(caption)) + QStringLiteral("，工资单没有生成")};
             lines->exec(QStringLiteral("INSERT INTO ") + kLines
                             + QStringLiteral(" (I_YuanGongID, I_BH, C_XM, M_GZZE, M_JTZE, M_BTZE, M_KCXE, M_KGZE, M_JKZE, M_HKZE, "
                                              "M_JLZE, M_FKZE, C_YWTC1, C_YWTC2, C_YWTC3, C_YWTC4, M_YFGZ, M_SFGZ, D_SCRQ, D_GZYF) "

@@ -255,6 +255,14 @@ void TestWages::runAllOrNothing() {
     generate(w.get());
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否生成当前月份工资单", "工资项目金额“12元”不是有效的金额"}));
     QCOMPARE(line(a, month).value(16), QStringLiteral("3010"));
+
+    // Items of the largest amount whose wage passes it: told, nothing changed.
+    fx->exec(QStringLiteral("DELETE FROM YGJBZL_YuanGongGongZinPeiZhi_SJB WHERE M_JinE = '12元'"));
+    item(a, QStringLiteral("津贴类型(收入)"), QStringLiteral("9999999999999.99"));
+    fx->dialogs->clear();
+    generate(w.get());
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否生成当前月份工资单", "员工张三的应发工资超出范围，工资单没有生成"}));
+    QCOMPARE(line(a, month).value(16), QStringLiteral("3010"));
 }
 
 void TestWages::paidMonthStaysPaid() {
