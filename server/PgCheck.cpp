@@ -374,6 +374,7 @@ public:
         } else if (d == &pg_query__select_stmt__descriptor || d == &pg_query__update_stmt__descriptor ||
                    d == &pg_query__delete_stmt__descriptor) {
             p.held += levelHeld(m);
+            p.nodes += joinTargets(m);
             // Each min/max aggregate an initplan of its own (preprocess_minmax_aggregates): the level
             // planned again for its one relation, its WHERE and the argument (also tested IS NOT NULL).
             if (const auto it = m_shapes.constFind(m); it != m_shapes.constEnd() && !it->minMax.isEmpty()) {
@@ -443,6 +444,7 @@ private:
         QVector<int> problems;  // the relations of each join problem kept apart from the level's own
         int top = 0;            // the relations (or problems kept apart) of the level's own join problem
         int relations = 0;
+        int columns = 0;        // the distinct columns named of its relations (levelColumns)
         int keys = 0;           // the equalities between its relations (joinKeys)
         double nodes = 0;       // work_mem of each node that may hold it, hashed ones twice
         // The arguments of the min/max aggregates planned as sub-plans of their own, and the WHERE each copies.
@@ -455,6 +457,17 @@ private:
     QHash<const void*, const void*> m_mergedInto;  // a merged sub-select or joined EXISTS: the level it is planned in
     QSet<const void*> m_existsJoined;         // the selects of the EXISTS made joins, planned in their level's problem
     QSet<const void*> m_fromSelects;          // sub-selects and WITH queries named in FROM
+
+    // Each column a join problem reads is carried up from its scan through
+    // every join above it to where it is used (each plan node's target
+    // list, an entry and a variable): grouped by every column of 9 copies of
+    // a table, 1,326 plan nodes where the text makes 342.
+    double joinTargets(const ProtobufCMessage* m) const {
+        if (m_merged.contains(m) || m_existsJoined.contains(m)) return 0;
+        const auto it = m_shapes.constFind(m);
+        if (it == m_shapes.constEnd() || it->relations < 2) return 0;
+        return 2.0 * it->relations * it->columns;
+    }
 
     double levelHeld(const ProtobufCMessage* m) const {
         if (m_merged.contains(m) || m_existsJoined.contains(m)) return 0;
@@ -556,6 +569,7 @@ private:
         m_mergedInto.insert(merged, level);
         shape->problems += sub->problems;
         shape->relations += sub->relations;
+        shape->columns += sub->columns;
         shape->keys += sub->keys;
         shape->nodes += sub->nodes;
         return sub->top;
@@ -706,6 +720,26 @@ private:
             return;
         }
         pgtree::eachField(m, {}, [] { return true; }, [&](const ProtobufCMessage* c) { eachColumnRef(c, visit); });
+    }
+
+    // The distinct columns a level names of its own FROM items, in all its
+    // parts and in the sub-selects that name it (a star: the columns behind
+    // it). Walked for levels with a FROM, at most the statement's FROM items.
+    int levelColumns(const ProtobufCMessage* level, int depth) const {
+        if (m_levels.isEmpty() || m_levels.last().items.isEmpty()) return 0;
+        QSet<QPair<int, QByteArray>> seen;
+        int stars = 0;
+        eachColumnRef(level, [&](const PgQuery__ColumnRef* c, const At& a) {
+            if (a.depth != depth || !c->n_fields) return;
+            const PgQuery__Node* last = c->fields[c->n_fields - 1];
+            if (isStar(last)) {
+                const auto s = sources.constFind(c);
+                if (s != sources.constEnd()) stars += int(s->columns.size());
+                return;
+            }
+            if (const char* name = stringOf(last)) seen.insert({a.item, QByteArray(name).toLower()});
+        });
+        return int(seen.size()) + stars;
     }
 
     // Where a comparison read among the items given is a join key once the
@@ -943,6 +977,7 @@ private:
         m_mergedInto.insert(exists, into);
         t.problems += s.problems;
         t.relations += s.relations;
+        t.columns += s.columns;
         t.nodes += s.nodes;
         t.keys += s.keys + keys;
         if (t.top + s.top <= kCollapseLimit) {
@@ -1046,6 +1081,23 @@ private:
         pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = mayBeNull(c); });
         return found;
     }
+    // Whether a part may fold to NULL: a NULL, a value (sent NULL, a constant to a plan made for
+    // it), constants that may, a NULLIF whose first part may (a cast of any of them).
+    static bool foldsToNull(const PgQuery__Node* a) {
+        while (a && a->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) a = a->type_cast->arg;
+        if (!a) return false;
+        if (a->node_case == PG_QUERY__NODE__NODE_A_EXPR && a->a_expr->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF)
+            return foldsToNull(a->a_expr->lexpr) || (constantOnly(&a->base) && mayBeNull(&a->base));
+        return (a->node_case == PG_QUERY__NODE__NODE_A_CONST && a->a_const->isnull) ||
+               a->node_case == PG_QUERY__NODE__NODE_PARAM_REF || (constantOnly(&a->base) && mayBeNull(&a->base));
+    }
+    // A NULLIF whose second part folds to NULL is its first (eval_const_expressions).
+    static const PgQuery__Node* nullIfFolded(const PgQuery__Node* a) {
+        while (a && a->node_case == PG_QUERY__NODE__NODE_A_EXPR && a->a_expr->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF &&
+               a->a_expr->lexpr && foldsToNull(a->a_expr->rexpr))
+            a = a->a_expr->lexpr;
+        return a;
+    }
     // Whether a part names the level's columns once PostgreSQL folds it: a COALESCE ends at its
     // first literal or value, cast or not (eval_const_expressions; a value is a constant to a plan
     // made for it).
@@ -1066,14 +1118,17 @@ private:
                     return false;
             return true;
         }
+        // A NULLIF of a NULL folds to NULL, of anything and a NULL to its first part.
+        if (m->descriptor == &pg_query__a__expr__descriptor &&
+            reinterpret_cast<const PgQuery__AExpr*>(m)->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF) {
+            const auto* e = reinterpret_cast<const PgQuery__AExpr*>(m);
+            if (foldsToNull(e->lexpr)) return false;
+            if (foldsToNull(e->rexpr)) return e->lexpr && namesLevelFolded(&e->lexpr->base, depth);
+        }
         // A strict function or operator of a NULL, written or sent, folds to NULL.
         if (m->descriptor == &pg_query__func_call__descriptor || m->descriptor == &pg_query__a__expr__descriptor) {
             bool null = false;
-            const auto nullOrValue = [&](const PgQuery__Node* a) {
-                while (a && a->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) a = a->type_cast->arg;
-                null = null || (a && ((a->node_case == PG_QUERY__NODE__NODE_A_CONST && a->a_const->isnull) ||
-                                      a->node_case == PG_QUERY__NODE__NODE_PARAM_REF || (constantOnly(&a->base) && mayBeNull(&a->base))));
-            };
+            const auto nullOrValue = [&](const PgQuery__Node* a) { null = null || foldsToNull(a); };
             if (m->descriptor == &pg_query__func_call__descriptor) {
                 const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
                 for (size_t i = 0; i < f->n_args; ++i) nullOrValue(f->args[i]);
@@ -1129,7 +1184,8 @@ private:
                 f->agg_filter || f->agg_star)
                 return false;
             const PgQuery__Node* a = f->args[0];
-            const PgQuery__Node* bare = castTo(a, "text") ? a->type_cast->arg : a;
+            const PgQuery__Node* folded = nullIfFolded(a);
+            const PgQuery__Node* bare = nullIfFolded(castTo(folded, "text") ? folded->type_cast->arg : folded);
             const bool column = bare && bare->node_case == PG_QUERY__NODE__NODE_COLUMN_REF;
             return !callsStable(&a->base) && (column || !namesLevelFolded(&a->base, depth) || equatedToValue(a));
         };
@@ -1637,6 +1693,7 @@ private:
                     const Level& own = m_levels.last();
                     recordParts(&s->base, itemIds(own), s->where_clause, own.on, s->from_clause, s->n_from_clause);
                     shape = fromShape(s->from_clause, s->n_from_clause, 0, &s->base);
+                    shape.columns += levelColumns(&s->base, depth);
                     QVector<const PgQuery__Node*> arms = armsOf(s->where_clause, own.on);
                     andArms(s->having_clause, &arms);  // moved into WHERE when it has no aggregate
                     shape.keys += keysAmong(arms, m_parts.value(&s->base).items);
@@ -1762,6 +1819,7 @@ private:
                         const Level& own = m_levels.last();
                         recordParts(m, itemIds(own), where, own.on, *from, *n);
                         LevelShape shape = fromShape(*from, *n, 1, m);
+                        shape.columns += levelColumns(m, depth);
                         shape.keys += keysAmong(armsOf(where, own.on), m_parts.value(m).items);
                         m_shapes.insert(m, shape);
                     }

@@ -1053,6 +1053,20 @@ private slots:
             for (int i = 2; i <= n; ++i) on << QStringLiteral("t1.ID = t%1.ID").arg(i);
             return QStringLiteral("SELECT max(t1.ID) FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")));
         };
+        // n copies of the log, each neighbour pair equal on its ID, grouped by every column.
+        const auto everyColumn = [](int n, bool having) {
+            const QStringList columns = {"ID", "C_YuanGongID", "C_CaoZuoLeiBie", "C_CaoZuoQingKuang", "C_ChuLiJieGuo",
+                                         "T_FaShengShiJian", "D_DengJiRiQi", "C_BeiZhu"};
+            QStringList from, group, keys;
+            for (int i = 0; i < n; ++i) {
+                from << QStringLiteral("{T} k%1").arg(i);
+                for (const QString& c : columns) group << QStringLiteral("k%1.%2").arg(i).arg(c);
+                if (i) keys << QStringLiteral("k%1.ID + 0 = k%2.ID + 0").arg(i - 1).arg(i);
+            }
+            const QString k = keys.join(QStringLiteral(" AND ")), g = group.join(QStringLiteral(", "));
+            return having ? QStringLiteral("SELECT count(*) AS c FROM %1 GROUP BY %2 HAVING %3").arg(from.join(QStringLiteral(", ")), g, k)
+                          : QStringLiteral("SELECT count(*) AS c FROM %1 WHERE %3 GROUP BY %2").arg(from.join(QStringLiteral(", ")), g, k);
+        };
         const auto named = [](const QString& sub, int k) {
             return QStringLiteral("SELECT %1 FROM (SELECT (%2) AS v) s").arg(QStringList(k, QStringLiteral("s.v")).join(QStringLiteral(" + ")), sub);
         };
@@ -1068,8 +1082,8 @@ private slots:
             << "SELECT ID FROM {T} WHERE ID IN (1, 2, ID, ID + 2)" << 0.0 << 0.0 << QStringLiteral("语句中有不支持的写法（IN 的列表中只能是值）");
         QTest::newRow("HAVING with GROUP BY: moved") << "SELECT count(*) FROM {T} GROUP BY ID HAVING 1 + 1 = 2" << 14.0 << 0.0 << "";
         QTest::newRow("OR join clause: its parts of one relation again")
-            << "SELECT a.ID FROM {T} a, {T} b WHERE (a.ID = 1 AND b.ID = 2) OR (a.ID = 3 AND b.ID = 4)" << 58.0 << 0.0 << "";
-        QTest::newRow("EXISTS made a join") << "SELECT ID FROM {T} a WHERE EXISTS (SELECT 1 FROM {T} b WHERE b.ID = a.ID)" << 18.0
+            << "SELECT a.ID FROM {T} a, {T} b WHERE (a.ID = 1 AND b.ID = 2) OR (a.ID = 3 AND b.ID = 4)" << 66.0 << 0.0 << "";
+        QTest::newRow("EXISTS made a join") << "SELECT ID FROM {T} a WHERE EXISTS (SELECT 1 FROM {T} b WHERE b.ID = a.ID)" << 26.0
                                             << 0.0 << "";
         QTest::newRow("EXISTS naming nothing around it: a sub-plan")
             << "SELECT ID FROM {T} a WHERE EXISTS (SELECT 1 FROM {T} b WHERE b.ID = 1)" << 16.0 << 1.0 << "";
@@ -1093,14 +1107,20 @@ private slots:
         QTest::newRow("4 DISTINCT aggregates") << fourDistinct << 34.0 << 0.0 << "";
         QTest::newRow("4 DISTINCT aggregates named 10 times") << named(fourDistinct, 10) << 372.0 << 10.0 << "";
         QTest::newRow("4 DISTINCT aggregates named 30 times") << named(fourDistinct, 30) << 0.0 << 0.0 << memory;
-        QTest::newRow("7 tables, the shop's widest") << joined(7) << 63.0 << 0.0 << "";
-        QTest::newRow("9 tables") << joined(9) << 81.0 << 0.0 << "";
+        QTest::newRow("7 tables, the shop's widest") << joined(7) << 161.0 << 0.0 << "";
+        QTest::newRow("9 tables") << joined(9) << 243.0 << 0.0 << "";
         QTest::newRow("10 tables") << joined(10) << 0.0 << 0.0 << memory;
         QTest::newRow("11 tables") << joined(11) << 0.0 << 0.0 << memory;
         QTest::newRow("12 tables, 11 keys") << joined(12) << 0.0 << 0.0 << QStringLiteral("语句过于复杂（一个联接中表之间的等式超过 8 个）");
         QTest::newRow("12 tables, 8 keys: the genetic search")
-            << joined(9).replace(QStringLiteral(" WHERE "), QStringLiteral(", {T} t10, {T} t11, {T} t12 WHERE ")) << 84.0 << 0.0 << "";
-        QTest::newRow("8 tables named twice") << named(joined(8), 2) << 152.0 << 2.0 << "";
+            << joined(9).replace(QStringLiteral(" WHERE "), QStringLiteral(", {T} t10, {T} t11, {T} t12 WHERE ")) << 300.0 << 0.0 << "";
+        QTest::newRow("8 tables named twice") << named(joined(8), 2) << 408.0 << 2.0 << "";
+        // Each column a join problem reads is carried through every join above its scan: 9 copies
+        // grouped by every column plan 1,326 nodes (PostgreSQL 15), 7 copies 856, their keys in the
+        // HAVING or the WHERE alike.
+        QTest::newRow("9 copies grouped by every column, keys in the HAVING") << everyColumn(9, true) << 1638.0 << 0.0 << "";
+        QTest::newRow("9 copies grouped by every column, keys in the WHERE") << everyColumn(9, false) << 1638.0 << 0.0 << "";
+        QTest::newRow("7 copies grouped by every column") << everyColumn(7, true) << 1048.0 << 0.0 << "";
         QTest::newRow("9 tables named twice") << named(joined(9), 2) << 0.0 << 0.0 << memory;
         // A min or max over one table, every aggregate of its level one, is an initplan of its own.
         QTest::newRow("min of a value over one table: an initplan")
@@ -1109,7 +1129,7 @@ private slots:
         QTest::newRow("min among a count: none") << "SELECT min(ID), count(*) FROM {T}" << 10.0 << 0.0 << "";
         QTest::newRow("min grouped: none") << "SELECT min(ID) FROM {T} GROUP BY C_BeiZhu" << 9.0 << 0.0 << "";
         QTest::newRow("max of the level's expression: none") << "SELECT max(length(C_BeiZhu)) FROM {T}" << 9.0 << 0.0 << "";
-        QTest::newRow("min over two tables: none") << "SELECT min(a.ID) FROM {T} a, {T} b WHERE a.ID = b.ID" << 17.0 << 0.0 << "";
+        QTest::newRow("min over two tables: none") << "SELECT min(a.ID) FROM {T} a, {T} b WHERE a.ID = b.ID" << 25.0 << 0.0 << "";
         QTest::newRow("min of a COALESCE folded to its literal: an initplan")
             << "SELECT min(COALESCE('ab', C_BeiZhu)) FROM {T}" << 20.0 << 1.0 << "";
         QTest::newRow("max of a COALESCE folded to its cast literal: an initplan")
@@ -1130,6 +1150,12 @@ private slots:
             << "SELECT max(CAST(C_BeiZhu AS numeric)) FROM {T} WHERE CAST(C_BeiZhu AS numeric) = ?" << 39.0 << 1.0 << "";
         QTest::newRow("max of a division by a NULLIF of constants: an initplan")
             << "SELECT max(CAST(C_BeiZhu AS numeric) / NULLIF(CAST('1' AS numeric), CAST('1' AS numeric))) FROM {T}" << 59.0 << 1.0 << "";
+        // NULLIF of a NULL folds to NULL, NULLIF of anything and a NULL to its first part.
+        QTest::newRow("max of a NULLIF of NULL: an initplan") << "SELECT max(NULLIF(NULL, C_BeiZhu)) FROM {T}" << 23.0 << 1.0 << "";
+        QTest::newRow("max of a NULLIF of a NULLIF of constants: an initplan")
+            << "SELECT max(NULLIF(NULLIF(1, 1), CAST(C_BeiZhu AS numeric))) FROM {T}" << 41.0 << 1.0 << "";
+        QTest::newRow("min of a column's NULLIF with NULL: an initplan") << "SELECT min(NULLIF(ID, NULL)) FROM {T}" << 23.0 << 1.0 << "";
+        QTest::newRow("max of a column's NULLIF with a text: none") << "SELECT max(NULLIF(C_BeiZhu, 'a')) FROM {T}" << 10.0 << 0.0 << "";
         QTest::newRow("max of a text joined to a value, sent NULL: an initplan")
             << "SELECT max(lower(C_BeiZhu || ?)) FROM {T}" << 29.0 << 1.0 << "";
         QTest::newRow("max of a value named 3 times")
