@@ -63,6 +63,31 @@ int serve(int argc, char** argv, const QString& dir) {
     return DbFixture::serveUntilInputEnds(app, server.port());
 }
 
+// B's own server (PostgreSQL): the child above, over the fixture's
+// folder, with the transaction limit given; ended with its input.
+class OwnServer {
+public:
+    ~OwnServer() {
+        if (m_child.state() == QProcess::NotRunning) return;
+        m_child.closeWriteChannel();
+        if (!m_child.waitForFinished(20000)) m_child.kill();
+    }
+    // Its port; 0 when it did not start.
+    quint16 start(const QString& dir, const QString& limit = QString()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_WRITETURN_DIR"), dir);
+        if (!limit.isEmpty()) env.insert(QStringLiteral("QV_WRITETURN_LIMIT"), limit);
+        m_child.setProcessEnvironment(env);
+        m_child.setStandardErrorFile(QProcess::nullDevice());
+        m_child.start(QCoreApplication::applicationFilePath(), {});
+        if (!m_child.waitForStarted(10000) || !m_child.waitForReadyRead(30000)) return 0;
+        return quint16(m_child.readLine().trimmed().toUInt());
+    }
+
+private:
+    QProcess m_child;
+};
+
 }  // namespace
 
 class TstWriteTurn : public QObject {
@@ -105,23 +130,12 @@ private slots:
         QFETCH(bool, ownServer);
         QFETCH(bool, bracket);
         if (ownServer && !fx->postgres()) QSKIP("a server of each workstation's own is PostgreSQL's arrangement");
-        QProcess child;
+        OwnServer own;
         quint16 bPort = fx->port();
         if (ownServer) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("QV_WRITETURN_DIR"), fx->dir());
-            child.setProcessEnvironment(env);
-            child.setStandardErrorFile(QProcess::nullDevice());
-            child.start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(child.waitForStarted(10000) && child.waitForReadyRead(30000));
-            bPort = quint16(child.readLine().trimmed().toUInt());
+            bPort = own.start(fx->dir());
             QVERIFY(bPort);
         }
-        const auto stopChild = qScopeGuard([&] {
-            if (!ownServer) return;
-            child.closeWriteChannel();
-            if (!child.waitForFinished(20000)) child.kill();
-        });
         const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
         const QString mine = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = ?").arg(kLog);
         const QString seen = QStringLiteral("SELECT C_ChuLiJieGuo FROM %1 WHERE C_BeiZhu = 'b'").arg(kLog);
@@ -189,24 +203,12 @@ private slots:
         setLimit("FrameTimeoutSeconds", QStringLiteral("60"));
         fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
                  {QString(700000, QLatin1Char('w'))});
-        QProcess child;
+        OwnServer own;
         quint16 bPort = fx->port();
         if (ownServer) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("QV_WRITETURN_DIR"), fx->dir());
-            env.insert(QStringLiteral("QV_WRITETURN_LIMIT"), QStringLiteral("3"));
-            child.setProcessEnvironment(env);
-            child.setStandardErrorFile(QProcess::nullDevice());
-            child.start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(child.waitForStarted(10000) && child.waitForReadyRead(30000));
-            bPort = quint16(child.readLine().trimmed().toUInt());
+            bPort = own.start(fx->dir(), QStringLiteral("3"));
             QVERIFY(bPort);
         }
-        const auto stopChild = qScopeGuard([&] {
-            if (!ownServer) return;
-            child.closeWriteChannel();
-            if (!child.waitForFinished(20000)) child.kill();
-        });
         const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
         auto a1 = clientFrom(fx->port(), a);
         a1->begin();
