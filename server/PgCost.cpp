@@ -632,21 +632,28 @@ private:
             const PgQuery__SubLink* s = n->sub_link;
             const PgQuery__SelectStmt* q =
                 s->subselect && s->subselect->node_case == PG_QUERY__NODE__NODE_SELECT_STMT ? s->subselect->select_stmt : nullptr;
-            // Its rows are its own, and PostgreSQL looks for a cancel
-            // between them; its parts count once with the statement.
+            // Its parts count with it: each copy PostgreSQL makes of it (a
+            // sub-select's column named again is the sub-plan again) works
+            // out the outer values it takes anew, within the outer row.
+            const int before = int(m_plan->roots.size());
             select(q);
+            QVector<int> inner = m_plan->roots.mid(before);
+            m_plan->roots.resize(before);
             const int test = expr(s->testexpr);
             if (s->sub_link_type == PG_QUERY__SUB_LINK_TYPE__EXPR_SUBLINK) {
                 while (q && q->op != PG_QUERY__SET_OPERATION__SETOP_NONE) q = q->larg;
-                if (q && q->n_target_list) return make(Op::Scalar, {expr(q->target_list[0])});
-                return storedText();
+                if (!q || !q->n_target_list) return make(Op::Choice, {storedText()}, inner);
+                const int item = expr(q->target_list[0]);
+                inner.removeOne(item);
+                return make(Op::Scalar, {item}, inner);
             }
             if (s->sub_link_type == PG_QUERY__SUB_LINK_TYPE__ANY_SUBLINK && test != kNone && q) {
                 while (q->op != PG_QUERY__SET_OPERATION__SETOP_NONE && q->larg) q = q->larg;
                 const int item = q->n_target_list ? expr(q->target_list[0]) : storedText();
-                return make(Op::Truth, {}, {make(Op::Compare, {test, item})});
+                inner.removeOne(item);
+                return make(Op::Truth, {}, QVector<int>{make(Op::Compare, {test, item})} + inner);
             }
-            return make(Op::Truth, {}, {test});
+            return make(Op::Truth, {}, QVector<int>{test} + inner);
         }
         case PG_QUERY__NODE__NODE_RES_TARGET: return expr(n->res_target->val);
         case PG_QUERY__NODE__NODE_SORT_BY: return expr(n->sort_by->node);

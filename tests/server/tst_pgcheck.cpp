@@ -395,6 +395,15 @@ private slots:
         QTest::newRow("division of values added to numbers") << added << QVariantList{seven, three} << work << "";
         QTest::newRow("division of values added to numbers, ordinary")
             << added << QVariantList{QStringLiteral("8"), QStringLiteral("2")} << "" << "4";
+        // A sub-select named again is its sub-plan again, each working out
+        // the outer value it compares anew: a long product 30 times.
+        const QString copied = "SELECT " + QStringList(30, QStringLiteral("s5.v")).join(QStringLiteral(" + ")) +
+                               " FROM (SELECT (SELECT count(*) FROM {T} q WHERE q.C_BeiZhu = CAST(s2.p AS text)) AS v FROM "
+                               "(SELECT (? + CAST(0 AS numeric)) * (CAST(? AS numeric) - 1) AS p) s2) s5";
+        QTest::newRow("a sub-select's outer product at every copy")
+            << copied << QVariantList{QString(131072, QLatin1Char('9')), "0." + QString(16383, QLatin1Char('7'))} << work << "";
+        QTest::newRow("a sub-select's outer product at every copy, ordinary")
+            << copied << QVariantList{QStringLiteral("8"), QStringLiteral("2")} << "" << "0";
         QStringList numbers;
         for (int i = 0; i < 60; ++i) numbers << QStringLiteral("CAST(? + CAST(0 AS numeric) AS text)");
         QTest::newRow("values added to numbers, as text, joined")

@@ -210,10 +210,6 @@ private slots:
             QVERIFY(bPort);
         }
         const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
-        auto a1 = clientFrom(fx->port(), a);
-        a1->begin();
-        QCOMPARE(a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog)),
-                 1);
         // A's other sessions hold the room: an echo at the cap, all but its last byte.
         Request echo = request(Op::Echo, QString(kCap - 5, QLatin1Char('e')));
         const QByteArray held = frame(encodeRequest(echo));
@@ -224,6 +220,10 @@ private slots:
             QVERIFY(holders.back()->send(held.left(held.size() - 1)));
         }
         QTRY_COMPARE(fx->memoryInUse(), 2 * frameRoom);
+        auto a1 = clientFrom(fx->port(), a);
+        a1->begin();
+        QCOMPARE(a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog)),
+                 1);
 
         QString readError, bError;
         std::thread read = apart(&readError, [&] {
