@@ -975,7 +975,9 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QVariantList, values);
         QFETCH(QString, refused);
-        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
+        // The bracket's reads are answered within it: every step is several
+        // times slower under AddressSanitizer.
+        setLimit("TransactionLimitSeconds", kSanitizedBuild ? QStringLiteral("10") : QStringLiteral("2"));
         setLimit("StatementTimeoutSeconds", QStringLiteral("600"));
         // Row 1: every text as long as a workstation may store; row 2: two
         // long numbers, as stored before that bound.
