@@ -398,6 +398,29 @@ private slots:
         QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'after'")), 1);
     }
 
+    // A read in a session transaction that holds the write turn waits for
+    // no room: told at once, and the transaction goes on to its commit.
+    void readInTransactionToldAtOnce() {
+        Holder a(fx->port()), b(fx->port());
+        QVERIFY(a.start());
+        QVERIFY(b.start());
+        QTRY_COMPARE(fx->memoryInUse(), 2 * capCost());
+        auto c = fx->wireClient(20000);
+        c->begin();
+        QString told;
+        try {
+            c->query(QStringLiteral("SQL"), kWide);
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        QCOMPARE(told, QStringLiteral("服务器正忙，本次查询的结果未能送出，没有做任何修改；本次事务仍未结束，可以继续操作或撤销"));
+        c->execute(QStringLiteral("SQL"), QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('t', 'after')").arg(kLog));
+        c->commit();
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'after'")), 1);
+        QVERIFY(a.finish());
+        QVERIFY(b.finish());
+    }
+
     // A session holding a frame's room never waits for more: its large reply
     // is answered when the room is there (a session alone always finds it,
     // whatever the budget) and refused at once when not. The budget has
