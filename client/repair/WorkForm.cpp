@@ -658,8 +658,10 @@ void WorkForm::Button1Click() {
         return;
     }
     if (!feesRead()) return;
+    // A stored sum that is no amount, or a total beyond the amounts, is
+    // told before the question (money::Refused); read again when booked.
     readStoredSums();
-    storedTotal();
+    (void)storedTotal();
     const Named who = namedEmployee();
     if (!ui::ask(t.stateQuestion + state)) return;
     QString from;

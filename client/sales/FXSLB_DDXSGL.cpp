@@ -218,12 +218,7 @@ void TXSLB_DDXSGL::voidOrder() {
     const QString number = current(QStringLiteral("I_XSDH")).trimmed();
     // A line whose count is no count stops the void, told once, before the
     // refund is asked for; the booking reads the lines again.
-    ClientDataSet* counts = Tdata->GOSQL;
-    counts->close();
-    counts->query(QStringLiteral("SELECT I_XSSL FROM ") + sales::kOrderLines + QStringLiteral(" WHERE C_XSDH = ? ORDER BY ID"),
-                  {number});
-    for (int r = 0; r < counts->recordCount(); ++r) money::storedQuantity(kSoldName, counts->valueAt(r, 0));
-    counts->close();
+    orderLines(Tdata->GOSQL, number);
     // A cash order is refunded: the entry the person confirms is booked
     // with the void, or the void goes on without one. It gives back at most
     // what the order received, which its own receipt holds.

@@ -241,18 +241,19 @@ void TestOrders::lineAddedAndDeleted() {
 }
 
 void TestOrders::voidCrossesALineAdded_data() {
-    QTest::addColumn<QString>("before");  // the void's statement the other workstation acts before
-    QTest::addColumn<bool>("added");      // its line went in (and out again with the void)
-    QTest::newRow("before the void") << "SELECT I_XSSL FROM " + sales::kOrderLines << true;
-    QTest::newRow("between header and lines") << "SELECT I_CKID, I_CPBH, I_XSSL FROM " + sales::kOrderLines << false;
+    QTest::addColumn<int>("nth");    // the void's read of its lines the other workstation acts before
+    QTest::addColumn<bool>("added");  // its line went in (and out again with the void)
+    QTest::newRow("before the void") << 1 << true;
+    QTest::newRow("between header and lines") << 2 << false;
 }
 
 // Another workstation adds P1 × 4 to the order as its line add does while
 // the order is voided: its line is given back with the void, or it finds the
 // order gone; either way no line is left and the stock is whole again.
 void TestOrders::voidCrossesALineAdded() {
-    QFETCH(QString, before);
+    QFETCH(int, nth);
     QFETCH(bool, added);
+    const QString before = "SELECT I_CKID, I_CPBH, I_XSSL FROM " + sales::kOrderLines;
     const QString number = order(sale::Kind::TransferOrder);
     // 10 of P1 before the order took 1.
     fx->exec(QStringLiteral("UPDATE %1 SET I_KunShuLiang = '9' WHERE C_BianHao = 'P1'").arg(sales::kStock));
@@ -272,7 +273,7 @@ void TestOrders::voidCrossesALineAdded() {
             sales::Stock::take(&ws.q, {wh, QStringLiteral("P1"), 4});
             stored = true;
         });
-    });
+    }, nth);
     fx->dialogs->clear();
     fx->dialogs->answerQuestions({true});
     w->toolButton(QStringLiteral("2"))->click();
