@@ -8,6 +8,7 @@
 #include "server/SqliteGuard.h"
 #include "server/StatementCheck.h"
 #include "server/StatementWatch.h"
+#include "server/TestStall.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -82,6 +83,17 @@ const QString kNoRoomInTransaction =
 const QString kNoRoomForWrite = QStringLiteral("服务器正忙，本次修改的结果未能送出，没有保存，请稍后重试");
 
 const QString kCannotReopen = QStringLiteral("数据库连接已中断，无法重新连接");
+// A COMMIT whose end was not seen and whose fate the engine could not tell.
+const QString kCommitUnknown =
+    QStringLiteral("数据库连接已中断，本次提交是否完成未能确认，请查看数据是否已保存后再操作");
+
+// What a turn may write on SQLite: its COMMIT syncs all of it to disk
+// within the turn (the windows' brackets write some kilobytes).
+constexpr qint64 kMaxTurnWriteBytes = qint64(64) << 20;
+QString writeBoundText() {
+    return QStringLiteral("本次修改写入的数据超过上限（%1 MB），已全部撤销，没有保存任何内容，请分开保存")
+        .arg(kMaxTurnWriteBytes >> 20);
+}
 
 // SQLite's heap ran out under a statement: outside a session transaction,
 // inside one that SQLite kept, and one that SQLite rolled back.
@@ -168,21 +180,19 @@ struct TServerMethods1::HeldTurn {
         if (!open) return true;
         open = false;
         owner->m_reached = Reached::Commit;
-        if (owner->run(QStringLiteral("COMMIT"), error)) return true;
-        QString ignored;
-        if (owner->m_ctx.db->inTransaction()) owner->run(QStringLiteral("ROLLBACK"), &ignored);
-        return false;
+        return owner->commitTurn(error);
     }
     ~HeldTurn() {
-        if (open) {
+        if (open && !owner->revokedNow()) {
             QString ignored;
             owner->run(QStringLiteral("ROLLBACK"), &ignored);
         }
         if (owner) {
             owner->m_turnEndsMs = 0;
             owner->m_turnAlone = false;
+            owner->dropTurn(turn);  // after the rollback
         }
-    }  // the turn ends after the rollback
+    }
 };
 
 // SQLite: a client's write runs in a savepoint of its own, and a row it was
@@ -217,6 +227,10 @@ struct TServerMethods1::StoredTexts {
             *error = wire::storedTextTooLong();
             return false;
         }
+        if (outer && owner->m_leased && owner->m_ctx.db->bytesWritten() - owner->m_turnBytesBase > kMaxTurnWriteBytes) {
+            *error = writeBoundText();
+            return false;
+        }
         TServerMethods1* o = std::exchange(owner, nullptr);
         if (o->run(QStringLiteral("RELEASE qv_write"), error)) return true;
         QString ignored;
@@ -238,7 +252,14 @@ struct TServerMethods1::StoredTexts {
 
 TServerMethods1::TServerMethods1(const QString& dir, const SessionContext& ctx) : m_dir(dir), m_ctx(ctx) {}
 
-TServerMethods1::~TServerMethods1() = default;
+// A transaction left open goes before its turn does.
+TServerMethods1::~TServerMethods1() {
+    if (!m_turn) return;
+    SessionDb::InEngine use(m_ctx.db);
+    QString ignored;
+    if (!m_turn->revoked() && m_ctx.db->inTransaction()) run(QStringLiteral("ROLLBACK"), &ignored);
+    dropTurn(m_turn);
+}
 
 bool TServerMethods1::DSServerModuleCreate(QString* error) {
     if (!m_ctx.db->acquire(m_dir, m_ctx.statementTimeoutMs, error, m_ctx.dbIdleTransactionMs)) return false;
@@ -302,12 +323,19 @@ qint64 TServerMethods1::msLeftInTransaction() const {
     return m_txDeadline.remainingTime();
 }
 
+// Or the keeper took its turn back (it undid the transaction first).
 void TServerMethods1::endOverdueTransaction() {
-    if (!m_inSessionTransaction || m_ctx.transactionLimitMs <= 0 || !m_txDeadline.hasExpired()) return;
+    SessionDb::InEngine use(m_ctx.db);
+    const bool revoked = m_inSessionTransaction && revokedNow();
+    if (!revoked && (!m_inSessionTransaction || m_ctx.transactionLimitMs <= 0 || !m_txDeadline.hasExpired())) return;
     m_inSessionTransaction = false;
     const auto turnEnds = qScopeGuard([this] { endTurn(); });
     QString ignored;
-    run(QStringLiteral("ROLLBACK"), &ignored);
+    // PostgreSQL: the keeper ended the transaction's connection with it.
+    if (revoked && m_ctx.db->isPostgres())
+        m_connectionEnded = true;
+    else
+        run(QStringLiteral("ROLLBACK"), &ignored);
     m_txEnded = true;
     m_txEndedText = overdueText();
 }
@@ -367,7 +395,7 @@ QString TServerMethods1::tooBigText() const {
 // key's sequence moves on regardless) and no sequence moved by hand.
 bool TServerMethods1::repeatable(const Request& req) const {
     if (req.op != Op::Apply)
-        return m_ctx.db->isPostgres() ? pgcheck::check(req.sql)->repeatable : statementcheck::repeatable(req.sql);
+        return m_ctx.db->isPostgres() ? checkText(req.sql)->repeatable : statementcheck::repeatable(req.sql);
     ChangeReader changes(req);
     Change c;
     while (changes.next(&c))
@@ -392,7 +420,11 @@ int TServerMethods1::clientLimitMs(bool* transaction) const {
 }
 
 QByteArray TServerMethods1::handle(const Request& req) {
+    SessionDb::InEngine engine(m_ctx.db);
     m_replyRoom = false;
+    // A turn the keeper took back meanwhile: the transaction is told as
+    // ended for its time, before its connection is looked at.
+    endOverdueTransaction();
     // A connection PostgreSQL ended while the session was idle is found
     // before anything of the request is sent on it, and opened again.
     if (req.op != Op::Echo && m_ctx.db->endedWhileIdle()) m_connectionEnded = true;
@@ -466,6 +498,7 @@ QByteArray TServerMethods1::handle(const Request& req) {
             return out;
         }
         ++g_statementRetries;
+        SessionDb::Outside pause(m_ctx.db);
         QThread::msleep(pauseMs);
     }
 }
@@ -478,7 +511,7 @@ bool TServerMethods1::reopenIfLost() {
     if (m_ctx.db->isOpen() && !(m_connectionEnded || m_ctx.db->lost())) return true;
     m_connectionEnded = false;
     m_txLost = m_inSessionTransaction;
-    m_turn.reset();
+    dropTurn(m_turn);
     ADOConnection1 = QSqlDatabase();
     m_ctx.db->close();
     QString err;
@@ -556,8 +589,12 @@ bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) 
 bool TServerMethods1::waitForReplyRoom() {
     int ms = m_ctx.roomWaitMs;
     if (const qint64 left = turnLeftMs(); left >= 0) ms = int(ms > 0 ? qMin<qint64>(ms, left) : left);
-    return m_replyRoom =
-               m_ctx.memory->waitFor(m_ctx.db->isPostgres() ? m_ctx.pgReplyRoom : m_ctx.replyRoom, qMax(1, ms));
+    {
+        SessionDb::Outside wait(m_ctx.db);
+        m_replyRoom =
+            m_ctx.memory->waitFor(m_ctx.db->isPostgres() ? m_ctx.pgReplyRoom : m_ctx.replyRoom, qMax(1, ms));
+    }
+    return m_replyRoom && !revokedNow();
 }
 
 bool TServerMethods1::turnHeld() const { return m_inSessionTransaction || m_turnAlone; }
@@ -569,6 +606,7 @@ qint64 TServerMethods1::turnLeftMs() const {
 }
 
 QString TServerMethods1::noRoomText() const {
+    if (revokedNow()) return overdueText();
     if (m_noRoomWrite) return m_inSessionTransaction ? kNoRoomForReply : kNoRoomForWrite;
     return m_inSessionTransaction ? kNoRoomInTransaction : kNoRoomForReply;
 }
@@ -732,7 +770,7 @@ bool TServerMethods1::prepareCommand(const Request& req, Statement* st, QString*
     if (m_ctx.db->isPostgres()) {
         // What runs is the text PostgreSQL's parser read and the check let
         // through, as its deparser writes it.
-        st->checked = pgcheck::check(req.sql);
+        st->checked = checkText(req.sql);
         const pgcheck::Checked& c = *st->checked;
         if (!c.refusal.isEmpty()) {
             *error = c.refusal;
@@ -794,6 +832,7 @@ bool TServerMethods1::turnFor(const Statement& st, HeldTurn* turn, QString* erro
         turn->owner = this;
         m_turnAlone = true;
         if (m_ctx.transactionLimitMs > 0) m_turnEndsMs = steadyNowMs() + m_ctx.transactionLimitMs;
+        leaseTurn(turn->turn.get(), m_turnEndsMs);
         return true;
     };
     if (m_ctx.db->isPostgres()) {
@@ -850,6 +889,12 @@ QString resourceText(const QSqlError& e, bool inTransaction) {
 }  // namespace
 
 QString TServerMethods1::statementError(const QSqlError& e, int fired, bool transactionLimit) {
+    // The keeper took the turn back under the statement: its words, not
+    // the engine's (an interrupt, an ended connection).
+    if (revokedNow()) {
+        m_timedOut = true;
+        return overdueText();
+    }
     if (m_ctx.db->isPostgres() &&
         (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
         m_conflict = true;
@@ -1256,6 +1301,7 @@ bool TServerMethods1::run(const QString& sql, QString* error) {
 bool TServerMethods1::begin(QString* error) {
     m_turn = takeTurn(error);
     if (!m_turn) return false;
+    leaseTurn(m_turn.get(), m_ctx.transactionLimitMs > 0 ? steadyNowMs() + m_ctx.transactionLimitMs : 0);
     if (run(m_ctx.db->isPostgres() ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE") : QStringLiteral("BEGIN IMMEDIATE"),
             error))
         return true;
@@ -1279,12 +1325,17 @@ std::unique_ptr<WriteTurns::Turn> TServerMethods1::takeTurn(QString* error) {
     const bool byLimit = limit > 0 && limit < wait;
     const int waitMs = byLimit ? limit : wait;
     std::unique_ptr<WriteTurns::Turn> turn;
-    if (m_ctx.db->isPostgres()) {
-        turn = WriteTurns::takeShared(m_ctx.db->settings(), m_ctx.workstation, waitMs, error);
-    } else {
-        turn = WriteTurns::take(ADOConnection1.databaseName(), m_ctx.workstation, waitMs);
-        if (!turn) *error = WriteTurns::busyText(waitMs);
+    {
+        SessionDb::Outside wait(m_ctx.db);
+        if (m_ctx.db->isPostgres()) {
+            turn = WriteTurns::takeShared(m_ctx.db->settings(), m_ctx.workstation, waitMs, error);
+        } else {
+            turn = WriteTurns::take(ADOConnection1.databaseName(), m_ctx.workstation, waitMs);
+            if (!turn) *error = WriteTurns::busyText(waitMs);
+        }
     }
+    // A fence of the last turn taken back still stands on the connection.
+    if (turn) m_ctx.db->unfence();
     if (!turn && *error == WriteTurns::busyText(waitMs)) {
         if (byLimit) {
             m_timedOut = true;
@@ -1300,7 +1351,101 @@ QString TServerMethods1::timeLimitText() const {
     return QStringLiteral("语句执行超过时间上限（%1 秒），已中止").arg(m_ctx.statementTimeoutMs / 1000.0);
 }
 
-void TServerMethods1::endTurn() { m_turn.reset(); }
+void TServerMethods1::endTurn() { dropTurn(m_turn); }
+
+void TServerMethods1::dropTurn(std::unique_ptr<WriteTurns::Turn>& turn) {
+    if (!turn) return;
+    if (turn.get() == m_leased) m_leased = nullptr;
+    {
+        // A turn taken back waits for the keeper, who may need the connection.
+        SessionDb::Outside out(m_ctx.db);
+        turn.reset();
+    }
+    m_ctx.db->checkpointIfLong();
+}
+
+void TServerMethods1::leaseTurn(WriteTurns::Turn* turn, qint64 deadlineMs) {
+    m_leased = turn;
+    m_turnBytesBase = m_ctx.db->bytesWritten();
+    if (deadlineMs <= 0) return;
+    SessionDb* db = m_ctx.db;
+    if (db->isPostgres())
+        turn->lease(deadlineMs, [turn, db, pid = db->backendPid()] {
+            turn->endBackend(pid);
+            // No COMMIT can reach that process any more, whatever it still runs.
+            db->shut();
+        });
+    else
+        turn->lease(deadlineMs, [db] { db->fenceSqlite(); });
+}
+
+bool TServerMethods1::revokedNow() const { return m_leased && m_leased->revoked(); }
+
+std::shared_ptr<const pgcheck::Checked> TServerMethods1::checkText(const QString& sql) const {
+    // The reading line, and another session's reading of the same text,
+    // are waits outside the engine.
+    SessionDb::Outside wait(m_ctx.db);
+    teststall::at("reading");
+    return pgcheck::check(sql);
+}
+
+// The COMMIT of a turn. On PostgreSQL a COMMIT whose end was not seen (the
+// keeper ended its connection at the deadline, or the connection broke) is
+// told as the engine recorded it, read by the transaction's id; a
+// transaction that wrote nothing has no fate to read: nothing was stored.
+bool TServerMethods1::commitTurn(QString* error) {
+    QString ignored;
+    if (revokedNow()) {
+        m_timedOut = true;
+        *error = overdueText();
+        return false;
+    }
+    if (!m_ctx.db->isPostgres() && m_ctx.db->bytesWritten() - m_turnBytesBase > kMaxTurnWriteBytes) {
+        run(QStringLiteral("ROLLBACK"), &ignored);
+        *error = writeBoundText();
+        return false;
+    }
+    QByteArray txid;
+    if (m_ctx.db->isPostgres()) {
+        QSqlQuery q(ADOConnection1);
+        if (q.exec(QStringLiteral("SELECT txid_current_if_assigned()")) && q.next() && !q.isNull(0))
+            txid = q.value(0).toString().toLatin1();
+        q.finish();
+        m_ctx.db->endResults();
+    }
+    {
+        SessionDb::Outside stall(m_ctx.db);
+        teststall::at("commit");
+    }
+    if (run(QStringLiteral("COMMIT"), error)) {
+        SessionDb::Outside stall(m_ctx.db);
+        teststall::at("committed");
+        return true;
+    }
+    const bool unseen = m_ctx.db->isPostgres() && (revokedNow() || m_ctx.db->lost());
+    if (!unseen) {
+        if (m_ctx.db->inTransaction()) run(QStringLiteral("ROLLBACK"), &ignored);
+        return false;
+    }
+    m_connectionEnded = true;
+    if (txid.isEmpty()) return false;  // nothing written: the words already say so
+    SessionDb::Outside wait(m_ctx.db);
+    QDeadlineTimer until(10000);
+    for (;;) {
+        QString why;
+        const QString fate = WriteTurns::transactionFate(m_ctx.db->settings(), txid, &why);
+        if (fate == QLatin1String("committed")) {
+            error->clear();
+            return true;
+        }
+        if (fate == QLatin1String("aborted")) return false;
+        // Still in progress: the process is on its way out.
+        if (fate.isEmpty() || until.hasExpired()) break;
+        QThread::msleep(100);
+    }
+    *error = kCommitUnknown;
+    return false;
+}
 
 Reply TServerMethods1::transaction(Op op) {
     QString err;
@@ -1326,11 +1471,8 @@ Reply TServerMethods1::transaction(Op op) {
         m_conflict = m_txConflict;
         return failure(QStringLiteral("事务中有语句失败，已全部撤销"));
     }
-    if (!run(QStringLiteral("COMMIT"), &err)) {
-        QString ignored;
-        if (m_ctx.db->inTransaction()) run(QStringLiteral("ROLLBACK"), &ignored);
-        return failure(err);
-    }
+    m_reached = Reached::Commit;
+    if (!commitTurn(&err)) return failure(err);
     return Reply();
 }
 
@@ -1524,11 +1666,8 @@ Reply TServerMethods1::apply(const Request& req) {
         run(QStringLiteral("RELEASE SAVEPOINT qv_apply"), &ignored);
     } else if (keep) {
         m_reached = Reached::Commit;
-        if (!run(QStringLiteral("COMMIT"), &err)) {
-            if (m_ctx.db->inTransaction()) run(QStringLiteral("ROLLBACK"), &ignored);
-            return failure(err);
-        }
-    } else {
+        if (!commitTurn(&err)) return failure(err);
+    } else if (!revokedNow()) {
         run(QStringLiteral("ROLLBACK"), &ignored);
     }
     return r;

@@ -17,6 +17,9 @@
 
 class QSqlQuery;
 struct sqlite3_stmt;
+namespace pgcheck {
+struct Checked;
+}
 class SessionDb;
 class StatementWatch;
 
@@ -121,6 +124,17 @@ private:
     QString tooBigText() const;
     // Ends the write turn taken by begin(), after the commit or rollback.
     void endTurn();
+    // Ends a turn; one the keeper took back is waited for outside the engine.
+    void dropTurn(std::unique_ptr<WriteTurns::Turn>& turn);
+    // The turn taken is a lease until deadlineMs (steady clock; 0: none):
+    // the keeper then undoes this session's transaction and passes it on.
+    void leaseTurn(WriteTurns::Turn* turn, qint64 deadlineMs);
+    // The keeper has taken the turn held back.
+    bool revokedNow() const;
+    // The COMMIT of the turn's transaction, its fate told as the engine has it.
+    bool commitTurn(QString* error);
+    // PostgreSQL's reading of a client's text, waited for outside the engine.
+    std::shared_ptr<const pgcheck::Checked> checkText(const QString& sql) const;
     // The statement's error text; notes a serialization failure or deadlock.
     // transactionLimit: the statement's limit was what its transaction (or
     // the write turn it holds) had left.
@@ -208,4 +222,6 @@ private:
     bool m_turnAlone = false;   // a write outside a session transaction holds the turn
     bool m_noRoomWrite = false;  // the room last asked for was a write's
     qint64 m_turnEndsMs = 0;  // steady clock: the end of a write turn held outside a session transaction; 0: none
+    WriteTurns::Turn* m_leased = nullptr;  // the turn held now, a session transaction's or a write's
+    qint64 m_turnBytesBase = 0;            // SQLite: what the connection had written when it was taken
 };

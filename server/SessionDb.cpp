@@ -216,6 +216,15 @@ QString trimOfASetRefused() { return QStringLiteral("不允许在语句中使用
 
 QString likePatternTooLong() { return wire::searchTextTooLong(); }
 
+namespace {
+// The engine's own default: a checkpoint once the log passes 1,000 pages.
+constexpr int kCheckpointFrames = 1000;
+int walFrames(void* frames, sqlite3*, const char*, int n) {
+    static_cast<std::atomic<int>*>(frames)->store(n);
+    return SQLITE_OK;
+}
+}  // namespace
+
 SessionDb::SessionDb() : h(std::make_unique<Handles>()), m_name(QStringLiteral("qvsession-%1").arg(++g_counter)) {}
 
 SessionDb::~SessionDb() { close(); }
@@ -228,6 +237,7 @@ bool SessionDb::run(const QString& sql, QString* error) {
 }
 
 bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* error, int idleInTransactionMs) {
+    InEngine use(this);
     const QString iniPath = QDir(dir).filePath(QStringLiteral("IP.ini"));
     if (!m_ini || m_ini->path() != iniPath) {
         m_ini = std::make_unique<IniFile>(iniPath);
@@ -333,10 +343,87 @@ bool SessionDb::setUp(QString* error) {
         return true;
     }
     h->lite = sqliteHandle(m_db);
-    return guardSqliteConnection(m_db, error, &m_deadline, &m_storedValues);
+    if (!guardSqliteConnection(m_db, error, &m_deadline, &m_storedValues)) return false;
+    // Setting a hook of its own turns the engine's checkpoint at commit off:
+    // the session checkpoints once its turn is over (checkpointIfLong).
+    sqlite3_wal_hook(h->lite, walFrames, &m_walFrames);
+    return true;
+}
+
+SessionDb::InEngine::InEngine(SessionDb* db) : m_db(db) {
+    if (!m_db || m_db->m_engineOwner.load() == std::this_thread::get_id()) return;
+    m_db->m_engine.lock();
+    m_db->m_engineOwner = std::this_thread::get_id();
+    m_took = true;
+}
+
+SessionDb::InEngine::~InEngine() {
+    if (!m_took) return;
+    m_db->m_engineOwner = std::thread::id();
+    m_db->m_engine.unlock();
+}
+
+SessionDb::Outside::Outside(SessionDb* db) : m_db(db) {
+    if (!m_db || m_db->m_engineOwner.load() != std::this_thread::get_id()) return;
+    m_db->m_engineOwner = std::thread::id();
+    m_db->m_engine.unlock();
+    m_gave = true;
+}
+
+SessionDb::Outside::~Outside() {
+    if (!m_gave) return;
+    m_db->m_engine.lock();
+    m_db->m_engineOwner = std::this_thread::get_id();
+}
+
+void SessionDb::fenceSqlite() {
+    // Without the connection: a statement running now ends at its next step.
+    if (sqlite3* lite = h->lite) sqlite3_interrupt(lite);
+    InEngine use(this);
+    if (!m_open || m_pg || !h->lite) return;
+    // Any write from here on is refused by the engine itself, whatever the
+    // session's thread still runs; then the transaction goes.
+    sqlite3_exec(h->lite, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    m_fenced = true;
+    if (sqlite3_get_autocommit(h->lite)) return;
+    if (sqlite3_exec(h->lite, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(h->lite, nullptr); st; st = sqlite3_next_stmt(h->lite, st))
+        if (sqlite3_stmt_busy(st)) sqlite3_reset(st);
+    if (sqlite3_exec(h->lite, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(h->lite))
+        qWarning("qvhost: a transaction past its deadline could not be rolled back: %s", sqlite3_errmsg(h->lite));
+}
+
+void SessionDb::unfence() {
+    if (!m_fenced.exchange(false) || !m_open || m_pg || !h->lite) return;
+    sqlite3_exec(h->lite, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
+}
+
+int SessionDb::backendPid() const { return m_open && m_pg && h->pg ? PQbackendPID(h->pg) : 0; }
+
+qint64 SessionDb::bytesWritten() const {
+    if (!m_open || m_pg || !h->lite) return 0;
+    int pages = 0, highest = 0;
+    sqlite3_db_status(h->lite, SQLITE_DBSTATUS_CACHE_WRITE, &pages, &highest, 0);
+    sqlite3_stmt* st = nullptr;
+    qint64 pageSize = 4096;
+    if (sqlite3_prepare_v2(h->lite, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        pageSize = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return qint64(pages) * pageSize;
+}
+
+void SessionDb::checkpointIfLong() {
+    if (!m_open || m_pg || !h->lite || m_walFrames.load() < kCheckpointFrames) return;
+    // Passive: it waits for no reader and no writer, and holds no turn.
+    int logged = 0, done = 0;
+    if (sqlite3_wal_checkpoint_v2(h->lite, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &done) == SQLITE_OK &&
+        done >= logged)
+        m_walFrames = 0;
 }
 
 void SessionDb::release() {
+    InEngine use(this);
+    unfence();
     if (!m_open) return;
     bool ok = !m_cancelled;
     if (ok && m_pg) {
@@ -366,6 +453,8 @@ void SessionDb::release() {
 }
 
 void SessionDb::close() {
+    InEngine use(this);
+    m_fenced = false;
     m_statements.clear();
     *h = Handles();
     if (m_open) {
@@ -471,6 +560,12 @@ void SessionDb::settleCancel(int waitMs) {
         m_cancelSent = std::shared_future<void>();
     }
     if (sent.valid() && sent.wait_for(std::chrono::milliseconds(waitMs)) != std::future_status::ready) drop();
+}
+
+void SessionDb::shut() {
+    if (!m_open || !m_pg || !h->pg) return;
+    const int fd = PQsocket(h->pg);
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
 
 void SessionDb::drop() {

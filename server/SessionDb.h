@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class IniFile;
 class QSqlQuery;
@@ -106,11 +107,57 @@ public:
     // session opens another. Safe from another thread while that statement
     // runs.
     void drop();
+    // PostgreSQL: as drop(), for the keeper of the write turn: once a turn is
+    // taken back, nothing more reaches its process on this connection.
+    void shut();
     // PostgreSQL: waits until a cancel that interrupt() sent has reached the
     // database, where it can no longer stop a later statement of the
     // connection; one still on its way after waitMs ends the connection
     // (drop()). For the session's thread, once the statement is over.
     void settleCancel(int waitMs);
+
+    // Who uses the connection: its session's thread while it works with the
+    // engine, or the keeper of the write turn while it undoes the session's
+    // transaction (SQLite's connections take no lock of their own). The
+    // session's thread lets go of it while it waits for anything outside
+    // the engine (a line, room, a turn), so that the keeper never waits
+    // for those.
+    class InEngine {
+    public:
+        explicit InEngine(SessionDb* db);
+        ~InEngine();
+        InEngine(const InEngine&) = delete;
+        InEngine& operator=(const InEngine&) = delete;
+
+    private:
+        SessionDb* m_db;
+        bool m_took = false;
+    };
+    class Outside {
+    public:
+        explicit Outside(SessionDb* db);
+        ~Outside();
+        Outside(const Outside&) = delete;
+        Outside& operator=(const Outside&) = delete;
+
+    private:
+        SessionDb* m_db;
+        bool m_gave = false;
+    };
+    // SQLite, on the keeper's thread: stops the running statement, then,
+    // with the connection, makes it refuse every write (query_only) and
+    // rolls back its transaction.
+    void fenceSqlite();
+    // The fence above stands: cleared by the next turn, before its BEGIN.
+    bool fenced() const { return m_fenced.load(); }
+    void unfence();
+    // PostgreSQL: the database process of the connection.
+    int backendPid() const;
+    // SQLite: the pages the connection has written to the file or its log so far.
+    qint64 bytesWritten() const;
+    // SQLite: the log's checkpoint, once a turn is over, when the log is
+    // long: never inside a turn (the engine's own would run in the COMMIT).
+    void checkpointIfLong();
 
     // SQLite: what the connection's writes were about to store over
     // kMaxStoredText so far (see StoredValues).
@@ -157,6 +204,10 @@ private:
     std::atomic<bool> m_cancelled{false};
     std::mutex m_cancelMutex;
     std::shared_future<void> m_cancelSent;  // the last cancel sent, delivered when ready
+    std::mutex m_engine;
+    std::atomic<std::thread::id> m_engineOwner{};
+    std::atomic<bool> m_fenced{false};
+    std::atomic<int> m_walFrames{0};  // SQLite: the log's frames after the last commit
 };
 
 // What one statement sent by a client may be, on either engine: its text in

@@ -10,11 +10,14 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
-#include <algorithm>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 // The connection of this process that holds the database's advisory lock
@@ -172,7 +175,124 @@ struct WriteTurns::Turn::Queue {
 namespace {
 std::atomic<quint64> g_waits{0};
 std::atomic<int> g_waiting{0};
+std::atomic<quint64> g_revocations{0};
+
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// How long a fence waits for a PostgreSQL process to go. A process ends at
+// its next look for interrupts; one inside a row that looks for none (a
+// LIKE) can no longer commit once its connection is shut, and its writes
+// go when it looks: the turn is not held for it.
+constexpr int kEndBackendWaitMs = 2000;
 }  // namespace
+
+struct WriteTurns::Turn::Lease {
+    enum class State { Held, Ended, Revoking, Revoked };
+    std::mutex m;
+    std::condition_variable cv;
+    State state = State::Held;
+    Fence fence;
+    Turn* turn = nullptr;  // alive while Held or Revoking: ~Turn waits for the keeper
+};
+
+namespace {
+
+// One thread of the process keeps every lease's deadline, so that no turn
+// depends on its holder's thread to end.
+class Keeper {
+public:
+    using LeasePtr = std::shared_ptr<WriteTurns::Turn::Lease>;
+    static Keeper& instance() {
+        // Never destroyed: leases may still end while the program exits.
+        static Keeper* const k = new Keeper;
+        return *k;
+    }
+    void add(qint64 atMs, const LeasePtr& lease) {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_due.emplace(atMs, lease);
+        }
+        m_cv.notify_all();
+    }
+    std::function<void(const LeasePtr&)> revoke;
+
+private:
+    Keeper() {
+        try {
+            std::thread([this] { loop(); }).detach();
+        } catch (const std::system_error& e) {
+            qWarning("qvhost: write turns are not taken back at their deadline: %s", e.what());
+        }
+    }
+    void loop() {
+        std::unique_lock<std::mutex> l(m_mutex);
+        for (;;) {
+            if (m_due.empty()) {
+                m_cv.wait(l);
+                continue;
+            }
+            const qint64 first = m_due.begin()->first;
+            const qint64 now = nowMs();
+            if (first > now) {
+                m_cv.wait_for(l, std::chrono::milliseconds(first - now));
+                continue;
+            }
+            std::weak_ptr<WriteTurns::Turn::Lease> next = m_due.begin()->second;
+            m_due.erase(m_due.begin());
+            l.unlock();
+            if (LeasePtr lease = next.lock()) revoke(lease);
+            l.lock();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::multimap<qint64, std::weak_ptr<WriteTurns::Turn::Lease>> m_due;
+};
+
+}  // namespace
+
+quint64 WriteTurns::revocations() { return g_revocations.load(std::memory_order_relaxed); }
+
+WriteTurns::Turn::Turn(std::shared_ptr<Queue> q, quint64 ticket) : m_q(std::move(q)), m_ticket(ticket) {}
+
+void WriteTurns::Turn::lease(qint64 deadlineMs, Fence fence) {
+    auto lease = std::make_shared<Lease>();
+    lease->fence = std::move(fence);
+    lease->turn = this;
+    m_lease = lease;
+    Keeper& k = Keeper::instance();
+    static std::once_flag revoker;
+    std::call_once(revoker, [&k] {
+        k.revoke = [](const Keeper::LeasePtr& lease) {
+            {
+                std::lock_guard<std::mutex> l(lease->m);
+                if (lease->state != Lease::State::Held) return;
+                lease->state = Lease::State::Revoking;
+            }
+            qWarning("qvhost: a write turn reached its deadline: its transaction is undone and the turn passed on");
+            try {
+                lease->fence();
+            } catch (...) {
+                qWarning("qvhost: undoing a transaction at its deadline failed");
+            }
+            lease->turn->letGo();
+            ++g_revocations;
+            std::lock_guard<std::mutex> l(lease->m);
+            lease->state = Lease::State::Revoked;
+            lease->cv.notify_all();
+        };
+    });
+    k.add(deadlineMs, lease);
+}
+
+bool WriteTurns::Turn::revoked() const {
+    if (!m_lease) return false;
+    std::lock_guard<std::mutex> l(m_lease->m);
+    return m_lease->state == Lease::State::Revoking || m_lease->state == Lease::State::Revoked;
+}
 
 quint64 WriteTurns::waits() { return g_waits.load(std::memory_order_relaxed); }
 
@@ -248,8 +368,58 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, co
     return turn;
 }
 
-WriteTurns::Turn::~Turn() {
+void WriteTurns::Turn::letGo() {
     if (m_shared) m_shared->unlock();
     std::lock_guard<std::mutex> l(m_q->m);
     m_q->handOn();
+}
+
+WriteTurns::Turn::~Turn() {
+    if (m_lease) {
+        std::unique_lock<std::mutex> l(m_lease->m);
+        if (m_lease->state != Lease::State::Held) {
+            // Taken back: the keeper passes it on; its fence may still use
+            // what this turn's holder owns.
+            m_lease->cv.wait(l, [this] { return m_lease->state == Lease::State::Revoked; });
+            return;
+        }
+        m_lease->state = Lease::State::Ended;
+    }
+    letGo();
+}
+
+bool WriteTurns::Turn::endBackend(int pid) {
+    if (!m_shared || pid <= 0) return false;
+    Shared& s = *m_shared;
+    const QDeadlineTimer until(kEndBackendWaitMs);
+    const QByteArray end = "SELECT pg_terminate_backend(" + QByteArray::number(pid) + ")";
+    const QByteArray gone =
+        "SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = " + QByteArray::number(pid) + ")";
+    bool asked = false;
+    while (!until.hasExpired()) {
+        QString error;
+        if ((!s.conn || PQstatus(s.conn) != CONNECTION_OK) && !s.connect(&error, until)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        bool isGone = false;
+        if (!asked) asked = s.ask(end, nullptr, nullptr);
+        if (s.ask(gone, &isGone, nullptr) && isGone) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    qWarning("qvhost: a database process past its turn's deadline has not ended yet; its connection is shut");
+    return false;
+}
+
+QString WriteTurns::transactionFate(const DbSettings& settings, const QByteArray& txid, QString* error) {
+    for (const char c : txid)
+        if (c < '0' || c > '9') return QString();
+    Turn::Shared s;
+    s.settings = settings;
+    if (!s.connect(error, QDeadlineTimer(10000))) return QString();
+    PGresult* r = PQexec(s.conn, ("SELECT txid_status(" + txid + ")").constData());
+    QString fate;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) fate = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return fate;
 }

@@ -7,8 +7,10 @@
 // had the turn longest ago among those waiting (the earliest asked within
 // one): one workstation's sessions, one after another, keep another's
 // writer waiting one turn at most, however many of them wait.
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct DbSettings;
@@ -40,20 +42,50 @@ public:
     static int waiting();
     // What a writer is told when its wait ran out (sent as a conflict).
     static QString busyText(int timeoutMs);
+    // Turns the server has taken back at their deadline, in this process.
+    static quint64 revocations();
+    // How a transaction of PostgreSQL ended, by its id (txid_current):
+    // "committed", "aborted", "in progress", or empty with *error when
+    // it could not be read. On a connection of its own.
+    static QString transactionFate(const DbSettings& s, const QByteArray& txid, QString* error);
 };
 
+// A turn is a lease: at its deadline the server's keeper thread takes it
+// back, whatever the holder's own thread is doing (waiting in a line, for
+// room, in the engine, in a COMMIT). It first undoes the holder's
+// transaction (the fence, given by the holder), then passes the turn on,
+// so two writers never overlap and no wait of the holder outlasts it.
 class WriteTurns::Turn {
 public:
+    // Ends the turn, unless the keeper took it back; then waits until the
+    // keeper has passed it on (its fence may still use the holder's
+    // connection). Not with anything the fence waits for held.
     ~Turn();
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
+
+    using Fence = std::function<void()>;
+    // The turn lasts until deadlineMs (steady clock); then fence runs on the
+    // keeper's thread and must return once the holder's transaction can no
+    // longer write or commit.
+    void lease(qint64 deadlineMs, Fence fence);
+    // The keeper has taken the turn back, or is doing so.
+    bool revoked() const;
+    // PostgreSQL, for a fence: ends the database process pid on the turn's
+    // own connection and waits a moment until it is gone (its transaction
+    // undone); false when it still runs a row that looks for no interrupt.
+    bool endBackend(int pid);
+    struct Lease;  // the keeper's and the holder's shared view of the turn
 
 private:
     friend class WriteTurns;
     struct Queue;
     struct Shared;
-    Turn(std::shared_ptr<Queue> q, quint64 ticket) : m_q(std::move(q)), m_ticket(ticket) {}
+    Turn(std::shared_ptr<Queue> q, quint64 ticket);
+    // Lets go of the lock and hands the turn on.
+    void letGo();
     std::shared_ptr<Queue> m_q;
     quint64 m_ticket;
     std::shared_ptr<Shared> m_shared;  // PostgreSQL: the lock to let go first
+    std::shared_ptr<Lease> m_lease;
 };

@@ -7,6 +7,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
+#include "server/TestStall.h"
 #include "server/WriteTurns.h"
 #include "support/DbFixture.h"
 #include "support/Loopback.h"
@@ -249,6 +250,96 @@ private slots:
         QCOMPARE(commitError, QStringLiteral("本次操作超过 3 秒仍未完成，已被撤销，没有保存任何内容，请重新操作"));
         QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
         for (auto& h : holders) h->shutdown();
+    }
+
+    // The turn is a lease the server takes back at its deadline, whatever
+    // the holder's thread is doing: A's session is held where it waits (its
+    // text in the reading line, before its COMMIT, after it) with its turn;
+    // B's write, sent meanwhile, is stored while A still waits, within the
+    // limit and its margin. A is then told what happened: before its COMMIT
+    // reached the engine, that its work was undone at its limit, nothing of
+    // it kept; after, that it is stored. B on the same server, or
+    // (PostgreSQL) on a server of its own.
+    void leaseTakenBack_data() {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<bool>("apply");
+        QTest::addColumn<bool>("ownServer");
+        QTest::addColumn<bool>("stored");
+        for (const bool own : {false, true}) {
+            const char* where = own ? ", B on a server of its own" : "";
+            QTest::addRow("in the reading line%s", where) << "reading" << false << own << false;
+            QTest::addRow("before the COMMIT%s", where) << "commit" << false << own << false;
+            QTest::addRow("after the COMMIT%s", where) << "committed" << false << own << true;
+            QTest::addRow("an apply's own COMMIT%s", where) << "commit" << true << own << false;
+        }
+    }
+    void leaseTakenBack() {
+        QFETCH(QString, point);
+        QFETCH(bool, apply);
+        QFETCH(bool, ownServer);
+        QFETCH(bool, stored);
+        if (ownServer && !fx->postgres()) QSKIP("a server of each workstation's own is PostgreSQL's arrangement");
+        if (point == QLatin1String("reading") && !fx->postgres()) QSKIP("SQLite reads a text on the session's thread");
+        const QByteArray where = point.toLatin1();
+        setLimit("TransactionLimitSeconds", QStringLiteral("3"));
+        OwnServer own;
+        quint16 bPort = fx->port();
+        if (ownServer) {
+            bPort = own.start(fx->dir(), QStringLiteral("3"));
+            QVERIFY(bPort);
+        }
+        const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
+        auto a1 = clientFrom(fx->port(), a);
+        const QString mine = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog);
+        QString aError, bError;
+        auto letGo = qScopeGuard([&] { teststall::release(where.constData()); });
+        std::thread aThread;
+        if (apply) {
+            teststall::arm(where.constData());
+            // An apply outside a bracket: its changes and COMMIT hold the turn.
+            aThread = apart(&aError, [&] {
+                a1->query(QStringLiteral("SQL"), QStringLiteral("SELECT C_BeiZhu, C_ChuLiJieGuo FROM %1 WHERE C_BeiZhu = 'a1'").arg(kLog));
+                Change c;
+                c.kind = ChangeKind::Modify;
+                ChangeField key{QStringLiteral("C_BeiZhu"), FieldType::String, true, false, QStringLiteral("a1"), {}};
+                ChangeField to{QStringLiteral("C_ChuLiJieGuo"), FieldType::String, true, true, QStringLiteral("0"),
+                               QStringLiteral("A")};
+                c.fields = {key, to};
+                const ApplyResult res = a1->apply(QStringLiteral("SQL"), {c}, 0);
+                if (res.errorCount) throw WireError(res.failed.value(0).text);
+            });
+        } else {
+            a1->begin();
+            QCOMPARE(a1->execute(QStringLiteral("SQL"), mine), 1);
+            teststall::arm(where.constData());
+            aThread = apart(&aError, [&] {
+                if (point == QLatin1String("reading"))
+                    a1->query(QStringLiteral("SQL"), QStringLiteral("SELECT C_ChuLiJieGuo FROM %1 WHERE C_BeiZhu = 'a2'").arg(kLog));
+                a1->commit();
+            });
+        }
+        auto joinA = qScopeGuard([&] {
+            teststall::release(where.constData());
+            aThread.join();
+        });
+        QVERIFY(teststall::waitReached(where.constData(), 20000));
+        // B asks while A waits with its turn; it is stored with A still held.
+        std::thread bThread = apart(&bError, [&] {
+            auto c = clientFrom(bPort, b);
+            const QString write = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'B' WHERE C_BeiZhu = 'b'").arg(kLog);
+            if (c->execute(QStringLiteral("SQL"), write) != 1) throw WireError(QStringLiteral("B's row not changed"));
+        });
+        bThread.join();
+        QCOMPARE(bError, QString());
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'b' AND C_ChuLiJieGuo = 'B'")), 1);
+        joinA.dismiss();
+        teststall::release(where.constData());
+        aThread.join();
+        QCOMPARE(aError, stored ? QString() : QStringLiteral("本次操作超过 3 秒仍未完成，已被撤销，没有保存任何内容，请重新操作"));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), stored ? 1 : 0);
+        // A's session goes on, on a new connection where its own was ended.
+        if (!apply && !stored) a1->rollback();
+        QCOMPARE(a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'C' WHERE C_BeiZhu = 'a3'").arg(kLog)), 1);
     }
 
     // A writer whose wait for the turn runs out is told in words, marked as
