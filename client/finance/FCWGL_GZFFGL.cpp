@@ -269,18 +269,20 @@ void TCWGL_GZFFGL::CL_GongZiShengCheng(const QString& key) {
 
         // Each source summed once for every employee (empty sums count 0).
         // A stored amount that is no amount is money::Refused, naming it.
+        // Groups whose keys differ only in blanks fold into one, checked.
+        const money::Summed item{QStringLiteral("M_JinE"), QStringLiteral("工资项目金额")};
         QHash<QString, qint64> items;
         for (const money::SumGroup& g : money::groupedSums(q, kItems, {QStringLiteral("C_YuanGongID"), QStringLiteral("C_FangShi")},
-                                                           {{QStringLiteral("M_JinE"), QStringLiteral("工资项目金额")}}, QString(), {}))
-            items[key2(g.keys.value(0).toString(), g.keys.value(1).toString())] += g.cents.value(0);
+                                                           {item}, QString(), {}))
+            money::addSum(&items[key2(g.keys.value(0).toString(), g.keys.value(1).toString())], g.cents.value(0), item.name);
 
         const auto monthSums = [&](const QString& table, const money::Summed& a, const money::Summed& b) {
             QHash<QString, QPair<qint64, qint64>> sums;
             for (const money::SumGroup& g : money::groupedSums(q, table, {QStringLiteral("I_YuanGongID")}, {a, b},
                                                                QStringLiteral("D_CJRQ >= ? AND D_CJRQ <= ?"), inMonth)) {
                 auto& s = sums[g.keys.value(0).toString().trimmed()];
-                s.first += g.cents.value(0);
-                s.second += g.cents.value(1);
+                money::addSum(&s.first, g.cents.value(0), a.name);
+                money::addSum(&s.second, g.cents.value(1), b.name);
             }
             return sums;
         };
@@ -289,14 +291,14 @@ void TCWGL_GZFFGL::CL_GongZiShengCheng(const QString& key) {
         const auto rewards = monthSums(kRewards, {QStringLiteral("M_JLJE"), QStringLiteral("奖励金额")},
                                        {QStringLiteral("M_FKJE"), QStringLiteral("罚款金额")});
 
+        const money::Summed share{QStringLiteral("M_FHJE"), QStringLiteral("分红金额")};
         QHash<QString, QPair<qint64, qint64>> business;  // count, cents
         for (const money::SumGroup& g :
-             money::groupedSums(q, kBusiness, {QStringLiteral("I_YuanGongID"), QStringLiteral("C_YWLB")},
-                                {{QStringLiteral("M_FHJE"), QStringLiteral("分红金额")}},
+             money::groupedSums(q, kBusiness, {QStringLiteral("I_YuanGongID"), QStringLiteral("C_YWLB")}, {share},
                                 QStringLiteral("D_CJRQ >= ? AND D_CJRQ <= ?"), inMonth)) {
             auto& b = business[key2(g.keys.value(0).toString(), g.keys.value(1).toString())];
             b.first += g.rows;
-            b.second += g.cents.value(0);
+            money::addSum(&b.second, g.cents.value(0), share.name);
         }
         QHash<QString, QPair<QString, QString>> rules;  // method, rate; the first rule found
         q->query(QStringLiteral("SELECT C_YuanGongID, C_LB, C_FS, C_TC FROM ") + kRules + QStringLiteral(" ORDER BY ID"));

@@ -46,15 +46,16 @@ QVector<money::Summed> amounts() {
 }
 
 // Adds a group to s by its income/expense flag (the group's key at flag); a
-// flag of neither kind adds nothing.
+// flag of neither kind adds nothing. Groups folded into one are summed as
+// their rows are (money::Refused where cents cannot hold the sum).
 void add(const money::SumGroup& g, int flag, Sum* s) {
     qint64 kind = -1;
     if (!number(g.keys.value(flag).toString(), &kind)) return;
     if (kind == 1) {
-        s->income += g.cents.value(0);
+        money::addSum(&s->income, g.cents.value(0), amounts().at(0).name);
         s->incomeRows += int(g.rows);
     } else if (kind == 0) {
-        s->expense += g.cents.value(1);
+        money::addSum(&s->expense, g.cents.value(1), amounts().at(1).name);
         s->expenseRows += int(g.rows);
     }
 }

@@ -341,14 +341,17 @@ int SlipHistory::loadLines(const QString& where, const QVariantList& params) {
             setStatus(QStringLiteral("系统提示：当前没有产品记录。"));
         } else {
             // The lines listed, each count and amount read as the windows
-            // read them; one that is none is told instead of the sums.
+            // read them; one that is none, or a sum cents cannot hold, is
+            // told instead of the sums.
             const int quantityColumn = SQL_a->fieldIndex(QStringLiteral("I_JHSL"));
             const int amountColumn = SQL_a->fieldIndex(QStringLiteral("M_HJJE"));
+            const QString quantityName = QStringLiteral("进货数量"), amountName = QStringLiteral("合计金额");
             qint64 quantity = 0, cents = 0;
             try {
                 for (int r = 0; r < n; ++r) {
-                    quantity += money::storedQuantity(QStringLiteral("进货数量"), SQL_a->valueAt(r, quantityColumn));
-                    cents += money::storedCents(QStringLiteral("合计金额"), SQL_a->valueAt(r, amountColumn));
+                    money::addSum(&quantity, money::storedQuantity(quantityName, SQL_a->valueAt(r, quantityColumn)),
+                                  quantityName);
+                    money::addSum(&cents, money::storedCents(amountName, SQL_a->valueAt(r, amountColumn)), amountName);
                 }
             } catch (const money::Refused& refused) {
                 setStatus(QString());

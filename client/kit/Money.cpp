@@ -143,6 +143,12 @@ bool addTo(qint64* total, qint64 cents) {
     return true;
 }
 
+void addSum(qint64* sum, qint64 value, const QString& name) {
+    qint64 v = 0;
+    if (__builtin_add_overflow(*sum, value, &v)) throw Refused(outOfRange(name));
+    *sum = v;
+}
+
 qint64 total(const QString& name, std::initializer_list<qint64> figures) {
     qint64 sum = 0;
     for (const qint64 c : figures)
@@ -194,8 +200,6 @@ QString keyOf(const QVariantList& keys) {
     }
     return k;
 }
-
-bool addChecked(qint64* sum, qint64 v) { return !__builtin_add_overflow(*sum, v, sum); }
 
 struct Groups {
     QVector<SumGroup> list;
@@ -404,8 +408,7 @@ Groups readSums(ClientDataSet* q, const QString& table, const QStringList& keys,
             for (int i = 0; i < n; ++i) cents[i] = storedCents(amounts.at(i).name, q->field(1 + nk + i).value());
             SumGroup& grp = groups.at(keyValues, n);
             ++grp.rows;
-            for (int i = 0; i < n; ++i)
-                if (!addChecked(&grp.cents[i], cents[i])) throw Refused(outOfRange(amounts.at(i).name));
+            for (int i = 0; i < n; ++i) addSum(&grp.cents[i], cents[i], amounts.at(i).name);
         }
         q->close();
         if (got < kPageRows) break;

@@ -84,6 +84,13 @@ QString outOfRange(const QString& boxName);
 // when the sum leaves the amounts (beyond kMaxCents either way).
 bool addTo(qint64* total, qint64 cents);
 
+// Adds one sum of stored amounts (or counts) to another as groupedSums
+// adds the rows of a group: exact, past the largest amount too (a status
+// shows such a sum); Refused in the words of outOfRange(name), *sum left as
+// it was, when the sum leaves what 64-bit cents hold. Rows a window read
+// and groups it folds into one are summed so, never wrapped round.
+void addSum(qint64* sum, qint64 value, const QString& name);
+
 // A total a booking computes and stores (lines, parts, items and fees
 // added up), told as `name`: the sum of the figures, or Refused in the
 // words of outOfRange(name) when it leaves the amounts, before anything is

@@ -170,16 +170,27 @@ bool TWXYW_YGQJGL::complete(int row) const {
 
 void TWXYW_YGQJGL::CL_JiSuan() {
     qint64 total = 0;
+    bool past = false;
     m_last = 0;
     for (int r = 1; r <= kLines; ++r) {
         if (!complete(r)) continue;
         qint64 cents = 0;
-        // A line or a total beyond the amounts shows none and adds nothing;
-        // 确定 refuses it before anything is written.
-        const bool counted = lineCents(cell(r, Quantity), cell(r, Price), &cents) == LineRead::Counted;
-        setCell(r, Amount, counted ? money::format(cents).rightJustified(10) : QString());
-        if (counted) money::addTo(&total, cents);
+        // A line beyond the amounts shows none; 确定 refuses it, and a
+        // total past them, before anything is written.
+        const LineRead read = lineCents(cell(r, Quantity), cell(r, Price), &cents);
+        setCell(r, Amount, read == LineRead::Counted ? money::format(cents).rightJustified(10) : QString());
+        if (read == LineRead::TooLarge || (read == LineRead::Counted && !money::addTo(&total, cents))) past = true;
         m_last = r;
+    }
+    const bool wasPast = m_pastBound;
+    m_pastBound = past;
+    if (past) {
+        // Never a figure short of the lines; told once as the line that
+        // passes the bound is written.
+        HJJE.clear();
+        Label9->setText(money::outOfRange(QString()));
+        if (!wasPast) ui::error(money::outOfRange(QStringLiteral("合计金额")));
+        return;
     }
     HJJE = money::format(total);
     Label9->setText(HJJE + QStringLiteral("元"));
@@ -241,6 +252,11 @@ void TWXYW_YGQJGL::Button2Click() {
 
 void TWXYW_YGQJGL::Button1Click() {
     CL_JiSuan();
+    // A line past the amounts is no zero total.
+    if (m_pastBound) {
+        ui::error(money::outOfRange(QStringLiteral("合计金额")));
+        return;
+    }
     if (m_last == 0 || HJJE == QLatin1String("0.00")) {
         ui::error(QStringLiteral("合计金额为0，请输入产品"));
         return;

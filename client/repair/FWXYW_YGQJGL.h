@@ -45,7 +45,7 @@ public:
 
     QString KHID;  // the employee's row ID, written by the employee chooser
     QString DH;    // the slip number
-    QString HJJE;  // the slip total, "%10.2f" trimmed
+    QString HJJE;  // the slip total, "%10.2f" trimmed; empty past the amounts
 
     QLabel* Label2;               // 单号
     QDateEdit* DateTimePicker1;   // 日期
@@ -77,4 +77,5 @@ private:
     void clearLines();
     bool complete(int row) const;
     int m_last = 0;  // the last complete line, 0 for none
+    bool m_pastBound = false;  // a line, or the total, leaves the amounts
 };

@@ -523,7 +523,19 @@ void SettlementForm::CL_TongJiSQL_e() {
 
 void SettlementForm::CL_TongJi_HJJE() {
     if (m_loading) return;
-    m_total = m_parts + m_items + lenient(Edit13) + lenient(Edit14);
+    // The total as the settlement stores it: past the largest amount the
+    // kit's words, never a figure wrapped round, and neither 减预合计 nor
+    // 实收 follows a figure that cannot be stored.
+    try {
+        m_total = money::total(QStringLiteral("合计金额"), {m_parts, m_items, lenient(Edit13), lenient(Edit14)});
+        m_totalPast = false;
+    } catch (const money::Refused&) {
+        m_total = 0;
+        m_totalPast = true;
+        Label23->setText(money::outOfRange(QString()));
+        Label21->clear();
+        return;
+    }
     const qint64 due = m_total - m_prepaid;
     Label23->setText(money::format(m_total) + QStringLiteral("元"));
     Label21->setText(money::format(due) + QStringLiteral("元"));
@@ -537,7 +549,9 @@ void SettlementForm::CL_TongJi_FHJE() {
                                           QStringLiteral("I_YWBH = ?"), {t(Edit1->text())})
                                   .value(0);
         const qint64 distributable = lenient(Edit15) - lenient(Edit11) - lenient(Edit12);
-        StatusBar1->showMessage(QStringLiteral("业务总额") + money::format(m_total) + QStringLiteral("元，实收金额")
+        StatusBar1->showMessage(QStringLiteral("业务总额")
+                                + (m_totalPast ? money::outOfRange(QString()) : money::format(m_total) + QStringLiteral("元"))
+                                + QStringLiteral("，实收金额")
                                 + t(Edit15->text()) + QStringLiteral("元，除相关费用后，分红金额为")
                                 + money::format(distributable - shares) + QStringLiteral("元。"));
     });

@@ -105,7 +105,8 @@ public:
     QToolButton* SpeedButton5;  // archive 详细
     QStatusBar* StatusBar1;
 
-    // The parts amount, the items amount and the total as the totals last ran.
+    // The parts amount, the items amount and the total as the totals last ran
+    // (the total 0 while it leaves the amounts).
     qint64 partsCents() const { return m_parts; }
     qint64 itemsCents() const { return m_items; }
     qint64 totalCents() const { return m_total; }
@@ -164,4 +165,5 @@ private:
     bool m_loading = false;
     QString m_customerNumber, m_applianceNumber;
     qint64 m_parts = 0, m_items = 0, m_total = 0, m_prepaid = 0;
+    bool m_totalPast = false;  // the total leaves the amounts
 };

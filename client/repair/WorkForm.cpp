@@ -514,9 +514,13 @@ qint64 WorkForm::storedTotal() const {
 }
 
 void WorkForm::CL_TongJi_HJJE() {
-    m_service = boxCents(Edit9);
-    m_other = boxCents(Edit10);
-    Label1->setText(money::format(totalCents()) + QStringLiteral("元"));
+    // The total as a state change stores it: past the largest amount the
+    // kit's words, never a figure wrapped round.
+    try {
+        Label1->setText(money::format(storedTotal()) + QStringLiteral("元"));
+    } catch (const money::Refused&) {
+        Label1->setText(money::outOfRange(QString()));
+    }
 }
 
 void WorkForm::serviceOrOtherEdited(QLineEdit* box) {

@@ -118,8 +118,6 @@ public:
     // form is captioned by its caller code.
     QString baseCaption() const;
 
-    // The order's total in cents (parts + items + service + other).
-    qint64 totalCents() const { return m_parts + m_items + m_service + m_other; }
     // The total a state change stores: the parts, the items and the two
     // fees as read now; past the largest amount it is refused in words.
     qint64 storedTotal() const;
@@ -185,7 +183,7 @@ private:
     Kind m_kind;
     Kind m_removal;
     bool m_shown = false;
-    qint64 m_parts = 0, m_items = 0, m_service = 0, m_other = 0;
+    qint64 m_parts = 0, m_items = 0;
 };
 
 template<class W>

@@ -138,8 +138,19 @@ bool CounterSlip::takeLine(const sales::SlipLine& l) {
 void CounterSlip::CL_JiSuan() {
     if (m_computing) return;
     m_computing = true;
-    m_total = StringGrid1->recompute(&m_lineCount);
+    const std::optional<qint64> total = StringGrid1->recompute(&m_lineCount);
     m_computing = false;
+    const bool wasPast = m_pastBound;
+    m_pastBound = !total;
+    m_total = total.value_or(0);
+    if (m_pastBound) {
+        // Never a figure short of the lines, nor 实付 preset from one; told
+        // once as the line that passes the bound is written.
+        Label_HeJi->setText(money::outOfRange(QString()));
+        Edit1->clear();
+        if (!wasPast) ui::error(money::outOfRange(QStringLiteral("合计金额")));
+        return;
+    }
     Label_HeJi->setText(money::format(m_total) + QStringLiteral("元"));
     Edit1->setText(money::format(m_total));
 }
@@ -150,6 +161,7 @@ void CounterSlip::emptyLines() {
     m_computing = false;
     m_lineCount = 0;
     m_total = 0;
+    m_pastBound = false;
     Label_HeJi->setText(QStringLiteral("0.00 元"));
     Edit1->setText(QStringLiteral("0.00"));
 }

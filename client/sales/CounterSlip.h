@@ -38,7 +38,11 @@ public:
     QToolButton* SpeedButton5;  // 清空销售产品
 
     int lineCount() const { return m_lineCount; }
+    // The lines' total; 0 while it leaves the amounts (totalPastBound).
     qint64 totalCents() const { return m_total; }
+    // A line, or the sum of the lines, leaves the amounts: 合计 shows the
+    // kit's words instead of a figure, 实付 is left empty.
+    bool totalPastBound() const { return m_pastBound; }
 
     bool takeLine(const sales::SlipLine& line) override;
     void CL_JiSuan();  // recompute
@@ -65,5 +69,6 @@ private:
     QString m_customerCode;
     int m_lineCount = 0;
     qint64 m_total = 0;
+    bool m_pastBound = false;
     bool m_computing = false;
 };

@@ -126,6 +126,11 @@ void TXSLB_CPXSGL::sell() { commit(false); }
 void TXSLB_CPXSGL::order() { commit(true); }
 
 void TXSLB_CPXSGL::commit(bool asOrder) {
+    // A line past the amounts is no zero total.
+    if (totalPastBound()) {
+        ui::error(money::outOfRange(QStringLiteral("合计金额")));
+        return;
+    }
     if (totalCents() == 0) {
         ui::info(QStringLiteral("合计金额为0，请输入产品"));
         return;

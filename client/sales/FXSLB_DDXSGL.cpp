@@ -143,14 +143,16 @@ void TXSLB_DDXSGL::listLines(const QString& text) {
         return;
     }
     // The sums of the lines listed, exact: each count and amount read as the
-    // windows read them; one that is none is told instead of the sums.
+    // windows read them; one that is none, or a sum cents cannot hold, is
+    // told instead of the sums.
     const int quantityColumn = SQL_a->fieldIndex(QStringLiteral("I_XSSL"));
     const int amountColumn = SQL_a->fieldIndex(QStringLiteral("M_HJJE"));
+    const QString amountName = QStringLiteral("合计金额");
     qint64 quantity = 0, cents = 0;
     try {
         for (int r = 0; r < SQL_a->recordCount(); ++r) {
-            quantity += money::storedQuantity(kSoldName, SQL_a->valueAt(r, quantityColumn));
-            cents += money::storedCents(QStringLiteral("合计金额"), SQL_a->valueAt(r, amountColumn));
+            money::addSum(&quantity, money::storedQuantity(kSoldName, SQL_a->valueAt(r, quantityColumn)), kSoldName);
+            money::addSum(&cents, money::storedCents(amountName, SQL_a->valueAt(r, amountColumn)), amountName);
         }
     } catch (const money::Refused& refused) {
         m_total = 0;

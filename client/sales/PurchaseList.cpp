@@ -145,15 +145,19 @@ void PurchaseList::lineButtons() {
 }
 
 // The totals of the lines shown, exact: each count and amount read as the
-// windows read them (money::Refused for one that is none).
+// windows read them (money::Refused for one that is none, or a total that
+// cannot be held).
 QString PurchaseList::lineStatus() const {
     const int n = SQL_a->recordCount();
     if (n == 0) return QStringLiteral("系统提示：当前没有产品记录。");
+    const QString quantityName = QStringLiteral("进货数量"), amountName = QStringLiteral("合计金额");
     qint64 quantity = 0, cents = 0;
     for (int r = 0; r < n; ++r) {
-        quantity += money::storedQuantity(QStringLiteral("进货数量"),
-                                          SQL_a->valueAt(r, SQL_a->fieldIndex(QStringLiteral("I_JHSL"))));
-        cents += money::storedCents(QStringLiteral("合计金额"), SQL_a->valueAt(r, SQL_a->fieldIndex(QStringLiteral("M_HJJE"))));
+        money::addSum(&quantity,
+                      money::storedQuantity(quantityName, SQL_a->valueAt(r, SQL_a->fieldIndex(QStringLiteral("I_JHSL")))),
+                      quantityName);
+        money::addSum(&cents, money::storedCents(amountName, SQL_a->valueAt(r, SQL_a->fieldIndex(QStringLiteral("M_HJJE")))),
+                      amountName);
     }
     return QStringLiteral("系统提示：当前共有") + QString::number(n) + QStringLiteral(" 条产品记录。其中总数量：")
            + QString::number(quantity) + QStringLiteral(" ，总金额：") + money::format(cents) + QStringLiteral("元。");

@@ -37,7 +37,8 @@ public:
     QToolButton* lineDelete;        // 删除 (code 11)
 
     // The status of the lines shown, with their totals; money::Refused for
-    // a count or amount stored that is none (shown without the status).
+    // a count or amount stored that is none, or a total past what cents
+    // hold (shown without the status).
     QString lineStatus() const;
 
 public slots:

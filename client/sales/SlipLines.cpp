@@ -57,21 +57,26 @@ bool SlipGrid::complete(int row) const {
            && !cell(row, Quantity).trimmed().isEmpty();
 }
 
-qint64 SlipGrid::recompute(int* lineCount) {
+std::optional<qint64> SlipGrid::recompute(int* lineCount) {
     qint64 total = 0;
+    bool past = false;
     int last = 0;
     for (int r = 1; r <= kLines; ++r) {
         if (!complete(r)) continue;
-        qint64 price = 0, n = 0, amount = 0;
-        // A line beyond the amounts shows none and adds nothing; the sale
-        // refuses it before anything is written.
-        const bool read = money::parseUnsigned(cell(r, Price), &price) && Stock::quantity(cell(r, Quantity), &n)
-                          && money::lineTotal(price, n, &amount);
-        setCell(r, Amount, read ? money::format(amount).rightJustified(10, QLatin1Char(' ')) : QString());
-        if (read) money::addTo(&total, amount);
         last = r;
+        qint64 price = 0, n = 0, amount = 0;
+        if (!money::parseUnsigned(cell(r, Price), &price) || !Stock::quantity(cell(r, Quantity), &n)) {
+            setCell(r, Amount, QString());
+            continue;
+        }
+        // A line beyond the amounts has no amount to show, and the total
+        // none either: the sale refuses it before anything is written.
+        const bool read = money::lineTotal(price, n, &amount);
+        setCell(r, Amount, read ? money::format(amount).rightJustified(10, QLatin1Char(' ')) : QString());
+        if (!read || !money::addTo(&total, amount)) past = true;
     }
     if (lineCount) *lineCount = last;
+    if (past) return std::nullopt;
     return total;
 }
 

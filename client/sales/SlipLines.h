@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTableWidget>
 
+#include <optional>
+
 namespace sales {
 
 // A line a line dialog hands to the slip that opened it.
@@ -39,10 +41,12 @@ public:
     void setCell(int row, int col, const QString& text);
     // Code, unit price and quantity not blank.
     bool complete(int row) const;
-    // Amounts of the complete rows ("%10.2f", width 10), the total in cents
-    // and the line count (the last complete row, 0 when none). A price or
+    // Amounts of the complete rows ("%10.2f", width 10) and the line count
+    // (the last complete row, 0 when none); the total in cents, or none when
+    // a line or the sum of the lines leaves the amounts (a line's amount
+    // then shows none): never a sum of some of the lines. A price or
     // quantity that is no amount counts 0.
-    qint64 recompute(int* lineCount);
+    std::optional<qint64> recompute(int* lineCount);
     // The first line row whose code is blank; 0 when none.
     int firstEmptyRow() const;
     // Every row from row down takes the row below it.

@@ -121,6 +121,7 @@ private slots:
     void dayCharts();
     void dayWithoutRows();
     void dayOnlyExpense();
+    void dayPastWhatCentsHold();
     void exportBeforeDetail();
     void refusals_data();
     void refusals();
@@ -205,6 +206,29 @@ void TestAnalysis::dayOnlyExpense() {
     QCOMPARE(seen(&w, 1), (QStringList{"收入=0.00" + R, "支出=12.34" + G, "结存=-12.34" + B}));
     w.ToolButton5Click();
     QCOMPARE(w.status(), QStringLiteral("系统提示：本日共有1 条收支记录。其中收入：0.00 元，支出：12.34元，结存：-12.34元。"));
+}
+
+// Income rows flagged "1" and "01", whose sums together pass what cents
+// hold: 统计 and 详细 tell it in the kit's words, never a wrapped figure.
+void TestAnalysis::dayPastWhatCentsHold() {
+    const qint64 repair = category(QStringLiteral("收入"), QStringLiteral("维修收入"));
+    for (const char* flag : {"1", "01"})
+        fx->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9223) "
+                                "INSERT INTO %1 (C_DB, T_FaShengRiQi, C_XMMC, C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi, "
+                                "I_LBID, M_ShouRuJinE, M_ZhiChuJinE) SELECT '%2' || i, '2026-03-05', '项目', '2026', '03', "
+                                "'05', '%2', '%3', '9999999999999.99', '0' FROM n")
+                     .arg(kLedger, QLatin1String(flag))
+                     .arg(repair));
+    TJCFX_JRCWFX w;
+    w.show();
+    w.DateTimePicker1->setDate(QDate(2026, 3, 5));
+    w.ToolButton1Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{"收入金额超出范围"});
+    QVERIFY(w.shown(1).isEmpty());
+    fx->dialogs->clear();
+    w.ToolButton5Click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{"收入金额超出范围"});
+    QVERIFY(!w.status().contains(QStringLiteral("收入：")));
 }
 
 void TestAnalysis::exportBeforeDetail() {

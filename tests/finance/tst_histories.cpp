@@ -17,6 +17,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
 #include "support/StoredCounts.h"
+#include "support/StoredSums.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -178,6 +179,8 @@ private slots:
     void stockInVoid_data();
     void stockInVoid();
     void stockInLineNotAnAmount();
+    void stockInLinesSummed_data();
+    void stockInLinesSummed();
     void stockInVoidFromAStoredCount_data();
     void stockInVoidFromAStoredCount();
 };
@@ -439,6 +442,25 @@ void TestHistories::stockInSummaryAndSearch() {
 // A stock-in line whose amount is stored as a text that is no amount: the
 // line pane tells it instead of its totals, and 作废 tells it before it
 // asks anything; nothing is voided or refunded.
+// The summary sums the lines shown exactly: the largest sum 64-bit cents
+// hold to the cent, past it the kit's words, never a wrapped figure.
+void TestHistories::stockInLinesSummed_data() { storedsums::addRows(); }
+
+void TestHistories::stockInLinesSummed() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, total);
+    QFETCH(QString, told);
+    stockIn(QStringLiteral("CG1"), QStringLiteral("1"), {});
+    const int n = storedsums::store(*fx, lines,
+                                    QStringLiteral("INSERT INTO ") + sales::kStockInLines
+                                        + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, I_JHSL, M_CPJJ, M_HJJE) "
+                                                         "SELECT 'CG1', 'P1', '产品', '1', '1', ? FROM n"));
+    auto w = open(SlipHistory::Kind::StockIns);
+    QCOMPARE(w->SQL_a->recordCount(), n);
+    QCOMPARE(fx->dialogs->texts(), told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(w->status(), told.isEmpty() ? storedsums::status(n, total) : QString());
+}
+
 void TestHistories::stockInLineNotAnAmount() {
     fx->exec(QStringLiteral("INSERT INTO ") + kMerchants + QStringLiteral(" (C_ShangJiaMingCheng, C_DianHua) VALUES ('供货甲', '123')"));
     const QString merchant = fx->scalar(QStringLiteral("SELECT ID FROM ") + kMerchants).toString();

@@ -263,6 +263,20 @@ void TestWages::runAllOrNothing() {
     generate(w.get());
     QCOMPARE(fx->dialogs->texts(), (QStringList{"是否生成当前月份工资单", "员工张三的应发工资超出范围，工资单没有生成"}));
     QCOMPARE(line(a, month).value(16), QStringLiteral("3010"));
+
+    // Items of one kind stored with and without a blank after it, whose
+    // sums together pass what cents hold: told in the kit's words, never a
+    // wrapped wage; nothing changed.
+    fx->exec(QStringLiteral("DELETE FROM YGJBZL_YuanGongGongZinPeiZhi_SJB WHERE M_JinE = '9999999999999.99'"));
+    for (const char* kind : {"工资类型(收入)", "工资类型(收入) "})
+        fx->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9223) "
+                                "INSERT INTO YGJBZL_YuanGongGongZinPeiZhi_SJB (C_YuanGongID, C_FangShi, M_JinE) "
+                                "SELECT '%1', '%2', '9999999999999.99' FROM n")
+                     .arg(a.number, QString::fromUtf8(kind)));
+    fx->dialogs->clear();
+    generate(w.get());
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否生成当前月份工资单", "工资项目金额超出范围"}));
+    QCOMPARE(line(a, month).value(16), QStringLiteral("3010"));
 }
 
 void TestWages::paidMonthStaysPaid() {

@@ -248,24 +248,32 @@ void TestPickUp::lineDialogWritesIn() {
 
 void TestPickUp::refusedBeforeAsking_data() {
     QTest::addColumn<QStringList>("lines");  // "code quantity price", "" for a gap
+    QTest::addColumn<QString>("typed");      // a quantity then typed into the last line
     QTest::addColumn<bool>("employee");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("icon");
-    QTest::newRow("no line") << QStringList{} << true << "合计金额为0，请输入产品" << int(ui::Icon::Error);
-    QTest::newRow("no employee") << QStringList{"P1 1 5"} << false << "请选择取件员工" << int(ui::Icon::Error);
-    QTest::newRow("gap above the last line") << QStringList{"P1 1 5", "", "P2 1 5"} << true << "请输入产品数量或金额"
+    QTest::newRow("no line") << QStringList{} << "" << true << "合计金额为0，请输入产品" << int(ui::Icon::Error);
+    QTest::newRow("no employee") << QStringList{"P1 1 5"} << "" << false << "请选择取件员工" << int(ui::Icon::Error);
+    QTest::newRow("gap above the last line") << QStringList{"P1 1 5", "", "P2 1 5"} << "" << true << "请输入产品数量或金额"
                                              << int(ui::Icon::None);
-    QTest::newRow("quantity no whole number") << QStringList{"P1 1 5", "P2 1.5 5"} << true << "请输入产品数量或金额"
+    QTest::newRow("quantity no whole number") << QStringList{"P1 1 5", "P2 1.5 5"} << "" << true << "请输入产品数量或金额"
                                               << int(ui::Icon::None);
-    // The total stored with the slip is an amount the kit reads back.
-    QTest::newRow("total past the amounts") << QStringList{"P1 1 9999999999999.99", "P2 1 0.01"} << true
+    // The total stored with the slip is an amount the kit reads back; a
+    // line that takes 合计 past it is told as it is written, and 确定 tells
+    // it again.
+    QTest::newRow("total past the amounts") << QStringList{"P1 1 9999999999999.99", "P2 1 0.01"} << "" << true
                                             << "合计金额超出范围" << int(ui::Icon::Error);
-    QTest::newRow("a line past the amounts") << QStringList{"P1 1 5", "P2 1000 9999999999999"} << true
+    QTest::newRow("a line past the amounts") << QStringList{"P1 1 5", "P2 1000 9999999999999"} << "" << true
                                              << "合计金额超出范围" << int(ui::Icon::Error);
+    QTest::newRow("one line past the amounts") << QStringList{"P1 1000 9999999999999"} << "" << true
+                                               << "合计金额超出范围" << int(ui::Icon::Error);
+    QTest::newRow("a quantity typed past them") << QStringList{"P1 1 9999999999999.99", "P2 0 0.01"} << "1" << true
+                                                << "合计金额超出范围" << int(ui::Icon::Error);
 }
 
 void TestPickUp::refusedBeforeAsking() {
     QFETCH(QStringList, lines);
+    QFETCH(QString, typed);
     QFETCH(bool, employee);
     QFETCH(QString, message);
     QFETCH(int, icon);
@@ -280,6 +288,27 @@ void TestPickUp::refusedBeforeAsking() {
             add(line(QStringLiteral("PX"), QStringLiteral("1")));
             w->StringGrid1->item(i + 1, TWXYW_YGQJGL::Quantity)->setText(QString());
         }
+    }
+    if (!typed.isEmpty()) {
+        // Typed into the cell, and Tab.
+        const int row = int(lines.size());
+        QApplication::setActiveWindow(w.get());
+        w->StringGrid1->setFocus();
+        w->StringGrid1->setCurrentCell(row, TWXYW_YGQJGL::Quantity);
+        w->StringGrid1->editItem(w->StringGrid1->item(row, TWXYW_YGQJGL::Quantity));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(w->cell(row, TWXYW_YGQJGL::Quantity), typed);
+    }
+    // Past the amounts: told at once, and 合计 shows no figure short of the lines.
+    const bool past = message == QStringLiteral("合计金额超出范围");
+    QCOMPARE(fx->dialogs->texts(), past ? QStringList{message} : QStringList());
+    if (past) {
+        QCOMPARE(w->Label9->text(), QStringLiteral("超出范围"));
+        fx->dialogs->clear();
     }
     w->Button1->click();
     QCOMPARE(fx->dialogs->texts(), QStringList{message});

@@ -977,8 +977,9 @@ void TestSettlement::storedPartNotAnAmount() {
 }
 
 // The total the settlement stores (parts + items + service + other) is an
-// amount the kit reads back: past the largest amount it is refused in the
-// kit's words before anything is asked, and nothing is booked.
+// amount the kit reads back: past the largest amount 合计 shows the kit's
+// words, and it is refused in them before anything is asked; nothing is
+// booked.
 void TestSettlement::totalBeyondTheAmounts_data() {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("service");
@@ -994,7 +995,12 @@ void TestSettlement::totalBeyondTheAmounts() {
     const QString before = state();
     QPointer<TWXYW_SXYWQJ> w = open();
     QCOMPARE(messages(), QStringList());
+    const QString collected = w->Edit15->text();
     w->Edit13->setText(service);
+    // 合计 shows no figure, and neither 减预合计 nor 实收 follows one.
+    QCOMPARE(w->Label23->text(), QStringLiteral("超出范围"));
+    QCOMPARE(w->Label21->text(), QString());
+    QCOMPARE(w->Edit15->text(), collected);
     w->Edit15->setText(QStringLiteral("100"));
     fx->dialogs->clear();
     drive(QStringLiteral("cash"), true);

@@ -501,9 +501,9 @@ void TestWorkForm::storedTotalNoAmount() {
 }
 
 // The total 确认处理 stores (parts + items + service + other) is an amount
-// the kit reads back: one past the largest amount is refused in the kit's
-// words before the question, once, and nothing is stored; the largest
-// amount itself is stored.
+// the kit reads back: one past the largest amount shows no figure in 合计
+// and is refused in the kit's words before the question, once, and nothing
+// is stored; the largest amount itself is shown and stored.
 void TestWorkForm::totalBeyondTheAmounts_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("code");
@@ -554,6 +554,7 @@ void TestWorkForm::totalBeyondTheAmounts() {
     QCOMPARE(w->ComboBox1->currentText(), state);
     w->Edit9->setText(service);
     w->Edit10->setText(other);
+    QCOMPARE(w->Label1->text(), stored.isEmpty() ? QStringLiteral("超出范围") : stored + QStringLiteral("元"));
     fx->dialogs->clear();
     if (!stored.isEmpty()) {
         fx->dialogs->answerQuestions({true});

@@ -18,6 +18,7 @@
 #include "client/sales/Tables.h"
 #include "support/Between.h"
 #include "support/StoredCounts.h"
+#include "support/StoredSums.h"
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
 
@@ -90,6 +91,8 @@ private slots:
     }
 
     void linesAndSums();
+    void linesSummedExactly_data();
+    void linesSummedExactly();
     void voidOfATransferOrder();
     void voidOfACashOrderWithoutRefund();
     void voidRefundsWhatWasReceived();
@@ -114,6 +117,27 @@ void TestOrders::linesAndSums() {
     w->Edit3->setText(QStringLiteral("产品2"));
     w->SpeedButton8Click();
     QCOMPARE(w->SQL_a->recordCount(), 1);
+}
+
+// The status sums the order's lines exactly: the largest sum 64-bit cents
+// hold to the cent, past it the kit's words, never a wrapped figure.
+void TestOrders::linesSummedExactly_data() { storedsums::addRows(); }
+
+void TestOrders::linesSummedExactly() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, total);
+    QFETCH(QString, told);
+    const QString number = order(sale::Kind::TransferOrder);
+    fx->exec(QStringLiteral("DELETE FROM %1").arg(sales::kOrderLines));
+    const int n = storedsums::store(*fx, lines,
+                                    QStringLiteral("INSERT INTO %1 (C_XSDH, I_CPBH, C_CPMC, M_XSDJ, I_XSSL, M_HJJE, I_CKID) "
+                                                   "SELECT '%2', 'P1', '电机', '1', '1', ?, '%3' FROM n")
+                                        .arg(sales::kOrderLines, number, warehouse));
+    fx->dialogs->clear();
+    auto w = openList();
+    QCOMPARE(w->SQL_a->recordCount(), n);
+    QCOMPARE(fx->dialogs->texts(), told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(w->status(), told.isEmpty() ? storedsums::status(n, total) : QString());
 }
 
 void TestOrders::voidOfATransferOrder() {

@@ -8,6 +8,7 @@
 // their own documents.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
+#include "client/kit/Money.h"
 #include "client/kit/Session.h"
 #include "client/masterdata/FSJGL_SJXXXX.h"
 #include "client/office/FTXPT_DNBH.h"
@@ -25,6 +26,7 @@
 #include "support/ClientFixture.h"
 #include "support/SecondDesk.h"
 #include "support/StoredCounts.h"
+#include "support/StoredSums.h"
 #include "support/Workstation.h"
 
 #include <QCheckBox>
@@ -154,6 +156,8 @@ private slots:
     void purchaseAndStockInOfOneSecond();
     void stockInAmountRefused_data();
     void stockInAmountRefused();
+    void auditLinesSummed_data();
+    void auditLinesSummed();
     void heldNumberTold_data();
     void heldNumberTold();
     void stockInOntoAStoredCount_data();
@@ -1041,6 +1045,37 @@ void TestPurchase::stockInAmountRefused() {
     QCOMPARE(scalarText(QStringLiteral("SELECT M_HJJE FROM ") + sales::kPurchases + QStringLiteral(" WHERE C_CGDH = ?"), {number}),
              QStringLiteral("0"));
     QCOMPARE(fx->count(sales::kPurchaseLines, QStringLiteral("M_HJJE = ?"), {amount}), 1);
+    XSLB_CPRKSH = nullptr;
+}
+
+// The audit list's status sums the order's lines exactly: the largest sum
+// 64-bit cents hold to the cent, past it the kit's words, never a wrapped
+// figure.
+void TestPurchase::auditLinesSummed_data() { storedsums::addRows(); }
+
+void TestPurchase::auditLinesSummed() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, total);
+    QFETCH(QString, told);
+    const QString number = QStringLiteral("CG20260102080000");
+    addOrder(number);
+    const int n = storedsums::store(*fx, lines,
+                                    QStringLiteral("INSERT INTO ") + sales::kPurchaseLines
+                                        + QStringLiteral(" (I_CGDH, I_CPBH, C_CPMC, M_CPJJ, I_JHSL, M_HJJE) "
+                                                         "SELECT '%1', 'P1', '电机', '1', '1', ? FROM n").arg(number));
+    TXSLB_CPRKSH list;
+    XSLB_CPRKSH = &list;
+    list.show();
+    QCOMPARE(list.SQL_a->recordCount(), n);
+    QCOMPARE(fx->dialogs->texts(), told.isEmpty() ? QStringList() : QStringList{told});
+    if (!told.isEmpty()) QVERIFY(!list.status().contains(QStringLiteral("总金额")));
+    QString shown;
+    try {
+        shown = list.lineStatus();
+    } catch (const money::Refused& r) {
+        shown = r.message();
+    }
+    QCOMPARE(shown, told.isEmpty() ? storedsums::status(n, total) : told);
     XSLB_CPRKSH = nullptr;
 }
 

@@ -123,6 +123,8 @@ private slots:
     void commits();
     void checksBeforeACommit_data();
     void checksBeforeACommit();
+    void totalAsTyped_data();
+    void totalAsTyped();
     void lineDialogChecksTheStockRow();
     void lineDialogsAsShown_data();
     void lineDialogsAsShown();
@@ -366,6 +368,71 @@ void TestSale::checksBeforeACommit() {
     fx->dialogs->clear();
     slip->Button1->click();
     QCOMPARE(fx->dialogs->texts().value(fx->dialogs->texts().size() - 1), message);
+    QCOMPARE(fx->count(sales::kSales), 0);
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("5"));
+}
+
+// 合计 follows every line as typed, never short of them: a line that takes
+// it past the largest amount (or is past it itself) is told at once, 合计
+// shows the kit's words and 实付 is left empty; 销售 tells the same and
+// stores nothing. The largest amount itself is shown and preset.
+void TestSale::totalAsTyped_data() {
+    QTest::addColumn<QStringList>("lines");  // "price quantity", as the line dialog writes them
+    QTest::addColumn<QString>("typed");      // the quantity then typed into the last line
+    QTest::addColumn<QString>("shown");      // 合计
+    QTest::addColumn<QString>("paid");       // 实付
+    QTest::addColumn<QStringList>("told");   // as it is typed
+    QTest::addColumn<QString>("sold");       // what 销售 tells
+    const QStringList none;
+    const QString past = QStringLiteral("合计金额超出范围");
+    QTest::newRow("the largest amount") << QStringList{"9999999999999.98 1", "0.01 0"} << "1" << "9999999999999.99元"
+                                        << "9999999999999.99" << none << "是否现金销售当前产品";
+    QTest::newRow("a cent past it") << QStringList{"9999999999999.99 1", "0.01 0"} << "1" << "超出范围" << ""
+                                    << QStringList{past} << past;
+    QTest::newRow("one line past it") << QStringList{"9999999999999 1"} << "100" << "超出范围" << "" << QStringList{past}
+                                      << past;
+}
+
+void TestSale::totalAsTyped() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, paid);
+    QFETCH(QStringList, told);
+    QFETCH(QString, sold);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("10"), QStringLiteral("5"));
+    auto slip = std::make_unique<TXSLB_CPXSGL>();
+    slip->show();
+    for (const QString& l : lines) {
+        sales::SlipLine line;
+        line.code = QStringLiteral("P1");
+        line.name = QStringLiteral("电机");
+        line.price = l.section(QLatin1Char(' '), 0, 0);
+        line.quantity = l.section(QLatin1Char(' '), 1, 1);
+        line.column8 = QStringLiteral("一号仓");
+        line.warehouseId = warehouse;
+        QVERIFY(slip->takeLine(line));
+    }
+    QCOMPARE(fx->dialogs->texts(), QStringList());
+    // The quantity typed into its cell, and Tab.
+    QApplication::setActiveWindow(slip.get());
+    const int row = int(lines.size());
+    slip->StringGrid1->setFocus();
+    slip->StringGrid1->setCurrentCell(row, sales::SlipGrid::Quantity);
+    slip->StringGrid1->editItem(slip->StringGrid1->item(row, sales::SlipGrid::Quantity));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(slip->StringGrid1->cell(row, sales::SlipGrid::Quantity), typed);
+    QCOMPARE(fx->dialogs->texts(), told);
+    QCOMPARE(slip->Label_HeJi->text(), shown);
+    QCOMPARE(slip->Edit1->text(), paid);
+    fx->dialogs->clear();
+    if (told.isEmpty()) fx->dialogs->answerQuestions({false});
+    slip->Button1->click();
+    QCOMPARE(fx->dialogs->texts(), QStringList{sold});
     QCOMPARE(fx->count(sales::kSales), 0);
     QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("5"));
 }
