@@ -377,6 +377,10 @@ private:
             return finish(QStringLiteral("malformed request: ") + why);
         }
         m_idleTimer.stop();
+        // The frame's room goes back once it is decoded: a statement that
+        // runs long keeps no room for it (what its reply holds takes room
+        // as the reply grows).
+        m_hold.settle(0);
         if (req.op == wire::Op::Open) return reply(open(req));
         if (!m_methods) return finish(QStringLiteral("request before the session was opened"));
         reply(m_methods->handle(req));

@@ -420,8 +420,10 @@ int TServerMethods1::clientLimitMs(bool* transaction) const {
 }
 
 QByteArray TServerMethods1::handle(const Request& req) {
+    teststall::at("request");  // a statement that runs long, as far as its frame's room goes
     SessionDb::InEngine engine(m_ctx.db);
     m_replyRoom = false;
+    m_roomCovers = 0;
     // A turn the keeper took back meanwhile: the transaction is told as
     // ended for its time, before its connection is looked at.
     endOverdueTransaction();
@@ -574,27 +576,65 @@ quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRela
 // its transaction left as it was, and a write waits no longer than its
 // turn has left.
 bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) {
-    if (m_replyRoom || bytes <= MemoryBudget::kUnmetered || !m_ctx.memory) return true;
+    if (m_replyRoom || bytes <= MemoryBudget::kUnmetered || !m_ctx.memory || bytes <= m_roomCovers) return true;
     MemoryBudget::Hold& hold = *m_ctx.memory;
-    const qint64 room = m_ctx.db->isPostgres() ? m_ctx.pgReplyRoom : m_ctx.replyRoom;
+    const qint64 covers = replyCovers(bytes);
+    const qint64 more = replyRoomFor(covers) - replyRoomFor(m_roomCovers);
     m_noRoomWrite = !readOnly;
-    if (hold.bytes() > 0) return m_replyRoom = hold.tryAdd(room);
-    if (hold.tryTake(room)) return m_replyRoom = true;
-    if (!readOnly) return waitForReplyRoom();
+    const auto got = [&] {
+        m_roomCovers = covers;
+        m_replyRoom = covers >= qint64(m_ctx.maxReply);
+        return true;
+    };
+    if (hold.bytes() > 0 ? hold.tryAdd(more) : hold.tryTake(more)) return got();
+    if (!readOnly) {
+        if (hold.bytes() > 0) return false;
+        m_roomWanted = covers;
+        return waitForReplyRoom();
+    }
     if (turnHeld()) return false;
+    // A read lets go of what it holds and read, and runs again once the room is held.
+    m_roomWanted = covers;
     *runAgain = true;
     return false;
 }
 
+// SQLite builds its reply from values it holds itself: the room for a
+// reply at the cap at once. PostgreSQL's reply takes room as it grows,
+// doubling, so that a read of a few megabytes never holds five times the
+// cap while its statement runs.
+qint64 TServerMethods1::replyCovers(qint64 bytes) const {
+    const qint64 cap = m_ctx.maxReply;
+    if (!m_ctx.db->isPostgres()) return cap;
+    // A quarter more than asked: a read run again for its row finds room
+    // for the reply's head beside it.
+    return qMin(cap, qMax(bytes + bytes / 4, qMax(2 * m_roomCovers, 4 * MemoryBudget::kUnmetered)));
+}
+
+qint64 TServerMethods1::replyRoomFor(qint64 covers) const {
+    if (covers <= 0 || m_ctx.maxReply == 0) return 0;
+    const qint64 room = m_ctx.db->isPostgres() ? m_ctx.pgReplyRoom : m_ctx.replyRoom;
+    return covers >= qint64(m_ctx.maxReply) ? room : qint64(double(room) * double(covers) / double(m_ctx.maxReply) + 1);
+}
+
+// Waits holding nothing: what a read took of the room goes back first.
 bool TServerMethods1::waitForReplyRoom() {
     int ms = m_ctx.roomWaitMs;
     if (const qint64 left = turnLeftMs(); left >= 0) ms = int(ms > 0 ? qMin<qint64>(ms, left) : left);
+    const qint64 covers = m_roomWanted > 0 ? m_roomWanted : qint64(m_ctx.maxReply);
+    m_roomWanted = 0;
+    m_ctx.memory->release();
+    m_roomCovers = 0;
+    bool got = false;
     {
         SessionDb::Outside wait(m_ctx.db);
-        m_replyRoom =
-            m_ctx.memory->waitFor(m_ctx.db->isPostgres() ? m_ctx.pgReplyRoom : m_ctx.replyRoom, qMax(1, ms));
+        got = m_ctx.memory->waitFor(replyRoomFor(covers), qMax(1, ms));
     }
-    return m_replyRoom && !revokedNow();
+    if (got) {
+        m_roomCovers = covers;
+        m_replyRoom = covers >= qint64(m_ctx.maxReply);
+    }
+    return got && !revokedNow();
 }
 
 bool TServerMethods1::turnHeld() const { return m_inSessionTransaction || m_turnAlone; }
@@ -620,7 +660,7 @@ QString TServerMethods1::noRoomText() const {
 // transaction, so that is one session's row at most.
 quint32 TServerMethods1::rowBound() const {
     if (m_replyRoom || inTransaction() || !m_ctx.memory) return m_ctx.maxReply;
-    return quint32(qMin<qint64>(MemoryBudget::kUnmetered, m_ctx.maxReply));
+    return quint32(qMin<qint64>(qMax(MemoryBudget::kUnmetered, m_roomCovers), m_ctx.maxReply));
 }
 
 QByteArray TServerMethods1::handleOnce(const Request& req) {
@@ -994,7 +1034,7 @@ QByteArray TServerMethods1::query(const Request& req) {
             m_connectionEnded = true;
             if (!reopenIfLost()) return failurePayload(cannotReopenText());
         }
-        if (!m_replyRoom && !waitForReplyRoom()) return failurePayload(noRoomText());
+        if (m_roomWanted > m_roomCovers && !waitForReplyRoom()) return failurePayload(noRoomText());
     }
 }
 
@@ -1246,7 +1286,7 @@ Reply TServerMethods1::execute(const Request& req) {
         bool runAgain = false;
         Reply r = executeOnce(req, &runAgain);
         if (!runAgain) return r;
-        if (!m_replyRoom && !waitForReplyRoom()) return failure(noRoomText());
+        if (m_roomWanted > m_roomCovers && !waitForReplyRoom()) return failure(noRoomText());
     }
 }
 

@@ -164,6 +164,9 @@ private:
     // waitForReplyRoom() holds the room.
     bool roomForReply(qint64 bytes, bool readOnly, bool* runAgain);
     bool waitForReplyRoom();
+    // What reply the room taken next covers, and the room that takes.
+    qint64 replyCovers(qint64 bytes) const;
+    qint64 replyRoomFor(qint64 covers) const;
     // What the client is told when roomForReply() or waitForReplyRoom() found none.
     QString noRoomText() const;
     // The session holds the write turn: a session transaction, or a write
@@ -205,6 +208,8 @@ private:
     bool m_connectionEnded = false;  // PostgreSQL said it ends the connection
     bool m_large = false;  // the request took in more than a reply may hold
     bool m_replyRoom = false;  // the request's reply holds room up to the cap
+    qint64 m_roomCovers = 0;   // ... or up to this many bytes
+    qint64 m_roomWanted = 0;   // the reply a read let go for, to wait for before it runs again
     // PostgreSQL: the connection took in a large row or sent large values
     // (libpq keeps its buffers as large as the largest message), or ran a
     // statement whose plan may hold much or that ran out of memory (its

@@ -9,11 +9,11 @@ namespace teststall {
 // On a session's thread, outside the engine: waits here while the point
 // is armed, until the test lets it go.
 void at(const char* point);
-// For tests: the next session to reach point waits there.
-void arm(const char* point);
-// For tests: true once a session waits at point (within ms).
+// For tests: the next sessions to reach point (as many as count) wait there.
+void arm(const char* point, int count = 1);
+// For tests: true once they all wait at point (within ms).
 bool waitReached(const char* point, int ms);
-// For tests: the waiting session goes on, and the point is disarmed.
+// For tests: the waiting sessions go on, and the point is disarmed.
 void release(const char* point);
 
 }  // namespace teststall

@@ -6,10 +6,12 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
+#include "server/TestStall.h"
 #include "support/DbFixture.h"
 #include "support/Loopback.h"
 #include "support/RawClient.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -334,9 +336,10 @@ private slots:
             QTRY_COMPARE(fx->memoryInUse(), 2 * capCost());
         } else {
             // Replies past what the kernel's buffers take in: 12 MB, under
-            // a cap of 16 MiB, on the least budget that cap allows. A
-            // reply's room on PostgreSQL is all of it, on SQLite 32 of its
-            // 80 MiB.
+            // a cap of 16 MiB, on the least budget that cap allows (80 MiB).
+            // Each holds its 12 MB while it is not taken; the other's read
+            // needs 32 MiB on SQLite, and on PostgreSQL five times what its
+            // reply holds as it grows (10 MiB), which it has beside them.
             setLimit("MaxFrameBytes", QString::number(16 << 20));
             setLimit("MemoryBudgetBytes", QStringLiteral("1"));
             fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'huge')").arg(kLog),
@@ -372,7 +375,8 @@ private slots:
             qint64 size = 0;
             closed += !c->replyHead(&head, &size, 16);
         }
-        QVERIFY(closed >= 1);
+        // SQLite's other read had its room once one of them was given up.
+        if (!fx->postgres()) QVERIFY(closed >= 1);
     }
 
     // A read executed rather than queried sends none of its rows: a row past
@@ -421,10 +425,65 @@ private slots:
         QVERIFY(b.finish());
     }
 
-    // A session holding a frame's room never waits for more: its large reply
-    // is answered when the room is there (a session alone always finds it,
-    // whatever the budget) and refused at once when not. The budget has
-    // room for the other's frame and this one, not for the reply too.
+    // What a running statement holds counts as what it holds: its frame's
+    // room goes back once the frame is decoded. Workstation A's two
+    // sessions, each held after its frame at the cap was decoded (as a
+    // statement that runs long is), leave workstation B's request that
+    // needs room its room at once, in a bracket or outside one.
+    void runningStatementsLeaveRoom_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a read") << QStringLiteral("read");
+        QTest::newRow("a read in a bracket") << QStringLiteral("bracket");
+        QTest::newRow("a write of a large value") << QStringLiteral("write");
+    }
+    void runningStatementsLeaveRoom() {
+        QFETCH(QString, what);
+        setLimit("FrameTimeoutSeconds", QStringLiteral("10"));
+        const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
+        Request echo;
+        echo.op = Op::Echo;
+        echo.sql = QString(kCap - 5, QLatin1Char('e'));
+        const QByteArray full = frame(encodeRequest(echo));
+        teststall::arm("request", 2);
+        auto letGo = qScopeGuard([] { teststall::release("request"); });
+        std::vector<std::unique_ptr<RawClient>> running;
+        for (int i = 0; i < 2; ++i) {
+            running.push_back(std::make_unique<RawClient>(fx->port(), 10, 60, a.toIPv4Address()));
+            QVERIFY(running.back()->open());
+            QVERIFY(running.back()->send(full));
+        }
+        QVERIFY(teststall::waitReached("request", 20000));
+        auto c = clientFrom(fx->port(), b);
+        QString told;
+        try {
+            if (what == QLatin1String("write")) {
+                QCOMPARE(c->execute(QStringLiteral("SQL"),
+                                    QStringLiteral("INSERT INTO %1 (V_XiangPian, C_BeiZhu) VALUES (?, 'B')").arg(kStaff),
+                                    {QByteArray(600000, 'v')}),
+                         1);
+            } else {
+                if (what == QLatin1String("bracket")) c->begin();
+                QCOMPARE(c->query(QStringLiteral("SQL"), kWide).rows.value(0).value(0).toString().size(), 700000);
+                if (what == QLatin1String("bracket")) c->commit();
+            }
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        QCOMPARE(told, QString());
+        letGo.dismiss();
+        teststall::release("request");
+        for (auto& r : running) {
+            Reply rep;
+            QVERIFY(r->reply(Op::Echo, &rep));
+            QVERIFY2(rep.ok, qPrintable(rep.error));
+        }
+    }
+
+    // A frame's room goes back once the frame is decoded, so a statement
+    // that runs keeps none for it: its large reply takes room as any reply
+    // does (a session alone always finds it, whatever the budget). The
+    // budget has room for the other's frame and this one, not for the reply
+    // too: with the frame's room back, the reply fits beside the other's.
     void frameWithLargeReply_data() {
         QTest::addColumn<bool>("othersHold");
         QTest::newRow("alone") << false;
@@ -448,14 +507,9 @@ private slots:
         Reply r;
         QVERIFY(c.reply(Op::Query, &r));
         QVERIFY(send.done());
-        if (othersHold) {
-            QVERIFY(!r.ok);
-            QCOMPARE(r.error, kNoRoomForReply);
-            QVERIFY(other->finish());
-        } else {
-            QVERIFY2(r.ok, qPrintable(r.error));
-            QCOMPARE(r.result.rows.value(0).value(0).toString().size(), 700000);
-        }
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.result.rows.value(0).value(0).toString().size(), 700000);
+        if (othersHold) QVERIFY(other->finish());
     }
 };
 
