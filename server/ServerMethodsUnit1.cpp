@@ -227,7 +227,7 @@ struct TServerMethods1::StoredTexts {
             *error = wire::storedTextTooLong();
             return false;
         }
-        if (outer && owner->m_leased && owner->m_ctx.db->bytesWritten() - owner->m_turnBytesBase > kMaxTurnWriteBytes) {
+        if (outer && owner->m_leased && owner->m_ctx.db->writesPastBound()) {
             *error = writeBoundText();
             return false;
         }
@@ -347,9 +347,9 @@ void TServerMethods1::endOverdueTransaction() {
 bool TServerMethods1::endTransactionSqliteEnded() {
     if (!m_inSessionTransaction || m_ctx.db->isPostgres() || m_ctx.db->inTransaction()) return false;
     m_inSessionTransaction = false;
+    m_txEndedText = m_ctx.db->writesPastBound() ? writeBoundText() : m_outOfMemory ? kOutOfMemoryEnded : kSqliteEnded;
     endTurn();
     m_txEnded = true;
-    m_txEndedText = m_outOfMemory ? kOutOfMemoryEnded : kSqliteEnded;
     return true;
 }
 
@@ -935,6 +935,7 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
         m_timedOut = true;
         return overdueText();
     }
+    if (!m_ctx.db->isPostgres() && m_leased && m_ctx.db->writesPastBound()) return writeBoundText();
     if (m_ctx.db->isPostgres() &&
         (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
         m_conflict = true;
@@ -1395,7 +1396,10 @@ void TServerMethods1::endTurn() { dropTurn(m_turn); }
 
 void TServerMethods1::dropTurn(std::unique_ptr<WriteTurns::Turn>& turn) {
     if (!turn) return;
-    if (turn.get() == m_leased) m_leased = nullptr;
+    if (turn.get() == m_leased) {
+        m_leased = nullptr;
+        m_ctx.db->boundWrites(0);
+    }
     {
         // A turn taken back waits for the keeper, who may need the connection.
         SessionDb::Outside out(m_ctx.db);
@@ -1406,7 +1410,7 @@ void TServerMethods1::dropTurn(std::unique_ptr<WriteTurns::Turn>& turn) {
 
 void TServerMethods1::leaseTurn(WriteTurns::Turn* turn, qint64 deadlineMs) {
     m_leased = turn;
-    m_turnBytesBase = m_ctx.db->bytesWritten();
+    m_ctx.db->boundWrites(kMaxTurnWriteBytes);
     if (deadlineMs <= 0) return;
     SessionDb* db = m_ctx.db;
     if (db->isPostgres())
@@ -1440,7 +1444,7 @@ bool TServerMethods1::commitTurn(QString* error) {
         *error = overdueText();
         return false;
     }
-    if (!m_ctx.db->isPostgres() && m_ctx.db->bytesWritten() - m_turnBytesBase > kMaxTurnWriteBytes) {
+    if (!m_ctx.db->isPostgres() && m_ctx.db->writesPastBound()) {
         run(QStringLiteral("ROLLBACK"), &ignored);
         *error = writeBoundText();
         return false;
@@ -1660,7 +1664,7 @@ Reply TServerMethods1::apply(const Request& req) {
         // time limit undoes the rest below.
         if (!m_ctx.db->isPostgres() && !m_ctx.db->inTransaction() && !m_timedOut) {
             q->finish();
-            return failure(m_outOfMemory ? kOutOfMemoryEnded : kSqliteEnded);
+            return failure(m_ctx.db->writesPastBound() ? writeBoundText() : m_outOfMemory ? kOutOfMemoryEnded : kSqliteEnded);
         }
         if (!ran) {
             if (m_ended) {

@@ -228,5 +228,4 @@ private:
     bool m_noRoomWrite = false;  // the room last asked for was a write's
     qint64 m_turnEndsMs = 0;  // steady clock: the end of a write turn held outside a session transaction; 0: none
     WriteTurns::Turn* m_leased = nullptr;  // the turn held now, a session transaction's or a write's
-    qint64 m_turnBytesBase = 0;            // SQLite: what the connection had written when it was taken
 };

@@ -347,6 +347,8 @@ bool SessionDb::setUp(QString* error) {
     // Setting a hook of its own turns the engine's checkpoint at commit off:
     // the session checkpoints once its turn is over (checkpointIfLong).
     sqlite3_wal_hook(h->lite, walFrames, &m_walFrames);
+    // In place of the guard's handler, which looks at the deadline alone.
+    sqlite3_progress_handler(h->lite, 100, progress, this);
     return true;
 }
 
@@ -400,16 +402,44 @@ void SessionDb::unfence() {
 
 int SessionDb::backendPid() const { return m_open && m_pg && h->pg ? PQbackendPID(h->pg) : 0; }
 
-qint64 SessionDb::bytesWritten() const {
-    if (!m_open || m_pg || !h->lite) return 0;
+int SessionDb::pagesWritten() const {
     int pages = 0, highest = 0;
     sqlite3_db_status(h->lite, SQLITE_DBSTATUS_CACHE_WRITE, &pages, &highest, 0);
+    return pages;
+}
+
+void SessionDb::boundWrites(qint64 bytes) {
+    m_writeStopped = false;
+    if (!m_open || m_pg || !h->lite || bytes <= 0) {
+        m_writeMostPages = -1;
+        return;
+    }
     sqlite3_stmt* st = nullptr;
     qint64 pageSize = 4096;
     if (sqlite3_prepare_v2(h->lite, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        pageSize = sqlite3_column_int64(st, 0);
+        pageSize = qMax<qint64>(512, sqlite3_column_int64(st, 0));
     sqlite3_finalize(st);
-    return qint64(pages) * pageSize;
+    m_writeBase = pagesWritten();
+    m_writeMostPages = bytes / pageSize;
+}
+
+bool SessionDb::writesPastBound() const {
+    if (m_writeStopped) return true;
+    const qint64 most = m_writeMostPages;
+    return most >= 0 && m_open && !m_pg && h->lite && pagesWritten() - m_writeBase > most;
+}
+
+// The statement's deadline, as the guard's own handler has it, and what
+// the turn may write.
+int SessionDb::progress(void* p) {
+    auto* self = static_cast<SessionDb*>(p);
+    if (sqliteDeadlinePassed(self->m_deadline)) return 1;
+    const qint64 most = self->m_writeMostPages.load(std::memory_order_relaxed);
+    if (most >= 0 && self->pagesWritten() - self->m_writeBase > most) {
+        self->m_writeStopped = true;
+        return 1;
+    }
+    return 0;
 }
 
 void SessionDb::checkpointIfLong() {

@@ -153,8 +153,12 @@ public:
     void unfence();
     // PostgreSQL: the database process of the connection.
     int backendPid() const;
-    // SQLite: the pages the connection has written to the file or its log so far.
-    qint64 bytesWritten() const;
+    // SQLite: from now on, the connection's statements stop once they have
+    // written more than bytes to the file or its log (0: no bound); the
+    // engine then undoes the statement and the transaction around it.
+    void boundWrites(qint64 bytes);
+    // The bound above stopped a statement, or what is written passes it.
+    bool writesPastBound() const;
     // SQLite: the log's checkpoint, once a turn is over, when the log is
     // long: never inside a turn (the engine's own would run in the COMMIT).
     void checkpointIfLong();
@@ -208,6 +212,12 @@ private:
     std::atomic<std::thread::id> m_engineOwner{};
     std::atomic<bool> m_fenced{false};
     std::atomic<int> m_walFrames{0};  // SQLite: the log's frames after the last commit
+    // SQLite: the pages written when the bound was set, and the most after it (-1: none).
+    qint64 m_writeBase = 0;
+    std::atomic<qint64> m_writeMostPages{-1};
+    std::atomic<bool> m_writeStopped{false};
+    int pagesWritten() const;
+    static int progress(void* self);
 };
 
 // What one statement sent by a client may be, on either engine: its text in

@@ -342,6 +342,36 @@ private slots:
         QCOMPARE(a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'C' WHERE C_BeiZhu = 'a3'").arg(kLog)), 1);
     }
 
+    // What one turn may write on SQLite is bounded, so that its COMMIT
+    // syncs no more than that within the turn: a statement that writes past
+    // it is stopped and the work undone, in a bracket or alone, told so;
+    // the session writes again after.
+    void writesPastTheBound_data() {
+        QTest::addColumn<bool>("bracket");
+        QTest::newRow("alone") << false;
+        QTest::newRow("in a bracket") << true;
+    }
+    void writesPastTheBound() {
+        QFETCH(bool, bracket);
+        if (fx->postgres()) QSKIP("PostgreSQL bounds a process's files itself (temp_file_limit)");
+        auto c = clientFrom(fx->port(), newWorkstationAddress());
+        // 5,000 rows of 15,000 characters: some 75 MB with their pages.
+        const QString many = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                            "INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) SELECT ?, 'many' FROM n").arg(kLog);
+        QString told;
+        try {
+            if (bracket) c->begin();
+            c->execute(QStringLiteral("SQL"), many, {QString(15000, QLatin1Char('m'))});
+            if (bracket) c->commit();
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        QCOMPARE(told, QStringLiteral("本次修改写入的数据超过上限（64 MB），已全部撤销，没有保存任何内容，请分开保存"));
+        if (bracket) c->rollback();
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'many'")), 0);
+        QCOMPARE(c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'B' WHERE C_BeiZhu = 'b'").arg(kLog)), 1);
+    }
+
     // A writer whose wait for the turn runs out is told in words, marked as
     // a conflict (the client says another workstation works on the same
     // data, try again later), nothing stored; a begin that waited so has
