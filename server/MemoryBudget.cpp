@@ -197,3 +197,11 @@ void MemoryBudget::Hold::release() {
 bool MemoryBudget::Hold::othersWaiting() const {
     return m_budget->othersWaiting(m_workstation);
 }
+
+bool MemoryBudget::Hold::shareHasRoom(qint64 bytes) const {
+    MemoryBudget& b = *m_budget;
+    std::lock_guard<std::mutex> lock(b.m_mutex);
+    const qint64 mine = b.heldByLocked(m_workstation);
+    if (mine == 0) return true;
+    return mine + bytes <= (b.othersLocked(m_workstation) ? b.m_capacity / 2 : b.m_capacity);
+}

@@ -85,6 +85,10 @@ public:
         void release();
         // A session of another workstation waits for room now.
         bool othersWaiting() const;
+        // bytes more fit in this hold's workstation's share (whatever the
+        // other workstations hold now): its first hold, or within half the
+        // budget while another workstation holds or waits, else within all.
+        bool shareHasRoom(qint64 bytes) const;
 
     private:
         friend class MemoryBudget;

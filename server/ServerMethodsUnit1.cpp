@@ -572,9 +572,9 @@ quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRela
 // so that what waits holds no memory. A statement that writes cannot run
 // again, and waits where it is.
 // With the write turn held (a session transaction, or a write outside one)
-// every workstation's write waits on this one: a read is told at once,
-// its transaction left as it was, and a write waits no longer than its
-// turn has left.
+// a read is told at once when its own workstation's share has no room, its
+// transaction left as it was; otherwise it, and a write, wait no longer
+// than the turn has left.
 bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) {
     if (m_replyRoom || bytes <= MemoryBudget::kUnmetered || !m_ctx.memory || bytes <= m_roomCovers) return true;
     MemoryBudget::Hold& hold = *m_ctx.memory;
@@ -592,7 +592,10 @@ bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) 
         m_roomWanted = covers;
         return waitForReplyRoom();
     }
-    if (turnHeld()) return false;
+    // Holding the turn, a read is told now when its own workstation's share
+    // has no room; when the others hold it, it waits as any read, no longer
+    // than the turn has left (the lease ends the turn at its time anyway).
+    if (turnHeld() && !hold.shareHasRoom(replyRoomFor(covers))) return false;
     // A read lets go of what it holds and read, and runs again once the room is held.
     m_roomWanted = covers;
     *runAgain = true;

@@ -77,7 +77,8 @@ private:
 // A session holding room: an echo of exactly the cap, all but its last byte sent.
 class Holder {
 public:
-    explicit Holder(quint16 port) : m_c(port) {
+    explicit Holder(quint16 port, const QHostAddress& from = QHostAddress())
+        : m_c(port, 10, 60, from.isNull() ? 0 : from.toIPv4Address()) {
         Request r;
         r.op = Op::Echo;
         r.sql = QString(kCap - 5, QLatin1Char('e'));  // the operation and the text's length make up the rest
@@ -402,13 +403,30 @@ private slots:
         QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'after'")), 1);
     }
 
-    // A read in a session transaction that holds the write turn waits for
-    // no room: told at once, and the transaction goes on to its commit.
+    // A read in a session transaction that holds the write turn is told at
+    // once when its own workstation holds the room, and the transaction
+    // goes on to its commit; when another workstation holds it, the read
+    // waits its turn for it as any read (the others' frames are given up at
+    // their pace meanwhile) and is answered.
+    void readInTransactionToldAtOnce_data() {
+        QTest::addColumn<bool>("others");
+        QTest::newRow("its own workstation holds the room") << false;
+        QTest::newRow("another workstation holds it") << true;
+    }
     void readInTransactionToldAtOnce() {
-        Holder a(fx->port()), b(fx->port());
+        QFETCH(bool, others);
+        const QHostAddress from = newWorkstationAddress();
+        Holder a(fx->port(), others ? from : QHostAddress()), b(fx->port(), others ? from : QHostAddress());
         QVERIFY(a.start());
         QVERIFY(b.start());
         QTRY_COMPARE(fx->memoryInUse(), 2 * capCost());
+        if (others) {
+            auto c = fx->wireClient(20000);
+            c->begin();
+            QCOMPARE(c->query(QStringLiteral("SQL"), kWide).rows.value(0).value(0).toString().size(), 700000);
+            c->commit();
+            return;
+        }
         auto c = fx->wireClient(20000);
         c->begin();
         QString told;
