@@ -1573,6 +1573,11 @@ Reply TServerMethods1::apply(const Request& req) {
     Change c;
     QV_WATCH_CLIENT(watch);
     for (int i = 0; r.apply.errorCount <= req.maxErrors && changes.next(&c); ++i) {
+        // Taken back: the keeper undid the work, and waits for the connection.
+        if (revokedNow()) {
+            m_timedOut = true;
+            return failure(overdueText());
+        }
         QString sql;
         QVariantList values;
         QStringList valueColumns;  // of values, those stored
