@@ -392,6 +392,7 @@ int TServerMethods1::clientLimitMs(bool* transaction) const {
 }
 
 QByteArray TServerMethods1::handle(const Request& req) {
+    void setReadingWorkstation(const QString&); setReadingWorkstation(m_ctx.workstation);  // the reading line's (PgReading.h)
     m_replyRoom = false;
     // A connection PostgreSQL ended while the session was idle is found
     // before anything of the request is sent on it, and opened again.
