@@ -12,6 +12,14 @@
 // SQLite, one of 600 KB on PostgreSQL; sent again when closed), and B
 // reads the same 2.4 MB outside a transaction every 5 s as well: printed
 // too, B's large reads (sent to answered) and what they were told.
+// With --reading, A's sessions flood the long texts' reading threads
+// (PostgreSQL) instead of holding brackets, each sending distinct texts one
+// after another: chains SELECT n+1+1… of some 20,000 tokens (20 KB), and
+// of 8,000 tokens padded with blanks to 16 KB, each refused once read
+// (nested past 1,000 levels), so that the next comes at once; B reads a
+// distinct 24 KB IN list of 4,000 values (a settlement's) 2 s after its
+// last one, beside its writes: printed too, A's texts told and B's reads,
+// their p50 and longest wait (sent to answered or told).
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
@@ -58,6 +66,20 @@ void setLimit(const QString& seconds) {
 
 const QString kWide = QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
 
+// SELECT … WHERE ID IN (tag, …) of so many values: distinct by tag (a
+// text read once is kept).
+QString inList(qint64 tag, int values) {
+    QStringList v{QString::number(tag)};
+    for (int i = 1; i < values; ++i) v << QString::number(1000 + i);
+    return QStringLiteral("SELECT ID, C_BeiZhu FROM %1 WHERE ID IN (%2)").arg(kLog, v.join(QStringLiteral(", ")));
+}
+// A's flood: session i's nth text (the tag within int4: a larger one is a Float).
+QString floodText(int i, int n) {
+    const QString head = QStringLiteral("SELECT %1").arg(1000000LL * i + n);
+    return i % 2 ? (head + QStringLiteral("+1").repeated(3999)).leftJustified(16 * 1024)
+                 : head + QStringLiteral("+1").repeated(9998);
+}
+
 // The child: a server of its own over the fixture's folder (so the same
 // database) until its input closes.
 int serve(int argc, char** argv, const QString& dir) {
@@ -80,7 +102,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const double limit = option(args, QStringLiteral("--limit"), 4);
-    const int sessions = std::max(1, int(option(args, QStringLiteral("--sessions"), 3)));
+    const bool reading = args.contains(QStringLiteral("--reading"));
+    // With --reading, as many as one address may open (MaxConnectionsPerAddress).
+    const int sessions = std::max(1, int(option(args, QStringLiteral("--sessions"), reading ? 4 : 3)));
     const double idle = option(args, QStringLiteral("--idle"), std::max(0.0, limit - 0.5));
     const double seconds = option(args, QStringLiteral("--seconds"), 60);
     const bool ownServer = args.contains(QStringLiteral("--own-server"));
@@ -121,8 +145,26 @@ int main(int argc, char** argv) {
     const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
     std::atomic<bool> stop{false};
     std::atomic<int> brackets{0}, bracketErrors{0};
+    std::atomic<int> floodAnswered{0}, floodTold{0};
+    std::mutex floodWordsLock;
+    QString floodWords;  // what A's first told text was told
     std::vector<std::thread> hostile;
-    for (int i = 0; i < sessions; ++i) {
+    for (int i = 0; reading && i < sessions; ++i)
+        hostile.emplace_back([&, i] {
+            auto c = clientFrom(fx.port(), a);
+            for (int n = 0; !stop; ++n) {
+                try {
+                    c->query(QStringLiteral("SQL"), floodText(i, n));
+                    ++floodAnswered;
+                } catch (const WireError& e) {
+                    if (!floodTold++) {
+                        std::lock_guard<std::mutex> l(floodWordsLock);
+                        floodWords = e.message();
+                    }
+                }
+            }
+        });
+    for (int i = 0; !reading && i < sessions; ++i) {
         hostile.emplace_back([&, i] {
             auto c = clientFrom(fx.port(), a);
             const QString row = QStringLiteral("a%1").arg(i);
@@ -165,25 +207,28 @@ int main(int argc, char** argv) {
                 }
             });
     }
-    // B's large reads, every 5 s.
+    // B's large reads, every 5 s (with --reading its IN lists, every 2 s).
     QVector<double> readMs;
     QStringList readErrors;
     int readsTold = 0;
+    double longestReadMs = 0;  // told ones too
     std::thread reader;
-    if (room)
+    if (room || reading)
         reader = std::thread([&] {
             auto c = clientFrom(bPort, b);
-            while (!stop) {
+            for (int n = 0; !stop; ++n) {
                 QElapsedTimer t;
                 t.start();
                 try {
-                    c->query(QStringLiteral("SQL"), kWide);
+                    c->query(QStringLiteral("SQL"), room ? kWide : inList(n, 4000));
                     readMs << double(t.elapsed());
                 } catch (const WireError& e) {
                     ++readsTold;
                     if (readErrors.size() < 3 && !readErrors.contains(e.message())) readErrors << e.message();
                 }
-                for (int i = 0; i < 50 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                longestReadMs = std::max(longestReadMs, double(t.elapsed()));
+                for (int i = 0; i < (room ? 50 : 20) && !stop; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
     // A's sessions are at it before B's first write.
@@ -230,19 +275,33 @@ int main(int argc, char** argv) {
         last = t;
     }
     longest = std::max(longest, endMs - last);
-    std::printf("%s, %s: TransactionLimitSeconds=%s, workstation A %d sessions (Begin; UPDATE; %.1f s idle; Commit), "
-                "workstation B an autocommit UPDATE every second for %.0f s\n",
-                fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
-                qPrintable(limitText), sessions, idle, seconds);
+    if (reading)
+        std::printf("%s, %s: workstation A %d sessions sending distinct texts (chains of 20,000 tokens; of 8,000 "
+                    "tokens padded to 16 KB), workstation B an autocommit UPDATE every second for %.0f s\n",
+                    fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
+                    sessions, seconds);
+    else
+        std::printf("%s, %s: TransactionLimitSeconds=%s, workstation A %d sessions (Begin; UPDATE; %.1f s idle; Commit), "
+                    "workstation B an autocommit UPDATE every second for %.0f s\n",
+                    fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
+                    qPrintable(limitText), sessions, idle, seconds);
     std::printf("  B: %d stored, %d refused; longest stretch without a stored write %.1f s; p50 %.0f ms, p99 %.0f ms, "
                 "worst %.0f ms\n",
                 int(tookMs.size()), refused, longest / 1000, at(tookMs, 0.5), at(tookMs, 0.99), at(tookMs, 1.0));
-    std::printf("  A: %d brackets committed, %d failed\n", int(brackets), int(bracketErrors));
+    if (reading)
+        std::printf("  A: %d texts answered, %d told (%s)\n", int(floodAnswered), int(floodTold), qPrintable(floodWords));
+    else
+        std::printf("  A: %d brackets committed, %d failed\n", int(brackets), int(bracketErrors));
     for (const QString& e : std::as_const(errors)) std::printf("  B told: %s\n", qPrintable(e));
     if (room) {
         std::printf("  A's brackets read 2.4 MB each while %s of A's sessions hold room; B's 2.4 MB reads: %d answered, "
                     "%d told; p50 %.0f ms, worst %.0f ms\n",
                     fx.postgres() ? "one" : "two", int(readMs.size()), readsTold, at(readMs, 0.5), at(readMs, 1.0));
+        for (const QString& e : std::as_const(readErrors)) std::printf("  B's read told: %s\n", qPrintable(e));
+    }
+    if (reading) {
+        std::printf("  B's 24 KB IN-list reads, 2 s apart: %d answered, %d told; p50 %.0f ms, longest wait %.0f ms\n",
+                    int(readMs.size()), readsTold, at(readMs, 0.5), longestReadMs);
         for (const QString& e : std::as_const(readErrors)) std::printf("  B's read told: %s\n", qPrintable(e));
     }
     return 0;

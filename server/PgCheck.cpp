@@ -2415,13 +2415,21 @@ Checked read(const Scanned& s) {
 }
 
 // A text is read on a reading thread (server/PgReading), never on a
-// session's own: its tokens tell which and when. A short text is scanned
-// here (a flat list of tokens, a few milliseconds), a longer one there.
+// session's own: what reading it costs tells which and when. A short text
+// is scanned here (a flat list of tokens, a few milliseconds), a longer one
+// there, its cost meanwhile its bytes that are not blanks: each token has
+// one at least, and blanks cost next to nothing to read.
 struct Reading {
     Checked checked;
     qint64 ns = 0;  // the reading itself, not the wait for a thread
 };
 constexpr qsizetype kScannedBytes = 8 * 1024;
+// Blanks as PostgreSQL 15's scanner has them.
+qint64 notBlank(const QByteArray& text) {
+    qint64 n = 0;
+    for (const char c : text) n += !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f');
+    return n;
+}
 Reading readOnParserThread(const QString& sql) {
     const QByteArray text = sql.toUtf8();
     Reading r;
@@ -2436,7 +2444,7 @@ Reading readOnParserThread(const QString& sql) {
             return r;
         }
     }
-    pgreading::onReadingThread(s ? qint64(s->tokens) : qint64(text.size()), [&] {
+    pgreading::onReadingThread(s ? qint64(s->tokens) : notBlank(text), text.size(), [&] {
         shopTables();  // read once, before the first text is timed
         timer.start();
         if (!s) s = scan(text);

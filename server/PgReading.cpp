@@ -1,6 +1,7 @@
 #include "server/PgReading.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMutex>
 #include <QThreadPool>
 
@@ -72,6 +73,7 @@ struct Taken {
     double now(qint64 nowMs) const { return ms * std::exp(-double(nowMs - atMs) / kReadingTakenDecayMs); }
 };
 thread_local Taken t_taken;
+thread_local QString t_workstation;
 
 qint64 threadCpuNs() {
     timespec t{};
@@ -79,7 +81,10 @@ qint64 threadCpuNs() {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The texts waiting for one kind of reading thread, earliest due first.
+QMutex g_hookMutex;
+std::function<void(const QString&, qint64)> g_takeHook;
+
+// The texts waiting for one kind of reading thread, by workstation.
 class Readings {
 public:
     Readings(int threads, uint stackBytes) {
@@ -87,7 +92,7 @@ public:
         m_pool.setStackSize(stackBytes);
     }
 
-    void run(qint64 tokens, const std::function<void()>& job) {
+    void run(qint64 cost, qint64 bytes, const std::function<void()>& job) {
         std::promise<void> result;
         std::future<void> done = result.get_future();
         qint64 cpuNs = 0;
@@ -106,17 +111,20 @@ public:
         {
             QMutexLocker lock(&m_mutex);
             const qint64 now = m_clock.elapsed();
-            const qint64 due = now + tokens * kWaitPerTokenMs + qint64(t_taken.now(now) * kReadingTakenWeight);
-            m_waiting.insert({{due, ++m_sequence}, &reading});
+            const qint64 due = now + cost * kWaitPerTokenMs + qint64(t_taken.now(now) * kReadingTakenWeight);
+            m_waiting[t_workstation].insert({{due, ++m_sequence}, {&reading, bytes}});
         }
-        // Whichever thread comes takes the text due first, not this one.
+        // Whichever thread comes takes the next text by the line, not this one.
         m_pool.start([this] {
-            QMutexLocker lock(&m_mutex);
-            const auto first = m_waiting.begin();
-            const std::function<void()>* next = first->second;
-            m_waiting.erase(first);
-            lock.unlock();
-            (*next)();
+            QString workstation;
+            const Text next = take(&workstation);
+            std::function<void(const QString&, qint64)> hook;
+            {
+                QMutexLocker lock(&g_hookMutex);
+                hook = g_takeHook;
+            }
+            if (hook) hook(workstation, next.bytes);
+            (*next.job)();
         });
         done.wait();
         {
@@ -127,7 +135,44 @@ public:
         done.get();
     }
 
+    int waiting(const QString& workstation) {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_waiting.constFind(workstation);
+        return it == m_waiting.constEnd() ? 0 : int(it->size());
+    }
+
 private:
+    struct Text {
+        const std::function<void()>* job;
+        qint64 bytes;
+    };
+    using Line = std::map<std::pair<qint64, quint64>, Text>;  // by due
+
+    // The waiting workstation served longest ago (one never served, or not
+    // since every waiting one was, first; then the earliest due), its
+    // earliest due text.
+    Text take(QString* workstation) {
+        QMutexLocker lock(&m_mutex);
+        auto best = m_waiting.begin();
+        for (auto it = m_waiting.begin(); it != m_waiting.end(); ++it) {
+            const quint64 a = m_lastServed.value(it.key()), b = m_lastServed.value(best.key());
+            if (a < b || (a == b && it->begin()->first < best->begin()->first)) best = it;
+        }
+        *workstation = best.key();
+        const auto first = best->begin();
+        const Text next = first->second;
+        best->erase(first);
+        if (best->empty()) m_waiting.erase(best);
+        m_lastServed[*workstation] = ++m_served;
+        // What ranks no waiting workstation behind another is forgotten.
+        quint64 oldest = m_served;
+        for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it)
+            oldest = std::min(oldest, m_lastServed.value(it.key()));
+        for (auto it = m_lastServed.begin(); it != m_lastServed.end();)
+            it = it.value() < oldest ? m_lastServed.erase(it) : std::next(it);
+        return next;
+    }
+
     QThreadPool m_pool;
     QMutex m_mutex;
     QElapsedTimer m_clock = [] {
@@ -136,17 +181,38 @@ private:
         return t;
     }();
     quint64 m_sequence = 0;
-    std::map<std::pair<qint64, quint64>, const std::function<void()>*> m_waiting;
+    quint64 m_served = 0;  // texts taken so far
+    QHash<QString, Line> m_waiting;  // only workstations with texts waiting
+    QHash<QString, quint64> m_lastServed;  // m_served when each last had a text taken
 };
+
+// libpg_query, and the reading of its tree, recurse once for every level
+// of the statement (at the token limit some 10,000, about 20 MB of stack).
+// Kept to the end: their threads may still wait.
+Readings& longTexts() {
+    static Readings* const r = new Readings(2, 64u << 20);
+    return *r;
+}
+Readings& shortTexts() {
+    static Readings* const r = new Readings(4, 32u << 20);
+    return *r;
+}
 
 }  // namespace
 
-void onReadingThread(qint64 tokens, const std::function<void()>& job) {
-    // libpg_query, and the reading of its tree, recurse once for every level
-    // of the statement (at the token limit some 10,000, about 20 MB of stack).
-    static Readings* const longTexts = new Readings(2, 64u << 20);  // kept to the end: its threads may still wait
-    static Readings* const shortTexts = new Readings(4, 32u << 20);
-    (tokens <= kShortTokens ? shortTexts : longTexts)->run(tokens, job);
+void onReadingThread(qint64 cost, qint64 bytes, const std::function<void()>& job) {
+    (cost <= kShortTokens ? shortTexts() : longTexts()).run(cost, bytes, job);
+}
+
+int waitingTexts(const QString& workstation) {
+    return shortTexts().waiting(workstation) + longTexts().waiting(workstation);
+}
+
+void setTakeHook(std::function<void(const QString& workstation, qint64 bytes)> hook) {
+    QMutexLocker lock(&g_hookMutex);
+    g_takeHook = std::move(hook);
 }
 
 }  // namespace pgreading
+
+void setReadingWorkstation(const QString& workstation) { pgreading::t_workstation = workstation; }

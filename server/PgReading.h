@@ -1,6 +1,7 @@
 #pragma once
 // Where and in what order PostgreSQL's parser reads a client's text
 // (server/PgCheck), and how deep a tree it lets through.
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -32,26 +33,42 @@ int nodeDepth(const ProtobufCMessage* tree, int limit);
 // costliest text of this many takes some 40 ms.
 constexpr qint64 kShortTokens = 1000;
 
-// Waiting texts are read earliest due first, a text being due this long
-// a token after it came: a statement goes before every text that came
-// less than 10 ms for each token more than it has before it (a text of
-// 1,000 tokens that came up to 6.7 s before a statement of 330), and no
-// text waits for ever behind a stream of shorter ones.
+// Within a workstation, waiting texts are read earliest due first, a text
+// being due this long a token after it came: a statement goes before every
+// text that came less than 10 ms for each token more than it has before it
+// (a text of 1,000 tokens that came up to 6.7 s before a statement of 330),
+// and no text waits for ever behind a stream of shorter ones.
 constexpr qint64 kWaitPerTokenMs = 10;
 
 // A session that had many texts read lately waits that much longer: the
 // reading it took (its thread's processor time, halving about every 0.7 s)
 // this many times over. A stream of distinct texts, however few their
-// tokens, so goes after a workstation's occasional new statement; the
+// tokens, so goes after its workstation's occasional new statement; the
 // shop's statements are read once for the whole server.
 constexpr qint64 kReadingTakenWeight = 30;
 constexpr qint64 kReadingTakenDecayMs = 1000;
 
-// Runs job on a reading thread and waits for it: a text of at most
-// kShortTokens tokens on the short texts' threads, the others on the long
-// texts' ones, each with stack for the deepest tree the token limit lets
-// through. tokens: the text's, or its bytes when it was not scanned
-// (never fewer).
-void onReadingThread(qint64 tokens, const std::function<void()>& job);
+// Runs job on a reading thread and waits for it: a text that costs at most
+// kShortTokens on the short texts' threads, the others on the long texts'
+// ones, each with stack for the deepest tree the token limit lets through.
+// cost: the text's tokens, or, when it was not scanned, its bytes that are
+// not blanks (never fewer: blanks cost some 20 ns a byte, at most 20 ms for
+// a statement's 1 MiB); bytes: its length, for the take hook.
+void onReadingThread(qint64 cost, qint64 bytes, const std::function<void()>& job);
+
+// For tests: the texts of a workstation waiting for a reading thread now.
+int waitingTexts(const QString& workstation);
+// For tests: called on a reading thread as it takes a text, before reading
+// it, with the text's workstation and bytes; it may hold the thread. Empty:
+// none.
+void setTakeHook(std::function<void(const QString& workstation, qint64 bytes)> hook);
 
 }  // namespace pgreading
+
+// The workstation (the client's address) whose texts this thread has read
+// from now on; texts read with none set are one workstation of their own.
+// A reading thread that frees takes the next text of the waiting
+// workstation it served longest ago, so one workstation's texts, however
+// many, delay another's by at most one reading on each kind of thread.
+// Outside the namespace: TServerMethods1::handle declares it where it calls it.
+void setReadingWorkstation(const QString& workstation);

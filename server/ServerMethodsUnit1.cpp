@@ -4,6 +4,7 @@
 #include "server/EngineWords.h"
 #include "server/MemoryBudget.h"
 #include "server/PgCheck.h"
+#include "server/PgReading.h"
 #include "server/SessionDb.h"
 #include "server/SqliteGuard.h"
 #include "server/StatementCheck.h"
@@ -421,6 +422,7 @@ int TServerMethods1::clientLimitMs(bool* transaction) const {
 
 QByteArray TServerMethods1::handle(const Request& req) {
     teststall::at("request");  // a statement that runs long, as far as its frame's room goes
+    setReadingWorkstation(m_ctx.workstation);  // the reading line serves workstations in turn
     SessionDb::InEngine engine(m_ctx.db);
     m_replyRoom = false;
     m_roomCovers = 0;
