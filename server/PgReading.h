@@ -70,5 +70,4 @@ void setTakeHook(std::function<void(const QString& workstation, qint64 bytes)> h
 // A reading thread that frees takes the next text of the waiting
 // workstation it served longest ago, so one workstation's texts, however
 // many, delay another's by at most one reading on each kind of thread.
-// Outside the namespace: TServerMethods1::handle declares it where it calls it.
 void setReadingWorkstation(const QString& workstation);
