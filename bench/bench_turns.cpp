@@ -20,6 +20,12 @@
 // distinct 24 KB IN list of 4,000 values (a settlement's) 2 s after its
 // last one, beside its writes: printed too, A's texts told and B's reads,
 // their p50 and longest wait (sent to answered or told).
+// With --slow, A's sessions send one slow read after another instead: the
+// log joined with itself over some thousands of rows (seconds, within the
+// statement limit), its frame 600 KB by a value compared (C_BeiZhu <> ?),
+// so each holds a large frame's room for as long as the server keeps it;
+// B reads 2.4 MB every 5 s, as with --room: printed too, A's slow reads
+// done and B's large reads.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
@@ -64,6 +70,9 @@ void setLimit(const QString& seconds) {
     InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("TransactionLimitSeconds"), seconds);
 }
 
+// The log's rows for A's slow read: their product takes seconds.
+const int kSlowRows = 6000;
+
 const QString kWide = QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
 
 // SELECT … WHERE ID IN (tag, …) of so many values: distinct by tag (a
@@ -73,6 +82,11 @@ QString inList(qint64 tag, int values) {
     for (int i = 1; i < values; ++i) v << QString::number(1000 + i);
     return QStringLiteral("SELECT ID, C_BeiZhu FROM %1 WHERE ID IN (%2)").arg(kLog, v.join(QStringLiteral(", ")));
 }
+// A's slow read: a product of the log's filled rows, counted.
+const QString kSlow = QStringLiteral("SELECT COUNT(*) FROM %1 a, %1 b WHERE a.C_ChuLiJieGuo = 'slow' AND "
+                                     "b.C_ChuLiJieGuo = 'slow' AND a.C_BeiZhu <> ? AND a.C_BeiZhu < b.C_BeiZhu")
+                          .arg(kLog);
+
 // A's flood: session i's nth text (the tag within int4: a larger one is a Float).
 QString floodText(int i, int n) {
     const QString head = QStringLiteral("SELECT %1").arg(1000000LL * i + n);
@@ -103,6 +117,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     const double limit = option(args, QStringLiteral("--limit"), 4);
     const bool reading = args.contains(QStringLiteral("--reading"));
+    const bool slow = args.contains(QStringLiteral("--slow"));
     // With --reading, as many as one address may open (MaxConnectionsPerAddress).
     const int sessions = std::max(1, int(option(args, QStringLiteral("--sessions"), reading ? 4 : 3)));
     const double idle = option(args, QStringLiteral("--idle"), std::max(0.0, limit - 0.5));
@@ -120,10 +135,15 @@ int main(int argc, char** argv) {
     fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('b', '0')").arg(kLog));
     for (int i = 0; i < sessions; ++i)
         fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('a%2', '0')").arg(kLog).arg(i));
-    if (room)
+    if (room || slow)
         for (int i = 0; i < 10; ++i)
             fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
                     {QString(240000, QLatin1Char('w'))});
+    if (slow)
+        fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                               "SELECT i + 1 FROM n WHERE i < %2) SELECT 'r' || i, 'slow' FROM n")
+                    .arg(kLog)
+                    .arg(kSlowRows));
     fx.checkpoint();
 
     QProcess child;
@@ -148,14 +168,23 @@ int main(int argc, char** argv) {
     std::atomic<int> floodAnswered{0}, floodTold{0};
     std::mutex floodWordsLock;
     QString floodWords;  // what A's first told text was told
+    QVector<double> slowMs;  // A's slow reads answered, under floodWordsLock
     std::vector<std::thread> hostile;
-    for (int i = 0; reading && i < sessions; ++i)
+    for (int i = 0; (reading || slow) && i < sessions; ++i)
         hostile.emplace_back([&, i] {
             auto c = clientFrom(fx.port(), a);
+            const QVariantList pad{QString(600000, QLatin1Char('x'))};
             for (int n = 0; !stop; ++n) {
+                QElapsedTimer t;
+                t.start();
                 try {
-                    c->query(QStringLiteral("SQL"), floodText(i, n));
+                    if (slow) c->query(QStringLiteral("SQL"), kSlow, pad);
+                    else c->query(QStringLiteral("SQL"), floodText(i, n));
                     ++floodAnswered;
+                    if (slow) {
+                        std::lock_guard<std::mutex> l(floodWordsLock);
+                        slowMs << double(t.elapsed());
+                    }
                 } catch (const WireError& e) {
                     if (!floodTold++) {
                         std::lock_guard<std::mutex> l(floodWordsLock);
@@ -164,7 +193,7 @@ int main(int argc, char** argv) {
                 }
             }
         });
-    for (int i = 0; !reading && i < sessions; ++i) {
+    for (int i = 0; !reading && !slow && i < sessions; ++i) {
         hostile.emplace_back([&, i] {
             auto c = clientFrom(fx.port(), a);
             const QString row = QStringLiteral("a%1").arg(i);
@@ -213,21 +242,21 @@ int main(int argc, char** argv) {
     int readsTold = 0;
     double longestReadMs = 0;  // told ones too
     std::thread reader;
-    if (room || reading)
+    if (room || reading || slow)
         reader = std::thread([&] {
             auto c = clientFrom(bPort, b);
             for (int n = 0; !stop; ++n) {
                 QElapsedTimer t;
                 t.start();
                 try {
-                    c->query(QStringLiteral("SQL"), room ? kWide : inList(n, 4000));
+                    c->query(QStringLiteral("SQL"), reading ? inList(n, 4000) : kWide);
                     readMs << double(t.elapsed());
                 } catch (const WireError& e) {
                     ++readsTold;
                     if (readErrors.size() < 3 && !readErrors.contains(e.message())) readErrors << e.message();
                 }
                 longestReadMs = std::max(longestReadMs, double(t.elapsed()));
-                for (int i = 0; i < (room ? 50 : 20) && !stop; ++i)
+                for (int i = 0; i < (reading ? 20 : 50) && !stop; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
@@ -280,6 +309,12 @@ int main(int argc, char** argv) {
                     "tokens padded to 16 KB), workstation B an autocommit UPDATE every second for %.0f s\n",
                     fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
                     sessions, seconds);
+    else if (slow)
+        std::printf("%s, %s: workstation A %d sessions sending 600 KB slow reads (the log's %d rows joined with "
+                    "themselves) one after another, workstation B an autocommit UPDATE every second and a 2.4 MB read "
+                    "every 5 s for %.0f s\n",
+                    fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
+                    sessions, kSlowRows, seconds);
     else
         std::printf("%s, %s: TransactionLimitSeconds=%s, workstation A %d sessions (Begin; UPDATE; %.1f s idle; Commit), "
                     "workstation B an autocommit UPDATE every second for %.0f s\n",
@@ -288,15 +323,19 @@ int main(int argc, char** argv) {
     std::printf("  B: %d stored, %d refused; longest stretch without a stored write %.1f s; p50 %.0f ms, p99 %.0f ms, "
                 "worst %.0f ms\n",
                 int(tookMs.size()), refused, longest / 1000, at(tookMs, 0.5), at(tookMs, 0.99), at(tookMs, 1.0));
-    if (reading)
+    if (slow)
+        std::printf("  A: %d slow reads done, p50 %.1f s; %d told (%s)\n", int(floodAnswered), at(slowMs, 0.5) / 1000,
+                    int(floodTold), qPrintable(floodWords));
+    else if (reading)
         std::printf("  A: %d texts answered, %d told (%s)\n", int(floodAnswered), int(floodTold), qPrintable(floodWords));
     else
         std::printf("  A: %d brackets committed, %d failed\n", int(brackets), int(bracketErrors));
     for (const QString& e : std::as_const(errors)) std::printf("  B told: %s\n", qPrintable(e));
-    if (room) {
-        std::printf("  A's brackets read 2.4 MB each while %s of A's sessions hold room; B's 2.4 MB reads: %d answered, "
-                    "%d told; p50 %.0f ms, worst %.0f ms\n",
-                    fx.postgres() ? "one" : "two", int(readMs.size()), readsTold, at(readMs, 0.5), at(readMs, 1.0));
+    if (room || slow) {
+        if (room)
+            std::printf("  A's brackets read 2.4 MB each while %s of A's sessions hold room\n", fx.postgres() ? "one" : "two");
+        std::printf("  B's 2.4 MB reads: %d answered, %d told; p50 %.0f ms, worst %.0f ms, longest wait %.0f ms\n",
+                    int(readMs.size()), readsTold, at(readMs, 0.5), at(readMs, 1.0), longestReadMs);
         for (const QString& e : std::as_const(readErrors)) std::printf("  B's read told: %s\n", qPrintable(e));
     }
     if (reading) {
