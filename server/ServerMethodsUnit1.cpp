@@ -91,6 +91,10 @@ const QString kCommitUnknown =
 // What a turn may write on SQLite: its COMMIT syncs all of it to disk
 // within the turn (the windows' brackets write some kilobytes).
 constexpr qint64 kMaxTurnWriteBytes = qint64(64) << 20;
+// A COMMIT sent with less than this left of its turn reads its
+// transaction's id first, so that its fate can be read should the keeper
+// end its connection before its end is seen.
+constexpr qint64 kFateMarginMs = 5000;
 QString writeBoundText() {
     return QStringLiteral("本次修改写入的数据超过上限（%1 MB），已全部撤销，没有保存任何内容，请分开保存")
         .arg(kMaxTurnWriteBytes >> 20);
@@ -1454,8 +1458,17 @@ bool TServerMethods1::commitTurn(QString* error) {
         *error = writeBoundText();
         return false;
     }
+    // The id only when the deadline may reach the COMMIT: a round trip less
+    // for the rest, whose end is seen unless the connection breaks.
     QByteArray txid;
-    if (m_ctx.db->isPostgres()) {
+    // (A session transaction's flag is down by now; its turn is still held.)
+    qint64 left = -1;
+    if (m_turnEndsMs)
+        left = m_turnEndsMs - steadyNowMs();
+    else if (m_turn && m_ctx.transactionLimitMs > 0)
+        left = m_txDeadline.remainingTime();
+    const bool askId = m_ctx.db->isPostgres() && left >= 0 && left < kFateMarginMs;
+    if (askId) {
         QSqlQuery q(ADOConnection1);
         if (q.exec(QStringLiteral("SELECT txid_current_if_assigned()")) && q.next() && !q.isNull(0))
             txid = q.value(0).toString().toLatin1();
@@ -1477,6 +1490,10 @@ bool TServerMethods1::commitTurn(QString* error) {
         return false;
     }
     m_connectionEnded = true;
+    if (!askId) {
+        *error = kCommitUnknown;
+        return false;
+    }
     if (txid.isEmpty()) return false;  // nothing written: the words already say so
     SessionDb::Outside wait(m_ctx.db);
     QDeadlineTimer until(10000);
