@@ -56,9 +56,11 @@ bool MemoryBudget::othersLocked(const QString& workstation) const {
     return false;
 }
 
-bool MemoryBudget::fitsLocked(const Hold& h, qint64 bytes) const {
-    if (m_inUse == 0) return true;
-    if (m_inUse + bytes > m_capacity) return false;
+bool MemoryBudget::fitsLocked(const Hold& h, qint64 bytes) const { return fitsLocked(h, bytes, m_inUse); }
+
+bool MemoryBudget::fitsLocked(const Hold& h, qint64 bytes, qint64 held) const {
+    if (held == 0) return true;
+    if (held + bytes > m_capacity) return false;
     const qint64 mine = heldByLocked(h.m_workstation);
     return mine == 0 || mine + bytes <= m_capacity / 2 || !othersLocked(h.m_workstation);
 }
@@ -201,7 +203,5 @@ bool MemoryBudget::Hold::othersWaiting() const {
 bool MemoryBudget::Hold::shareHasRoom(qint64 bytes) const {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
-    const qint64 mine = b.heldByLocked(m_workstation);
-    if (mine == 0) return true;
-    return mine + bytes <= (b.othersLocked(m_workstation) ? b.m_capacity / 2 : b.m_capacity);
+    return b.fitsLocked(*this, bytes, b.heldByLocked(m_workstation));
 }

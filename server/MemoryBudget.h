@@ -107,6 +107,8 @@ private:
     // Past a workstation's first hold, its share while another workstation
     // holds or waits.
     bool fitsLocked(const Hold& h, qint64 bytes) const;
+    // The same, as if held bytes were all the budget holds.
+    bool fitsLocked(const Hold& h, qint64 bytes, qint64 held) const;
     qint64 heldByLocked(const QString& workstation) const;
     bool othersLocked(const QString& workstation) const;
     void addLocked(Hold& h, qint64 bytes);

@@ -232,7 +232,7 @@ struct TServerMethods1::StoredTexts {
             *error = wire::storedTextTooLong();
             return false;
         }
-        if (outer && owner->m_leased && owner->m_ctx.db->writesPastBound()) {
+        if (outer && owner->m_ctx.db->writesPastBound()) {
             *error = writeBoundText();
             return false;
         }
@@ -944,7 +944,7 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
         m_timedOut = true;
         return overdueText();
     }
-    if (!m_ctx.db->isPostgres() && m_leased && m_ctx.db->writesPastBound()) return writeBoundText();
+    if (m_ctx.db->writesPastBound()) return writeBoundText();
     if (m_ctx.db->isPostgres() &&
         (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
         m_conflict = true;
@@ -1453,7 +1453,7 @@ bool TServerMethods1::commitTurn(QString* error) {
         *error = overdueText();
         return false;
     }
-    if (!m_ctx.db->isPostgres() && m_ctx.db->writesPastBound()) {
+    if (m_ctx.db->writesPastBound()) {
         run(QStringLiteral("ROLLBACK"), &ignored);
         *error = writeBoundText();
         return false;
@@ -1461,12 +1461,7 @@ bool TServerMethods1::commitTurn(QString* error) {
     // The id only when the deadline may reach the COMMIT: a round trip less
     // for the rest, whose end is seen unless the connection breaks.
     QByteArray txid;
-    // (A session transaction's flag is down by now; its turn is still held.)
-    qint64 left = -1;
-    if (m_turnEndsMs)
-        left = m_turnEndsMs - steadyNowMs();
-    else if (m_turn && m_ctx.transactionLimitMs > 0)
-        left = m_txDeadline.remainingTime();
+    const qint64 left = m_leased ? m_leased->msLeft() : -1;
     const bool askId = m_ctx.db->isPostgres() && left >= 0 && left < kFateMarginMs;
     if (askId) {
         QSqlQuery q(ADOConnection1);

@@ -349,6 +349,10 @@ bool SessionDb::setUp(QString* error) {
     sqlite3_wal_hook(h->lite, walFrames, &m_walFrames);
     // In place of the guard's handler, which looks at the deadline alone.
     sqlite3_progress_handler(h->lite, 100, progress, this);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h->lite, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        m_pageSize = qMax<qint64>(512, sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
     return true;
 }
 
@@ -414,13 +418,8 @@ void SessionDb::boundWrites(qint64 bytes) {
         m_writeMostPages = -1;
         return;
     }
-    sqlite3_stmt* st = nullptr;
-    qint64 pageSize = 4096;
-    if (sqlite3_prepare_v2(h->lite, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        pageSize = qMax<qint64>(512, sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
     m_writeBase = pagesWritten();
-    m_writeMostPages = bytes / pageSize;
+    m_writeMostPages = bytes / m_pageSize;
 }
 
 bool SessionDb::writesPastBound() const {
@@ -602,7 +601,6 @@ void SessionDb::drop() {
     if (!m_open || !m_pg || !h->pg) return;
     // The descriptor stays the connection's until the session closes it, so
     // only the waiting ends here: libpq then finds the connection broken.
-    const int fd = PQsocket(h->pg);
-    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    shut();
     qWarning("qvhost: PostgreSQL did not end a statement after its cancel; its connection is dropped");
 }

@@ -214,6 +214,7 @@ private:
     std::atomic<int> m_walFrames{0};  // SQLite: the log's frames after the last commit
     // SQLite: the pages written when the bound was set, and the most after it (-1: none).
     qint64 m_writeBase = 0;
+    qint64 m_pageSize = 4096;
     std::atomic<qint64> m_writeMostPages{-1};
     std::atomic<bool> m_writeStopped{false};
     int pagesWritten() const;

@@ -195,7 +195,28 @@ struct WriteTurns::Turn::Lease {
     std::condition_variable cv;
     State state = State::Held;
     Fence fence;
+    qint64 deadlineMs = 0;
     Turn* turn = nullptr;  // alive while Held or Revoking: ~Turn waits for the keeper
+
+    // On the keeper's thread: the holder fenced first, then the turn passed on.
+    void takeBack() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            if (state != State::Held) return;
+            state = State::Revoking;
+        }
+        qWarning("qvhost: a write turn reached its deadline: its transaction is undone and the turn passed on");
+        try {
+            fence();
+        } catch (...) {
+            qWarning("qvhost: undoing a transaction at its deadline failed");
+        }
+        turn->letGo();
+        ++g_revocations;
+        std::lock_guard<std::mutex> l(m);
+        state = State::Revoked;
+        cv.notify_all();
+    }
 };
 
 namespace {
@@ -217,7 +238,6 @@ public:
         }
         m_cv.notify_all();
     }
-    std::function<void(const LeasePtr&)> revoke;
 
 private:
     Keeper() {
@@ -243,7 +263,7 @@ private:
             std::weak_ptr<WriteTurns::Turn::Lease> next = m_due.begin()->second;
             m_due.erase(m_due.begin());
             l.unlock();
-            if (LeasePtr lease = next.lock()) revoke(lease);
+            if (LeasePtr lease = next.lock()) lease->takeBack();
             l.lock();
         }
     }
@@ -261,32 +281,13 @@ WriteTurns::Turn::Turn(std::shared_ptr<Queue> q, quint64 ticket) : m_q(std::move
 void WriteTurns::Turn::lease(qint64 deadlineMs, Fence fence) {
     auto lease = std::make_shared<Lease>();
     lease->fence = std::move(fence);
+    lease->deadlineMs = deadlineMs;
     lease->turn = this;
     m_lease = lease;
-    Keeper& k = Keeper::instance();
-    static std::once_flag revoker;
-    std::call_once(revoker, [&k] {
-        k.revoke = [](const Keeper::LeasePtr& lease) {
-            {
-                std::lock_guard<std::mutex> l(lease->m);
-                if (lease->state != Lease::State::Held) return;
-                lease->state = Lease::State::Revoking;
-            }
-            qWarning("qvhost: a write turn reached its deadline: its transaction is undone and the turn passed on");
-            try {
-                lease->fence();
-            } catch (...) {
-                qWarning("qvhost: undoing a transaction at its deadline failed");
-            }
-            lease->turn->letGo();
-            ++g_revocations;
-            std::lock_guard<std::mutex> l(lease->m);
-            lease->state = Lease::State::Revoked;
-            lease->cv.notify_all();
-        };
-    });
-    k.add(deadlineMs, lease);
+    Keeper::instance().add(deadlineMs, lease);
 }
+
+qint64 WriteTurns::Turn::msLeft() const { return m_lease ? qMax<qint64>(0, m_lease->deadlineMs - nowMs()) : -1; }
 
 bool WriteTurns::Turn::revoked() const {
     if (!m_lease) return false;
@@ -412,12 +413,11 @@ bool WriteTurns::Turn::endBackend(int pid) {
 }
 
 QString WriteTurns::transactionFate(const DbSettings& settings, const QByteArray& txid, QString* error) {
-    for (const char c : txid)
-        if (c < '0' || c > '9') return QString();
     Turn::Shared s;
     s.settings = settings;
     if (!s.connect(error, QDeadlineTimer(10000))) return QString();
-    PGresult* r = PQexec(s.conn, ("SELECT txid_status(" + txid + ")").constData());
+    const char* values[] = {txid.constData()};
+    PGresult* r = PQexecParams(s.conn, "SELECT txid_status($1::bigint)", 1, nullptr, values, nullptr, nullptr, 0);
     QString fate;
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) fate = QString::fromUtf8(PQgetvalue(r, 0, 0));
     PQclear(r);

@@ -71,6 +71,8 @@ public:
     void lease(qint64 deadlineMs, Fence fence);
     // The keeper has taken the turn back, or is doing so.
     bool revoked() const;
+    // Until the lease's deadline (0 once passed; -1: no lease).
+    qint64 msLeft() const;
     // PostgreSQL, for a fence: ends the database process pid on the turn's
     // own connection and waits a moment until it is gone (its transaction
     // undone); false when it still runs a row that looks for no interrupt.

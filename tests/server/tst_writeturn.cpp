@@ -132,11 +132,8 @@ private slots:
         QFETCH(bool, bracket);
         if (ownServer && !fx->postgres()) QSKIP("a server of each workstation's own is PostgreSQL's arrangement");
         OwnServer own;
-        quint16 bPort = fx->port();
-        if (ownServer) {
-            bPort = own.start(fx->dir());
-            QVERIFY(bPort);
-        }
+        const quint16 bPort = ownServer ? own.start(fx->dir()) : fx->port();
+        QVERIFY(bPort);
         const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
         const QString mine = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = ?").arg(kLog);
         const QString seen = QStringLiteral("SELECT C_ChuLiJieGuo FROM %1 WHERE C_BeiZhu = 'b'").arg(kLog);
@@ -205,11 +202,8 @@ private slots:
         fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
                  {QString(700000, QLatin1Char('w'))});
         OwnServer own;
-        quint16 bPort = fx->port();
-        if (ownServer) {
-            bPort = own.start(fx->dir(), QStringLiteral("3"));
-            QVERIFY(bPort);
-        }
+        const quint16 bPort = ownServer ? own.start(fx->dir(), QStringLiteral("3")) : fx->port();
+        QVERIFY(bPort);
         const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
         // A's other sessions hold the room: an echo at the cap, all but its last byte.
         Request echo = request(Op::Echo, QString(kCap - 5, QLatin1Char('e')));
@@ -283,11 +277,8 @@ private slots:
         const QByteArray where = point.toLatin1();
         setLimit("TransactionLimitSeconds", QStringLiteral("3"));
         OwnServer own;
-        quint16 bPort = fx->port();
-        if (ownServer) {
-            bPort = own.start(fx->dir(), QStringLiteral("3"));
-            QVERIFY(bPort);
-        }
+        const quint16 bPort = ownServer ? own.start(fx->dir(), QStringLiteral("3")) : fx->port();
+        QVERIFY(bPort);
         const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
         auto a1 = clientFrom(fx->port(), a);
         const QString mine = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog);
