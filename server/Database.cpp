@@ -204,9 +204,12 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
             // aggregate or a Memoize, all in the one process that runs the
             // plan; a parallel worker would be a process of its own with
             // its own work_mem at every node it runs.
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c jit=off -c enable_hashjoin=off "
-                                                "-c work_mem=4MB -c hash_mem_multiplier=2 "
-                                                "-c max_parallel_workers_per_gather=0'"));
+            QString options = QStringLiteral("connect_timeout=10;options='-c jit=off -c enable_hashjoin=off "
+                                             "-c work_mem=4MB -c hash_mem_multiplier=2 "
+                                             "-c max_parallel_workers_per_gather=0'");
+            for (const PgKeepAlive& k : kPgKeepAlives)
+                options += QStringLiteral(";%1=%2").arg(QLatin1String(k.key), QLatin1String(k.value));
+            db.setConnectOptions(options);
             // Refused for want of slots: told in words.
             for (int tried = 0; tried < 2; ++tried) {
                 QElapsedTimer t;

@@ -38,6 +38,20 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
 
 QString sqlErrorText(const class QSqlError& e);
 
+// TCP keep-alives on every connection of the server to PostgreSQL: a
+// database, or the network to it, that went away is noticed within some
+// 25 s of silence (10 s, then 3 probes 5 s apart), and data it does not
+// take within 30 s ends the connection.
+struct PgKeepAlive {
+    const char* key;
+    const char* value;
+};
+constexpr PgKeepAlive kPgKeepAlives[] = {{"keepalives", "1"},
+                                         {"keepalives_idle", "10"},
+                                         {"keepalives_interval", "5"},
+                                         {"keepalives_count", "3"},
+                                         {"tcp_user_timeout", "30000"}};
+
 // Why PostgreSQL refuses a connection with these settings, asked on a
 // connection of its own (its refusal's text is in the database's language,
 // and neither Qt's driver nor libpq's default wording gives its SQLSTATE).

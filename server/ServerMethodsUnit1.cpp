@@ -44,6 +44,9 @@ constexpr double kRenewAfterHeld = 256.0 * 1024 * 1024;
 // What a writer waits for the write turn beyond another workstation's whole
 // turn (the transaction limit): that turn's end reaching it, and its write.
 constexpr int kTurnMarginMs = 5000;
+// What the database lets a turn last past its limit (PostgreSQL): a
+// fence's wait for the holder's process (2 s) and its passing on.
+constexpr int kDbTurnMarginMs = 2500;
 
 // A statement outside a session transaction is a transaction of its own:
 // when PostgreSQL undoes it for a conflict (a deadlock), it runs again here,
@@ -889,7 +892,7 @@ bool TServerMethods1::turnFor(const Statement& st, HeldTurn* turn, QString* erro
         turn->turn = takeTurn(error);
         if (!turn->turn) return false;
         held();
-        if (!run(QStringLiteral("BEGIN"), error)) return false;
+        if (!beginOnTurn(QStringLiteral("BEGIN"), turn->turn.get(), error)) return false;
         turn->open = true;
         return true;
     }
@@ -1352,10 +1355,40 @@ bool TServerMethods1::begin(QString* error) {
     m_turn = takeTurn(error);
     if (!m_turn) return false;
     leaseTurn(m_turn.get(), m_ctx.transactionLimitMs > 0 ? steadyNowMs() + m_ctx.transactionLimitMs : 0);
-    if (run(m_ctx.db->isPostgres() ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE") : QStringLiteral("BEGIN IMMEDIATE"),
-            error))
+    if (beginOnTurn(m_ctx.db->isPostgres() ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
+                                           : QStringLiteral("BEGIN IMMEDIATE"),
+                    m_turn.get(), error))
         return true;
     endTurn();
+    return false;
+}
+
+// On PostgreSQL a writer's transaction first marks itself as its turn's and
+// finds the turn still held: the database takes back the turn of a server
+// that stopped answering (its clock, not this process's), and the next
+// holder ends the writer it finds marked. A turn found gone is undone here,
+// in the limit's words.
+bool TServerMethods1::beginOnTurn(const QString& sql, WriteTurns::Turn* turn, QString* error) {
+    if (!run(sql, error)) return false;
+    const QString check = turn->writerCheck();
+    if (check.isEmpty()) return true;
+    bool held = false;
+    {
+        QSqlQuery q(ADOConnection1);
+        QV_WATCH(watch);
+        if (!q.exec(check)) {
+            *error = statementError(q.lastError(), int(watch.fired()));
+        } else {
+            held = q.next() && q.value(0).toBool();
+            if (!held) *error = overdueText();
+        }
+        q.finish();
+        m_ctx.db->endResults();
+    }
+    if (held) return true;
+    QString ignored;
+    if (m_ctx.db->inTransaction()) run(QStringLiteral("ROLLBACK"), &ignored);
+    if (*error == overdueText()) m_timedOut = true;
     return false;
 }
 
@@ -1378,7 +1411,11 @@ std::unique_ptr<WriteTurns::Turn> TServerMethods1::takeTurn(QString* error) {
     {
         SessionDb::Outside wait(m_ctx.db);
         if (m_ctx.db->isPostgres()) {
-            turn = WriteTurns::takeShared(m_ctx.db->settings(), m_ctx.workstation, waitMs, error);
+            // The database's own bound on the turn: the lease's and the
+            // keeper's fence past it, so a server that answers ends its turn
+            // itself and one that stops answering loses it.
+            const int holdMs = m_ctx.transactionLimitMs > 0 ? m_ctx.transactionLimitMs + kDbTurnMarginMs : 0;
+            turn = WriteTurns::takeShared(m_ctx.db->settings(), m_ctx.workstation, waitMs, holdMs, error);
         } else {
             turn = WriteTurns::take(ADOConnection1.databaseName(), m_ctx.workstation, waitMs);
             if (!turn) *error = WriteTurns::busyText(waitMs);

@@ -113,6 +113,7 @@ private:
     // held by *turn while it runs; false when the wait ran out.
     bool turnFor(const Statement& st, HeldTurn* turn, QString* error);
     bool begin(QString* error);
+    bool beginOnTurn(const QString& sql, WriteTurns::Turn* turn, QString* error);
     // Waits for the write turn (WriteTurns); nullptr with *error when the wait ran out.
     std::unique_ptr<WriteTurns::Turn> takeTurn(QString* error);
     // How long a writer waits for the turn.

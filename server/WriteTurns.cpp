@@ -20,6 +20,26 @@
 #include <thread>
 #include <vector>
 
+namespace {
+// How long a fence waits for a PostgreSQL process to go. A process ends at
+// its next look for interrupts; one inside a row that looks for none (a
+// LIKE) can no longer commit once its connection is shut, and its writes
+// go when it looks: the turn is not held for it.
+constexpr int kEndBackendWaitMs = 2000;
+
+// The lock a turn's writer takes in its own transaction (shared: it only
+// marks the transaction, which the next turn's holder finds by it).
+constexpr qint64 kPgWriterKey = WriteTurns::kPgKey + 1;
+
+// pg_locks' row of an advisory lock on a bigint key, in this database.
+QByteArray advisoryRow(qint64 key) {
+    return "locktype = 'advisory' AND classid = " + QByteArray::number(quint32(quint64(key) >> 32)) +
+           " AND objid = " + QByteArray::number(quint32(quint64(key) & 0xffffffffu)) +
+           " AND objsubid = 1 AND granted AND database = (SELECT oid FROM pg_database WHERE datname = current_database())";
+}
+QByteArray writersMark() { return advisoryRow(kPgWriterKey); }
+}  // namespace
+
 // The connection of this process that holds the database's advisory lock
 // for the session whose turn it is: only that session uses it.
 struct WriteTurns::Turn::Shared {
@@ -41,15 +61,20 @@ struct WriteTurns::Turn::Shared {
         splitHostPort(settings.data, &host, &port);
         const QByteArray h = host.toUtf8(), p = port ? QByteArray::number(port) : QByteArray(),
                          d = settings.catalog.toUtf8(), u = settings.login.toUtf8(), pw = settings.password.toUtf8();
-        const char* keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", "application_name", nullptr};
-        const char* values[] = {h.isEmpty() ? nullptr : h.constData(),
-                                p.isEmpty() ? nullptr : p.constData(),
-                                d.constData(),
-                                u.constData(),
-                                pw.constData(),
-                                nullptr,
-                                "qvhost",
-                                nullptr};
+        std::vector<const char*> keys = {"host", "port", "dbname", "user", "password", "connect_timeout", "application_name"};
+        std::vector<const char*> values = {h.isEmpty() ? nullptr : h.constData(),
+                                           p.isEmpty() ? nullptr : p.constData(),
+                                           d.constData(),
+                                           u.constData(),
+                                           pw.constData(),
+                                           nullptr,
+                                           "qvhost"};
+        for (const PgKeepAlive& k : kPgKeepAlives) {
+            keys.push_back(k.key);
+            values.push_back(k.value);
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
         for (int tried = 0; tried < 2; ++tried) {
             const qint64 left = until.remainingTime();
             if (tried > 0 && left < 2000) break;
@@ -57,7 +82,7 @@ struct WriteTurns::Turn::Shared {
             values[5] = seconds.constData();
             QElapsedTimer t;
             t.start();
-            conn = PQconnectdbParams(keys, values, 0);
+            conn = PQconnectdbParams(keys.data(), values.data(), 0);
             if (conn && PQstatus(conn) == CONNECTION_OK) return true;
             const QString said = QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed();
             qWarning("qvhost: the write turn's connection: %s", qUtf8Printable(said));
@@ -94,38 +119,73 @@ struct WriteTurns::Turn::Shared {
     // Asks once, in one message: a process that first tried the lock, found
     // it held and then asked to wait for it could find it taken again in
     // between by the process whose turn just ended.
+    // The lock is held in a transaction of this connection whose
+    // idle_in_transaction_session_timeout is the turn's length (holdMs; 0:
+    // none), so the database's own clock ends a turn whose process stopped
+    // answering (stopped, hung, asleep), even one granted while it waited:
+    // nothing of that process can then keep the others out.
     // *busy when the wait ran out, else *error.
-    bool lock(int timeoutMs, bool* busy, QString* error) {
+    bool lock(int timeoutMs, int holdMs, bool* busy, QString* error) {
         const QDeadlineTimer until(timeoutMs);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if ((!conn || PQstatus(conn) != CONNECTION_OK) && !connect(error, until)) return false;
-            const QByteArray wait = "SET lock_timeout = " + QByteArray::number(qMax<qint64>(1, until.remainingTime())) +
-                                    "; SELECT pg_advisory_lock(" + QByteArray::number(WriteTurns::kPgKey) + ")";
+            const QByteArray wait = "BEGIN; SET LOCAL lock_timeout = " +
+                                    QByteArray::number(qMax<qint64>(1, until.remainingTime())) +
+                                    "; SET LOCAL idle_in_transaction_session_timeout = " + QByteArray::number(holdMs) +
+                                    "; SELECT pg_advisory_xact_lock(" + QByteArray::number(WriteTurns::kPgKey) + ")";
             QByteArray state;
-            if (ask(wait, nullptr, &state)) return true;
+            if (ask(wait, nullptr, &state)) {
+                if (endStaleWriters()) return true;
+                qWarning("qvhost: the write turn's lock: %s", PQerrorMessage(conn));
+                *error = QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试");
+                close();
+                return false;
+            }
+            const QString said = QString::fromUtf8(PQerrorMessage(conn));
+            if (PQstatus(conn) == CONNECTION_OK) ask("ROLLBACK", nullptr, nullptr);
             if (state == "55P03") {  // lock_not_available: the wait ran out
                 *busy = true;
                 return false;
             }
-            if (const QString setting = lockTableSetting(QString::fromLatin1(state), QString::fromUtf8(PQerrorMessage(conn)));
-                !setting.isEmpty()) {
+            if (const QString setting = lockTableSetting(QString::fromLatin1(state), said); !setting.isEmpty()) {
                 *error = QStringLiteral("无法取得写入顺序：") + lockTableFullText(setting, false);
                 return false;
             }
             // A connection the database ended (a restart, an administrator): once more on a new one.
-            qWarning("qvhost: the write turn's lock: %s", PQerrorMessage(conn));
+            qWarning("qvhost: the write turn's lock: %s", qUtf8Printable(said));
             *error = QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试");
             close();
         }
         return false;
     }
 
+    // Whoever still holds the writers' mark now that this process has the
+    // turn wrote in a turn that is over: one whose server stopped answering
+    // after the database took its turn back, or one a fence could not wait
+    // for. Its process is ended before this turn's writer begins, so two
+    // writers never overlap; one that looks for no interrupt can no longer
+    // commit once ended, and is not waited for past a moment.
+    bool endStaleWriters() {
+        const QByteArray end = "SELECT count(pg_terminate_backend(pid)) FROM pg_locks WHERE " + writersMark() +
+                               " AND pid <> pg_backend_pid()";
+        PGresult* r = PQexec(conn, end.constData());
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+        const bool none = ok && QByteArray(PQgetvalue(r, 0, 0)) == "0";
+        PQclear(r);
+        if (!ok) return false;
+        if (none) return true;
+        qWarning("qvhost: a writer of a turn that is over was still in the database: its process is ended");
+        const QByteArray left = "SELECT NOT EXISTS (SELECT 1 FROM pg_locks WHERE " + writersMark() + ")";
+        const QDeadlineTimer until(kEndBackendWaitMs);
+        bool gone = false;
+        while (!until.hasExpired() && ask(left, &gone, nullptr) && !gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return PQstatus(conn) == CONNECTION_OK;
+    }
+
     void unlock() {
-        bool freed = false;
         // Closing the connection lets go of the lock as well.
-        if (!conn || !ask("SELECT pg_advisory_unlock(" + QByteArray::number(WriteTurns::kPgKey) + ")", &freed, nullptr) ||
-            !freed)
-            close();
+        if (!conn || PQtransactionStatus(conn) != PQTRANS_INTRANS || !ask("ROLLBACK", nullptr, nullptr)) close();
     }
 };
 
@@ -182,11 +242,6 @@ qint64 nowMs() {
         .count();
 }
 
-// How long a fence waits for a PostgreSQL process to go. A process ends at
-// its next look for interrupts; one inside a row that looks for none (a
-// LIKE) can no longer commit once its connection is shut, and its writes
-// go when it looks: the turn is not held for it.
-constexpr int kEndBackendWaitMs = 2000;
 }  // namespace
 
 struct WriteTurns::Turn::Lease {
@@ -340,7 +395,7 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::take(const QString& databaseFile, 
 }
 
 std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, const QString& workstation, int timeoutMs,
-                                                         QString* error) {
+                                                         int holdMs, QString* error) {
     QElapsedTimer waited;
     waited.start();
     const QString key = QStringLiteral("postgresql\x1f%1\x1f%2\x1f%3").arg(s.data, s.catalog, s.login);
@@ -361,12 +416,22 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, co
         shared->settings = s;
     }
     bool busy = false;
-    if (!shared->lock(int(qMax<qint64>(1, timeoutMs - waited.elapsed())), &busy, error)) {
+    if (!shared->lock(int(qMax<qint64>(1, timeoutMs - waited.elapsed())), qMax(0, holdMs), &busy, error)) {
         if (busy) *error = busyText(timeoutMs);
         return nullptr;
     }
+    turn->m_lockPid = PQbackendPID(shared->conn);
     turn->m_shared = std::move(shared);
     return turn;
+}
+
+// The mark comes first: a holder that takes the turn after the check found
+// it held finds this transaction by its mark and ends it.
+QString WriteTurns::Turn::writerCheck() const {
+    if (!m_shared) return QString();
+    return QString::fromLatin1("WITH w AS MATERIALIZED (SELECT pg_advisory_xact_lock_shared(" +
+                               QByteArray::number(kPgWriterKey) + ")) SELECT EXISTS (SELECT 1 FROM pg_locks WHERE " +
+                               advisoryRow(kPgKey) + " AND pid = " + QByteArray::number(m_lockPid) + ") FROM w");
 }
 
 void WriteTurns::Turn::letGo() {
@@ -394,8 +459,9 @@ bool WriteTurns::Turn::endBackend(int pid) {
     Shared& s = *m_shared;
     const QDeadlineTimer until(kEndBackendWaitMs);
     const QByteArray end = "SELECT pg_terminate_backend(" + QByteArray::number(pid) + ")";
-    const QByteArray gone =
-        "SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = " + QByteArray::number(pid) + ")";
+    // The turn's transaction keeps what it read of pg_stat_activity till it ends.
+    const QByteArray gone = "SELECT pg_stat_clear_snapshot(); SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = " +
+                            QByteArray::number(pid) + ")";
     bool asked = false;
     while (!until.hasExpired()) {
         QString error;

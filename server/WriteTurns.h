@@ -33,9 +33,12 @@ public:
     // PostgreSQL serves in the order asked: a process whose turn ends lets
     // go of the lock before its next session asks, and a process waiting
     // for it has it first.
+    // The database holds the turn for at most holdMs past its grant (0: no
+    // bound) whatever this process does (stopped, hung), and the next
+    // holder ends a writer of a turn that is over before its own begins.
     // nullptr with *error when the wait ran out or the lock could not be had.
     static std::unique_ptr<Turn> takeShared(const DbSettings& s, const QString& workstation, int timeoutMs,
-                                            QString* error);
+                                            int holdMs, QString* error);
     // How often a session of this process has had to wait for its turn.
     static quint64 waits();
     // The sessions of this process waiting for a turn now.
@@ -73,6 +76,11 @@ public:
     bool revoked() const;
     // Until the lease's deadline (0 once passed; -1: no lease).
     qint64 msLeft() const;
+    // PostgreSQL: the statement a writer's transaction runs first, on its
+    // own connection, once it has begun: it marks the transaction as this
+    // turn's writer and answers whether the turn is still held (false once
+    // the database took it back); empty on SQLite.
+    QString writerCheck() const;
     // PostgreSQL, for a fence: ends the database process pid on the turn's
     // own connection and waits a moment until it is gone (its transaction
     // undone); false when it still runs a row that looks for no interrupt.
@@ -89,5 +97,6 @@ private:
     std::shared_ptr<Queue> m_q;
     quint64 m_ticket;
     std::shared_ptr<Shared> m_shared;  // PostgreSQL: the lock to let go first
+    int m_lockPid = 0;                 // PostgreSQL: the process holding the lock
     std::shared_ptr<Lease> m_lease;
 };

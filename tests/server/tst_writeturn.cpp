@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -84,6 +85,9 @@ public:
         if (!m_child.waitForStarted(10000) || !m_child.waitForReadyRead(30000)) return 0;
         return quint16(m_child.readLine().trimmed().toUInt());
     }
+    // As a machine that sleeps or a process that hangs: its connections stay open.
+    void stop() { ::kill(pid_t(m_child.processId()), SIGSTOP); }
+    void resume() { ::kill(pid_t(m_child.processId()), SIGCONT); }
 
 private:
     QProcess m_child;
@@ -97,8 +101,8 @@ class TstWriteTurn : public QObject {
 
     // PostgreSQL: connections of the database waiting for a lock.
     int pgLockWaiters() {
-        return fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
-                                         "WHERE NOT l.granted AND d.datname = current_database()"))
+        return fx->scalar(QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                         "WHERE NOT l.granted AND a.datname = current_database()"))
             .toInt();
     }
 
@@ -331,6 +335,92 @@ private slots:
         // A's session goes on, on a new connection where its own was ended.
         if (!apply && !stored) a1->rollback();
         QCOMPARE(a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'C' WHERE C_BeiZhu = 'a3'").arg(kLog)), 1);
+    }
+
+    // A server that stops answering (SIGSTOP: its connections stay open)
+    // holds nothing past its turn: the database's own clock takes it back,
+    // and A's transaction is undone before B's write runs. B, on the
+    // fixture's server, is stored within its wait for the turn (the limit
+    // + 5 s); A, once it runs again, is told in words and nothing of it is
+    // stored. A holds a bracket; or its write runs in the database (held
+    // at the row, let go once A stopped); or its server was waiting for the
+    // turn and is granted it while stopped.
+    void stoppedServerHoldsNothing_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("holding a bracket") << "bracket";
+        QTest::newRow("in a write") << "write";
+        QTest::newRow("just granted the turn") << "granted";
+    }
+    void stoppedServerHoldsNothing() {
+        QFETCH(QString, where);
+        if (!fx->postgres()) QSKIP("a server of each workstation's own is PostgreSQL's arrangement");
+        setLimit("TransactionLimitSeconds", QStringLiteral("3"));
+        OwnServer own;
+        const quint16 aPort = own.start(fx->dir(), QStringLiteral("3"));
+        QVERIFY(aPort);
+        const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
+        auto a1 = clientFrom(aPort, a);
+        const QString mine = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog);
+        // What holds A where it is to stop: the row, or the turn itself.
+        QSqlDatabase holder = QSqlDatabase::cloneDatabase(fx->db(), QStringLiteral("hold"));
+        auto dropHolder = qScopeGuard([&] {
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("hold"));
+        });
+        QVERIFY(holder.open());
+        QSqlQuery hold(holder);
+        QString aError;
+        std::thread aThread;
+        auto resumeA = qScopeGuard([&] {
+            own.resume();
+            if (where == QLatin1String("write")) holder.rollback();
+            hold.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+            if (aThread.joinable()) aThread.join();
+        });
+        if (where == QLatin1String("bracket")) {
+            a1->begin();
+            QCOMPARE(a1->execute(QStringLiteral("SQL"), mine), 1);
+            own.stop();
+        } else {
+            if (where == QLatin1String("write")) QVERIFY(holder.transaction());
+            QVERIFY(hold.exec(where == QLatin1String("write")
+                                  ? QStringLiteral("SELECT ID FROM %1 WHERE C_BeiZhu = 'a1' FOR UPDATE").arg(kLog)
+                                  : QStringLiteral("SELECT pg_advisory_lock(%1)").arg(WriteTurns::kPgKey)));
+            hold.finish();
+            aThread = apart(&aError, [&] { a1->execute(QStringLiteral("SQL"), mine); });
+            QTRY_VERIFY2(pgLockWaiters() == 1, qPrintable(aError));
+            own.stop();
+            QVERIFY(where == QLatin1String("write") ? holder.commit()
+                                                     : hold.exec(QStringLiteral("SELECT pg_advisory_unlock_all()")));
+            QTRY_COMPARE(pgLockWaiters(), 0);
+        }
+        auto c = clientFrom(fx->port(), b);
+        QString bError;
+        try {
+            QCOMPARE(c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'B' WHERE C_BeiZhu = 'b'").arg(kLog)),
+                     1);
+        } catch (const WireError& e) {
+            bError = e.message();
+        }
+        QCOMPARE(bError, QString());
+        own.resume();
+        if (where == QLatin1String("bracket")) {
+            try {
+                a1->commit();
+            } catch (const WireError& e) {
+                aError = e.message();
+            }
+        } else {
+            aThread.join();
+        }
+        resumeA.dismiss();
+        const QStringList told = {QStringLiteral("本次操作超过 3 秒仍未完成，已被撤销，没有保存任何内容，请重新操作"),
+                                  QStringLiteral("数据库连接已中断，请重试"),
+                                  QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试")};
+        QVERIFY2(told.contains(aError), qPrintable(aError));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'b' AND C_ChuLiJieGuo = 'B'")), 1);
     }
 
     // What one turn may write on SQLite is bounded, so that its COMMIT
