@@ -37,6 +37,11 @@ public:
     // 184 KB) keep below this.
     static constexpr qint64 kUnmetered = 512 * 1024;
 
+    // How long a holder of room for bytes may keep it once another
+    // workstation waits: a frame's body to come, a reply to be taken or a
+    // running statement's reply to be built.
+    static int paceMs(qint64 bytes) { return int(2000 + bytes * 1000 / (4 << 20)); }
+
     explicit MemoryBudget(qint64 capacity) : m_capacity(capacity) {}
     MemoryBudget(const MemoryBudget&) = delete;
     MemoryBudget& operator=(const MemoryBudget&) = delete;

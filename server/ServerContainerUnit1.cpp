@@ -47,15 +47,14 @@ constexpr qint64 kReadAhead = 256 * 1024;
 // Blocks from this size on are mapped on their own (see TServerContainer1).
 constexpr int kMapThreshold = 256 * 1024;
 
-// The pace at which a large frame's body must come, and a large reply be
-// taken, once its room is held: past it, while another workstation waits
-// for room, the room is given up and the connection closed (checked again
-// every kPaceRecheckMs while none waits), so that one workstation's client
-// that stops reading or sending keeps no other's read waiting.
-constexpr int kPaceGraceMs = 2000;
-constexpr qint64 kPaceBytesPerSecond = 4 << 20;
+// A large frame's body must come, and a large reply be taken, at its pace
+// (MemoryBudget::paceMs) once its room is held: past it, while another
+// workstation waits for room, the room is given up and the connection
+// closed (checked again every kPaceRecheckMs while none waits), so that one
+// workstation's client that stops reading or sending keeps no other's read
+// waiting.
 constexpr int kPaceRecheckMs = 250;
-int paceMs(qint64 bytes) { return int(kPaceGraceMs + bytes * 1000 / kPaceBytesPerSecond); }
+int paceMs(qint64 bytes) { return MemoryBudget::paceMs(bytes); }
 
 const QString kDenied = QStringLiteral("拒绝访问");
 

@@ -651,6 +651,26 @@ bool TServerMethods1::waitForReplyRoom() {
 
 bool TServerMethods1::turnHeld() const { return m_inSessionTransaction || m_turnAlone; }
 
+// What a statement holding the turn holds is bounded by its lease. A read
+// outside a transaction holds no turn, so the room it holds while it runs
+// (its reply as it is built, its request's values) is a lease of its own:
+// once another workstation waits for room, it keeps it for a reply's pace
+// of what it holds, never past a turn's length, and then its statement is
+// stopped and its client told the server is busy: it only read.
+void TServerMethods1::leaseRoom(StatementWatch::Scope* watch) {
+    if (!m_ctx.memory || turnHeld() || inTransaction()) return;
+    const MemoryBudget::Hold* hold = m_ctx.memory;
+    // The reply the room covers: room is taken for so many times its bytes.
+    const qint64 perByte = m_ctx.maxReply ? qMax<qint64>(1, replyRoomFor(m_ctx.maxReply) / m_ctx.maxReply) : 1;
+    const int most = m_ctx.transactionLimitMs;
+    watch->yieldRoom([hold, perByte, most] {
+        const qint64 held = hold->bytes();
+        if (held <= 0 || !hold->othersWaiting()) return -1;
+        const int pace = MemoryBudget::paceMs(held / perByte);
+        return most > 0 ? qMin(pace, most) : pace;
+    });
+}
+
 qint64 TServerMethods1::turnLeftMs() const {
     if (m_inSessionTransaction && m_ctx.transactionLimitMs > 0) return qMax<qint64>(0, m_txDeadline.remainingTime());
     if (m_turnEndsMs) return qMax<qint64>(0, m_turnEndsMs - steadyNowMs());
@@ -948,6 +968,10 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
         return overdueText();
     }
     if (m_ctx.db->writesPastBound()) return writeBoundText();
+    if (fired == int(StatementWatch::Fired::RoomTaken)) {
+        m_noRoomWrite = false;  // only a read holds room on such a lease
+        return noRoomText();
+    }
     if (m_ctx.db->isPostgres() &&
         (e.nativeErrorCode() == QLatin1String("40001") || e.nativeErrorCode() == QLatin1String("40P01")))
         m_conflict = true;
@@ -1059,6 +1083,7 @@ QByteArray TServerMethods1::queryOnce(const Request& req, bool* runAgain) {
     HeldTurn turn;  // ends after the rows are read
     if (!turnFor(st, &turn, &err)) return failurePayload(err);
     if (turn.held()) QV_WATCH_TURN(watch);
+    leaseRoom(&watch);
     if (sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr) {
         st.q->finish();
         StoredTexts texts;  // ends before the turn
@@ -1311,6 +1336,7 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     HeldTurn turn;
     if (!turnFor(st, &turn, &err)) return failure(err);
     if (turn.held()) QV_WATCH_TURN(watch);
+    leaseRoom(&watch);
     QSqlQuery& q = st.own ? *st.own : *st.q;
     sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
     StoredTexts texts;  // ends before the turn

@@ -165,6 +165,7 @@ private:
     // waitForReplyRoom() holds the room.
     bool roomForReply(qint64 bytes, bool readOnly, bool* runAgain);
     bool waitForReplyRoom();
+    void leaseRoom(StatementWatch::Scope* watch);
     // What reply the room taken next covers, and the room that takes.
     qint64 replyCovers(qint64 bytes) const;
     qint64 replyRoomFor(qint64 covers) const;

@@ -66,6 +66,13 @@ void StatementWatch::Scope::tighten(int timeoutMs) {
     e.hasDeadline = true;
 }
 
+void StatementWatch::Scope::yieldRoom(std::function<int()> graceMs) {
+    if (!m_w) return;
+    std::lock_guard<std::mutex> lock(m_w->m_mutex);
+    auto it = m_w->m_entries.find(m_id);
+    if (it != m_w->m_entries.end()) it->second.roomGrace = std::move(graceMs);
+}
+
 StatementWatch::Fired StatementWatch::Scope::fired() const {
     if (!m_w) return Fired::No;
     std::lock_guard<std::mutex> lock(m_w->m_mutex);
@@ -115,6 +122,18 @@ void StatementWatch::loop() {
             if (e.hasDeadline && now >= e.deadline) {
                 fire(e, Fired::TimedOut);
                 continue;
+            }
+            if (e.roomGrace) {
+                const int grace = e.roomGrace();
+                if (grace < 0) {
+                    e.yielding = false;
+                } else if (!e.yielding) {
+                    e.yielding = true;
+                    e.yieldSince = now;
+                } else if (now - e.yieldSince >= std::chrono::milliseconds(grace)) {
+                    fire(e, Fired::RoomTaken);
+                    continue;
+                }
             }
             fds.push_back(pollfd{e.fd, POLLRDHUP, 0});
             entries.push_back(&e);

@@ -16,7 +16,8 @@ public:
     StatementWatch(const StatementWatch&) = delete;
     StatementWatch& operator=(const StatementWatch&) = delete;
 
-    enum class Fired { No, TimedOut, PeerGone };
+    // RoomTaken: it held room another workstation waited for past its grace.
+    enum class Fired { No, TimedOut, PeerGone, RoomTaken };
 
     // Watches while it lives. socketFd: the client's connection; timeoutMs:
     // the time limit (0: none); interrupt: stops the statement, called on
@@ -32,6 +33,11 @@ public:
         Fired fired() const;
         // The limit becomes timeoutMs from now, when that is sooner (0: as it was).
         void tighten(int timeoutMs);
+        // The room the statement holds is a lease: graceMs, asked on the
+        // watch's thread, is -1 while it holds none another workstation
+        // waits for, else how long it may keep it from then on; past that
+        // the statement is stopped (RoomTaken).
+        void yieldRoom(std::function<int()> graceMs);
 
     private:
         StatementWatch* m_w;
@@ -54,6 +60,9 @@ private:
         Fired fired = Fired::No;
         std::chrono::steady_clock::time_point dropAt{};
         bool dropped = false;
+        std::function<int()> roomGrace;
+        bool yielding = false;  // another workstation waits for its room since yieldSince
+        std::chrono::steady_clock::time_point yieldSince{};
     };
     void fire(Entry& e, Fired why);
     void loop();

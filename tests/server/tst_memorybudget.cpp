@@ -497,6 +497,65 @@ private slots:
         }
     }
 
+    // The room a read holds while its statement runs is a lease: workstation
+    // A's read whose reply is large early and then runs long (PostgreSQL:
+    // one session, five times what its reply holds; SQLite: two sessions,
+    // twice the cap each) gives it up once B waits for room, at a reply's
+    // pace of what it holds; A is told the server is busy, and B's read of
+    // the same rows is answered, its bracket not undone.
+    void runningReadGivesRoomBack_data() {
+        QTest::addColumn<bool>("bracket");
+        QTest::newRow("B's read") << false;
+        QTest::newRow("B's read in a bracket") << true;
+    }
+    void runningReadGivesRoomBack() {
+        QFETCH(bool, bracket);
+        // A 4 MiB cap on the least budget it allows (20 MiB): A's room
+        // leaves too little for B's 2.8 MB read.
+        setLimit("MaxFrameBytes", QString::number(4 << 20));
+        setLimit("MemoryBudgetBytes", QStringLiteral("1"));
+        setLimit("TransactionLimitSeconds", QStringLiteral("10"));
+        auto noLimit = qScopeGuard([] { setLimit("TransactionLimitSeconds", QString()); });
+        for (int i = 0; i < 3; ++i)
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
+                     {QString(700000, QLatin1Char('w'))});
+        // The wide rows first, then a count of a join that runs long.
+        fx->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                                "INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) SELECT 'n', 'n' FROM n").arg(kLog));
+        const QString slow = QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'wide' UNION ALL "
+                                            "SELECT CAST(count(*) AS TEXT) FROM %1 a, %1 b, %1 c")
+                                 .arg(kLog);
+        const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
+        const int n = fx->postgres() ? 1 : 2;
+        std::vector<std::unique_ptr<RawClient>> running;
+        for (int i = 0; i < n; ++i) {
+            running.push_back(std::make_unique<RawClient>(fx->port(), 60, 60, a.toIPv4Address()));
+            QVERIFY(running.back()->open());
+            QVERIFY(running.back()->send(request(Op::Query, slow)));
+            // Its rows taken in, its statement on to the slow branch.
+            if (fx->postgres())
+                QTRY_VERIFY(fx->memoryInUse() >= 14 << 20);
+            else
+                QTRY_COMPARE(fx->memoryInUse(), qint64(i + 1) * (8 << 20));
+        }
+        auto c = clientFrom(fx->port(), b);
+        QString told;
+        try {
+            if (bracket) c->begin();
+            QCOMPARE(c->query(QStringLiteral("SQL"), kWide).rows.size(), 4);
+            if (bracket) c->commit();
+        } catch (const WireError& e) {
+            told = e.message();
+        }
+        QCOMPARE(told, QString());
+        for (auto& r : running) {
+            Reply rep;
+            QVERIFY(r->reply(Op::Query, &rep));
+            QVERIFY(!rep.ok);
+            QCOMPARE(rep.error, kNoRoomForReply);
+        }
+    }
+
     // A frame's room goes back once the frame is decoded, so a statement
     // that runs keeps none for it: its large reply takes room as any reply
     // does (a session alone always finds it, whatever the budget). The
