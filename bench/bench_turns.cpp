@@ -26,6 +26,11 @@
 // so each holds a large frame's room for as long as the server keeps it;
 // B reads 2.4 MB every 5 s, as with --room: printed too, A's slow reads
 // done and B's large reads.
+// With --stopped (PostgreSQL), A's brackets run on a server of A's own,
+// which is stopped (SIGSTOP, as a machine that sleeps: its connections stay
+// open) 5 s in for --stop-for seconds (default 30), then goes on; B is on
+// the fixture's server. Printed as above: B's longest stretch without a
+// stored write.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
@@ -42,6 +47,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -122,7 +128,9 @@ int main(int argc, char** argv) {
     const int sessions = std::max(1, int(option(args, QStringLiteral("--sessions"), reading ? 4 : 3)));
     const double idle = option(args, QStringLiteral("--idle"), std::max(0.0, limit - 0.5));
     const double seconds = option(args, QStringLiteral("--seconds"), 60);
-    const bool ownServer = args.contains(QStringLiteral("--own-server"));
+    const bool stopped = args.contains(QStringLiteral("--stopped"));
+    const double stopFor = option(args, QStringLiteral("--stop-for"), 30);
+    const bool ownServer = stopped || args.contains(QStringLiteral("--own-server"));
     const bool room = args.contains(QStringLiteral("--room"));
     const QString limitText = QString::number(limit);
     setLimit(limitText);
@@ -147,7 +155,7 @@ int main(int argc, char** argv) {
     fx.checkpoint();
 
     QProcess child;
-    quint16 bPort = fx.port();
+    quint16 aPort = fx.port(), bPort = fx.port();
     if (ownServer) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QV_TURNS_DIR"), fx.dir());
@@ -159,7 +167,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the child server did not start\n");
             return 1;
         }
-        bPort = quint16(child.readLine().trimmed().toUInt());
+        (stopped ? aPort : bPort) = quint16(child.readLine().trimmed().toUInt());
     }
 
     const QHostAddress a = newWorkstationAddress(), b = newWorkstationAddress();
@@ -195,7 +203,7 @@ int main(int argc, char** argv) {
         });
     for (int i = 0; !reading && !slow && i < sessions; ++i) {
         hostile.emplace_back([&, i] {
-            auto c = clientFrom(fx.port(), a);
+            auto c = clientFrom(aPort, a);
             const QString row = QStringLiteral("a%1").arg(i);
             for (int n = 0; !stop; ++n) {
                 try {
@@ -260,6 +268,14 @@ int main(int argc, char** argv) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
+    std::thread stopper;
+    if (stopped)
+        stopper = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            ::kill(pid_t(child.processId()), SIGSTOP);
+            for (int i = 0; i < int(stopFor * 10) && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::kill(pid_t(child.processId()), SIGCONT);
+        });
     // A's sessions are at it before B's first write.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
@@ -291,6 +307,7 @@ int main(int argc, char** argv) {
     }
     const double endMs = double(clock.elapsed());
     stop = true;
+    if (stopper.joinable()) stopper.join();
     for (auto& t : hostile) t.join();
     if (reader.joinable()) reader.join();
     if (ownServer) {
@@ -318,7 +335,10 @@ int main(int argc, char** argv) {
     else
         std::printf("%s, %s: TransactionLimitSeconds=%s, workstation A %d sessions (Begin; UPDATE; %.1f s idle; Commit), "
                     "workstation B an autocommit UPDATE every second for %.0f s\n",
-                    fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
+                    fx.postgres() ? "PostgreSQL" : "SQLite",
+                    stopped     ? qPrintable(QStringLiteral("A on a server of its own, stopped 5 s in for %1 s").arg(stopFor))
+                    : ownServer ? "B on a server of its own"
+                                : "one server",
                     qPrintable(limitText), sessions, idle, seconds);
     std::printf("  B: %d stored, %d refused; longest stretch without a stored write %.1f s; p50 %.0f ms, p99 %.0f ms, "
                 "worst %.0f ms\n",
