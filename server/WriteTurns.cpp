@@ -129,13 +129,17 @@ struct WriteTurns::Turn::Shared {
         const QDeadlineTimer until(timeoutMs);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if ((!conn || PQstatus(conn) != CONNECTION_OK) && !connect(error, until)) return false;
+            // The writers a turn that is over left are counted and ended in
+            // the same message, once the lock is had.
             const QByteArray wait = "BEGIN; SET LOCAL lock_timeout = " +
                                     QByteArray::number(qMax<qint64>(1, until.remainingTime())) +
                                     "; SET LOCAL idle_in_transaction_session_timeout = " + QByteArray::number(holdMs) +
-                                    "; SELECT pg_advisory_xact_lock(" + QByteArray::number(WriteTurns::kPgKey) + ")";
+                                    "; SELECT pg_advisory_xact_lock(" + QByteArray::number(WriteTurns::kPgKey) + "); " +
+                                    endWriters();
             QByteArray state;
-            if (ask(wait, nullptr, &state)) {
-                if (endStaleWriters()) return true;
+            bool noneLeft = false;
+            if (ask(wait, &noneLeft, &state)) {
+                if (noneLeft || waitStaleWritersGone()) return true;
                 qWarning("qvhost: the write turn's lock: %s", PQerrorMessage(conn));
                 *error = QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试");
                 close();
@@ -165,15 +169,12 @@ struct WriteTurns::Turn::Shared {
     // for. Its process is ended before this turn's writer begins, so two
     // writers never overlap; one that looks for no interrupt can no longer
     // commit once ended, and is not waited for past a moment.
-    bool endStaleWriters() {
-        const QByteArray end = "SELECT count(pg_terminate_backend(pid)) FROM pg_locks WHERE " + writersMark() +
-                               " AND pid <> pg_backend_pid()";
-        PGresult* r = PQexec(conn, end.constData());
-        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
-        const bool none = ok && QByteArray(PQgetvalue(r, 0, 0)) == "0";
-        PQclear(r);
-        if (!ok) return false;
-        if (none) return true;
+    // True when there were none.
+    static QByteArray endWriters() {
+        return "SELECT count(pg_terminate_backend(pid)) = 0 FROM pg_locks WHERE " + writersMark() +
+               " AND pid <> pg_backend_pid()";
+    }
+    bool waitStaleWritersGone() {
         qWarning("qvhost: a writer of a turn that is over was still in the database: its process is ended");
         const QByteArray left = "SELECT NOT EXISTS (SELECT 1 FROM pg_locks WHERE " + writersMark() + ")";
         const QDeadlineTimer until(kEndBackendWaitMs);
