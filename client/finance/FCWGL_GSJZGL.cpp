@@ -498,14 +498,15 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
             const QVariant lentText = q->field(0).value(), repaidText = q->field(1).value();
             q->close();
             const qint64 before = money::storedCents(QStringLiteral("还款金额"), repaidText);
-            const qint64 owed = money::storedCents(QStringLiteral("借款金额"), lentText) - before;
+            const qint64 owed =
+                money::difference(money::storedCents(QStringLiteral("借款金额"), lentText), before, QStringLiteral("未还金额"));
             if (cents > owed)
                 throw BookingRefused{QStringLiteral("还款金额大于未还金额") + money::format(owed) +
                                      QStringLiteral("元，系统不能进行还款")};
             q->exec(QStringLiteral("UPDATE %1 SET M_HRJE = ?, C_JHFS = ?, C_BZ = ? WHERE ID = ? AND COALESCE(M_JCJE, '') = ? "
                                    "AND COALESCE(M_HRJE, '') = ?")
                         .arg(m_loanTable),
-                    {money::format(before + cents), QStringLiteral("借支还款"),
+                    {money::format(money::total(QStringLiteral("还款金额"), {before, cents})), QStringLiteral("借支还款"),
                      QStringLiteral("当前借款已于") + nowText() + QStringLiteral("还款"), id, money::heldText(lentText),
                      money::heldText(repaidText)});
             if (q->rowsAffected() != 1) throw BookingRefused{gone};

@@ -54,6 +54,9 @@ const QVector<GridColumn> kGrid = {
 
 double yuan(qint64 cents) { return double(cents) / 100.0; }
 
+// Income less expense; money::Refused where cents cannot hold it.
+qint64 balance(const ledger::Sum& s) { return money::difference(s.income, s.expense, QStringLiteral("结存")); }
+
 }  // namespace
 
 TJCFX_JRCWFX::TJCFX_JRCWFX(QWidget* parent)
@@ -114,7 +117,7 @@ void TJCFX_JRCWFX::charts() {
     draw(1, d + QStringLiteral("日收支财务分析图"),
          {{QStringLiteral("收入"), yuan(sums.total.income), chartcolor::red()},
           {QStringLiteral("支出"), yuan(sums.total.expense), chartcolor::limeGreen()},
-          {QStringLiteral("结存"), yuan(sums.total.income - sums.total.expense), chartcolor::blue()}});
+          {QStringLiteral("结存"), yuan(balance(sums.total)), chartcolor::blue()}});
 
     QVector<ChartPoint> incomeBars, incomeSlices, expenseBars, expenseSlices;
     SQL->query(QStringLiteral("SELECT ID, C_LeiBie, C_ZhuMingCheng FROM SJZD_ShouZhiLeiBie_SJB ORDER BY ID"));
@@ -143,7 +146,9 @@ void TJCFX_JRCWFX::detail() {
     SQL_a->query(QStringLiteral("SELECT * FROM ") + ledger::kTable + QStringLiteral(" WHERE T_FaShengRiQi = ? ORDER BY ID"),
                  {d});
     showPage(kDetailPage);
-    // The totals of the same day's rows as the grid shows.
+    // The totals of the same day's rows as the grid shows; none of an
+    // earlier day's stay where these are refused.
+    m_panel0->clear();
     const ledger::Day sums = ledger::onDay(Tdata->GOSQL, d);
     const int n = SQL_a->recordCount();
     if (n == 0) {
@@ -153,6 +158,6 @@ void TJCFX_JRCWFX::detail() {
     }
     m_panel0->setText(QStringLiteral("系统提示：本日共有") + QString::number(n) + QStringLiteral(" 条收支记录。其中收入：") +
                       money::format(sums.total.income) + QStringLiteral(" 元，支出：") + money::format(sums.total.expense) +
-                      QStringLiteral("元，结存：") + money::format(sums.total.income - sums.total.expense) +
+                      QStringLiteral("元，结存：") + money::format(balance(sums.total)) +
                       QStringLiteral("元。"));
 }

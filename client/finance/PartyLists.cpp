@@ -243,8 +243,9 @@ PartyTabConfig loanTab(const QString& table, const QString& ownerColumn, const Q
                                            {{QStringLiteral("M_JCJE"), QStringLiteral("借款金额")},
                                             {QStringLiteral("M_HRJE"), QStringLiteral("还款金额")}},
                                            l.where, l.params);
+        const qint64 owed = money::difference(s[0], s[1], QStringLiteral("还欠款"));
         return QStringLiteral("系统提示：当前共有%1 条借还记录。其中借款：%2 元，还款：%3元。还欠款：%4元。")
-            .arg(QString::number(l.n), money::format(s[0]), money::format(s[1]), money::format(s[0] - s[1]));
+            .arg(QString::number(l.n), money::format(s[0]), money::format(s[1]), money::format(owed));
     };
     return s;
 }

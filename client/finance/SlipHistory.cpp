@@ -346,13 +346,15 @@ int SlipHistory::loadLines(const QString& where, const QVariantList& params) {
             const int quantityColumn = SQL_a->fieldIndex(QStringLiteral("I_JHSL"));
             const int amountColumn = SQL_a->fieldIndex(QStringLiteral("M_HJJE"));
             const QString quantityName = QStringLiteral("进货数量"), amountName = QStringLiteral("合计金额");
+            money::Sum quantities, amounts;
             qint64 quantity = 0, cents = 0;
             try {
                 for (int r = 0; r < n; ++r) {
-                    money::addSum(&quantity, money::storedQuantity(quantityName, SQL_a->valueAt(r, quantityColumn)),
-                                  quantityName);
-                    money::addSum(&cents, money::storedCents(amountName, SQL_a->valueAt(r, amountColumn)), amountName);
+                    quantities.add(money::storedQuantity(quantityName, SQL_a->valueAt(r, quantityColumn)));
+                    amounts.add(money::storedCents(amountName, SQL_a->valueAt(r, amountColumn)));
                 }
+                quantity = quantities.cents(quantityName);
+                cents = amounts.cents(amountName);
             } catch (const money::Refused& refused) {
                 setStatus(QString());
                 ui::error(refused.message());

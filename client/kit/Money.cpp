@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace money {
@@ -149,6 +150,18 @@ void addSum(qint64* sum, qint64 value, const QString& name) {
     *sum = v;
 }
 
+qint64 difference(qint64 a, qint64 b, const QString& name) {
+    qint64 v = 0;
+    if (__builtin_sub_overflow(a, b, &v)) throw Refused(outOfRange(name));
+    return v;
+}
+
+qint64 Sum::cents(const QString& name) const {
+    if (m_value > std::numeric_limits<qint64>::max() || m_value < std::numeric_limits<qint64>::min())
+        throw Refused(outOfRange(name));
+    return qint64(m_value);
+}
+
 qint64 total(const QString& name, std::initializer_list<qint64> figures) {
     qint64 sum = 0;
     for (const qint64 c : figures)
@@ -205,17 +218,19 @@ struct Groups {
     QVector<SumGroup> list;
     QHash<QString, int> index;
 
-    SumGroup& at(const QVariantList& keys, int amounts) {
+    // The group's place in list, the group added when it is new.
+    int place(const QVariantList& keys, int amounts) {
         const QString k = keyOf(keys);
         auto it = index.constFind(k);
-        if (it != index.constEnd()) return list[*it];
+        if (it != index.constEnd()) return *it;
         index.insert(k, int(list.size()));
         SumGroup g;
         g.keys = keys;
         g.cents.fill(0, amounts);
         list << g;
-        return list.last();
+        return int(list.size()) - 1;
     }
+    SumGroup& at(const QVariantList& keys, int amounts) { return list[place(keys, amounts)]; }
 };
 
 // What the database counts as an amount, reading each stored text x as
@@ -373,10 +388,12 @@ bool fastSums(ClientDataSet* q, const QString& table, const QStringList& keys, c
     return true;
 }
 
-// Every row read here, in the order of its ID, a page at a time.
+// Every row read here, in the order of its ID, a page at a time; each sum
+// decided once all its rows are added.
 Groups readSums(ClientDataSet* q, const QString& table, const QStringList& keys, const QVector<Summed>& amounts,
                 const QString& where, const QVariantList& params) {
     Groups groups;
+    QVector<QVector<Sum>> added;  // by group, in the order of groups.list
     QStringList columns{QStringLiteral("ID")};
     columns << keys;
     for (int i = 0; i < amounts.size(); ++i) {
@@ -406,13 +423,16 @@ Groups readSums(ClientDataSet* q, const QString& table, const QStringList& keys,
             for (int j = 0; j < nk; ++j) keyValues << q->field(1 + j).value();
             QVector<qint64> cents(n);
             for (int i = 0; i < n; ++i) cents[i] = storedCents(amounts.at(i).name, q->field(1 + nk + i).value());
-            SumGroup& grp = groups.at(keyValues, n);
-            ++grp.rows;
-            for (int i = 0; i < n; ++i) addSum(&grp.cents[i], cents[i], amounts.at(i).name);
+            const int g = groups.place(keyValues, n);
+            if (g == added.size()) added << QVector<Sum>(n);
+            ++groups.list[g].rows;
+            for (int i = 0; i < n; ++i) added[g][i].add(cents[i]);
         }
         q->close();
         if (got < kPageRows) break;
     }
+    for (int g = 0; g < groups.list.size(); ++g)
+        for (int i = 0; i < n; ++i) groups.list[g].cents[i] = added[g][i].cents(amounts.at(i).name);
     return groups;
 }
 

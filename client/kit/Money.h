@@ -84,12 +84,40 @@ QString outOfRange(const QString& boxName);
 // when the sum leaves the amounts (beyond kMaxCents either way).
 bool addTo(qint64* total, qint64 cents);
 
-// Adds one sum of stored amounts (or counts) to another as groupedSums
-// adds the rows of a group: exact, past the largest amount too (a status
-// shows such a sum); Refused in the words of outOfRange(name), *sum left as
-// it was, when the sum leaves what 64-bit cents hold. Rows a window read
-// and groups it folds into one are summed so, never wrapped round.
+// Adds one sum of stored amounts (or counts) to another: exact, past the
+// largest amount too (a status shows such a sum); Refused in the words of
+// outOfRange(name), *sum left as it was, when the sum leaves what 64-bit
+// cents hold. Groups a window folds into one are summed so, never wrapped
+// round.
 void addSum(qint64* sum, qint64 value, const QString& name);
+
+// a - b as addSum adds: exact, past the largest amount too; Refused in the
+// words of outOfRange(name) when the difference leaves what 64-bit cents
+// hold. What is left, owed or kept of amounts is taken so.
+qint64 difference(qint64 a, qint64 b, const QString& name);
+
+// Amounts (or counts) added and taken away in full before the figure is
+// told: exact whenever 64-bit cents hold the whole, whatever a part of it
+// passes on the way (the lines of a status, what is left of several sums).
+class Sum {
+public:
+    Sum& add(qint64 value) {
+        m_value += value;
+        return *this;
+    }
+    Sum& take(qint64 value) {
+        m_value -= value;
+        return *this;
+    }
+    // Below zero, held in cents or not.
+    bool belowZero() const { return m_value < 0; }
+    // The figure; Refused in the words of outOfRange(name) where 64-bit
+    // cents cannot hold it.
+    qint64 cents(const QString& name) const;
+
+private:
+    __int128 m_value = 0;  // room for 2^64 figures
+};
 
 // A total a booking computes and stores (lines, parts, items and fees
 // added up), told as `name`: the sum of the figures, or Refused in the
@@ -156,7 +184,8 @@ struct SumGroup {
 // rows (no keys: one group, also when there are no rows). Every text
 // counts as storedCents reads it, and the answer is the same on both
 // engines: the sums, or Refused for the first text (by the rows' ID, then
-// in the order of amounts) that holds no amount, or a sum out of range.
+// in the order of amounts) that holds no amount, else for a sum out of
+// range (decided once every row is added).
 // A sum may pass the largest amount (a list's status shows it): a window
 // that stores one passes it through total() first.
 // The database counts and adds the texts written as amounts are written

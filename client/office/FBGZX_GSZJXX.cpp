@@ -187,7 +187,8 @@ void TBGZX_GSZJXX::SpeedButton1Click() {
 QString TBGZX_GSZJXX::depositText(qint64 bookedCents, const QString& booked) const {
     qint64 before = 0;
     if (!money::parse(m_storedDeposit, &before) || before == 0) return booked;
-    return money::format(before + bookedCents);
+    money::addSum(&before, bookedCents, QStringLiteral("租借压金"));
+    return money::format(before);
 }
 
 void TBGZX_GSZJXX::SpeedButton2Click() {

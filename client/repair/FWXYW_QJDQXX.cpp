@@ -197,12 +197,14 @@ void TWXYW_QJDQXX::SpeedButton3Click() {
     m_payment = r.entry;
     // What is paid for the appliance: before, and with the save.
     qint64 before = 0, now = 0;
-    if (!m_payment)
+    if (!m_payment) {
         Edit2->setText(m_paid);
-    else if (money::parse(m_paid, &before) && before != 0 && money::parse(r.amount, &now))
-        Edit2->setText(money::format(before + now));
-    else
+    } else if (money::parse(m_paid, &before) && before != 0 && money::parse(r.amount, &now)) {
+        money::addSum(&before, now, QStringLiteral("弃机金额"));
+        Edit2->setText(money::format(before));
+    } else {
         Edit2->setText(r.amount);
+    }
 }
 
 void TWXYW_QJDQXX::SpeedButton1Click() { save(); }

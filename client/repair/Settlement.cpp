@@ -88,7 +88,7 @@ Result Settlement::commit(const Order& o, const Money& m, const cashbook::Operat
 
             // What is owed is the collected amount less the prepayment the
             // order holds now, never a figure the form was given.
-            const qint64 owed = collected - storedPrepayment(m_q, k, number);
+            const qint64 owed = money::difference(collected, storedPrepayment(m_q, k, number), QStringLiteral("欠款金额"));
             if (m.way != Money::Way::Merchant && (!amountKnown || owed < 0 || registered != owed))
                 throw BookingRefused{QStringLiteral("登记金额") + money::format(registered) + QStringLiteral("元与欠款金额")
                                      + money::format(owed) + QStringLiteral("元不符，不能进行")

@@ -118,6 +118,16 @@ QString t(const QString& s) { return s.trimmed(); }
 
 // What a repairer's share (M_YWJE) is told by.
 const QString kShareName = QStringLiteral("业务金额");
+// What is left to share, and the box a share is typed in.
+const QString kLeftName = QStringLiteral("分红金额");
+
+// The collected amount less the parts, the items and the shares, in full:
+// a share is checked against it whatever the stored ones hold.
+money::Sum leftToShare(qint64 collected, qint64 parts, qint64 items, qint64 shares) {
+    money::Sum left;
+    left.add(collected).take(parts).take(items).take(shares);
+    return left;
+}
 
 
 // The cents of a box while the person types: what is no amount yet counts 0.
@@ -536,7 +546,7 @@ void SettlementForm::CL_TongJi_HJJE() {
         Label21->clear();
         return;
     }
-    const qint64 due = m_total - m_prepaid;
+    const qint64 due = money::difference(m_total, m_prepaid, QStringLiteral("减预合计"));
     Label23->setText(money::format(m_total) + QStringLiteral("元"));
     Label21->setText(money::format(due) + QStringLiteral("元"));
     Edit15->setText(money::format(m_total));
@@ -548,12 +558,19 @@ void SettlementForm::CL_TongJi_FHJE() {
         const qint64 shares = money::sums(Tdata->GOSQL, repair::kStaff, {{QStringLiteral("M_YWJE"), kShareName}},
                                           QStringLiteral("I_YWBH = ?"), {t(Edit1->text())})
                                   .value(0);
-        const qint64 distributable = lenient(Edit15) - lenient(Edit11) - lenient(Edit12);
+        // Past what cents hold, the kit's words in place of the figure.
+        QString left;
+        try {
+            left = QStringLiteral("分红金额为")
+                   + money::format(leftToShare(lenient(Edit15), m_parts, m_items, shares).cents(kLeftName))
+                   + QStringLiteral("元");
+        } catch (const money::Refused& r) {
+            left = r.message();
+        }
         StatusBar1->showMessage(QStringLiteral("业务总额")
                                 + (m_totalPast ? money::outOfRange(QString()) : money::format(m_total) + QStringLiteral("元"))
-                                + QStringLiteral("，实收金额")
-                                + t(Edit15->text()) + QStringLiteral("元，除相关费用后，分红金额为")
-                                + money::format(distributable - shares) + QStringLiteral("元。"));
+                                + QStringLiteral("，实收金额") + t(Edit15->text()) + QStringLiteral("元，除相关费用后，")
+                                + left + QStringLiteral("。"));
     });
 }
 
@@ -598,13 +615,12 @@ void SettlementForm::SpeedButton3Click() {
             Edit16->setText(QStringLiteral("0"));
             return;
         }
-        if (!money::readBox(Edit16, QStringLiteral("分红金额"), money::Kind::Amount, &typed)) return;
+        if (!money::readBox(Edit16, kLeftName, money::Kind::Amount, &typed)) return;
         if (SQL_d->recordCount() == 0) return;
         const QModelIndex i = DBGrid4->currentIndex();
         if (i.isValid()) SQL_d->setRecNo(i.row());
         const QVariant rowId = SQL_d->fieldByName(QStringLiteral("ID")).value();
         const QString number = t(Edit1->text());
-        const qint64 distributable = lenient(Edit15) - lenient(Edit11) - lenient(Edit12);
         ClientDataSet* q = Tdata->GOSQL;
         // The shares as stored now, less the row's own: whether typed fits.
         const auto fits = [&](bool* found) {
@@ -614,7 +630,7 @@ void SettlementForm::SpeedButton3Click() {
             q->query(QStringLiteral("SELECT ID FROM %1 WHERE ID = ? AND I_YWBH = ?").arg(repair::kStaff), {rowId, number});
             *found = q->recordCount() > 0;
             q->close();
-            return typed + others <= distributable;
+            return !leftToShare(lenient(Edit15), m_parts, m_items, others).take(typed).belowZero();
         };
         const QString tooMuch = QStringLiteral("您输入的金额大于分红金额");
         const QString gone = QStringLiteral("当前工单维修员工不存或已删除");
@@ -799,7 +815,7 @@ void SettlementForm::commit() {
     // What is owed against the prepayment stored now (the settlement reads
     // it again when it books).
     if (!readPrepayment()) return;
-    const qint64 owed = collected - m_prepaid;
+    const qint64 owed = money::difference(collected, m_prepaid, QStringLiteral("欠款金额"));
     const QString kindLine = kindText();
     QString question;
     if (owed == 0) {

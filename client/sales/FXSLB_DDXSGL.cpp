@@ -148,12 +148,15 @@ void TXSLB_DDXSGL::listLines(const QString& text) {
     const int quantityColumn = SQL_a->fieldIndex(QStringLiteral("I_XSSL"));
     const int amountColumn = SQL_a->fieldIndex(QStringLiteral("M_HJJE"));
     const QString amountName = QStringLiteral("合计金额");
+    money::Sum quantities, amounts;
     qint64 quantity = 0, cents = 0;
     try {
         for (int r = 0; r < SQL_a->recordCount(); ++r) {
-            money::addSum(&quantity, money::storedQuantity(kSoldName, SQL_a->valueAt(r, quantityColumn)), kSoldName);
-            money::addSum(&cents, money::storedCents(amountName, SQL_a->valueAt(r, amountColumn)), amountName);
+            quantities.add(money::storedQuantity(kSoldName, SQL_a->valueAt(r, quantityColumn)));
+            amounts.add(money::storedCents(amountName, SQL_a->valueAt(r, amountColumn)));
         }
+        quantity = quantities.cents(kSoldName);
+        cents = amounts.cents(amountName);
     } catch (const money::Refused& refused) {
         m_total = 0;
         setStatus(QString());

@@ -151,16 +151,17 @@ QString PurchaseList::lineStatus() const {
     const int n = SQL_a->recordCount();
     if (n == 0) return QStringLiteral("系统提示：当前没有产品记录。");
     const QString quantityName = QStringLiteral("进货数量"), amountName = QStringLiteral("合计金额");
-    qint64 quantity = 0, cents = 0;
+    const int quantityColumn = SQL_a->fieldIndex(QStringLiteral("I_JHSL"));
+    const int amountColumn = SQL_a->fieldIndex(QStringLiteral("M_HJJE"));
+    money::Sum quantities, amounts;
     for (int r = 0; r < n; ++r) {
-        money::addSum(&quantity,
-                      money::storedQuantity(quantityName, SQL_a->valueAt(r, SQL_a->fieldIndex(QStringLiteral("I_JHSL")))),
-                      quantityName);
-        money::addSum(&cents, money::storedCents(amountName, SQL_a->valueAt(r, SQL_a->fieldIndex(QStringLiteral("M_HJJE")))),
-                      amountName);
+        quantities.add(money::storedQuantity(quantityName, SQL_a->valueAt(r, quantityColumn)));
+        amounts.add(money::storedCents(amountName, SQL_a->valueAt(r, amountColumn)));
     }
+    const qint64 quantity = quantities.cents(quantityName);
     return QStringLiteral("系统提示：当前共有") + QString::number(n) + QStringLiteral(" 条产品记录。其中总数量：")
-           + QString::number(quantity) + QStringLiteral(" ，总金额：") + money::format(cents) + QStringLiteral("元。");
+           + QString::number(quantity) + QStringLiteral(" ，总金额：") + money::format(amounts.cents(amountName))
+           + QStringLiteral("元。");
 }
 
 void PurchaseList::searchAllLines() {

@@ -121,6 +121,7 @@ private slots:
     void dayCharts();
     void dayWithoutRows();
     void dayOnlyExpense();
+    void dayPastWhatCentsHold_data();
     void dayPastWhatCentsHold();
     void exportBeforeDetail();
     void refusals_data();
@@ -208,27 +209,46 @@ void TestAnalysis::dayOnlyExpense() {
     QCOMPARE(w.status(), QStringLiteral("系统提示：本日共有1 条收支记录。其中收入：0.00 元，支出：12.34元，结存：-12.34元。"));
 }
 
-// Income rows flagged "1" and "01", whose sums together pass what cents
-// hold: 统计 and 详细 tell it in the kit's words, never a wrapped figure.
+// Sums and a balance that pass what cents hold: income rows flagged "1"
+// and "01" (each "copies flag income expense"), or the largest income
+// against its negative as expense. 统计 and 详细 tell it in the kit's
+// words, never a wrapped figure.
+void TestAnalysis::dayPastWhatCentsHold_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("told");
+    const QString most = QStringLiteral("9999999999999.99");
+    const QString rest = QStringLiteral("3720368547850.30");  // 9223 × most + rest = 2^63 - 1 cents
+    QTest::newRow("income flagged 1 and 01") << QStringList{"9223 1 " + most + " 0", "9223 01 " + most + " 0"}
+                                             << "收入金额超出范围";
+    QTest::newRow("the largest income, its negative spent")
+        << QStringList{"9223 1 " + most + " 0", "1 1 " + rest + " 0", "9223 0 0 -" + most, "1 0 0 -" + rest}
+        << "结存超出范围";
+}
+
 void TestAnalysis::dayPastWhatCentsHold() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, told);
     const qint64 repair = category(QStringLiteral("收入"), QStringLiteral("维修收入"));
-    for (const char* flag : {"1", "01"})
-        fx->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9223) "
-                                "INSERT INTO %1 (C_DB, T_FaShengRiQi, C_XMMC, C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi, "
-                                "I_LBID, M_ShouRuJinE, M_ZhiChuJinE) SELECT '%2' || i, '2026-03-05', '项目', '2026', '03', "
-                                "'05', '%2', '%3', '9999999999999.99', '0' FROM n")
-                     .arg(kLedger, QLatin1String(flag))
-                     .arg(repair));
+    for (int k = 0; k < lines.size(); ++k) {
+        const QStringList l = lines.at(k).split(QLatin1Char(' '));
+        fx->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "INSERT INTO %2 (C_DB, T_FaShengRiQi, C_XMMC, C_NianFen, C_YueDu, C_RiQi, C_SuoShuShouZhi, "
+                                "I_LBID, M_ShouRuJinE, M_ZhiChuJinE) SELECT 'L%3-' || i, '2026-03-05', '项目', '2026', '03', "
+                                "'05', ?, ?, ?, ? FROM n")
+                     .arg(l.at(0), kLedger)
+                     .arg(k),
+                 {l.at(1), QString::number(repair), l.at(2), l.at(3)});
+    }
     TJCFX_JRCWFX w;
     w.show();
     w.DateTimePicker1->setDate(QDate(2026, 3, 5));
     w.ToolButton1Click();
-    QCOMPARE(fx->dialogs->texts(), QStringList{"收入金额超出范围"});
+    QCOMPARE(fx->dialogs->texts(), QStringList{told});
     QVERIFY(w.shown(1).isEmpty());
     fx->dialogs->clear();
     w.ToolButton5Click();
-    QCOMPARE(fx->dialogs->texts(), QStringList{"收入金额超出范围"});
-    QVERIFY(!w.status().contains(QStringLiteral("收入：")));
+    QCOMPARE(fx->dialogs->texts(), QStringList{told});
+    QCOMPARE(w.status(), QString());
 }
 
 void TestAnalysis::exportBeforeDetail() {

@@ -270,6 +270,10 @@ void TestMoney::storedSums_data() {
     // amounts with the database's 0.001 are read here.
     QTest::newRow("the largest amounts") << QStringList{"9999999999999.99", "-9999999999999.99", "9999999999999"}
                                          << "9999999999999.00" << -1;
+    // Decided once every row is read: a running sum past what cents hold
+    // on the way is no refusal.
+    QTest::newRow("the largest amounts, then below zero")
+        << QStringList{QStringLiteral("9300×9999999999999.99"), QStringLiteral("9300×-9999999999999.99")} << "0.00" << -1;
     QTest::newRow("a blank, a sign or a zero before") << QStringList{" 1.5", "+5", "\t-0.05", "012.50", "-0"} << "" << -1;
     QTest::newRow("a sign and 14 whole digits") << QStringList{"+99999999999999.9"}
                                                 << "合计金额“+99999999999999.9”不是有效的金额：最多13位整数" << 0;
@@ -307,10 +311,18 @@ void TestMoney::storedSums() {
     QFETCH(QStringList, stored);
     QFETCH(QString, answer);
     QFETCH(int, database);
-    int n = 0;
-    for (const QString& text : stored)
-        fx->exec(QStringLiteral("INSERT INTO ") + kLedger + QStringLiteral(" (C_DB, C_NianFen, M_ShouRuJinE) VALUES (?, '2026', ?)"),
-                 {QStringLiteral("ZJ%1").arg(++n), text == kNull ? QVariant() : QVariant(text)});
+    int n = 0, rows = 0;
+    for (const QString& text : stored) {
+        // "9300×text": so many rows of the text, stored at once.
+        const QString copies = text.contains(QChar(0xD7)) ? text.section(QChar(0xD7), 0, 0) : QStringLiteral("1");
+        const QString held = text.section(QChar(0xD7), -1);
+        fx->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT INTO %2 "
+                                "(C_DB, C_NianFen, M_ShouRuJinE) SELECT 'ZJ%3-' || i, '2026', ? FROM n")
+                     .arg(copies, kLedger)
+                     .arg(++n),
+                 {held == kNull ? QVariant() : QVariant(held)});
+        rows += copies.toInt();
+    }
     // Another year's row that is no amount is no row of these sums.
     fx->exec(QStringLiteral("INSERT INTO ") + kLedger + QStringLiteral(" (C_DB, C_NianFen, M_ShouRuJinE) VALUES ('ZJ0', '2025', '元')"));
     if (answer.isEmpty()) {
@@ -331,7 +343,7 @@ void TestMoney::storedSums() {
     // Read here: page by page in the order of the rows' ID.
     const bool readHere = sent.filter(QStringLiteral("ORDER BY ID LIMIT")).size() > 0;
     if (database >= 0) QCOMPARE(readHere, database == 0);
-    QCOMPARE(fx->count(kLedger), int(stored.size()) + 1);
+    QCOMPARE(fx->count(kLedger), rows + 1);
 }
 
 // Grouped, a group's rows each as the kit reads them: the same sums and

@@ -4,7 +4,8 @@
 // customer found or not and the dialog booked or cancelled; a result flag
 // left over from an earlier attempt; a failure half-way storing nothing and
 // the retry booking once; an order closed meanwhile; an employee's share
-// checked again with one stored meanwhile; the money formats of the
+// checked again with one stored meanwhile, and refused past what is left
+// whatever the others' stored shares hold; the money formats of the
 // statement rows; what is owed read from the stored rows whatever a box
 // says (the prepayment, an ordered sale's and merchant statements' totals);
 // a warranty period that is no number of days.
@@ -34,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <functional>
@@ -199,8 +201,8 @@ private slots:
     void warrantyPeriodNotDays();
     void collectedNotAnAmount_data();
     void collectedNotAnAmount();
-    void shareNotAnAmount_data();
-    void shareNotAnAmount();
+    void shareRefused_data();
+    void shareRefused();
     void storedPartNotAnAmount_data();
     void storedPartNotAnAmount();
     void totalBeyondTheAmounts_data();
@@ -920,27 +922,67 @@ void TestSettlement::collectedNotAnAmount() {
     QCOMPARE(fx->count(kLoans), 0);
 }
 
-// A share that is no amount is told in the money kit's words, not as an
-// empty box; nothing is asked or stored.
-void TestSettlement::shareNotAnAmount_data() {
+// A share refused, nothing stored: one that is no amount, told in the
+// money kit's words; one that takes the shares past what is left, in the
+// window's words, whatever the other staff's stored shares hold (each
+// "copies amount"). 100 to share, YG1 holds 60; the status tells what is
+// left, or the kit's words where cents cannot hold it (the collected
+// amount typed, a part stored).
+void TestSettlement::shareRefused_data() {
+    QTest::addColumn<QStringList>("others");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("collected");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("malformed") << "1.2.3" << "分红金额“1.2.3”不是有效的金额";
-    QTest::newRow("three decimals") << "1.005" << "分红金额“1.005”不是有效的金额：最多两位小数";
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("left");
+    const int error = int(ui::Icon::Error), warning = int(ui::Icon::Warning);
+    const QString tooMuch = QStringLiteral("您输入的金额大于分红金额");
+    // With YG1's 60.00: 2^63 - 1 cents.
+    const QStringList most{"9223 9999999999999.99", "1 3720368547790.30"};
+    const QString mostLeft = QStringLiteral("分红金额为-92233720368547658.07元");
+    QTest::newRow("malformed") << QStringList() << "" << "" << "1.2.3" << "分红金额“1.2.3”不是有效的金额" << error
+                               << "分红金额为40.00元";
+    QTest::newRow("three decimals") << QStringList() << "" << "" << "1.005"
+                                    << "分红金额“1.005”不是有效的金额：最多两位小数" << error << "分红金额为40.00元";
+    QTest::newRow("the largest shares, 60.00") << most << "" << "" << "60.00" << tooMuch << warning << mostLeft;
+    QTest::newRow("past what cents hold, 60.01") << most << "" << "" << "60.01" << tooMuch << warning << mostLeft;
+    QTest::newRow("past what cents hold, 1000.00") << most << "" << "" << "1000.00" << tooMuch << warning << mostLeft;
+    QTest::newRow("what is left past what cents hold") << most << "9999999999999.99" << "0" << "60.01" << tooMuch
+                                                       << warning << "分红金额超出范围";
 }
 
-void TestSettlement::shareNotAnAmount() {
+void TestSettlement::shareRefused() {
+    QFETCH(QStringList, others);
+    QFETCH(QString, part);
+    QFETCH(QString, collected);
     QFETCH(QString, typed);
     QFETCH(QString, message);
+    QFETCH(int, icon);
+    QFETCH(QString, left);
     addCarryIn(QStringLiteral("30"), true);
+    for (int k = 0; k < others.size(); ++k)
+        fx->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "INSERT INTO WXYW_WeiXiuYuanGongXiangXi_SJB (I_YWBH, C_YGBH, C_YGXM, M_YWJE) "
+                                "SELECT ?, 'L%2-' || i, '钱', ? FROM n")
+                     .arg(others.at(k).section(QLatin1Char(' '), 0, 0))
+                     .arg(k),
+                 {kNumber, others.at(k).section(QLatin1Char(' '), 1)});
+    if (!part.isEmpty())
+        fx->exec(QStringLiteral("INSERT INTO WXYW_SunHuaiPeiJianXiangXi_SJB (I_YWBH, M_HJJE) VALUES (?, ?)"), {kNumber, part});
     QPointer<TWXYW_SXYWQJ> w = open();
+    if (!collected.isEmpty()) w->Edit15->setText(collected);
     fx->dialogs->clear();
+    // Asked, the person would change the share.
+    fx->dialogs->onQuestion([](const QString&) { return true; });
     w->Edit16->setText(typed);
     w->SpeedButton3Click();
     QCOMPARE(fx->dialogs->texts(), QStringList{message});
-    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Error);
+    QCOMPARE(int(fx->dialogs->last().icon), icon);
     QCOMPARE(fx->scalar(QStringLiteral("SELECT M_YWJE FROM WXYW_WeiXiuYuanGongXiangXi_SJB WHERE C_YGBH = 'YG1'")).toString(),
              QStringLiteral("60"));
+    const QString status = w->StatusBar1->currentMessage();
+    QVERIFY2(status.endsWith(QStringLiteral("除相关费用后，") + left + QStringLiteral("。")), qPrintable(status));
 }
 
 // A part or charge item stored with an amount that is no amount: the form

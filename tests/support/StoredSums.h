@@ -1,8 +1,9 @@
 #pragma once
 // Stored line amounts whose sum a list's status shows exactly or cannot
 // show, one table for every list that sums the lines it shows: the largest
-// sum 64-bit cents hold is shown to the cent; past it, either way, the
-// kit's words are told and no figure is shown.
+// sum 64-bit cents hold is shown to the cent, whatever the running sum
+// passes on the way; past it, either way, the kit's words are told and no
+// figure is shown.
 #include "support/DbFixture.h"
 
 #include <QStringList>
@@ -23,6 +24,10 @@ inline void addRows() {
     QTest::newRow("a cent past it") << QStringList{"9223 " + most, rest, "1 0.01"} << QString() << past;
     QTest::newRow("9,300 of the largest amount") << QStringList{"9300 " + most} << QString() << past;
     QTest::newRow("9,300 below zero") << QStringList{"9300 -" + most} << QString() << past;
+    // Decided once every line is read: the running sum passes what cents
+    // hold on the way, the whole is 0.
+    QTest::newRow("9,300 of the largest, then below zero") << QStringList{"9300 " + most, "9300 -" + most} << "0.00"
+                                                           << QString();
 }
 
 // Stores the lines through insert, an INSERT ... SELECT ... FROM n whose
