@@ -459,7 +459,10 @@ bool WriteTurns::Turn::endBackend(int pid) {
     if (!m_shared || pid <= 0) return false;
     Shared& s = *m_shared;
     const QDeadlineTimer until(kEndBackendWaitMs);
-    const QByteArray end = "SELECT pg_terminate_backend(" + QByteArray::number(pid) + ")";
+    // Only a process still there: one the next holder ended already is not
+    // looked for in the database's log.
+    const QByteArray end = "SELECT pg_stat_clear_snapshot(); SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                           "WHERE pid = " + QByteArray::number(pid);
     // The turn's transaction keeps what it read of pg_stat_activity till it ends.
     const QByteArray gone = "SELECT pg_stat_clear_snapshot(); SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = " +
                             QByteArray::number(pid) + ")";

@@ -19,11 +19,26 @@ bool WireClient::isOpen() const {
 }
 
 void WireClient::failTransport(const QString& what) {
-    QString text = what;
+    // The socket's own words (Qt's, in English) go to the log only.
     if (m_sock && !m_sock->errorString().isEmpty() && m_sock->error() != QAbstractSocket::UnknownSocketError)
-        text += QStringLiteral(": ") + m_sock->errorString();
+        qWarning("wire: %s: %s", qUtf8Printable(what), qUtf8Printable(m_sock->errorString()));
     close();
-    throw TransportError(text);
+    throw TransportError(what);
+}
+
+// A connection that broke once a request was sent: what became of it, as
+// far as the client can know. A commit, or a write outside a transaction,
+// may have been stored or not; in a transaction the server undoes it with
+// the session; nothing ran of what waited behind an unanswered open.
+QString WireClient::brokenText(Op op) const {
+    const QString broken = QStringLiteral("与服务器的连接已断开");
+    if (m_openUnanswered || op == Op::Open || op == Op::Begin || op == Op::Rollback || op == Op::Echo) return broken;
+    if (op == Op::Commit)
+        return broken + QStringLiteral("，本次提交是否完成未能确认，请查看数据是否已保存后再操作");
+    if (m_inTransaction) return broken + QStringLiteral("，未提交的更改已撤销");
+    if (op == Op::Execute || op == Op::Apply)
+        return broken + QStringLiteral("，本次修改是否完成未能确认，请查看数据是否已保存后再操作");
+    return broken;
 }
 
 void WireClient::connectSocket() {
@@ -117,7 +132,7 @@ void WireClient::close() {
     }
 }
 
-QByteArray WireClient::readFrame(QElapsedTimer& t) {
+QByteArray WireClient::readFrame(QElapsedTimer& t, Op op) {
     // Exactly one frame: the answer to a deferred open is followed by the
     // next one, which stays in the socket's buffer.
     auto readExact = [&](qint64 n) {
@@ -128,7 +143,7 @@ QByteArray WireClient::readFrame(QElapsedTimer& t) {
                 const qint64 left = m_timeoutMs - t.elapsed();
                 if (left <= 0 || !m_sock->waitForReadyRead(int(left))) {
                     if (t.elapsed() >= m_timeoutMs) m_openUnanswered = false;  // not dropped: no answer in time
-                    failTransport(QStringLiteral("与服务器的连接已断开"));
+                    failTransport(brokenText(op));
                 }
             }
             const QByteArray got = m_sock->read(n - out.size());
@@ -150,20 +165,20 @@ Reply WireClient::roundTrip(const Request& req) {
     m_openUnanswered = openFirst || req.op == Op::Open;
     QByteArray out = m_openFrame + frame(encodeRequest(req));
     m_openFrame.clear();
-    if (m_sock->write(out) != out.size()) failTransport(QStringLiteral("与服务器的连接已断开"));
+    if (m_sock->write(out) != out.size()) failTransport(brokenText(req.op));
     QElapsedTimer t;
     t.start();
     m_sock->flush();  // usually sends it all, so no wait for writability
     while (m_sock->bytesToWrite() > 0) {
         if (!m_sock->waitForBytesWritten(int(qMax<qint64>(1, m_timeoutMs - t.elapsed())))) {
             if (t.elapsed() >= m_timeoutMs) m_openUnanswered = false;
-            failTransport(QStringLiteral("与服务器的连接已断开"));
+            failTransport(brokenText(req.op));
         }
     }
     QString why;
     if (openFirst) {
         Reply opened;
-        if (!decodeReply(Op::Open, readFrame(t), &opened, &why))
+        if (!decodeReply(Op::Open, readFrame(t, req.op), &opened, &why))
             failTransport(QStringLiteral("服务器应答无法识别：") + why);
         if (!opened.ok) {
             close();
@@ -172,7 +187,7 @@ Reply WireClient::roundTrip(const Request& req) {
         m_sessionOpen = true;
     }
     Reply rep;
-    if (!decodeReply(req.op, readFrame(t), &rep, &why)) failTransport(QStringLiteral("服务器应答无法识别：") + why);
+    if (!decodeReply(req.op, readFrame(t, req.op), &rep, &why)) failTransport(QStringLiteral("服务器应答无法识别：") + why);
     return rep;
 }
 

@@ -103,8 +103,10 @@ private:
     Reply roundTrip(const Request& req);
     void connectSocket();
     bool connectionQuiet() const;
-    QByteArray readFrame(QElapsedTimer& t);
+    // op: the request whose answer it is (its words when the connection breaks).
+    QByteArray readFrame(QElapsedTimer& t, Op op);
     [[noreturn]] void failTransport(const QString& what);
+    QString brokenText(Op op) const;
 
     std::unique_ptr<QTcpSocket> m_sock;
     QString m_host = QStringLiteral("localhost");

@@ -14,6 +14,7 @@
 #include "support/RawClient.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -44,6 +45,20 @@ std::thread apart(QString* error, std::function<void()> fn) {
             *error = e.message();
         }
     });
+}
+
+// A request sent to the server on port and not yet read by it: bytes in
+// the receive queue of one of its connections (/proc/net/tcp).
+bool requestUnread(quint16 port) {
+    QFile f(QStringLiteral("/proc/net/tcp"));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QString mine = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> cols = line.simplified().split(' ');
+        if (cols.size() < 5 || !cols[1].endsWith(mine.toLatin1()) || cols[3] != "01") continue;
+        if (cols[4].split(':').value(1).toULongLong(nullptr, 16) > 0) return true;
+    }
+    return false;
 }
 
 Request request(Op op, const QString& sql = QString()) {
@@ -88,6 +103,10 @@ public:
     // As a machine that sleeps or a process that hangs: its connections stay open.
     void stop() { ::kill(pid_t(m_child.processId()), SIGSTOP); }
     void resume() { ::kill(pid_t(m_child.processId()), SIGCONT); }
+    void killNow() {
+        m_child.kill();
+        m_child.waitForFinished(10000);
+    }
 
 private:
     QProcess m_child;
@@ -421,6 +440,59 @@ private slots:
         QVERIFY2(told.contains(aError), qPrintable(aError));
         QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'b' AND C_ChuLiJieGuo = 'B'")), 1);
+    }
+
+    // A client whose server is gone with its request unanswered is told
+    // what may have become of it, in Chinese: a commit, or a write outside
+    // a transaction, may or may not be stored; in a transaction the server
+    // undid what was not committed; a read is only cut off.
+    void brokenConnectionWords_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a commit") << "commit" << "与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作";
+        QTest::newRow("a write alone") << "write" << "与服务器的连接已断开，本次修改是否完成未能确认，请查看数据是否已保存后再操作";
+        QTest::newRow("a write in a bracket") << "bracket" << "与服务器的连接已断开，未提交的更改已撤销";
+        QTest::newRow("a read") << "read" << "与服务器的连接已断开";
+    }
+    void brokenConnectionWords() {
+        QFETCH(QString, what);
+        QFETCH(QString, told);
+        OwnServer own;
+        const quint16 port = own.start(fx->dir());
+        QVERIFY(port);
+        auto c = clientFrom(port, newWorkstationAddress());
+        const QString mine = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog);
+        c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));  // its session open
+        if (what == QLatin1String("commit") || what == QLatin1String("bracket")) {
+            c->begin();
+            QCOMPARE(c->execute(QStringLiteral("SQL"), mine), 1);
+        }
+        // The request goes out to the stopped server, which is killed
+        // with it unread.
+        own.stop();
+        QString error;
+        std::thread send([&] {
+            try {
+                if (what == QLatin1String("commit"))
+                    c->commit();
+                else if (what == QLatin1String("read"))
+                    c->query(QStringLiteral("SQL"), QStringLiteral("SELECT C_ChuLiJieGuo FROM %1").arg(kLog));
+                else
+                    c->execute(QStringLiteral("SQL"), mine);
+            } catch (const TransportError& e) {
+                error = e.message();
+            }
+        });
+        auto joinSend = qScopeGuard([&] {
+            own.killNow();
+            send.join();
+        });
+        QTRY_VERIFY(requestUnread(port));
+        joinSend.dismiss();
+        own.killNow();
+        send.join();
+        QCOMPARE(error, told);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
     }
 
     // What one turn may write on SQLite is bounded, so that its COMMIT
