@@ -14,6 +14,9 @@
 #include "support/RawClient.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -101,7 +104,27 @@ public:
         return quint16(m_child.readLine().trimmed().toUInt());
     }
     // As a machine that sleeps or a process that hangs: its connections stay open.
-    void stop() { ::kill(pid_t(m_child.processId()), SIGSTOP); }
+    // Returns once every thread of it has stopped: a signal is taken in
+    // by each thread at its own pace.
+    bool stop() {
+        const qint64 pid = m_child.processId();
+        ::kill(pid_t(pid), SIGSTOP);
+        QDeadlineTimer until(10000);
+        for (;;) {
+            bool all = true;
+            const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+            for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile stat(tasks.filePath(t + QStringLiteral("/stat")));
+                // The state follows the command's closing parenthesis.
+                const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+                const int at = line.lastIndexOf(')');
+                if (at >= 0 && line.size() > at + 2 && line[at + 2] != 'T' && line[at + 2] != 't') all = false;
+            }
+            if (all) return true;
+            if (until.hasExpired()) return false;
+            QThread::msleep(5);
+        }
+    }
     void resume() { ::kill(pid_t(m_child.processId()), SIGCONT); }
     void killNow() {
         m_child.kill();
@@ -400,7 +423,7 @@ private slots:
         if (where == QLatin1String("bracket")) {
             a1->begin();
             QCOMPARE(a1->execute(QStringLiteral("SQL"), mine), 1);
-            own.stop();
+            QVERIFY(own.stop());
         } else {
             if (where == QLatin1String("write")) QVERIFY(holder.transaction());
             QVERIFY(hold.exec(where == QLatin1String("write")
@@ -409,7 +432,7 @@ private slots:
             hold.finish();
             aThread = apart(&aError, [&] { a1->execute(QStringLiteral("SQL"), mine); });
             QTRY_VERIFY2(pgLockWaiters() == 1, qPrintable(aError));
-            own.stop();
+            QVERIFY(own.stop());
             QVERIFY(where == QLatin1String("write") ? holder.commit()
                                                      : hold.exec(QStringLiteral("SELECT pg_advisory_unlock_all()")));
             QTRY_COMPARE(pgLockWaiters(), 0);
@@ -469,7 +492,7 @@ private slots:
         }
         // The request goes out to the stopped server, which is killed
         // with it unread.
-        own.stop();
+        QVERIFY(own.stop());
         QString error;
         std::thread send([&] {
             try {
@@ -487,7 +510,7 @@ private slots:
             own.killNow();
             send.join();
         });
-        QTRY_VERIFY(requestUnread(port));
+        QTRY_VERIFY_WITH_TIMEOUT(requestUnread(port), 20000);
         joinSend.dismiss();
         own.killNow();
         send.join();
