@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <poll.h>
@@ -60,6 +61,11 @@ QString sqlErrorText(const QSqlError& e) {
     if (t.isEmpty()) t = e.text().trimmed();
     if (t.isEmpty()) t = e.driverText().trimmed();
     return t;
+}
+
+QString sqliteHeapRefusal(int code) {
+    if ((code & 0xff) != SQLITE_NOMEM) return QString();
+    return QStringLiteral("服务器内存不足，未能打开数据库连接，请稍后重试");
 }
 
 QString pgRefusalText(PgRefusal why) {
@@ -142,16 +148,15 @@ bool applySqlitePragmas(QSqlDatabase& db, QString* error) {
         {nullptr, "PRAGMA busy_timeout", "10000"},
     };
     QSqlQuery q(db);
+    const auto failed = [&](const QString& set) {
+        *error = sqliteHeapRefusal(q.lastError().nativeErrorCode().toInt());
+        if (error->isEmpty()) *error = QStringLiteral("数据库设置失败（%1）：%2").arg(set, sqlErrorText(q.lastError()));
+        return false;
+    };
     for (const auto& st : settings) {
         const QString set = QString::fromLatin1(st.set ? st.set : st.read);
-        if (st.set && !q.exec(set)) {
-            *error = QStringLiteral("数据库设置失败（%1）：%2").arg(set, sqlErrorText(q.lastError()));
-            return false;
-        }
-        if (st.read && !q.exec(QString::fromLatin1(st.read))) {
-            *error = QStringLiteral("数据库设置失败（%1）：%2").arg(set, sqlErrorText(q.lastError()));
-            return false;
-        }
+        if (st.set && !q.exec(set)) return failed(set);
+        if (st.read && !q.exec(QString::fromLatin1(st.read))) return failed(set);
         const QString got = q.next() ? q.value(0).toString() : QString();
         q.finish();
         if (got.compare(QLatin1String(st.expected), Qt::CaseInsensitive) != 0) {
@@ -235,7 +240,8 @@ bool openDatabase(const DbSettings& s, const QString& dir, const QString& connNa
                     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
                     ok = db.open();
                     if (!ok) {
-                        *error = sqlErrorText(db.lastError());
+                        *error = sqliteHeapRefusal(db.lastError().nativeErrorCode().toInt());
+                        if (error->isEmpty()) *error = sqlErrorText(db.lastError());
                     } else {
                         ok = applySqlitePragmas(db, error);
                         if (!ok) db.close();

@@ -52,6 +52,11 @@ constexpr PgKeepAlive kPgKeepAlives[] = {{"keepalives", "1"},
                                          {"keepalives_count", "3"},
                                          {"tcp_user_timeout", "30000"}};
 
+// SQLite's heap ran out while a connection was set up (another workstation's
+// statement may fill it): its words, known by SQLite's code, as for the other
+// refusals of the heap; empty for any other code.
+QString sqliteHeapRefusal(int code);
+
 // Why PostgreSQL refuses a connection with these settings, asked on a
 // connection of its own (its refusal's text is in the database's language,
 // and neither Qt's driver nor libpq's default wording gives its SQLSTATE).

@@ -695,7 +695,8 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
         ok = sqlite3_limit(h, l.id, -1) <= l.value;
     }
     if (!ok) {
-        *error = QStringLiteral("数据库设置失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(h)));
+        *error = sqliteHeapRefusal(sqlite3_errcode(h));
+        if (error->isEmpty()) *error = QStringLiteral("数据库设置失败：%1").arg(QString::fromUtf8(sqlite3_errmsg(h)));
         return false;
     }
     if (deadline) sqlite3_progress_handler(h, kProgressSteps, pastDeadline, deadline);

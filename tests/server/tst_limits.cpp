@@ -1135,11 +1135,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fx->serverStatementsRunning(), 0, 30000);
     }
 
-    // What work tells, or the error it meets, while SQLite's heap limit is a
-    // few MB over what it holds.
-    static QString toldWithLowHeap(const std::function<QString()>& work) {
+    // What work tells, or the error it meets, while SQLite's heap limit is
+    // room (a few MB by default) over what it holds.
+    static QString toldWithLowHeap(const std::function<QString()>& work, sqlite3_int64 room = 8 << 20) {
         const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1), hard = sqlite3_hard_heap_limit64(-1);
-        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (8 << 20));
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + room);
         QString told;
         try {
             told = work();
@@ -1149,6 +1149,27 @@ private slots:
         sqlite3_hard_heap_limit64(hard);
         sqlite3_soft_heap_limit64(soft);
         return told;
+    }
+
+    // A session whose connection is opened while SQLite's heap is full is
+    // refused in words, as a statement is; it opens once there is room. The
+    // sessions held take every thread kept with its connection, so the new
+    // one opens its own.
+    void openToldWhenTheHeapIsFull() {
+        if (fx->postgres()) QSKIP("SQLite's own heap");
+        std::vector<std::unique_ptr<WireClient>> held;
+        for (int i = 0; i < 9; ++i) {
+            held.push_back(clientFrom(fx->port(), newWorkstationAddress()));
+            QCOMPARE(held.back()->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1 AS n")).rows.value(0).value(0).toInt(), 1);
+        }
+        auto late = clientFrom(fx->port(), newWorkstationAddress());
+        const QString told = toldWithLowHeap([&] {
+            late->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1 AS n"));
+            return QStringLiteral("done");
+        }, 0);
+        QCOMPARE(told, QStringLiteral("服务器内存不足，未能打开数据库连接，请稍后重试"));
+        auto again = clientFrom(fx->port(), newWorkstationAddress());
+        QCOMPARE(again->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1 AS n")).rows.value(0).value(0).toInt(), 1);
     }
 
     // SQLite rolls back the transaction of a statement that runs out of its
