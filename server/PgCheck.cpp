@@ -378,7 +378,8 @@ public:
             // Each min/max aggregate an initplan of its own (preprocess_minmax_aggregates): the level
             // planned again for its one relation, its WHERE and the argument (also tested IS NOT NULL).
             if (const auto it = m_shapes.constFind(m); it != m_shapes.constEnd() && !it->minMax.isEmpty()) {
-                const Planned where = planned(it->where ? &it->where->base : nullptr);
+                Planned where;
+                for (const PgQuery__Node* w : it->wheres) where += planned(&w->base);
                 for (const PgQuery__Node* arg : it->minMax) {
                     const Planned a = planned(&arg->base);
                     p.subPlans += 1;
@@ -447,9 +448,10 @@ private:
         int columns = 0;        // the distinct columns named of its relations (levelColumns)
         int keys = 0;           // the equalities between its relations (joinKeys)
         double nodes = 0;       // work_mem of each node that may hold it, hashed ones twice
-        // The arguments of the min/max aggregates planned as sub-plans of their own, and the WHERE each copies.
+        // The arguments of the min/max aggregates planned as sub-plans of their own, and the WHERE
+        // clauses each copies.
         QVector<const PgQuery__Node*> minMax;
-        const PgQuery__Node* where = nullptr;
+        QVector<const PgQuery__Node*> wheres;
     };
     QHash<const void*, LevelShape> m_shapes;  // by the SelectStmt, UpdateStmt or DeleteStmt
     QSet<const void*> m_merged;               // sub-selects the planner merges into their level
@@ -457,6 +459,7 @@ private:
     QHash<const void*, const void*> m_mergedInto;  // a merged sub-select or joined EXISTS: the level it is planned in
     QSet<const void*> m_existsJoined;         // the selects of the EXISTS made joins, planned in their level's problem
     QSet<const void*> m_fromSelects;          // sub-selects and WITH queries named in FROM
+    QHash<int, QVector<const PgQuery__FuncCall*>> m_outerAggregates;  // by the depth of the level they are of
 
     // Each column a join problem reads is carried up from its scan through
     // every join above it to where it is used (each plan node's target
@@ -1041,11 +1044,12 @@ private:
         }
     }
 
-    // The min/max aggregates PostgreSQL makes initplans of (preprocess_minmax_aggregates,
-    // can_minmax_aggs, build_minmax_path): a level of aggregates over one table, without
-    // GROUP BY or WITH, every aggregate (identical ones once) a min or max of one argument
-    // without ORDER BY whose order a scan gives: a value of the level's own (no column of
-    // it once folded: its sort key is a constant) or a column (taken as indexed).
+    // The min/max aggregates PostgreSQL may make initplans of (preprocess_minmax_aggregates,
+    // can_minmax_aggs): a level without GROUP BY or WITH whose FROM is one relation once
+    // sub-selects are merged, every aggregate of it (identical ones once) a min or max of one
+    // argument without ORDER BY or FILTER calling no function that is not immutable. Whether a
+    // path gives the argument's order (an index, or a sort key folded to a constant) is for the
+    // planner's folding to tell: every such aggregate is taken as an initplan.
     static bool callsStable(const ProtobufCMessage* m) {
         if (!m) return false;
         if (m->descriptor == &pg_query__func_call__descriptor) {
@@ -1057,137 +1061,45 @@ private:
         pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = callsStable(c); });
         return found;
     }
-    // Whether a part is made of constants and immutable functions only: no column, sub-select,
-    // aggregate or current_schema (eval_const_expressions folds it).
-    static bool constantOnly(const ProtobufCMessage* m) {
-        if (!m) return true;
-        if (m->descriptor == &pg_query__column_ref__descriptor || m->descriptor == &pg_query__sub_link__descriptor) return false;
-        if (m->descriptor == &pg_query__func_call__descriptor &&
-            (aggregateCall(reinterpret_cast<const PgQuery__FuncCall*>(m)) || callsStable(m)))
+    // Whether a FROM entry is one relation once merged (pull_up_subqueries): a table, a WITH
+    // query (which may be inlined, whatever it holds), or a sub-select merged over one such
+    // entry; with the WHERE clauses each merged sub-select brings.
+    static bool oneRelation(const PgQuery__Node* entry, QVector<const PgQuery__Node*>* wheres) {
+        if (!entry) return false;
+        if (entry->node_case == PG_QUERY__NODE__NODE_RANGE_VAR) return true;
+        if (entry->node_case != PG_QUERY__NODE__NODE_RANGE_SUBSELECT || !entry->range_subselect->subquery ||
+            entry->range_subselect->subquery->node_case != PG_QUERY__NODE__NODE_SELECT_STMT)
             return false;
-        bool constant = true;
-        pgtree::eachField(m, {}, [&] { return constant; }, [&](const ProtobufCMessage* c) { constant = constantOnly(c); });
-        return constant;
+        const PgQuery__SelectStmt* s = entry->range_subselect->subquery->select_stmt;
+        if (!simple(s) || s->n_from_clause != 1) return false;
+        if (s->where_clause) *wheres << s->where_clause;
+        return oneRelation(s->from_clause[0], wheres);
     }
-    // Whether a constant part may fold to NULL: a NULL, a NULLIF or a CASE in it.
-    static bool mayBeNull(const ProtobufCMessage* m) {
-        if (!m) return false;
-        if (m->descriptor == &pg_query__case_expr__descriptor) return true;
-        if (m->descriptor == &pg_query__a__expr__descriptor &&
-            reinterpret_cast<const PgQuery__AExpr*>(m)->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF)
-            return true;
-        if (m->descriptor == &pg_query__a__const__descriptor && reinterpret_cast<const PgQuery__AConst*>(m)->isnull) return true;
-        bool found = false;
-        pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = mayBeNull(c); });
-        return found;
-    }
-    // Whether a part may fold to NULL: a NULL, a value (sent NULL, a constant to a plan made for
-    // it), constants that may, a NULLIF whose first part may (a cast of any of them).
-    static bool foldsToNull(const PgQuery__Node* a) {
-        while (a && a->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) a = a->type_cast->arg;
-        if (!a) return false;
-        if (a->node_case == PG_QUERY__NODE__NODE_A_EXPR && a->a_expr->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF)
-            return foldsToNull(a->a_expr->lexpr) || (constantOnly(&a->base) && mayBeNull(&a->base));
-        return (a->node_case == PG_QUERY__NODE__NODE_A_CONST && a->a_const->isnull) ||
-               a->node_case == PG_QUERY__NODE__NODE_PARAM_REF || (constantOnly(&a->base) && mayBeNull(&a->base));
-    }
-    // A NULLIF whose second part folds to NULL is its first (eval_const_expressions).
-    static const PgQuery__Node* nullIfFolded(const PgQuery__Node* a) {
-        while (a && a->node_case == PG_QUERY__NODE__NODE_A_EXPR && a->a_expr->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF &&
-               a->a_expr->lexpr && foldsToNull(a->a_expr->rexpr))
-            a = a->a_expr->lexpr;
-        return a;
-    }
-    // Whether a part names the level's columns once PostgreSQL folds it: a COALESCE ends at its
-    // first literal or value, cast or not (eval_const_expressions; a value is a constant to a plan
-    // made for it).
-    bool namesLevelFolded(const ProtobufCMessage* m, int depth) const {
-        if (!m) return false;
-        if (m->descriptor == &pg_query__column_ref__descriptor) {
-            const auto it = m_at.constFind(reinterpret_cast<const PgQuery__ColumnRef*>(m));
-            return it != m_at.constEnd() && it->depth == depth;
-        }
-        // A CASE may fold to any of its results (a WHEN folds to true or false, naming the level
-        // or not: an OR with a true arm); one without ELSE to NULL.
-        if (m->descriptor == &pg_query__case_expr__descriptor) {
-            const auto* c = reinterpret_cast<const PgQuery__CaseExpr*>(m);
-            if (!c->defresult || !namesLevelFolded(&c->defresult->base, depth)) return false;
-            for (size_t i = 0; i < c->n_args; ++i)
-                if (c->args[i]->node_case == PG_QUERY__NODE__NODE_CASE_WHEN && c->args[i]->case_when->result &&
-                    !namesLevelFolded(&c->args[i]->case_when->result->base, depth))
-                    return false;
-            return true;
-        }
-        // A NULLIF of a NULL folds to NULL, of anything and a NULL to its first part.
-        if (m->descriptor == &pg_query__a__expr__descriptor &&
-            reinterpret_cast<const PgQuery__AExpr*>(m)->kind == PG_QUERY__A__EXPR__KIND__AEXPR_NULLIF) {
-            const auto* e = reinterpret_cast<const PgQuery__AExpr*>(m);
-            if (foldsToNull(e->lexpr)) return false;
-            if (foldsToNull(e->rexpr)) return e->lexpr && namesLevelFolded(&e->lexpr->base, depth);
-        }
-        // A strict function or operator of a NULL, written or sent, folds to NULL.
-        if (m->descriptor == &pg_query__func_call__descriptor || m->descriptor == &pg_query__a__expr__descriptor) {
-            bool null = false;
-            const auto nullOrValue = [&](const PgQuery__Node* a) { null = null || foldsToNull(a); };
-            if (m->descriptor == &pg_query__func_call__descriptor) {
-                const auto* f = reinterpret_cast<const PgQuery__FuncCall*>(m);
-                for (size_t i = 0; i < f->n_args; ++i) nullOrValue(f->args[i]);
-            } else {
-                const auto* e = reinterpret_cast<const PgQuery__AExpr*>(m);
-                if (e->kind == PG_QUERY__A__EXPR__KIND__AEXPR_OP) {
-                    nullOrValue(e->lexpr);
-                    nullOrValue(e->rexpr);
-                }
-            }
-            if (null) return false;
-        }
-        if (m->descriptor == &pg_query__coalesce_expr__descriptor) {
-            const auto* c = reinterpret_cast<const PgQuery__CoalesceExpr*>(m);
-            for (size_t i = 0; i < c->n_args; ++i) {
-                const PgQuery__Node* a = c->args[i];
-                if (namesLevelFolded(&a->base, depth)) return true;
-                const PgQuery__Node* bare = a;
-                while (bare && bare->node_case == PG_QUERY__NODE__NODE_TYPE_CAST) bare = bare->type_cast->arg;
-                if (bare && ((bare->node_case == PG_QUERY__NODE__NODE_A_CONST && !bare->a_const->isnull) ||
-                             bare->node_case == PG_QUERY__NODE__NODE_PARAM_REF))
-                    return false;
-                // Folded to a constant (of immutable functions of constants), taken as one not null.
-                if (bare && bare->node_case != PG_QUERY__NODE__NODE_A_CONST && constantOnly(&a->base)) return false;
-            }
-            return false;
-        }
-        bool found = false;
-        pgtree::eachField(m, {}, [&] { return !found; }, [&](const ProtobufCMessage* c) { found = namesLevelFolded(c, depth); });
-        return found;
-    }
-    void minMaxPlans(const PgQuery__SelectStmt* s, int depth, LevelShape* shape) const {
-        const Level& level = m_levels.last();
-        // An argument the WHERE equates to what names nothing of the level: a sort key of one
-        // value (an equivalence class with a constant), which any path gives.
-        QVector<const PgQuery__Node*> arms;
-        andArms(s->where_clause, &arms);
-        const auto equatedToValue = [&](const PgQuery__Node* a) {
-            for (const PgQuery__Node* arm : arms) {
-                if (!isOperator(arm, "=") || !arm->a_expr->lexpr || !arm->a_expr->rexpr) continue;
-                for (auto [side, other] : {std::pair{arm->a_expr->lexpr, arm->a_expr->rexpr}, std::pair{arm->a_expr->rexpr, arm->a_expr->lexpr}})
-                    if (sameMessage(&side->base, &a->base) && !namesLevel(other, depth) && !hasSubLink(&other->base)) return true;
-            }
-            return false;
+    void minMaxPlans(const PgQuery__SelectStmt* s, int depth, LevelShape* shape) {
+        // An aggregate naming only the columns of levels around its own is theirs (agglevelsup):
+        // those of sub-selects of this level's parts are this level's.
+        const auto owner = [&](const PgQuery__FuncCall* f) {
+            int at = -1;
+            eachColumn(&f->base, [&](const At& a) {
+                if (a.depth <= depth) at = std::max(at, a.depth);
+            });
+            return at < 0 ? depth : at;
         };
+        const QVector<const PgQuery__FuncCall*> fromInside = m_outerAggregates.take(depth);
+        pgtree::eachField(&s->base, {}, [] { return true; }, [&](const ProtobufCMessage* c) {
+            eachAggregate(c, [&](const PgQuery__FuncCall* f) {
+                if (const int d = owner(f); d < depth) m_outerAggregates[d] << f;
+            });
+        });
+        QVector<const PgQuery__Node*> wheres;
+        if (s->where_clause) wheres << s->where_clause;
         if (s->op != PG_QUERY__SET_OPERATION__SETOP_NONE || s->n_group_clause || s->with_clause || s->n_from_clause != 1 ||
-            s->from_clause[0]->node_case != PG_QUERY__NODE__NODE_RANGE_VAR || level.items.size() != 1 ||
-            !level.items[0].shopTable)
+            !oneRelation(s->from_clause[0], &wheres))
             return;
         const auto fits = [&](const PgQuery__FuncCall* f) {
             const char* name = stringOf(f->funcname[0]);
-            if ((std::strcmp(name, "min") != 0 && std::strcmp(name, "max") != 0) || f->n_args != 1 || f->n_agg_order ||
-                f->agg_filter || f->agg_star)
-                return false;
-            const PgQuery__Node* a = f->args[0];
-            const PgQuery__Node* folded = nullIfFolded(a);
-            const PgQuery__Node* bare = nullIfFolded(castTo(folded, "text") ? folded->type_cast->arg : folded);
-            const bool column = bare && bare->node_case == PG_QUERY__NODE__NODE_COLUMN_REF;
-            return !callsStable(&a->base) && (column || !namesLevelFolded(&a->base, depth) || equatedToValue(a));
+            return (std::strcmp(name, "min") == 0 || std::strcmp(name, "max") == 0) && f->n_args == 1 && !f->n_agg_order &&
+                   !f->agg_filter && !f->agg_star && !callsStable(&f->args[0]->base);
         };
         QVector<const PgQuery__FuncCall*> aggs;
         bool all = true;
@@ -1206,6 +1118,7 @@ private:
             QVector<const PgQuery__FuncCall*> found;
             bool fit = true;
             eachAggregate(m, [&](const PgQuery__FuncCall* f) {
+                if (owner(f) < depth) return;
                 if (fits(f)) found << f;
                 else fit = false;
             });
@@ -1215,11 +1128,15 @@ private:
         for (size_t i = 0; i < s->n_target_list; ++i) part(&s->target_list[i]->base, dropsOutputs);
         for (size_t i = 0; i < s->n_sort_clause; ++i) part(&s->sort_clause[i]->base, false);
         if (s->having_clause) part(&s->having_clause->base, false);
+        for (const PgQuery__FuncCall* f : fromInside) {
+            if (fits(f)) add({f});
+            else if (!dropsOutputs) all = false;
+        }
         if (!all || aggs.isEmpty()) return;
         QVector<const PgQuery__Node*> args;
         for (const PgQuery__FuncCall* f : aggs) args << f->args[0];
         shape->minMax = args;
-        shape->where = s->where_clause;
+        shape->wheres = wheres;
     }
 
     // A FROM item as the names of a query see it.

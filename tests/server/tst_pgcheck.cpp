@@ -1137,14 +1137,14 @@ private slots:
         QTest::newRow("min and max of a column: two initplans") << "SELECT min(ID), max(ID) + 1, max(ID) FROM {T}" << 34.0 << 2.0 << "";
         QTest::newRow("min among a count: none") << "SELECT min(ID), count(*) FROM {T}" << 10.0 << 0.0 << "";
         QTest::newRow("min grouped: none") << "SELECT min(ID) FROM {T} GROUP BY C_BeiZhu" << 9.0 << 0.0 << "";
-        QTest::newRow("max of the level's expression: none") << "SELECT max(length(C_BeiZhu)) FROM {T}" << 9.0 << 0.0 << "";
+        QTest::newRow("max of the level's expression: an initplan") << "SELECT max(length(C_BeiZhu)) FROM {T}" << 20.0 << 1.0 << "";
         QTest::newRow("min over two tables: none") << "SELECT min(a.ID) FROM {T} a, {T} b WHERE a.ID = b.ID" << 25.0 << 0.0 << "";
         QTest::newRow("min of a COALESCE folded to its literal: an initplan")
             << "SELECT min(COALESCE('ab', C_BeiZhu)) FROM {T}" << 20.0 << 1.0 << "";
         QTest::newRow("max of a COALESCE folded to its cast literal: an initplan")
             << "SELECT max(COALESCE(CAST('1e5' AS numeric), CAST(C_BeiZhu AS numeric))) FROM {T}" << 38.0 << 1.0 << "";
-        QTest::newRow("min of a COALESCE naming the level first: none")
-            << "SELECT min(COALESCE(C_BeiZhu, 'ab')) FROM {T}" << 9.0 << 0.0 << "";
+        QTest::newRow("min of a COALESCE naming the level first: an initplan")
+            << "SELECT min(COALESCE(C_BeiZhu, 'ab')) FROM {T}" << 20.0 << 1.0 << "";
         // A sub-select in FROM loses the outputs not named around it: a count gone, its max is an initplan.
         QTest::newRow("max beside a count not named: an initplan")
             << "SELECT s.c1 FROM (SELECT max(ID) AS c1, count(*) AS c2 FROM {T}) s" << 24.0 << 1.0 << "";
@@ -1164,9 +1164,24 @@ private slots:
         QTest::newRow("max of a NULLIF of a NULLIF of constants: an initplan")
             << "SELECT max(NULLIF(NULLIF(1, 1), CAST(C_BeiZhu AS numeric))) FROM {T}" << 41.0 << 1.0 << "";
         QTest::newRow("min of a column's NULLIF with NULL: an initplan") << "SELECT min(NULLIF(ID, NULL)) FROM {T}" << 23.0 << 1.0 << "";
-        QTest::newRow("max of a column's NULLIF with a text: none") << "SELECT max(NULLIF(C_BeiZhu, 'a')) FROM {T}" << 10.0 << 0.0 << "";
+        QTest::newRow("max of a column's NULLIF with a text: an initplan") << "SELECT max(NULLIF(C_BeiZhu, 'a')) FROM {T}" << 23.0 << 1.0 << "";
         QTest::newRow("max of a text joined to a value, sent NULL: an initplan")
             << "SELECT max(lower(C_BeiZhu || ?)) FROM {T}" << 29.0 << 1.0 << "";
+        // PostgreSQL folds the CASE to NULL (its condition to false), the join with it too.
+        QTest::newRow("max of a text joined to a CASE folded to NULL: an initplan")
+            << "SELECT max((CAST(t.T_FaShengShiJian AS text) || CASE WHEN CAST('1e16000' AS numeric) <= 385 "
+               "THEN CAST(t.D_DengJiRiQi AS text) END)) AS a1 FROM {T} t"
+            << 71.0 << 1.0 << "";
+        // Merged into its level, a sub-select over one table leaves the level one relation.
+        QTest::newRow("max over a sub-select of one table: an initplan")
+            << "SELECT max(s.x) FROM (SELECT ID AS x FROM {T} WHERE ID > 2) s" << 26.0 << 1.0 << "";
+        QTest::newRow("max over a WITH query, in a sub-select: an initplan")
+            << "WITH w AS (SELECT ID FROM {T}) SELECT (SELECT max(w.ID) FROM w) AS a" << 20.0 << 2.0 << "";
+        // An aggregate naming only the columns around its sub-select is of the level around it.
+        QTest::newRow("max of the level around a sub-select over two tables: an initplan")
+            << "SELECT (SELECT max(t.ID) FROM {U} u, {U} v LIMIT 1) AS a FROM {T} t" << 23.0 << 2.0 << "";
+        QTest::newRow("max of the level around beside a count of it: none")
+            << "SELECT max(t.ID), (SELECT count(t.C_BeiZhu) FROM {U} u LIMIT 1) AS a FROM {T} t" << 19.0 << 1.0 << "";
         QTest::newRow("max of a value named 3 times")
             << named(QStringLiteral("SELECT max(CAST(? AS text)) FROM {T}"), 3) << 62.0 << 6.0 << "";
     }
