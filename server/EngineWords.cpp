@@ -2,6 +2,7 @@
 
 #include "platform/wire/WireClient.h"
 #include "server/Database.h"
+#include "server/LogLines.h"
 #include "server/SqliteGuard.h"
 
 #include <QSqlError>
@@ -75,7 +76,7 @@ QString engineWords(const QSqlError& e, bool postgres) {
     // The server's own functions on SQLite refuse in its words, known by
     // the code they refuse with, whatever the words hold.
     if (!postgres && code.toInt() == kOwnFunctionRefused) return text;
-    qInfo("qvhost: the database refused a statement: %s", qPrintable(text));
+    loglines::refusedStatement("the database", text);
     // A trigger's words are told as raised, and only a trigger's: every
     // other refusal in the server's words by its code, whatever the
     // engine's text quotes.

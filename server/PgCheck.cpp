@@ -1,5 +1,6 @@
 #include "server/PgCheck.h"
 
+#include "server/LogLines.h"
 #include "server/PgCost.h"
 #include "server/PgReading.h"
 #include "server/PgTree.h"
@@ -2167,7 +2168,7 @@ PgQuery__ParseResult* parsedTree(const QByteArray& text, bool client) {
 
 // The parser's own text is English: it goes to the log.
 QString parseError(const PgQueryError* e) {
-    qInfo("qvhost: PostgreSQL's parser refused a statement: %s", e->message);
+    loglines::refusedStatement("PostgreSQL's parser", QString::fromUtf8(e->message));
     return QStringLiteral("语句有错误：写法不对，没有执行");
 }
 

@@ -1,6 +1,7 @@
 #include "server/ServerContainerUnit1.h"
 
 #include "platform/sys/InstallSettings.h"
+#include "server/LogLines.h"
 #include "server/MemoryBudget.h"
 #include "server/ServerMethodsUnit1.h"
 #include "server/SessionDb.h"
@@ -20,9 +21,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <limits>
-#include <mutex>
 #include <new>
 #include <utility>
 
@@ -68,41 +66,8 @@ QString workstationOf(QHostAddress a) {
 
 // Lines about connections refused or dropped before their key: a flood of
 // them writes a few lines a period and then how many were left out.
-constexpr qint64 kRefusalLogPeriodMs = 10000;
-constexpr int kRefusalLinesPerPeriod = 20;
-
-class RefusalLog {
-public:
-    // True when this line is to be written.
-    bool allow() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count();
-        if (now - m_periodStart >= kRefusalLogPeriodMs) {
-            if (m_skipped > 0)
-                qWarning("qvhost: %lld more lines about refused connections were left out", static_cast<long long>(m_skipped));
-            m_periodStart = now;
-            m_lines = 0;
-            m_skipped = 0;
-        }
-        if (m_lines < kRefusalLinesPerPeriod) {
-            ++m_lines;
-            return true;
-        }
-        ++m_skipped;
-        return false;
-    }
-
-private:
-    std::mutex m_mutex;
-    qint64 m_periodStart = std::numeric_limits<qint64>::min() / 2;
-    int m_lines = 0;
-    qint64 m_skipped = 0;
-};
-
-RefusalLog& refusalLog() {
-    static RefusalLog log;
+loglines::Rate& refusalLog() {
+    static loglines::Rate log("refused connections");
     return log;
 }
 

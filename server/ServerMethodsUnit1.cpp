@@ -2,6 +2,7 @@
 
 #include "server/Database.h"
 #include "server/EngineWords.h"
+#include "server/LogLines.h"
 #include "server/MemoryBudget.h"
 #include "server/PgCheck.h"
 #include "server/PgReading.h"
@@ -754,7 +755,7 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
             // Its parse analysis locks what it names (and a full lock table refuses).
             *error = statementError(q->lastError(), int(StatementWatch::Fired::No));
         } else if (seen.refused) {
-            qInfo("qvhost: SQLite refused a statement: %s", qPrintable(sqlErrorText(q->lastError())));
+            loglines::refusedStatement("SQLite", sqlErrorText(q->lastError()));
             *error = authorizerRefusal(seen);
         } else {
             *error = engineWords(q->lastError(), false);
@@ -929,10 +930,11 @@ bool TServerMethods1::turnFor(const Statement& st, HeldTurn* turn, QString* erro
 
 namespace {
 // The database's own words (libpq's, in the server's language) go to the
-// log; the workstation is told in its own.
-QString endedText(const QSqlError& e) {
+// log, unless the server shut the connection itself and said why; the
+// workstation is told in its own.
+QString endedText(const QSqlError& e, const SessionDb* db) {
     const QString why = sqlErrorText(e).trimmed();
-    if (!why.isEmpty()) qWarning("qvhost: a session's database connection ended: %s", qPrintable(why));
+    if (!why.isEmpty() && !db->shutHere()) qWarning("qvhost: a session's database connection ended: %s", qPrintable(why));
     return QStringLiteral("数据库连接已中断，请重试");
 }
 
@@ -997,7 +999,7 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
     if (m_ctx.db->isPostgres() &&
         (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08")) || m_ctx.db->lost()))
         return connectionEndedText(e);
-    if (m_connectionEnded) return endedText(e);
+    if (m_connectionEnded) return endedText(e, m_ctx.db);
     if (m_ctx.db->isPostgres()) {
         if (const QString words = resourceText(e, m_inSessionTransaction); !words.isEmpty()) {
             if (m_inSessionTransaction) m_resourceEnded = words;
@@ -1013,7 +1015,7 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
 QString TServerMethods1::connectionEndedText(const QSqlError& e) {
     m_connectionEnded = true;
     m_ended = true;
-    return endedText(e);
+    return endedText(e, m_ctx.db);
 }
 
 namespace {

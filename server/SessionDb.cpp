@@ -4,6 +4,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/ui/AppError.h"
 #include "platform/wire/Protocol.h"
+#include "server/LogLines.h"
 #include "server/SqliteGuard.h"
 
 #include <QAtomicInteger>
@@ -269,6 +270,7 @@ bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* err
     }
     if (!m_open) {
         m_cancelled = false;
+        m_shutHere = false;
         if (!openDatabase(s, dir, m_name, error)) {
             // The database's own words (libpq's, in English) go to the log.
             if (::isPostgres(s) && !s.login.isEmpty() && !isPgRefusalText(*error)) {
@@ -558,6 +560,9 @@ void SessionDb::interrupt() {
         // A cancel may arrive late and hit a later statement: the connection
         // is not handed to another session after it.
         m_cancelled = true;
+        // The session's thread outside the engine waits (its text to be
+        // read, a turn, room): no statement of it is on the connection.
+        m_cancelledWaiting = m_engineOwner.load() == std::thread::id();
         // Sent from a thread of its own: a database that does not answer
         // would otherwise hold up the watch of every other session.
         auto sent = std::make_shared<std::promise<void>>();
@@ -588,11 +593,15 @@ void SessionDb::settleCancel(int waitMs) {
         sent = std::move(m_cancelSent);
         m_cancelSent = std::shared_future<void>();
     }
-    if (sent.valid() && sent.wait_for(std::chrono::milliseconds(waitMs)) != std::future_status::ready) drop();
+    if (!sent.valid() || sent.wait_for(std::chrono::milliseconds(waitMs)) == std::future_status::ready) return;
+    if (!m_open || !m_pg || !h->pg) return;
+    shut();
+    droppedLine("PostgreSQL did not take a statement's cancel in time");
 }
 
 void SessionDb::shut() {
     if (!m_open || !m_pg || !h->pg) return;
+    m_shutHere = true;
     const int fd = PQsocket(h->pg);
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
@@ -602,5 +611,15 @@ void SessionDb::drop() {
     // The descriptor stays the connection's until the session closes it, so
     // only the waiting ends here: libpq then finds the connection broken.
     shut();
-    qWarning("qvhost: PostgreSQL did not end a statement after its cancel; its connection is dropped");
+    droppedLine(m_cancelledWaiting ? nullptr : "PostgreSQL did not end a statement after its cancel");
+}
+
+void SessionDb::droppedLine(const char* why) const {
+    // Clients that go away make these: a few lines a period.
+    static loglines::Rate rate("dropped connections");
+    if (!rate.allow()) return;
+    if (m_cancelledWaiting)
+        qWarning("qvhost: a client went away while its statement waited to run; its database connection is closed");
+    else
+        qWarning("qvhost: %s; its connection is dropped", why);
 }

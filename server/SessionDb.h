@@ -103,13 +103,16 @@ public:
     // thread while that statement runs.
     void interrupt();
     // PostgreSQL: ends the connection under a statement that did not stop
-    // when interrupted, so that the session waits for it no longer; the
-    // session opens another. Safe from another thread while that statement
-    // runs.
+    // when interrupted, so that the session waits for it no longer, or, when
+    // the interrupt came while the session waited outside the engine, so
+    // that its statement does not run for a client gone; the session opens
+    // another. Safe from another thread while that statement runs.
     void drop();
     // PostgreSQL: as drop(), for the keeper of the write turn: once a turn is
     // taken back, nothing more reaches its process on this connection.
     void shut();
+    // The connection was shut by shut(), whose caller said why.
+    bool shutHere() const { return m_shutHere; }
     // PostgreSQL: waits until a cancel that interrupt() sent has reached the
     // database, where it can no longer stop a later statement of the
     // connection; one still on its way after waitMs ends the connection
@@ -187,6 +190,9 @@ public:
 
 private:
     bool setUp(QString* error);
+    // The log's line for a connection dropped after a cancel: why, or that
+    // its client went away while it waited.
+    void droppedLine(const char* why) const;
     bool run(const QString& sql, QString* error = nullptr);
 
     struct Handles;
@@ -206,6 +212,8 @@ private:
     std::atomic<qint64> m_deadline{0};  // steady clock, ns; 0: none
     StoredValues m_storedValues;        // SQLite's pre-update hook notes here
     std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_cancelledWaiting{false};
+    std::atomic<bool> m_shutHere{false};  // the last cancel came while no statement was on the connection
     std::mutex m_cancelMutex;
     std::shared_future<void> m_cancelSent;  // the last cancel sent, delivered when ready
     std::mutex m_engine;

@@ -8,7 +8,9 @@
 #include "platform/wire/WireClient.h"
 #include "server/PgReading.h"
 #include "support/DbFixture.h"
+#include "support/LogCapture.h"
 #include "support/Loopback.h"
+#include "support/RawClient.h"
 
 #include <QScopeGuard>
 #include <QStringList>
@@ -205,6 +207,28 @@ private slots:
         QVERIFY2(bError.isEmpty(), qPrintable(bError));
         std::lock_guard<std::mutex> l(errorLock);
         QVERIFY2(floodError.isEmpty(), qPrintable(floodError));
+    }
+
+    // A client that goes away while its text waits to be read: none of it
+    // reached PostgreSQL, no cancel ended a statement there, and the log
+    // says what happened once the watch closes its connection (the wait
+    // held by the line's take hook).
+    void clientGoneWhileItsTextWaits() {
+        Takes takes(QStringLiteral("nobody"), 0);
+        LogCapture log;
+        {
+            RawClient c(fx->port(), 30, 60, newWorkstationAddress().toIPv4Address());
+            QVERIFY(c.ok() && c.open());
+            Request r;
+            r.op = Op::Query;
+            r.provider = QStringLiteral("SQL");
+            r.sql = inList(7, 4000);
+            QVERIFY(c.send(frame(encodeRequest(r))));
+            QTRY_COMPARE_WITH_TIMEOUT(takes.others(), 1, 30000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!log.lines(QStringLiteral("a client went away while its statement waited to run")).isEmpty(), 30000);
+        takes.letAllGo();
+        QCOMPARE(log.lines(QStringLiteral("did not end a statement")), QStringList());
     }
 };
 

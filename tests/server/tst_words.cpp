@@ -7,13 +7,16 @@
 // bounded, the next refused in words with the transaction kept.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
+#include "server/LogLines.h"
 #include "server/ServerMethodsUnit1.h"
 #include "server/SessionDb.h"
 #include "server/WriteTurns.h"
 #include "support/DbFixture.h"
+#include "support/LogCapture.h"
 #include "support/Loopback.h"
 #include "support/RawClient.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -108,6 +111,35 @@ private slots:
         fx->reset();
         fx->exec(QStringLiteral("INSERT INTO %1 (C_YuanGongID, C_ChuLiJieGuo) VALUES ('w', 'before')").arg(kLog));
         m_row = fx->scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(kLog)).toLongLong();
+    }
+
+    // An engine's refusal that quotes what a client sent (SQLite: a name it
+    // does not know; PostgreSQL: a value that is no number) goes to the log
+    // cut to a few hundred characters, however long the text, and such
+    // lines come at a bounded rate however many. First of the tests: the
+    // rate's period has no other test's lines.
+    void refusalsLoggedCut() {
+        const auto refused = [&](const QString& sent) {
+            const QString sql = fx->postgres() ? QStringLiteral("SELECT ID FROM %1 WHERE ID = ?").arg(kLog)
+                                               : QStringLiteral("SELECT %1 FROM %2").arg(sent, kLog);
+            RawClient c(fx->port(), 30);
+            QVERIFY(c.ok() && c.open());
+            Request r = statement(Op::Query, sql);
+            if (fx->postgres()) r.params = {sent};
+            QStringList texts;
+            QVERIFY(ask(c, r, &texts));
+            QCOMPARE(texts.size(), 1);
+        };
+        const QString refusal = QStringLiteral("refused a statement");
+        LogCapture log;
+        QElapsedTimer t;
+        t.start();
+        refused(QString(1000000, QLatin1Char('x')));
+        QCOMPARE(log.lines(refusal).size(), 1);
+        QVERIFY2(log.lines(refusal).first().size() < loglines::kQuotedChars + 100, qPrintable(log.lines(refusal).first().left(400)));
+        for (int i = 0; i < 2 * loglines::kLinesPerPeriod; ++i) refused(QStringLiteral("x%1").arg(i));
+        const qint64 periods = 1 + t.elapsed() / loglines::kPeriodMs;
+        QVERIFY2(log.lines(refusal).size() <= periods * loglines::kLinesPerPeriod, qPrintable(log.lines(refusal).join('\n')));
     }
 
     // Each row: a session's requests, one a line ("begin", "commit",
