@@ -136,6 +136,8 @@ namespace {
 
 // Each setting is read back: a connection that would run without WAL or
 // without a full sync (a committed payment lost to a power cut) is refused.
+// The log's file is cut back to 4 MiB (the engine's checkpoint size) when
+// it starts again from its beginning, so that a long one does not stay.
 bool applySqlitePragmas(QSqlDatabase& db, QString* error) {
     struct Setting {
         const char* set;
@@ -144,6 +146,7 @@ bool applySqlitePragmas(QSqlDatabase& db, QString* error) {
     };
     static const Setting settings[] = {
         {"PRAGMA journal_mode=WAL", nullptr, "wal"},
+        {"PRAGMA journal_size_limit=4194304", nullptr, "4194304"},
         {"PRAGMA synchronous=FULL", "PRAGMA synchronous", "2"},
         {nullptr, "PRAGMA busy_timeout", "10000"},
     };

@@ -137,6 +137,13 @@ bool usableInWhere(const ChangeField& f) {
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+// A read the log's restart stopped (by its interrupt alone: not its time,
+// its client or its turn) runs again.
+bool stoppedForLog(const SessionDb::LogRead& read, int rc, const StatementWatch::Scope* watch, const SessionDb* db) {
+    return read.stopped() && (rc & 0xff) == SQLITE_INTERRUPT && watch->fired() == StatementWatch::Fired::No &&
+           !db->deadlinePassed();
+}
+
 // The SQLite statement a prepared query runs; null for another driver.
 sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
     const QVariant h = q.result()->handle();
@@ -1248,7 +1255,12 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
     });
     sqlite3* h = sqlite3_db_handle(stmt);
     QueryReplyWriter w(m_ctx.maxReply);
+    const SessionDb::LogRead logRead(m_ctx.db, sqlite3_stmt_readonly(stmt));
     auto failed = [&](int rc) {
+        if (stoppedForLog(logRead, rc, watch, m_ctx.db)) {
+            *runAgain = true;
+            return QByteArray();
+        }
         const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(h)),
                           QSqlError::StatementError, QString::number(rc));
         return failurePayload(statementError(e, int(watch->fired()), transactionLimit));
@@ -1344,9 +1356,15 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     StoredTexts texts;  // ends before the turn
     if (!texts.open(this, stmt, &err)) return failure(err);
     SqliteValueBound bound(stmt, stmt ? sqliteReadBound(stmt, req.params) : 0, st.work);
+    const SessionDb::LogRead logRead(m_ctx.db, stmt && sqlite3_stmt_readonly(stmt));
     m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
         const int rc = q.lastError().nativeErrorCode().toInt();
+        if (stoppedForLog(logRead, rc, &watch, m_ctx.db)) {
+            q.finish();
+            *runAgain = true;
+            return Reply();
+        }
         if (bound.refused(rc)) {
             q.finish();
             if (roomForReply(MemoryBudget::kUnmetered + 1, true, runAgain)) *runAgain = true;
@@ -1474,6 +1492,7 @@ void TServerMethods1::dropTurn(std::unique_ptr<WriteTurns::Turn>& turn) {
         m_leased = nullptr;
         m_ctx.db->boundWrites(0);
     }
+    if (!turn->revoked()) m_ctx.db->restartLogIfLong();  // while no writer may come between
     {
         // A turn taken back waits for the keeper, who may need the connection.
         SessionDb::Outside out(m_ctx.db);

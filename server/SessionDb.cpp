@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,7 +20,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <poll.h>
 #include <sys/socket.h>
 #include <arpa/inet.h>
@@ -28,6 +31,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -289,7 +293,10 @@ bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* err
             close();
             return false;
         }
-        if (!m_pg) h->file = fileId(sqliteFile(dir, s));
+        if (!m_pg) {
+            h->file = fileId(sqliteFile(dir, s));
+            listReader(true);
+        }
     }
     if (m_pg && m_timeoutMs != statementTimeoutMs) {
         QString err;
@@ -443,6 +450,102 @@ int SessionDb::progress(void* p) {
     return 0;
 }
 
+namespace {
+// The SQLite connections of the process, by their session, for a log's
+// restart to find the readers of its file.
+struct LogReaders {
+    std::mutex mutex;
+    QSet<SessionDb*> dbs;
+    std::vector<FileId> restarting;  // the files whose log a session restarts now
+    std::condition_variable restarted;
+};
+LogReaders& logReaders() {
+    static LogReaders r;
+    return r;
+}
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void SessionDb::listReader(bool open) {
+    std::lock_guard<std::mutex> lock(logReaders().mutex);
+    if (open)
+        logReaders().dbs.insert(this);
+    else
+        logReaders().dbs.remove(this);
+}
+
+SessionDb::LogRead::LogRead(SessionDb* db, bool readOnly) {
+    if (!db || !readOnly || !db->m_open || db->m_pg || !db->h->lite || !sqlite3_get_autocommit(db->h->lite)) return;
+    std::unique_lock<std::mutex> lock(logReaders().mutex);
+    // A read the restart stopped begins again once it is over: at once, it
+    // would take again the read mark the restart waits for.
+    const auto& restarting = logReaders().restarting;
+    if (db->m_logStopped)
+        logReaders().restarted.wait(lock, [&] { return std::find(restarting.begin(), restarting.end(), db->h->file) == restarting.end(); });
+    m_db = db;
+    db->m_logStopped = false;
+    db->m_logReading = true;
+}
+
+SessionDb::LogRead::~LogRead() {
+    if (!m_db) return;
+    std::lock_guard<std::mutex> lock(logReaders().mutex);
+    m_db->m_logReading = false;
+}
+
+int SessionDb::logReadsNow() {
+    std::lock_guard<std::mutex> lock(logReaders().mutex);
+    int n = 0;
+    for (SessionDb* db : std::as_const(logReaders().dbs)) n += db->m_logReading ? 1 : 0;
+    return n;
+}
+
+void SessionDb::stopLogReaders() {
+    std::lock_guard<std::mutex> lock(logReaders().mutex);
+    for (SessionDb* db : std::as_const(logReaders().dbs)) {
+        if (db == this || !db->m_logReading || !(db->h->file == h->file)) continue;
+        // Again at each look: an interrupt that came before its statement
+        // began is forgotten when it begins.
+        db->m_logStopped = true;
+        sqlite3_interrupt(db->h->lite);
+    }
+}
+
+int SessionDb::logBusy(void* p, int) {
+    // What counts is the time waited for readers, not the checkpoint's own
+    // copying between its waits.
+    auto* self = static_cast<SessionDb*>(p);
+    if (self->m_logWaitedMs >= kLogWaitMs) return 0;
+    if (self->m_logWaitedMs >= kLogGraceMs) self->stopLogReaders();
+    const qint64 before = steadyMs();
+    sqlite3_sleep(2);
+    self->m_logWaitedMs += qMax<qint64>(1, steadyMs() - before);
+    return 1;
+}
+
+void SessionDb::restartLogIfLong() {
+    if (!m_open || m_pg || !h->lite || !h->file.valid || qint64(m_walFrames.load()) * m_pageSize < kLogBoundBytes ||
+        !sqlite3_get_autocommit(h->lite))
+        return;
+    m_logWaitedMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(logReaders().mutex);
+        logReaders().restarting.push_back(h->file);
+    }
+    sqlite3_busy_handler(h->lite, logBusy, this);
+    const int rc = sqlite3_wal_checkpoint_v2(h->lite, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    restoreSqliteBusyWait(h->lite);
+    {
+        std::lock_guard<std::mutex> lock(logReaders().mutex);
+        auto& restarting = logReaders().restarting;
+        restarting.erase(std::find(restarting.begin(), restarting.end(), h->file));
+    }
+    logReaders().restarted.notify_all();
+    if (rc == SQLITE_OK) m_walFrames = 0;
+}
+
 void SessionDb::checkpointIfLong() {
     if (!m_open || m_pg || !h->lite || m_walFrames.load() < kCheckpointFrames) return;
     // Passive: it waits for no reader and no writer, and holds no turn.
@@ -485,6 +588,7 @@ void SessionDb::release() {
 
 void SessionDb::close() {
     InEngine use(this);
+    listReader(false);
     m_fenced = false;
     m_statements.clear();
     *h = Handles();

@@ -165,6 +165,33 @@ public:
     // SQLite: the log's checkpoint, once a turn is over, when the log is
     // long: never inside a turn (the engine's own would run in the COMMIT).
     void checkpointIfLong();
+    // SQLite, as a turn ends and before it goes (no writer comes between):
+    // a log past kLogBoundBytes is written into the database and its file
+    // emptied. Readers whose snapshots keep it from restarting, however
+    // they follow each other, have kLogGraceMs to end; then those reading
+    // outside a transaction are stopped, to run again (LogRead); the turn
+    // waits for readers at most kLogWaitMs besides the copying, else the
+    // next turn's end tries again.
+    static constexpr qint64 kLogBoundBytes = qint64(64) << 20;
+    static constexpr int kLogGraceMs = 100;
+    static constexpr int kLogWaitMs = 500;
+    void restartLogIfLong();
+    // SQLite: while it lives, the connection's read outside a transaction
+    // may be stopped by another session's restart of the log; stopped()
+    // then tells it to run again.
+    class LogRead {
+    public:
+        LogRead(SessionDb* db, bool readOnly);
+        ~LogRead();
+        LogRead(const LogRead&) = delete;
+        LogRead& operator=(const LogRead&) = delete;
+        bool stopped() const { return m_db && m_db->m_logStopped; }
+
+    private:
+        SessionDb* m_db = nullptr;
+    };
+    // For tests: the LogReads alive now.
+    static int logReadsNow();
 
     // SQLite: what the connection's writes were about to store over
     // kMaxStoredText so far (see StoredValues).
@@ -220,6 +247,14 @@ private:
     std::atomic<std::thread::id> m_engineOwner{};
     std::atomic<bool> m_fenced{false};
     std::atomic<int> m_walFrames{0};  // SQLite: the log's frames after the last commit
+    std::atomic<bool> m_logReading{false};  // SQLite: a LogRead lives
+    std::atomic<bool> m_logStopped{false};  // the log's restart stopped it
+    // SQLite: the connections open on a file of the process, and the
+    // readers among them stopped for its log's restart.
+    void listReader(bool open);
+    void stopLogReaders();
+    static int logBusy(void* self, int tries);
+    qint64 m_logWaitedMs = 0;  // the log's restart has waited for its readers
     // SQLite: the pages written when the bound was set, and the most after it (-1: none).
     qint64 m_writeBase = 0;
     qint64 m_pageSize = 4096;

@@ -706,6 +706,8 @@ bool guardSqliteConnection(QSqlDatabase& db, QString* error, std::atomic<qint64>
 
 quint64 sqliteLockWaits() { return g_lockWaits.loadRelaxed(); }
 
+void restoreSqliteBusyWait(sqlite3* h) { sqlite3_busy_handler(h, busyWait, nullptr); }
+
 AuthorizerSeen& sqliteAuthorizerSeen() { return t_seen; }
 
 // The words PostgreSQL's check gives for the same statement (PgCheck), so

@@ -65,6 +65,8 @@ bool sqliteDeadlinePassed(const std::atomic<qint64>& deadline);
 // How often an SQLite session of this process has started waiting for
 // another one's lock so far (tests see a workstation held by a lock).
 quint64 sqliteLockWaits();
+// Gives the connection its busy wait back (10 s, counted in sqliteLockWaits).
+void restoreSqliteBusyWait(sqlite3* h);
 
 // What one row of an SQLite statement may cost where SQLite looks at no
 // stop: its program's every instruction, in 1/kWorkUnit of the costliest

@@ -7,6 +7,7 @@
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
+#include "server/SessionDb.h"
 #include "server/TestStall.h"
 #include "server/WriteTurns.h"
 #include "support/DbFixture.h"
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -546,6 +548,40 @@ private slots:
         if (bracket) c->rollback();
         QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'many'")), 0);
         QCOMPARE(c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'B' WHERE C_BeiZhu = 'b'").arg(kLog)), 1);
+    }
+
+    // SQLite's log while one workstation's read never leaves it and another
+    // workstation writes past its bound: the writer's turn ends with the
+    // log written into the database and its file emptied, the read stopped
+    // and run again, so the file stays within the bound and a statement's
+    // writes (it grew by every write). The read runs until its client goes.
+    void logBoundBesideAnEndlessRead() {
+        if (fx->postgres()) QSKIP("SQLite's log");
+        constexpr int kRows = 800, kChars = 16000;
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide' FROM n")
+                     .arg(kLog)
+                     .arg(kRows));
+        const QString wal = fx->db().databaseName() + QStringLiteral("-wal");
+        RawClient a(fx->port(), 10, 60, newWorkstationAddress().toIPv4Address());
+        QVERIFY(a.ok() && a.open());
+        const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                               "SELECT count(*) AS n FROM c WHERE x > (SELECT count(*) FROM %1)")
+                                    .arg(kLog);
+        QVERIFY(a.send(frame(encodeRequest(request(Op::Query, endless)))));
+        QTRY_COMPARE_WITH_TIMEOUT(SessionDb::logReadsNow(), 1, 30000);
+        const auto closed = qScopeGuard([&] { a.close(); });
+        auto w = clientFrom(fx->port(), newWorkstationAddress());
+        const QString update = QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
+        qint64 largest = 0;
+        for (int i = 0; i < 10; ++i) {
+            QCOMPARE(w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + i))}), kRows);
+            largest = std::max(largest, QFileInfo(wal).size());
+        }
+        const qint64 statement = qint64(kRows) * kChars;
+        QVERIFY2(largest <= SessionDb::kLogBoundBytes + 2 * statement, qPrintable(QString::number(largest)));
+        // The read, stopped, runs again.
+        QTRY_COMPARE_WITH_TIMEOUT(SessionDb::logReadsNow(), 1, 30000);
     }
 
     // A writer whose wait for the turn runs out is told in words, marked as
