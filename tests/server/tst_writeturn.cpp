@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -568,8 +569,15 @@ private slots:
         const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                                                "SELECT count(*) AS n FROM c WHERE x > (SELECT count(*) FROM %1)")
                                     .arg(kLog);
+        // Looked at without the event loop: the servers run on threads of their own.
+        const auto oneRead = [] {
+            QDeadlineTimer until(30000);
+            while (SessionDb::logReadsNow() != 1 && !until.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return SessionDb::logReadsNow() == 1;
+        };
         QVERIFY(a.send(frame(encodeRequest(request(Op::Query, endless)))));
-        QTRY_COMPARE_WITH_TIMEOUT(SessionDb::logReadsNow(), 1, 30000);
+        QVERIFY(oneRead());
         const auto closed = qScopeGuard([&] { a.close(); });
         auto w = clientFrom(fx->port(), newWorkstationAddress());
         const QString update = QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
@@ -581,7 +589,7 @@ private slots:
         const qint64 statement = qint64(kRows) * kChars;
         QVERIFY2(largest <= SessionDb::kLogBoundBytes + 2 * statement, qPrintable(QString::number(largest)));
         // The read, stopped, runs again.
-        QTRY_COMPARE_WITH_TIMEOUT(SessionDb::logReadsNow(), 1, 30000);
+        QVERIFY(oneRead());
     }
 
     // A writer whose wait for the turn runs out is told in words, marked as
