@@ -7,6 +7,7 @@
 #include "server/StatementWatch.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
@@ -367,6 +368,8 @@ private:
     }
 
     void take(QByteArray payload) {
+        // This workstation's next frame that waits for room is read only now.
+        const auto carried = qScopeGuard([this] { m_hold.carriedOut(); });
         wire::Request req;
         QString why;
         bool overLimit = false;

@@ -148,9 +148,13 @@ private slots:
     }
 
     // Frames at the cap that find the budget full wait, without being read,
-    // while another workstation is answered; once room frees they are read
-    // and carried out one by one, in the order they came.
+    // while another workstation is answered. Once room frees they are read
+    // one after another, in the order they came: the next frame of the
+    // workstation is read only once the one before has been carried out,
+    // though there is room for it beside that one (the budget here has room
+    // for two and a half frames), so they are carried out in that order.
     void framesWaitTheirTurn() {
+        setLimit("MemoryBudgetBytes", QString::number(5 * capCost() / 2));
         Holder a(fx->port()), b(fx->port());
         QVERIFY(a.start());
         QVERIFY(b.start());
@@ -169,7 +173,18 @@ private slots:
         QCOMPARE(fx->memoryWaiting(), n);
         QCOMPARE(fx->count(kStaff, QStringLiteral("C_BeiZhu LIKE 'turn%'")), 0);
 
-        QVERIFY(a.finish());
+        // A's echo and the first waiter, read once A's frame was, are held
+        // before they run; the others still wait.
+        teststall::arm("request", 2);
+        bool aDone = false;
+        std::thread finishA([&] { aDone = a.finish(); });
+        const bool reached = teststall::waitReached("request", 20000);
+        const int stillWaiting = fx->memoryWaiting();
+        teststall::release("request");
+        finishA.join();
+        QVERIFY(reached);
+        QCOMPARE(stillWaiting, n - 1);
+        QVERIFY(aDone);
         for (auto& w : waiters) {
             Reply r;
             QVERIFY(w->reply(Op::Execute, &r));
