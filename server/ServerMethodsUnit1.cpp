@@ -150,9 +150,17 @@ PGresult* pgResult(const QSqlQuery& q) {
 
 // A kept statement lets go of the values it was given, so that they go
 // with their request (and its room); SQLite's own bindings of them too.
+// A few kilobytes may stay (64 statements a connection): rebinding costs
+// some microseconds a statement.
 void unbind(QSqlQuery* q) {
-    const qsizetype n = q->boundValues().size();
-    for (qsizetype i = 0; i < n; ++i) q->bindValue(int(i), QVariant());
+    const QVariantList values = q->boundValues();
+    qint64 bytes = 0;
+    for (const QVariant& v : values) {
+        if (v.typeId() == QMetaType::QByteArray) bytes += static_cast<const QByteArray*>(v.constData())->size();
+        if (v.typeId() == QMetaType::QString) bytes += 2 * static_cast<const QString*>(v.constData())->size();
+    }
+    if (bytes <= 4096) return;
+    for (qsizetype i = 0; i < values.size(); ++i) q->bindValue(int(i), QVariant());
     if (sqlite3_stmt* stmt = sqliteStatement(*q)) sqlite3_clear_bindings(stmt);
 }
 
