@@ -37,7 +37,27 @@
 // database connections while the others' requests run (an open refused is
 // counted as told, with its text).
 //
+// With --turn, what the server holds for requests that wait for the write
+// turn and run slow statements: a workstation of its own holds the turn
+// one bracket after another (Begin; UPDATE; idle to the limit less 0.5 s;
+// Commit; TransactionLimitSeconds --limit, default 20), and --sessions
+// sessions (default 200: 50 workstations of --per-workstation 4, each
+// address its own) send, one after another for --seconds (default 60),
+// requests: the even ones a write of --frame-mb MB, four photos of a
+// quarter of it each (SQLite takes no value over 16 MiB; on PostgreSQL one
+// photo inserted), which waits for the turn; the odd ones a read of
+// --read-mb MB (default the same; on PostgreSQL at most 16, what its check
+// takes for a row), eight text values, that takes seconds (the log joined
+// with itself over 3,000 rows). Printed: what each kind
+// was told, the ordinary page, and the server's peak resident memory
+// (VmHWM); with --only=writes or --only=reads every session sends that
+// kind. The server is ended once its resident memory passes
+// --ceiling-mb (default 4096), so that a server without the bound does not
+// take the machine: the peak is then that ceiling's, at the time said.
+//
 // Usage: bench_budget [--sessions=N] [--frame-mb=N] [--replies=N] [--value-mb=N] [--budget-mb=N] [--hold] [--open-late]
+//        bench_budget --turn [--sessions=N] [--per-workstation=N] [--frame-mb=N] [--read-mb=N] [--seconds=N] [--limit=S] [--ceiling-mb=N]
+//                     [--only=writes|reads]
 //        (--budget-mb sets the server's MemoryBudgetBytes; default: its own default)
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
@@ -60,6 +80,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -89,7 +110,23 @@ int serve(int argc, char** argv) {
     if (budgetMb > 0)
         InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("MemoryBudgetBytes"),
                                      QString::number(qint64(budgetMb) << 20));
+    // --turn: the limit on a turn, and room for the turn's holder and the
+    // ordinary page beside the sessions.
+    for (const char* key : {"TransactionLimitSeconds", "MaxConnections"}) {
+        const QByteArray value = qgetenv(QByteArray("QV_BUDGET_") + key);
+        if (!value.isEmpty())
+            InstallSettings::setOverride(QStringLiteral("Server"), QString::fromLatin1(key), QString::fromLatin1(value));
+    }
     DbFixture fx;
+    // --turn: the rows whose product the slow read counts, and the holder's row.
+    const int slowRows = qEnvironmentVariableIntValue("QV_BUDGET_SLOW_ROWS");
+    fx.db().transaction();
+    for (int i = 0; i < slowRows; ++i)
+        fx.exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'slow')"),
+                {QString::number(i * 7919 % slowRows)});
+    if (slowRows > 0)
+        fx.exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu, C_ChuLiJieGuo) VALUES ('0', 'turn')"));
+    fx.db().commit();
     // The ordinary page's rows come first in ID order.
     for (int i = 0; i < 30; ++i)
         fx.exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, ?)"),
@@ -114,6 +151,16 @@ qint64 statusKb(qint64 pid, const char* key) {
 
 double mb(qint64 kb) { return kb / 1024.0; }
 
+// The server's resident memory a second from now, its peak counted again
+// from then.
+qint64 peakFromHere(qint64 pid) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const qint64 kb = statusKb(pid, "VmRSS:");
+    std::ofstream clear("/proc/" + std::to_string(pid) + "/clear_refs");
+    clear << "5";
+    return kb;
+}
+
 struct Outcomes {
     std::mutex mutex;
     int answered = 0;
@@ -132,9 +179,47 @@ struct Outcomes {
         }
     }
     void print(const char* name, int of) {
-        std::printf("%-8s %3d sessions: answered %d, told %d, lost %d\n", name, of, answered, of - answered - lost, lost);
+        int toldAll = 0;
+        for (int n : std::as_const(told)) toldAll += n;
+        std::printf("%-8s %3d sessions: answered %d, told %d, lost %d\n", name, of, answered, toldAll, lost);
         for (auto it = told.cbegin(); it != told.cend(); ++it) std::printf("           told %3d x %s\n", it.value(), qPrintable(it.key()));
         for (const QString& l : std::as_const(lostHow)) std::printf("           lost: %s\n", qPrintable(l));
+    }
+};
+
+// Another workstation's ordinary page of the operation log, every 250 ms
+// from go until stop, its session opened and warmed first.
+struct Pages {
+    QVector<double> ms;
+    QStringList errors;
+    void read(quint16 port, std::atomic<bool>* warmed, const std::atomic<bool>& go, const std::atomic<bool>& stop) {
+        const QString page = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB ORDER BY ID LIMIT 30");
+        auto ordinary = std::make_unique<WireClient>();
+        ordinary->setHost(QStringLiteral("127.0.0.1"));
+        ordinary->setPort(port);
+        ordinary->setTimeoutMs(180000);
+        for (int i = 0; i < 5; ++i) ordinary->query(QStringLiteral("SQL"), page);
+        *warmed = true;
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!stop) {
+            QElapsedTimer t;
+            t.start();
+            try {
+                ordinary->query(QStringLiteral("SQL"), page);
+                ms << t.nsecsElapsed() / 1e6;
+            } catch (const AppError& e) {
+                errors << e.message();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+    // Prints the line but its end; the worst page.
+    double print(double seconds) {
+        std::sort(ms.begin(), ms.end());
+        const double worst = ms.isEmpty() ? 0 : ms.last();
+        std::printf("ordinary %d pages in %.1f s: p50 %.1f ms, worst %.1f ms, errors %lld", int(ms.size()), seconds,
+                    ms.isEmpty() ? 0 : ms[ms.size() / 2], worst, static_cast<long long>(errors.size()));
+        return worst;
     }
 };
 
@@ -266,6 +351,191 @@ void shopSizes(quint16 port) {
                 static_cast<long long>(widestBytes));
 }
 
+// The server core in a child process of this program, with these
+// variables set; its port, or 0 when it did not start.
+quint16 startChild(QProcess& child, const QMap<QString, QString>& vars) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_BUDGET_CHILD"), QStringLiteral("1"));
+    for (auto it = vars.cbegin(); it != vars.cend(); ++it) env.insert(it.key(), it.value());
+    child.setProcessEnvironment(env);
+    child.setStandardErrorFile(QProcess::nullDevice());  // a line for every session told or closed
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForStarted(10000) || !child.waitForReadyRead(120000)) {
+        std::printf("the server did not start\n");
+        return 0;
+    }
+    return quint16(child.readLine().trimmed().toUInt());
+}
+
+// --turn: sessions at the frame cap waiting for the write turn and running
+// slow statements, against a workstation holding the turn.
+int turnAttack(const QStringList& args) {
+    const int sessions = option(args, QStringLiteral("--sessions"), 200);
+    const int perWorkstation = std::max(1, option(args, QStringLiteral("--per-workstation"), 4));
+    // Sizes in MB, a fraction too (0.5: the most that takes no room).
+    const auto megabytes = [&args](const QString& name, double def) {
+        for (const QString& a : args)
+            if (a.startsWith(name + QLatin1Char('='))) return std::max(0.01, a.mid(name.size() + 1).toDouble());
+        return def;
+    };
+    const double frameMb = megabytes(QStringLiteral("--frame-mb"), 60);
+    // PostgreSQL's check takes some 16 MB of values a row of a read.
+    const bool postgres = qEnvironmentVariableIsSet("QV_TEST_PG");
+    const double readMb = megabytes(QStringLiteral("--read-mb"), postgres ? std::min(frameMb, 16.0) : frameMb);
+    const int seconds = std::max(1, option(args, QStringLiteral("--seconds"), 60));
+    const int limit = std::max(1, option(args, QStringLiteral("--limit"), 20));
+    const int ceilingMb = std::max(1, option(args, QStringLiteral("--ceiling-mb"), 4096));
+    const int budgetMb = option(args, QStringLiteral("--budget-mb"), 0);
+    QString only;
+    for (const QString& a : args)
+        if (a.startsWith(QStringLiteral("--only="))) only = a.mid(7);
+    QMap<QString, QString> vars{{QStringLiteral("QV_BUDGET_TransactionLimitSeconds"), QString::number(limit)},
+                                {QStringLiteral("QV_BUDGET_MaxConnections"), QString::number(sessions + 2)},
+                                {QStringLiteral("QV_BUDGET_SLOW_ROWS"), QStringLiteral("3000")}};
+    if (budgetMb) vars.insert(QStringLiteral("QV_BUDGET_MB"), QString::number(budgetMb));
+    QProcess child;
+    const quint16 port = startChild(child, vars);
+    if (!port) return 1;
+    const qint64 pid = child.processId();
+    const int workstations = (sessions + perWorkstation - 1) / perWorkstation;
+    std::printf("engine: %s; %d sessions of %d workstations, %g MB writes waiting for the turn, %g MB slow reads, "
+                "TransactionLimitSeconds %d, %d s\n",
+                postgres ? "PostgreSQL" : "SQLite", sessions, workstations, frameMb, readMb, limit, seconds);
+
+    const qint64 bytes = qint64(frameMb * (1 << 20)) - 1000;
+    Request write;
+    write.op = Op::Execute;
+    write.provider = QStringLiteral("SQL");
+    if (postgres) {
+        write.sql = QStringLiteral("INSERT INTO YGJBZL_YuanGongJibenXinXi_SJB (V_XiangPian, C_BeiZhu) VALUES (?, 'bench')");
+        write.params << QByteArray(qsizetype(bytes), 'p');
+    } else {
+        write.sql = QStringLiteral("UPDATE YGJBZL_YuanGongJibenXinXi_SJB SET V_XiangPian = ? WHERE ID = -1 AND "
+                                   "(V_XiangPian = ? OR V_XiangPian = ? OR V_XiangPian = ?)");
+        for (int i = 0; i < 4; ++i) write.params << QByteArray(qsizetype(bytes / 4), char('p' + i));
+    }
+    const QByteArray writeFrame = frame(encodeRequest(write));
+    write.params.clear();
+    Request read;
+    read.op = Op::Query;
+    read.provider = QStringLiteral("SQL");
+    read.sql = QStringLiteral("SELECT COUNT(*) FROM YGJL_YuanGongCaoZuoJiLu_SJB a, YGJL_YuanGongCaoZuoJiLu_SJB b "
+                              "WHERE a.C_ChuLiJieGuo = 'slow' AND b.C_ChuLiJieGuo = 'slow' AND a.C_BeiZhu < b.C_BeiZhu") +
+               QStringLiteral(" AND CAST(? AS TEXT) IS NOT NULL").repeated(8);
+    for (int i = 0; i < 8; ++i) read.params << QString(qsizetype((qint64(readMb * (1 << 20)) - 1000) / 8), QLatin1Char(char('a' + i)));
+    const QByteArray readFrame = frame(encodeRequest(read));
+    read.params.clear();
+
+    std::atomic<bool> go{false}, stop{false}, over{false};
+    // The server's resident memory, looked at every 20 ms; past the ceiling
+    // it is ended.
+    std::atomic<qint64> overPeakKb{0}, overAtMs{0};
+    QElapsedTimer clock;
+    std::thread watch([&] {
+        while (!stop && !over) {
+            if (go && statusKb(pid, "VmRSS:") > qint64(ceilingMb) * 1024) {
+                overPeakKb = statusKb(pid, "VmHWM:");
+                overAtMs = clock.elapsed();
+                over = true;
+                ::kill(pid_t(pid), SIGKILL);
+                stop = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    // The turn's holder: one bracket after another.
+    Outcomes brackets;
+    std::thread holder([&] {
+        auto c = clientFrom(port, workstationAddress(workstations));
+        c->setTimeoutMs(180000);
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!stop && !over) {
+            try {
+                c->begin();
+                c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE YGJL_YuanGongCaoZuoJiLu_SJB SET C_BeiZhu = '1' "
+                                                                 "WHERE C_ChuLiJieGuo = 'turn'"));
+                std::this_thread::sleep_for(std::chrono::milliseconds(limit * 1000 - 500));
+                c->commit();
+                brackets.add(true, QString());
+            } catch (const AppError& e) {
+                if (!stop && !over) brackets.add(false, e.message());
+                try {
+                    c->rollback();
+                } catch (const AppError&) {
+                }
+            }
+        }
+    });
+
+    Outcomes writes, reads;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < sessions; ++i)
+        threads.emplace_back([&, i] {
+            const bool writes_ = only == QLatin1String("writes") || (only != QLatin1String("reads") && i % 2 == 0);
+            Outcomes& out = writes_ ? writes : reads;
+            const QByteArray& bytes_ = writes_ ? writeFrame : readFrame;
+            const Op op = writes_ ? Op::Execute : Op::Query;
+            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!stop && !over) {
+                RawClient c(port, 180, 180, workstationAddress(i / perWorkstation).toIPv4Address());
+                if (!c.open()) {
+                    out.add(false, QString(), QStringLiteral("not opened"));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    continue;
+                }
+                while (!stop && !over) {
+                    QByteArray head;
+                    qint64 size = 0;
+                    const bool answered = c.send(bytes_) && c.replyHead(&head, &size, 65536) && !head.isEmpty();
+                    if (stop || over) break;  // ended with the run
+                    if (!answered) {
+                        out.add(false, QString(), QStringLiteral("connection ended"));
+                        break;
+                    }
+                    Reply r;
+                    QString why;
+                    out.add(head.at(0) == 0, decodeReply(op, head, &r, &why) ? r.error : QStringLiteral("undecodable"));
+                }
+            }
+        });
+
+    // The ordinary page of another workstation.
+    std::atomic<bool> warmed{false};
+    Pages pages;
+    std::thread pageThread([&] { pages.read(port, &warmed, go, stop); });
+    while (!warmed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const qint64 beforeKb = peakFromHere(pid);
+    clock.start();
+    go = true;
+    while (clock.elapsed() < seconds * 1000LL && !over) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop = true;
+    const double ran = clock.elapsed() / 1000.0;
+    watch.join();
+    const qint64 peakKb = over ? overPeakKb.load() : statusKb(pid, "VmHWM:");
+    // What is on its way ends with the server.
+    child.closeWriteChannel();
+    if (!child.waitForFinished(30000)) child.kill();
+    child.waitForFinished(20000);
+    for (auto& t : threads) t.join();
+    holder.join();
+    pageThread.join();
+
+    const int writers = only == QLatin1String("writes") ? sessions : only == QLatin1String("reads") ? 0 : (sessions + 1) / 2;
+    writes.print("writes", writers);
+    reads.print("reads", sessions - writers);
+    brackets.print("turns", 1);
+    pages.print(ran);
+    std::printf("\n");
+    if (over)
+        std::printf("server RSS: before %.1f MB, past the ceiling of %d MB after %.1f s: ended (peak then %.1f MB)\n",
+                    mb(beforeKb), ceilingMb, overAtMs / 1000.0, mb(peakKb));
+    else
+        std::printf("server RSS: before %.1f MB, peak %.1f MB (VmHWM) %s\n", mb(beforeKb), mb(peakKb),
+                    mb(peakKb) < kPeakGoalMb ? "ok" : "OVER GOAL");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,6 +543,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     DbFixture::installTestSettings();
     const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--turn"))) return turnAttack(args);
     const int sessions = option(args, QStringLiteral("--sessions"), 150);
     const int frameMb = std::max(1, option(args, QStringLiteral("--frame-mb"), 60));
     const int replies = option(args, QStringLiteral("--replies"), 20);
@@ -281,19 +552,12 @@ int main(int argc, char** argv) {
     const bool hold = args.contains(QStringLiteral("--hold"));
     const bool openLate = args.contains(QStringLiteral("--open-late"));
 
+    QMap<QString, QString> vars;
+    if (budgetMb) vars.insert(QStringLiteral("QV_BUDGET_MB"), QString::number(budgetMb));
+    if (valueMb) vars.insert(QStringLiteral("QV_VALUE_MB"), QString::number(valueMb));
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QV_BUDGET_CHILD"), QStringLiteral("1"));
-    if (budgetMb) env.insert(QStringLiteral("QV_BUDGET_MB"), QString::number(budgetMb));
-    if (valueMb) env.insert(QStringLiteral("QV_VALUE_MB"), QString::number(valueMb));
-    child.setProcessEnvironment(env);
-    child.setStandardErrorFile(QProcess::nullDevice());  // a line for every session told or closed
-    child.start(QCoreApplication::applicationFilePath(), {});
-    if (!child.waitForStarted(10000) || !child.waitForReadyRead(60000)) {
-        std::printf("the server did not start\n");
-        return 1;
-    }
-    const quint16 port = quint16(child.readLine().trimmed().toUInt());
+    const quint16 port = startChild(child, vars);
+    if (!port) return 1;
     const qint64 pid = child.processId();
     std::printf("engine: %s; %d sessions x %d MB frames%s, %d replies at the cap%s\n",
                 qEnvironmentVariableIsSet("QV_TEST_PG") ? "PostgreSQL" : "SQLite", sessions, frameMb,
@@ -314,40 +578,14 @@ int main(int argc, char** argv) {
     cap.provider = QStringLiteral("SQL");
     cap.sql = QStringLiteral("SELECT C_BeiZhu FROM YGJL_YuanGongCaoZuoJiLu_SJB WHERE C_ChuLiJieGuo = 'cap'");
     const QByteArray capFrame = frame(encodeRequest(cap));
-    const QString page = QStringLiteral("SELECT * FROM YGJL_YuanGongCaoZuoJiLu_SJB ORDER BY ID LIMIT 30");
 
     // The other workstation, on a thread of its own: its session is open
     // before the figure to start from is taken.
     std::atomic<bool> warmed{false}, go{false}, stop{false};
-    QVector<double> pageMs;
-    QStringList pageErrors;
-    std::thread pages([&] {
-        auto ordinary = std::make_unique<WireClient>();
-        ordinary->setHost(QStringLiteral("127.0.0.1"));
-        ordinary->setPort(port);
-        ordinary->setTimeoutMs(180000);
-        for (int i = 0; i < 5; ++i) ordinary->query(QStringLiteral("SQL"), page);
-        warmed = true;
-        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        while (!stop) {
-            QElapsedTimer t;
-            t.start();
-            try {
-                ordinary->query(QStringLiteral("SQL"), page);
-                pageMs << t.nsecsElapsed() / 1e6;
-            } catch (const AppError& e) {
-                pageErrors << e.message();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-    });
+    Pages pages;
+    std::thread pageThread([&] { pages.read(port, &warmed, go, stop); });
     while (!warmed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const qint64 beforeKb = statusKb(pid, "VmRSS:");
-    {
-        std::ofstream clear("/proc/" + std::to_string(pid) + "/clear_refs");
-        clear << "5";  // the peak starts again from here
-    }
+    const qint64 beforeKb = peakFromHere(pid);
 
     Outcomes frames, capped;
     std::atomic<int> ready{0};
@@ -367,19 +605,16 @@ int main(int argc, char** argv) {
     for (auto& t : threads) t.join();
     const double seconds = clock.elapsed() / 1000.0;
     stop = true;
-    pages.join();
+    pageThread.join();
     const qint64 peakKb = statusKb(pid, "VmHWM:");
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const qint64 afterKb = statusKb(pid, "VmRSS:");
 
     frames.print("frames", sessions);
     capped.print("replies", replies);
-    std::sort(pageMs.begin(), pageMs.end());
-    const double worst = pageMs.isEmpty() ? 0 : pageMs.last();
-    std::printf("ordinary %d pages in %.1f s: p50 %.1f ms, worst %.1f ms, errors %lld %s\n", int(pageMs.size()), seconds,
-                pageMs.isEmpty() ? 0 : pageMs[pageMs.size() / 2], worst, static_cast<long long>(pageErrors.size()),
-                worst <= kPageGoalMs && pageErrors.isEmpty() ? "ok" : "OVER GOAL");
-    for (const QString& e : pageErrors.mid(0, 3)) std::printf("           e.g. %s\n", qPrintable(e));
+    const double worst = pages.print(seconds);
+    std::printf(" %s\n", worst <= kPageGoalMs && pages.errors.isEmpty() ? "ok" : "OVER GOAL");
+    for (const QString& e : pages.errors.mid(0, 3)) std::printf("           e.g. %s\n", qPrintable(e));
     std::printf("server RSS: before %.1f MB, peak %.1f MB %s, 5 s after %.1f MB (%+.1f MB) %s\n", mb(beforeKb), mb(peakKb),
                 mb(peakKb) < kPeakGoalMb ? "ok" : "OVER GOAL", mb(afterKb), mb(afterKb - beforeKb),
                 mb(afterKb - beforeKb) <= kAfterGoalMb ? "ok" : "OVER GOAL");

@@ -6,6 +6,7 @@ struct MemoryBudget::Waiter {
     qint64 bytes = 0;
     Hold* hold = nullptr;
     bool granted = false;
+    bool frame = false;  // asked for a frame: its workstation's frames in order
     std::function<void()> notify;  // empty: a thread waits on cv
     std::condition_variable cv;
 };
@@ -73,18 +74,33 @@ void MemoryBudget::addLocked(Hold& h, qint64 bytes) {
     if (ws == 0) m_byWorkstation.erase(h.m_workstation);
 }
 
+void MemoryBudget::carriedOutLocked(Hold& h) {
+    if (!h.m_carrying) return;
+    h.m_carrying = false;
+    m_carrying.erase(h.m_workstation);
+}
+
 void MemoryBudget::grantLocked() {
-    while (!m_line.empty()) {
-        auto next = m_line.begin();
-        for (auto it = m_line.begin(); it != m_line.end(); ++it)
+    for (;;) {
+        const auto heldBack = [this](const Waiter* w) { return w->frame && m_carrying.count(w->hold->m_workstation); };
+        auto next = m_line.end();
+        for (auto it = m_line.begin(); it != m_line.end(); ++it) {
+            if (heldBack(*it)) continue;
+            if (next == m_line.end()) next = it;
             if (heldByLocked((*it)->hold->m_workstation) == 0) {
                 next = it;
                 break;
             }
+        }
+        if (next == m_line.end()) break;
         Waiter* w = *next;
         if (!fitsLocked(*w->hold, w->bytes)) break;
         m_line.erase(next);
         addLocked(*w->hold, w->bytes);
+        if (w->frame) {
+            w->hold->m_carrying = true;
+            m_carrying.insert(w->hold->m_workstation);
+        }
         w->granted = true;
         // Under the lock, so that the waiter cannot leave meanwhile: the
         // callback only posts to the session's thread.
@@ -113,13 +129,14 @@ bool MemoryBudget::Hold::ask(qint64 bytes, std::function<void()> granted) {
         m_waiter = nullptr;
     }
     if (m_waiter) return false;  // already in the line
-    if (b.m_line.empty() && b.fitsLocked(*this, bytes)) {
+    if (b.m_line.empty() && !b.m_carrying.count(m_workstation) && b.fitsLocked(*this, bytes)) {
         b.addLocked(*this, bytes);
         return true;
     }
     m_waiter = new Waiter;
     m_waiter->bytes = bytes;
     m_waiter->hold = this;
+    m_waiter->frame = true;
     b.m_line.push_back(m_waiter);
     // A waiter of a workstation holding nothing may be served at once.
     b.grantLocked();
@@ -130,6 +147,14 @@ bool MemoryBudget::Hold::ask(qint64 bytes, std::function<void()> granted) {
     }
     m_waiter->notify = std::move(granted);
     return false;
+}
+
+void MemoryBudget::Hold::carriedOut() {
+    MemoryBudget& b = *m_budget;
+    std::lock_guard<std::mutex> lock(b.m_mutex);
+    if (!m_carrying) return;
+    b.carriedOutLocked(*this);
+    b.grantLocked();
 }
 
 bool MemoryBudget::Hold::asking() const {
@@ -192,6 +217,7 @@ void MemoryBudget::Hold::release() {
         delete m_waiter;
         m_waiter = nullptr;
     }
+    b.carriedOutLocked(*this);
     b.addLocked(*this, -m_bytes);
     b.grantLocked();
 }

@@ -12,6 +12,12 @@
 // kUnmetered take nothing and never wait: a workstation's ordinary work is
 // never queued behind large frames.
 //
+// In order within a workstation: once one of its frames has waited in the
+// line, its next frame is read only when that one has been carried out
+// (carriedOut(), or its room given back), so that frames read one after
+// another as room comes back are not carried out in another order. A
+// waiter so held back is passed by the others.
+//
 // Shared by workstation (a client address): while another workstation holds
 // or waits, one workstation's sessions together take no more than half the
 // budget past their first hold, and a waiter of a workstation that holds
@@ -27,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 class MemoryBudget {
     struct Waiter;
@@ -73,6 +80,9 @@ public:
         // gives the room back, unless release() came first. Only while
         // nothing is held or asked for.
         bool ask(qint64 bytes, std::function<void()> granted);
+        // The request of the frame asked for is carried out: the next frame
+        // of this workstation waiting in the line may be read.
+        void carriedOut();
         bool asking() const;
         // Waits in turn, at most ms (0: for as long as it takes); true when
         // the bytes are held. Only while nothing is held.
@@ -101,6 +111,7 @@ public:
         QString m_workstation;
         qint64 m_bytes = 0;      // guarded by the budget's mutex
         Waiter* m_waiter = nullptr;
+        bool m_carrying = false;  // a frame that waited in the line, not carried out yet
     };
 
 private:
@@ -117,10 +128,12 @@ private:
     qint64 heldByLocked(const QString& workstation) const;
     bool othersLocked(const QString& workstation) const;
     void addLocked(Hold& h, qint64 bytes);
+    void carriedOutLocked(Hold& h);
 
     mutable std::mutex m_mutex;
     qint64 m_capacity;
     qint64 m_inUse = 0;
     std::list<Waiter*> m_line;
     std::map<QString, qint64> m_byWorkstation;  // only those holding some
+    std::set<QString> m_carrying;               // workstations carrying out a frame that waited
 };

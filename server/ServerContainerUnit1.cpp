@@ -8,6 +8,7 @@
 #include "server/StatementWatch.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
@@ -126,6 +127,18 @@ ServerLimits ServerLimits::fromSettings(quint32 maxFrame) {
                           .arg(kMaxPerAddress);
     }
     return l;
+}
+
+qint64 ServerLimits::requestCost(const wire::Request& req, bool postgres) {
+    if (req.op == wire::Op::Apply) return frameCost(quint32(qMin<qsizetype>(req.changeData.size(), UINT_MAX)), postgres);
+    qint64 bytes = 0, characters = 0;
+    for (const QVariant& v : req.params) {
+        if (v.typeId() == QMetaType::QByteArray) bytes += static_cast<const QByteArray*>(v.constData())->size();
+        if (v.typeId() == QMetaType::QString) characters += static_cast<const QString*>(v.constData())->size();
+    }
+    const qint64 held = 2 * (req.sql.size() + req.provider.size() + req.serverClass.size()) + req.key.size() +
+                        kValueBytes * req.params.size() + bytes + 2 * characters;
+    return held + (postgres ? kPgBytesCopies * bytes + kPgTextCopies * characters : 0);
 }
 
 // Serves one client connection on the thread of its worker: one request at
@@ -331,6 +344,9 @@ private:
     }
 
     void take(QByteArray payload) {
+        // This workstation's next frame that waits for room is read only now.
+        const auto carried = qScopeGuard([this] { m_hold.carriedOut(); });
+        const bool metered = payload.size() > MemoryBudget::kUnmetered;
         wire::Request req;
         QString why;
         bool overLimit = false;
@@ -341,13 +357,18 @@ private:
             return finish(QStringLiteral("malformed request: ") + why);
         }
         m_idleTimer.stop();
-        // The frame's room goes back once it is decoded: a statement that
-        // runs long keeps no room for it (what its reply holds takes room
-        // as the reply grows).
-        m_hold.settle(0);
+        // The frame's room becomes its request's, what the decoded request
+        // holds, until its last byte goes: while it waits (for the turn, a
+        // reading thread, its reply's room) and while it runs. Its reply
+        // takes room beside it as the reply grows.
+        const qint64 held = metered ? ServerLimits::requestCost(req, m_db->isPostgres()) : 0;
+        m_hold.settle(held);
         if (req.op == wire::Op::Open) return reply(open(req));
         if (!m_methods) return finish(QStringLiteral("request before the session was opened"));
-        reply(m_methods->handle(req));
+        const QByteArray out = m_methods->handle(req, held);
+        req = wire::Request();
+        m_hold.settle(qMax<qint64>(0, m_hold.bytes() - held));
+        reply(out);
     }
 
     QByteArray open(const wire::Request& req) {

@@ -51,9 +51,22 @@ struct ServerLimits {
     // carried out: its bytes and the values decoded from them (a text takes
     // two bytes a character). On PostgreSQL Qt's driver also writes the
     // values into the statement's text, escaped, which goes on as UTF-8
-    // and through libpq's buffer: measured, three times as much again. A
-    // frame over the budget is read when nothing else holds room.
-    static qint64 frameCost(quint32 n, bool postgres) { return (postgres ? 9 : 3) * qint64(n); }
+    // and through libpq's buffer: measured, seven times a text's characters
+    // again, and fourteen times a value of bytes (written out in hex), so
+    // fifteen times the frame. A frame over the budget is read when nothing
+    // else holds room.
+    static constexpr qint64 kPgTextCopies = 7;
+    static constexpr qint64 kPgBytesCopies = 14;
+    static qint64 frameCost(quint32 n, bool postgres) { return (postgres ? 1 + kPgBytesCopies : 3) * qint64(n); }
+    // What a decoded request holds from then until it is done, in place of
+    // its frame's room: its text and values as held (a text two bytes a
+    // character, bytes as they came, and kValueBytes for each value), and
+    // what carrying it out makes of them before the engine has them, so
+    // that it never asks for more while it holds the write turn: an apply's
+    // changes stay in their frame and are decoded one at a time (frameCost),
+    // and on PostgreSQL the driver's text of the values.
+    static qint64 requestCost(const wire::Request& req, bool postgres);
+    static constexpr qint64 kValueBytes = 64;
     // What a reply takes while it is built: the reply up to the cap and a
     // value on its way into it. On PostgreSQL a row is held whole by libpq's
     // buffer, by its result and by the driver's text of it (two bytes a

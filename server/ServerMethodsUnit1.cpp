@@ -34,8 +34,11 @@ using namespace wire;
 
 namespace {
 
-// A PostgreSQL row from this size on does not stay in libpq's buffer.
-constexpr qint64 kLargeRow = 16 << 20;
+// A PostgreSQL row, or a request's values, from this size on does not stay
+// in libpq's buffers (they keep the size of the largest message): the
+// connection is renewed after it, so that what a session keeps between
+// requests is no more than this, a few times over.
+constexpr qint64 kLargeRow = 1 << 20;
 // PostgreSQL keeps much of what a statement's process grew to after it
 // answers (a plan of 128 sub-plans: 769 MB kept): a connection that ran a
 // statement whose plan may hold more than this (pgcheck's held; the shop's
@@ -156,6 +159,22 @@ PGresult* pgResult(const QSqlQuery& q) {
     return qstrcmp(h.typeName(), "pg_result*") == 0 ? *static_cast<PGresult* const*>(h.constData()) : nullptr;
 }
 
+// A kept statement lets go of the values it was given, so that they go
+// with their request (and its room); SQLite's own bindings of them too.
+// A few kilobytes may stay (64 statements a connection): rebinding costs
+// some microseconds a statement.
+void unbind(QSqlQuery* q) {
+    const QVariantList values = q->boundValues();
+    qint64 bytes = 0;
+    for (const QVariant& v : values) {
+        if (v.typeId() == QMetaType::QByteArray) bytes += static_cast<const QByteArray*>(v.constData())->size();
+        if (v.typeId() == QMetaType::QString) bytes += 2 * static_cast<const QString*>(v.constData())->size();
+    }
+    if (bytes <= 4096) return;
+    for (qsizetype i = 0; i < values.size(); ++i) q->bindValue(int(i), QVariant());
+    if (sqlite3_stmt* stmt = sqliteStatement(*q)) sqlite3_clear_bindings(stmt);
+}
+
 // A value into the reply: a column whose type the statement did not say
 // takes the type of its first value.
 void putValue(QueryReplyWriter& w, QVector<bool>& typeKnown, int i, const QVariant& value) {
@@ -177,6 +196,12 @@ struct TServerMethods1::Statement {
     std::unique_ptr<QSqlQuery> once;  // prepared for this request alone
     qint64 work = 0;                  // SQLite: programWork() of the text
     bool setsSavepoint = false;       // SQLite: as its authorizer read it
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() {
+        if (q) unbind(q);
+    }
 };
 
 // The write turn a statement outside a session transaction holds while it
@@ -435,12 +460,13 @@ int TServerMethods1::clientLimitMs(bool* transaction) const {
     return int(*transaction ? left : ms);
 }
 
-QByteArray TServerMethods1::handle(const Request& req) {
-    teststall::at("request");  // a statement that runs long, as far as its frame's room goes
+QByteArray TServerMethods1::handle(const Request& req, qint64 requestRoom) {
+    teststall::at("request");  // a statement that runs long, holding what its request holds
     setReadingWorkstation(m_ctx.workstation);  // the reading line serves workstations in turn
     SessionDb::InEngine engine(m_ctx.db);
     m_replyRoom = false;
     m_roomCovers = 0;
+    m_requestRoom = requestRoom;
     // A turn the keeper took back meanwhile: the transaction is told as
     // ended for its time, before its connection is looked at.
     endOverdueTransaction();
@@ -582,8 +608,8 @@ void TServerMethods1::replyTooLarge() {
 quint64 TServerMethods1::statementRetries() { return g_statementRetries.loadRelaxed(); }
 
 // Past what takes no room, a reply takes room for a reply at the cap, once
-// a request. A session holding a frame's room takes it at once or not at
-// all: it never waits for room it holds itself. One holding none takes it
+// a request. A session holding room for its request takes it at once or
+// not at all: it never waits holding room. One holding none takes it
 // at once when nobody waits and it fits; otherwise it waits its turn, and a
 // read first lets go of what it read (it runs again once the room is held),
 // so that what waits holds no memory. A statement that writes cannot run
@@ -609,6 +635,7 @@ bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) 
         m_roomWanted = covers;
         return waitForReplyRoom();
     }
+    if (m_requestRoom > 0) return false;
     // Holding the turn, a read is told now when its own workstation's share
     // has no room; when the others hold it, it waits as any read, no longer
     // than the turn has left (the lease ends the turn at its time anyway).
@@ -1760,6 +1787,7 @@ Reply TServerMethods1::apply(const Request& req) {
             continue;
         }
         for (int k = 0; k < values.size(); ++k) q->bindValue(k, values.at(k));
+        const auto unbound = qScopeGuard([q] { unbind(q); });
         m_reached = Reached::Statement;
         const bool ran = q->exec();
         const QString text = ran ? QString() : statementError(q->lastError(), int(watch.fired()), watchByTx);

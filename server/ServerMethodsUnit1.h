@@ -54,8 +54,11 @@ public:
     // Connects the session to the database; false with the database's text.
     bool DSServerModuleCreate(QString* error);
 
-    // Carries out one request; returns the encoded reply.
-    QByteArray handle(const wire::Request& req);
+    // Carries out one request; returns the encoded reply. requestRoom: what
+    // the session's room holds for the request itself until it is done; a
+    // reply's room is taken beside it at once or not at all, never waited
+    // for while it is held.
+    QByteArray handle(const wire::Request& req, qint64 requestRoom = 0);
 
     // A transaction is open on the session's connection.
     bool inTransaction() const;
@@ -212,6 +215,7 @@ private:
     bool m_replyRoom = false;  // the request's reply holds room up to the cap
     qint64 m_roomCovers = 0;   // ... or up to this many bytes
     qint64 m_roomWanted = 0;   // the reply a read let go for, to wait for before it runs again
+    qint64 m_requestRoom = 0;  // what the session's room holds for the request itself
     // PostgreSQL: the connection took in a large row or sent large values
     // (libpq keeps its buffers as large as the largest message), or ran a
     // statement whose plan may hold much or that ran out of memory (its

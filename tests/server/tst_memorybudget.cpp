@@ -7,6 +7,7 @@
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
 #include "server/TestStall.h"
+#include "server/WriteTurns.h"
 #include "support/DbFixture.h"
 #include "support/Loopback.h"
 #include "support/RawClient.h"
@@ -19,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -52,6 +54,10 @@ QByteArray insertRow(const QString& tag) {
     return request(Op::Execute, QStringLiteral("INSERT INTO %1 (V_XiangPian, C_BeiZhu) VALUES (?, ?)").arg(kStaff),
                    {QByteArray(kCap - 1000, 'i'), tag});
 }
+
+// What the process holds now in blocks the allocator mapped on their own
+// (every thread's).
+size_t mappedInUse() { return mallinfo2().hblkhd; }
 
 // Sends bytes on a thread of its own: a body the server does not read
 // blocks its sender.
@@ -90,6 +96,8 @@ public:
         Reply r;
         return m_c.send(m_frame.right(1)) && m_c.reply(Op::Echo, &r) && r.ok && r.text.size() == kCap - 5;
     }
+    // Goes away without its last byte: nothing of it runs.
+    void leave() { m_c.close(); }
 
 private:
     RawClient m_c;
@@ -148,9 +156,14 @@ private slots:
     }
 
     // Frames at the cap that find the budget full wait, without being read,
-    // while another workstation is answered; once room frees they are read
-    // and carried out one by one, in the order they came.
+    // while another workstation is answered. Once room frees they are read
+    // one after another, in the order they came: the next frame of the
+    // workstation is read only once the one before has been carried out,
+    // though there is room for it beside what that one holds (the budget
+    // here has room for the other holder, the first waiter's values and a
+    // frame, not for three frames), so they are carried out in that order.
     void framesWaitTheirTurn() {
+        setLimit("MemoryBudgetBytes", QString::number(3 * capCost() - capCost() / 10));
         Holder a(fx->port()), b(fx->port());
         QVERIFY(a.start());
         QVERIFY(b.start());
@@ -169,7 +182,15 @@ private slots:
         QCOMPARE(fx->memoryWaiting(), n);
         QCOMPARE(fx->count(kStaff, QStringLiteral("C_BeiZhu LIKE 'turn%'")), 0);
 
-        QVERIFY(a.finish());
+        // A goes, its room with it: the first waiter is read and held
+        // before it runs; the others still wait.
+        teststall::arm("request", 1);
+        a.leave();
+        const bool reached = teststall::waitReached("request", 20000);
+        const int stillWaiting = fx->memoryWaiting();
+        teststall::release("request");
+        QVERIFY(reached);
+        QCOMPARE(stillWaiting, n - 1);
         for (auto& w : waiters) {
             Reply r;
             QVERIFY(w->reply(Op::Execute, &r));
@@ -444,10 +465,11 @@ private slots:
     }
 
     // What a running statement holds counts as what it holds: its frame's
-    // room goes back once the frame is decoded. Workstation A's two
-    // sessions, each held after its frame at the cap was decoded (as a
-    // statement that runs long is), leave workstation B's request that
-    // needs room its room at once, in a bracket or outside one.
+    // room becomes what its decoded request holds (an echo's text, two
+    // bytes a character). Workstation A's two sessions, each held
+    // after its frame at the cap was decoded (as a statement that runs long
+    // is), leave workstation B's request that needs room its room at once,
+    // in a bracket or outside one.
     void runningStatementsLeaveRoom_data() {
         QTest::addColumn<QString>("what");
         QTest::newRow("a read") << QStringLiteral("read");
@@ -561,17 +583,35 @@ private slots:
     // does (a session alone always finds it, whatever the budget). The
     // budget has room for the other's frame and this one, not for the reply
     // too: with the frame's room back, the reply fits beside the other's.
+    // A frame's room becomes what its decoded request holds until it is
+    // done, so a statement that runs keeps its values' room and no more:
+    // its large reply takes room beside them (a session alone always finds
+    // it, whatever the budget). Beside another's frame the budget has room
+    // for this frame, then for its values and the reply, not for the whole
+    // frame's room and the reply; with less, the read, which never waits
+    // holding room, is told at once.
     void frameWithLargeReply_data() {
         QTest::addColumn<bool>("othersHold");
-        QTest::newRow("alone") << false;
-        QTest::newRow("another holds room") << true;
+        QTest::addColumn<bool>("roomForReply");
+        QTest::newRow("alone") << false << false;
+        QTest::newRow("another holds room") << true << true;
+        QTest::newRow("another holds room, none for the reply") << true << false;
     }
     void frameWithLargeReply() {
         QFETCH(bool, othersHold);
-        const QByteArray bytes = request(Op::Query, kWide + QStringLiteral(" AND C_BeiZhu <> ?"), {QString(600000, QLatin1Char('p'))});
+        QFETCH(bool, roomForReply);
+        Request read;
+        read.op = Op::Query;
+        read.provider = QStringLiteral("SQL");
+        read.sql = kWide + QStringLiteral(" AND C_BeiZhu <> ?");
+        read.params = {QString(600000, QLatin1Char('p'))};
+        const QByteArray bytes = frame(encodeRequest(read));
         ServerLimits limits;
         limits.maxFrame = kCap;
-        setLimit("MemoryBudgetBytes", QString::number(capCost() + cost(bytes.size()) + limits.replyCost(fx->postgres()) / 2));
+        const qint64 values = ServerLimits::requestCost(read, fx->postgres());
+        QVERIFY(values < cost(bytes.size()));
+        setLimit("MemoryBudgetBytes", QString::number(capCost() + qMax(cost(bytes.size()), values + limits.replyCost(fx->postgres())) -
+                                                      (roomForReply ? 0 : 1)));
         std::unique_ptr<Holder> other;
         if (othersHold) {
             other = std::make_unique<Holder>(fx->port());
@@ -584,9 +624,54 @@ private slots:
         Reply r;
         QVERIFY(c.reply(Op::Query, &r));
         QVERIFY(send.done());
-        QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.result.rows.value(0).value(0).toString().size(), 700000);
+        if (roomForReply || !othersHold) {
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(r.result.rows.value(0).value(0).toString().size(), 700000);
+        } else {
+            QCOMPARE(r.error, kNoRoomForReply);
+        }
         if (othersHold) QVERIFY(other->finish());
+    }
+
+    // What a request waiting for the write turn holds is its room: its
+    // values as held (a photo's bytes, a text's characters two bytes each,
+    // 64 bytes a value; on PostgreSQL the driver's text of the values made
+    // when it runs, fourteen times the photo's bytes and seven times the
+    // text's characters, taken before it waits), no more
+    // and no less, until it is done; then its values are gone with its
+    // room (the statement, kept for its text, keeps none of them).
+    void waitingRequestHoldsItsSize() {
+        // A photo that the allocator maps on its own (past its threshold,
+        // which the frames before moved to a few megabytes).
+        constexpr int kPhoto = 12 << 20;
+        setLimit("MaxFrameBytes", QString::number(kPhoto + 4096));
+        const QString tag = QStringLiteral("waiting");
+        Request write;
+        write.op = Op::Execute;
+        write.provider = QStringLiteral("SQL");
+        write.sql = QStringLiteral("INSERT INTO %1 (V_XiangPian, C_BeiZhu) VALUES (?, ?)").arg(kStaff);
+        const QByteArray photo(kPhoto, 'i');
+        write.params = {photo, tag};
+        const qint64 held = photo.size() + 2 * tag.size() + 2 * (write.sql.size() + write.provider.size()) + 2 * 64 +
+                            (fx->postgres() ? 14 * photo.size() + 7 * tag.size() : 0);
+        QByteArray bytes = frame(encodeRequest(write));
+        write.params.clear();
+        auto a = clientFrom(fx->port(), newWorkstationAddress());
+        a->begin();
+        RawClient b(fx->port(), 60, 60, newWorkstationAddress().toIPv4Address());
+        QVERIFY(b.open());
+        const size_t mappedBefore = mappedInUse();
+        QVERIFY(b.send(bytes));
+        QTRY_COMPARE(WriteTurns::waiting(), 1);
+        QCOMPARE(fx->memoryInUse(), held);
+        a->commit();
+        Reply r;
+        QVERIFY(b.reply(Op::Execute, &r));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(fx->count(kStaff, QStringLiteral("C_BeiZhu = 'waiting'")), 1);
+        QTRY_COMPARE(fx->memoryInUse(), qint64(0));
+        const qint64 kept = qint64(mappedInUse()) - qint64(mappedBefore);
+        QVERIFY2(kept < photo.size() / 4, qPrintable(QStringLiteral("%1 bytes kept").arg(kept)));
     }
 };
 
