@@ -28,6 +28,7 @@
 #include <csignal>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -486,35 +487,54 @@ private slots:
         OwnServer own;
         const quint16 port = own.start(fx->dir());
         QVERIFY(port);
-        auto c = clientFrom(port, newWorkstationAddress());
+        const QHostAddress from = newWorkstationAddress();
         const QString mine = QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog);
-        c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));  // its session open
-        if (what == QLatin1String("commit") || what == QLatin1String("bracket")) {
-            c->begin();
-            QCOMPARE(c->execute(QStringLiteral("SQL"), mine), 1);
-        }
-        // The request goes out to the stopped server, which is killed
-        // with it unread.
-        QVERIFY(own.stop());
+        // The client lives on a thread of its own (its socket is that
+        // thread's): its session opened, then its request sent to the
+        // stopped server, which is killed with it unread.
+        std::promise<void> opened, sendNow;
+        std::future<void> isOpen = opened.get_future();
+        std::shared_future<void> go = sendNow.get_future().share();
         QString error;
-        std::thread send([&] {
+        std::thread send([&, go] {
+            bool told = false;  // opened told to the test
             try {
+                auto c = clientFrom(port, from);
+                c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1"));
+                if (what == QLatin1String("commit") || what == QLatin1String("bracket")) {
+                    c->begin();
+                    if (c->execute(QStringLiteral("SQL"), mine) != 1) throw WireError(QStringLiteral("A's row not changed"));
+                }
+                told = true;
+                opened.set_value();
+                go.wait();
                 if (what == QLatin1String("commit"))
                     c->commit();
                 else if (what == QLatin1String("read"))
                     c->query(QStringLiteral("SQL"), QStringLiteral("SELECT C_ChuLiJieGuo FROM %1").arg(kLog));
                 else
                     c->execute(QStringLiteral("SQL"), mine);
-            } catch (const TransportError& e) {
+            } catch (const WireError& e) {
                 error = e.message();
+                if (!told) opened.set_value();
             }
         });
         auto joinSend = qScopeGuard([&] {
+            sendNow.set_value();
+            own.killNow();
+            send.join();
+        });
+        QVERIFY(isOpen.wait_for(std::chrono::seconds(30)) == std::future_status::ready);
+        QCOMPARE(error, QString());
+        QVERIFY(own.stop());
+        joinSend.dismiss();
+        sendNow.set_value();
+        auto killAndJoin = qScopeGuard([&] {
             own.killNow();
             send.join();
         });
         QTRY_VERIFY_WITH_TIMEOUT(requestUnread(port), 20000);
-        joinSend.dismiss();
+        killAndJoin.dismiss();
         own.killNow();
         send.join();
         QCOMPARE(error, told);
