@@ -344,9 +344,11 @@ private:
     }
 
     void take(QByteArray payload) {
-        // This workstation's next frame that waits for room is read only now.
-        const auto carried = qScopeGuard([this] { m_hold.carriedOut(); });
         const bool metered = payload.size() > MemoryBudget::kUnmetered;
+        // This workstation's next frame that waits for room is read only now.
+        const auto carried = qScopeGuard([this, metered] {
+            if (metered) m_hold.carriedOut();
+        });
         wire::Request req;
         QString why;
         bool overLimit = false;
@@ -367,7 +369,7 @@ private:
         if (!m_methods) return finish(QStringLiteral("request before the session was opened"));
         const QByteArray out = m_methods->handle(req, held);
         req = wire::Request();
-        m_hold.settle(qMax<qint64>(0, m_hold.bytes() - held));
+        if (held > 0) m_hold.settle(qMax<qint64>(0, m_hold.bytes() - held));
         reply(out);
     }
 
