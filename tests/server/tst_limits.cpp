@@ -1707,7 +1707,8 @@ private slots:
             QCOMPARE(e.message(), ended);
         }
         QVERIFY2(t.elapsed() < 60000, qPrintable(QStringLiteral("stopped after %1 ms").arg(t.elapsed())));
-        QVERIFY(eater.cancelsEaten() >= 1);
+        // The cancel reaches the eater from a thread of its own.
+        QTRY_VERIFY(eater.cancelsEaten() >= 1);
         a->rollback();
         QCOMPARE(a->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
         a->close();
