@@ -34,6 +34,10 @@
 #include <vector>
 
 namespace {
+// PostgreSQL's own statement_timeout stands a second behind the server's
+// watch, which stops a statement at its limit and tells its client: the
+// database's own ends only one the watch could not.
+int behindTheWatch(int statementTimeoutMs) { return statementTimeoutMs > 0 ? statementTimeoutMs + 1000 : 0; }
 
 QAtomicInteger<quint64> g_counter;
 
@@ -300,7 +304,7 @@ bool SessionDb::acquire(const QString& dir, int statementTimeoutMs, QString* err
     }
     if (m_pg && m_timeoutMs != statementTimeoutMs) {
         QString err;
-        if (!run(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, statementTimeoutMs)), &err)) {
+        if (!run(QStringLiteral("SET statement_timeout = %1").arg(behindTheWatch(statementTimeoutMs)), &err)) {
             *error = QStringLiteral("数据库设置失败（statement_timeout）：%1").arg(err);
             close();
             return false;
@@ -569,7 +573,7 @@ void SessionDb::release() {
         ok = ok && run(QStringLiteral("DISCARD ALL"));
         for (const char* set : {"SET DATESTYLE TO 'ISO'", "SET bytea_output TO escape", "SET CLIENT_ENCODING TO 'UNICODE'"})
             ok = ok && run(QString::fromLatin1(set));
-        ok = ok && (m_timeoutMs < 0 || run(QStringLiteral("SET statement_timeout = %1").arg(m_timeoutMs)));
+        ok = ok && (m_timeoutMs < 0 || run(QStringLiteral("SET statement_timeout = %1").arg(behindTheWatch(m_timeoutMs))));
         ok = ok && (m_idleMs < 0 || run(QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(m_idleMs)));
     } else if (ok) {
         // A statement left unfinished would keep its read snapshot; and

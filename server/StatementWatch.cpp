@@ -37,8 +37,12 @@ StatementWatch::Scope::Scope(StatementWatch* w, int socketFd, int timeoutMs, std
         m_w = nullptr;
         return;
     }
-    Entry e{socketFd, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs), timeoutMs > 0,
-            std::move(interrupt), std::move(drop)};
+    Entry e;
+    e.fd = socketFd;
+    e.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    e.hasDeadline = timeoutMs > 0;
+    e.interrupt = std::move(interrupt);
+    e.drop = std::move(drop);
     bool first;
     {
         std::lock_guard<std::mutex> lock(m_w->m_mutex);

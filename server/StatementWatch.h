@@ -52,9 +52,9 @@ public:
 
 private:
     struct Entry {
-        int fd;
-        std::chrono::steady_clock::time_point deadline;
-        bool hasDeadline;
+        int fd = -1;
+        std::chrono::steady_clock::time_point deadline{};
+        bool hasDeadline = false;
         std::function<void()> interrupt;
         std::function<void()> drop;
         Fired fired = Fired::No;

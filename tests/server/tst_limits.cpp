@@ -1674,14 +1674,15 @@ private slots:
                  rows);
     }
 
-    // A statement PostgreSQL does not stop when cancelled: its connection
-    // goes a few seconds later, the client is told of the time-out, and the
-    // session works on over a new connection.
+    // A statement whose cancel never reaches PostgreSQL: the database's own
+    // statement_timeout, a second behind the server's watch, ends it, the
+    // client is told of the time-out, and the session works on. A read
+    // alone, so that only the watch stops it (a bracket's turn would be
+    // taken back by the keeper, which ends the process whatever its cancel).
     void unansweredCancelDropsTheConnection() {
         if (!fx->postgres()) QSKIP("SQLite stops a statement from within");
-        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
-        setLimit("StatementTimeoutSeconds", QStringLiteral("600"));
-        const QString ended = QStringLiteral("本次操作超过 2 秒仍未完成，已被撤销，没有保存任何内容，请重新操作");
+        setLimit("StatementTimeoutSeconds", QStringLiteral("2"));
+        const QString ended = QStringLiteral("语句执行超过时间上限（2 秒），已中止");
         const QString conninfo = qEnvironmentVariable("QV_TEST_PG");
         QString host = QStringLiteral("127.0.0.1");
         int pgPort = 5432;
@@ -1697,7 +1698,6 @@ private slots:
             ini.writeString(QStringLiteral("DataIP"), QStringLiteral("Data"), QStringLiteral("127.0.0.1:%1").arg(eater.port()));
         }
         auto a = client();
-        a->begin();
         QElapsedTimer t;
         t.start();
         try {
@@ -1709,7 +1709,6 @@ private slots:
         QVERIFY2(t.elapsed() < 60000, qPrintable(QStringLiteral("stopped after %1 ms").arg(t.elapsed())));
         // The cancel reaches the eater from a thread of its own.
         QTRY_VERIFY(eater.cancelsEaten() >= 1);
-        a->rollback();
         QCOMPARE(a->query(QStringLiteral("SQL"), QStringLiteral("SELECT 1")).rows.size(), 1);
         a->close();
         QTRY_COMPARE(fx->activeSessions(), 0);
