@@ -1453,7 +1453,10 @@ bool TServerMethods1::beginOnTurn(const QString& sql, WriteTurns::Turn* turn, QS
             *error = statementError(q.lastError(), int(watch.fired()));
         } else {
             held = q.next() && q.value(0).toBool();
-            if (!held) *error = overdueText();
+            if (!held) {
+                m_timedOut = true;
+                *error = overdueText();
+            }
         }
         q.finish();
         m_ctx.db->endResults();
@@ -1461,7 +1464,6 @@ bool TServerMethods1::beginOnTurn(const QString& sql, WriteTurns::Turn* turn, QS
     if (held) return true;
     QString ignored;
     if (m_ctx.db->inTransaction()) run(QStringLiteral("ROLLBACK"), &ignored);
-    if (*error == overdueText()) m_timedOut = true;
     return false;
 }
 
