@@ -101,6 +101,17 @@ CREATE TABLE IF NOT EXISTS GGMK_DanJuBianHao_SJB (
 );
 CREATE UNIQUE INDEX IF NOT EXISTS UX_DanJuBianHao_DanHao ON GGMK_DanJuBianHao_SJB (C_DanHao);
 
+-- The key of each document a window stored, with the number it holds:
+-- made once per document by its window (client/kit DocumentKey) and
+-- stored in the document's transaction, so a window that never heard
+-- whether its commit went through finds the document on its next try and
+-- stores it once.
+CREATE TABLE IF NOT EXISTS GGMK_DanJuTiJiao_SJB (
+  ID SERIAL PRIMARY KEY,
+  C_TiJiaoHao TEXT, C_DanHao TEXT, T_FaShengShiJian TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS UX_DanJuTiJiao_TiJiaoHao ON GGMK_DanJuTiJiao_SJB (C_TiJiaoHao);
+
 CREATE TABLE IF NOT EXISTS CWGL_YeWuZhangDuiZhangXiangXi_SJB (
   ID SERIAL PRIMARY KEY,
   I_ShangJiaID TEXT, C_ZHMC TEXT, C_ZHBH TEXT, C_ZHXM TEXT, C_SY TEXT, C_SM TEXT,

@@ -5,9 +5,11 @@
 #include "platform/wire/WireClient.h"
 
 #include <QDateTime>
+#include <QUuid>
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 TTdata* Tdata = nullptr;
 
@@ -165,8 +167,19 @@ QString nextBianHao(const QString& number) {
 }
 
 QString storeUnderNewNumber(const QString& first, const QString& table, const QString& column,
-                            const std::function<bool(const QString&)>& insert) {
-    return storeUnderNewNumber(Tdata->GOSQL, first, {table}, column, insert);
+                            const std::function<bool(const QString&)>& insert, const QString& key) {
+    return storeUnderNewNumber(Tdata->GOSQL, first, {table}, column, insert, key);
+}
+
+const QString kDocumentKeys = QStringLiteral("GGMK_DanJuTiJiao_SJB");
+
+void DocumentKey::renew() { m_text = QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+StoredBefore::StoredBefore(const QString& number) : AppError(storedBeforeText(number)), m_number(number) {}
+StoredBefore::~StoredBefore() = default;
+
+QString storedBeforeText(const QString& number) {
+    return QStringLiteral("当前单据已保存，单号：") + number + QStringLiteral("，不能重复保存");
 }
 
 namespace {
@@ -217,11 +230,34 @@ Lookup lookUp(ClientDataSet* q, const QString& number, const QStringList& places
     return l;
 }
 
+// The number a document was stored under with key (empty when none was).
+QString keptUnder(ClientDataSet* q, const QString& key) {
+    q->close();
+    q->query(QStringLiteral("SELECT C_DanHao FROM %1 WHERE C_TiJiaoHao = ?").arg(kDocumentKeys), {key});
+    const QString number = q->recordCount() > 0 ? q->fieldByName(QStringLiteral("C_DanHao")).asString() : QString();
+    q->close();
+    return number;
+}
+
 QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
-                   const std::function<bool(const QString&)>& insert) {
+                   const std::function<bool(const QString&)>& insert, const QString& key) {
     constexpr int kTries = 100;
     SqlConnection* conn = q->remoteServer()->sqlConnection();
     QString number = first;
+    if (!key.isEmpty()) {
+        // The key goes with the document or not at all: only in its transaction.
+        if (!conn->inTransaction()) throw std::logic_error("a document's key is stored in its transaction");
+        // An earlier try whose end was never heard may have stored it: looked
+        // for first, under the write turn, before anything is written.
+        const QString before = keptUnder(q, key);
+        if (!before.isEmpty()) throw StoredBefore(before);
+        const QString stored = storeUnder(q, first, tables, column, insert, QString());
+        if (stored.isEmpty()) return stored;
+        q->exec(QStringLiteral("INSERT INTO %1 (C_TiJiaoHao, C_DanHao, T_FaShengShiJian) VALUES (?, ?, ?)").arg(kDocumentKeys),
+                {key, stored, nowText()});
+        if (q->rowsAffected() != 1) throw AppError(QStringLiteral("单据保存失败"));
+        return stored;
+    }
     if (conn->inTransaction()) {
         // Inside a bracket the write turn is held: nobody stores meanwhile,
         // so the free number is looked up first and the insert sent once (a
@@ -263,8 +299,8 @@ QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& ta
 }  // namespace
 
 QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
-                            const std::function<bool(const QString&)>& insert) {
-    return storeUnder(q, first, tables, column, insert);
+                            const std::function<bool(const QString&)>& insert, const QString& key) {
+    return storeUnder(q, first, tables, column, insert, key);
 }
 
 qint64 storedRowId(ClientDataSet* q, const QString& table, const QString& column, const QString& number) {
@@ -278,7 +314,7 @@ qint64 storedRowId(ClientDataSet* q, const QString& table, const QString& column
 const QString kDocumentNumbers = QStringLiteral("GGMK_DanJuBianHao_SJB");
 
 QString storeUnderTakenNumber(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
-                              const std::function<bool(const QString&)>& insert) {
+                              const std::function<bool(const QString&)>& insert, const QString& key) {
     QStringList places{QStringLiteral("(SELECT C_DanHao AS %1 FROM %2) DanHao").arg(column, kDocumentNumbers)};
     places << tables;
     // A document row written without its number row (stored before the
@@ -293,7 +329,7 @@ QString storeUnderTakenNumber(ClientDataSet* q, const QString& first, const QStr
         for (int i = 0; i < places.size(); ++i) params << number;
         q->exec(take, params);
         return q->rowsAffected() == 1 && insert(number);
-    });
+    }, key);
 }
 
 bool bookTogether(const std::function<void()>& work) {

@@ -3,6 +3,7 @@
 // the provider connection and the shared dataset GOSQL.
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/ui/AppError.h"
 
 #include <QObject>
 #include <QStringList>
@@ -121,13 +122,16 @@ QString nextBianHao(const QString& number);
 // transaction, where the write turn is held, the free number is looked up
 // first and insert called once. Its own statements go through GOSQL:
 // insert must not apply through GOSQL.
+// With a key (DocumentKey), called inside the document's session
+// transaction, a document an earlier try stored under that key is
+// StoredBefore, thrown before insert is called.
 QString storeUnderNewNumber(const QString& number, const QString& table, const QString& column,
-                            const std::function<bool(const QString& number)>& insert);
+                            const std::function<bool(const QString& number)>& insert, const QString& key = QString());
 // The same through q and its connection (a workstation of its own), a
 // number counting as taken when any of tables holds it in column (numbers
 // that move from one table to another stay unique across them).
 QString storeUnderNewNumber(ClientDataSet* q, const QString& number, const QStringList& tables, const QString& column,
-                            const std::function<bool(const QString& number)>& insert);
+                            const std::function<bool(const QString& number)>& insert, const QString& key = QString());
 
 // The ID of the row of table that holds number in column, read through q
 // (0 when none does). Under the column's unique index a number just stored
@@ -146,4 +150,39 @@ extern const QString kDocumentNumbers;
 // there, or held by any of tables in column, moves on to the next free one
 // of its second. Call it inside the document's session transaction.
 QString storeUnderTakenNumber(ClientDataSet* q, const QString& number, const QStringList& tables, const QString& column,
-                              const std::function<bool(const QString& number)>& insert);
+                              const std::function<bool(const QString& number)>& insert, const QString& key = QString());
+
+// The key of one document a window stores, the same however often the
+// window tries: made when the window begins the document, renewed when it
+// begins the next one. A save given it (storeUnderNewNumber,
+// storeUnderTakenNumber) stores it with the document's number in the
+// document's own transaction (kDocumentKeys, under a unique index), and
+// first looks whether it is there: a try after one whose end the window
+// never heard (the connection lost at the commit, "…本次提交是否完成未能确认…")
+// finds the document that one stored, and stores nothing again.
+class DocumentKey {
+public:
+    DocumentKey() { renew(); }
+    void renew();
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The keys of the documents stored, each with the number it was stored under.
+extern const QString kDocumentKeys;
+
+// A save whose key an earlier try stored: thrown inside the transaction
+// before anything is written, so nothing is stored again; number() is the
+// number the document holds. Its text is storedBeforeText(number()).
+class StoredBefore : public AppError {
+public:
+    explicit StoredBefore(const QString& number);
+    ~StoredBefore() override;
+    const QString& number() const { return m_number; }
+
+private:
+    QString m_number;
+};
+QString storedBeforeText(const QString& number);

@@ -103,6 +103,7 @@ void CounterSlip::renumber(const QString& prefix) {
     // Within the second of the last number the time gives it again.
     if (!last.isEmpty() && DanHao <= last) DanHao = nextBianHao(last);
     Label_DanHao->setText(DanHao);
+    slipKey.renew();
 }
 
 void CounterSlip::showNumber(const QString& number) {

@@ -4,6 +4,7 @@
 // chooser, the line tools, the 16 × 12 line grid with its recompute, the
 // total and the paid amount. A slip adds its own row below the customer's,
 // its footer and what it does with the lines.
+#include "client/kit/Data.h"
 #include "client/sales/SlipLines.h"
 
 #include <QComboBox>
@@ -23,6 +24,9 @@ public:
     // The customer chosen in the customer chooser: its row ID.
     QString KHID;
     QString DanHao;  // the slip number
+    // The slip's key, renewed with its number: a slip stored by a try whose
+    // end the window never heard is not stored again.
+    DocumentKey slipKey;
     QLabel* Label_DanHao;
     QDateEdit* DateTimePicker1;
     QCheckBox* CheckBox1;  // 流动客户 / 固定客户

@@ -178,6 +178,7 @@ void TXSLB_CPXSGL::commit(bool asOrder) {
     s.kind = asOrder ? (cash ? sale::Kind::CashOrder : sale::Kind::TransferOrder)
                      : (cash ? sale::Kind::CashSale : sale::Kind::TransferSale);
     s.number = DanHao;
+    s.key = slipKey.text();
     s.date = DateTimePicker1->date();
     s.customerId = KHID;
     s.customerName = ComboBox1->currentText();
@@ -192,6 +193,8 @@ void TXSLB_CPXSGL::commit(bool asOrder) {
     sale::SaleCommit commit;
     const sale::Result r = commit.commit(s, cashbook::Operator::current(), session::czyId());
     if (!r.stored) {
+        // Stored by a try whose end was never heard: the slip shows its number.
+        if (r.storedBefore) showNumber(r.number);
         ui::dialogs().message(QStringLiteral("您好"), r.message, r.icon);
         return;
     }

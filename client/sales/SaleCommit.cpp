@@ -96,7 +96,7 @@ Result SaleCommit::commit(const Slip& s, const cashbook::Operator& op, const QSt
                               values);
                 }
                 return m_q->rowsAffected() == 1;
-            });
+            }, s.key);
             if (number.isEmpty()) throw AppError(order ? QStringLiteral("产品订购失败") : QStringLiteral("产品销售失败"));
 
             if (cash) {
@@ -207,6 +207,12 @@ Result SaleCommit::commit(const Slip& s, const cashbook::Operator& op, const QSt
     } catch (const BookingRefused& refused) {
         r = Result();
         r.message = refused.text;
+        r.icon = ui::Icon::Warning;
+    } catch (const StoredBefore& before) {
+        r = Result();
+        r.storedBefore = true;
+        r.number = before.number();
+        r.message = before.message();
         r.icon = ui::Icon::Warning;
     }
     return r;

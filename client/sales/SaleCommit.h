@@ -26,6 +26,7 @@ struct Line {
 struct Slip {
     Kind kind = Kind::CashSale;
     QString number;  // proposed; a number taken meanwhile moves on
+    QString key;     // the slip's DocumentKey: stored once, however often it is tried
     QDate date;      // the slip date (the ledger row's)
     QString customerId;  // KHID, empty for a walk-in customer
     QString customerName;
@@ -37,7 +38,8 @@ struct Slip {
 
 struct Result {
     bool stored = false;
-    QString number;  // the number stored under
+    bool storedBefore = false;  // an earlier try stored the slip (its key found): nothing stored now
+    QString number;  // the number stored under (or, storedBefore, the number it holds)
     QString message; // why not, told after the rollback
     ui::Icon icon = ui::Icon::None;
 };
@@ -54,8 +56,9 @@ public:
     SaleCommit(const SaleCommit&) = delete;
     SaleCommit& operator=(const SaleCommit&) = delete;
 
-    // Stores the slip. A refusal (no employee row, no customer row) comes
-    // back after the rollback; a server or database error is thrown after it.
+    // Stores the slip. A refusal (no employee row, no customer row), or the
+    // slip found stored by an earlier try under its key, comes back after
+    // the rollback; a server or database error is thrown after it.
     Result commit(const Slip& s, const cashbook::Operator& op = cashbook::Operator::current(),
                   const QString& czyId = QString());
 

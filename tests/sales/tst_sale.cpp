@@ -4,7 +4,8 @@
 // the checks before a commit, the line dialog's stock check, two slips open
 // at once each with its own freight company and lines, and two workstations
 // selling the last units of one product at once; a back-dated cash sale on
-// its slip's date in every date column of the ledger.
+// its slip's date in every date column of the ledger; 销售 and 订购 again
+// after a commit whose end was never heard store the slip once.
 #include "client/finance/CashBook.h"
 #include "client/kit/Data.h"
 #include "client/masterdata/FWZYWPZ_FHFSGL.h"
@@ -15,6 +16,7 @@
 #include "client/sales/SaleCommit.h"
 #include "client/sales/Tables.h"
 #include "support/Between.h"
+#include "support/CommitCut.h"
 #include "support/StoredCounts.h"
 #include "support/ClientFixture.h"
 #include "support/Workstation.h"
@@ -141,6 +143,8 @@ private slots:
     void twoKindsProposeOneNumber();
     void storedStockCount_data();
     void storedStockCount();
+    void unconfirmedCommitStoresOnce_data();
+    void unconfirmedCommitStoresOnce();
 };
 
 void TestSale::cashSaleOfThreeLines() {
@@ -865,3 +869,63 @@ void TestSale::lineDialogsAsShown() {
 }
 
 #include "tst_sale.moc"
+
+// 销售 or 订购 told that the connection broke at the commit ("…未能确认…"),
+// the commit carried out or not, then pressed again: the slip is stored
+// once. Stored, the second try is told so and stores nothing; lost, it
+// stores the slip under its number.
+void TestSale::unconfirmedCommitStoresOnce_data() {
+    QTest::addColumn<bool>("order");
+    QTest::addColumn<bool>("stored");  // the first commit carried out
+    QTest::newRow("sale, stored") << false << true;
+    QTest::newRow("sale, lost") << false << false;
+    QTest::newRow("order, stored") << true << true;
+    QTest::newRow("order, lost") << true << false;
+}
+
+void TestSale::unconfirmedCommitStoresOnce() {
+    QFETCH(bool, order);
+    QFETCH(bool, stored);
+    addProduct(QStringLiteral("P1"), QStringLiteral("电机"), QStringLiteral("10"), QStringLiteral("10"));
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES ('K1', '甲')"));
+    auto slip = std::make_unique<TXSLB_CPXSGL>();
+    const QString number = slip->DanHao;
+    if (order) {
+        slip->CheckBox1->click();
+        fx->chooseNext(QStringLiteral("甲"), true);
+        slip->SpeedButton1->click();
+    }
+    addLine(slip.get(), QStringLiteral("电机"), QStringLiteral("2"));
+    QPushButton* press = order ? slip->Button2 : slip->Button1;
+    const QString asked = order ? QStringLiteral("是否现金订购当前产品") : QStringLiteral("是否现金销售当前产品");
+    {
+        CommitCut cut(fx->port(), Tdata->SQLConnection1);
+        cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        press->click();
+        QCOMPARE(cut.cuts(), 1);
+        QCOMPARE(fx->dialogs->texts(),
+                 (QStringList{asked, "与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"}));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions(stored ? QList<bool>{true} : QList<bool>{true, true});
+        press->click();
+    }
+    const QString done = order ? QStringLiteral("产品订购销售成功，是否新建销售单") : QStringLiteral("产品销售成功，是否新建销售单");
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{asked, stored ? QStringLiteral("当前单据已保存，单号：") + number + QStringLiteral("，不能重复保存") : done}));
+    if (stored) QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QCOMPARE(fx->dialogs->pendingAnswers(), 0);
+    // One slip under its number, its stock taken once, its money booked once.
+    QCOMPARE(fx->count(order ? sales::kOrders : sales::kSales), 1);
+    QCOMPARE(fx->count(order ? sales::kOrders : sales::kSales, QStringLiteral("I_XSDH = ?"), {number}), 1);
+    QCOMPARE(fx->count(order ? sales::kOrderLines : sales::kSaleLines), 1);
+    QCOMPARE(fx->count(order ? sales::kSales : sales::kOrders), 0);
+    QCOMPARE(held(QStringLiteral("P1")), QStringLiteral("8"));
+    QCOMPARE(businessAmount(), QStringLiteral("120.00"));
+    QCOMPARE(fx->count(cashbook::kLedger), 1);
+    QCOMPARE(fx->count(cashbook::kHistory), 1);
+    QCOMPARE(fx->count(kEmployeeSettlements), 1);
+    QCOMPARE(fx->count(QStringLiteral("GGMK_DanJuBianHao_SJB"), QStringLiteral("C_DanHao LIKE 'XS%'")), 1);
+    QCOMPARE(fx->logRows().size(), 1);
+}
