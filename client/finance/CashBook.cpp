@@ -142,7 +142,7 @@ QString CashBook::storeLedgerRow(const QString& table, LedgerRow row, bool numbe
     }
     // An audit entry keeps its number into the ledger: the number table
     // holds it for both.
-    return storeUnderTakenNumber(m_q, row.number, {kLedger, kAudit}, QStringLiteral("C_DB"), insert);
+    return storeUnderTakenNumber(m_q, row.number, {kLedger, kAudit}, QStringLiteral("C_DB"), insert, row.key);
 }
 
 void CashBook::writeHistory(const HistoryRow& r) {
@@ -191,6 +191,7 @@ LedgerRow entryRow(const Entry& e, const Operator& op, bool forAudit) {
     const QString amount = e.amount.trimmed();
     LedgerRow r;
     r.number = e.number;
+    r.key = e.key;
     r.operatorNo = op.employeeNo;
     r.date = dateText(e.date);
     r.item = e.item;
@@ -267,6 +268,13 @@ Result noOperatorRefusal() {
     return refusal(Outcome::NoOperator, QStringLiteral("您的账户不存在或已锁定，系统不能进行收支管理"), ui::Icon::Error);
 }
 
+// Booked by an earlier try whose end was never heard: told, with its number.
+Result storedBefore(const StoredBefore& before) {
+    Result r = refusal(Outcome::StoredBefore, before.message(), ui::Icon::Warning);
+    r.number = before.number();
+    return r;
+}
+
 Result overdraftRefusal() {
     return refusal(Outcome::Overdraft, QStringLiteral("当前操作员金额不足，系统不能进行支出业务"), ui::Icon::Error);
 }
@@ -289,6 +297,8 @@ Result CashBook::book(const Entry& e, const Operator& op) {
         run([&] { done = writeBooking(e, op, cents); });
     } catch (const Refused& r) {
         return r.result;
+    } catch (const StoredBefore& before) {
+        return storedBefore(before);
     }
     return done;
 }
@@ -383,6 +393,8 @@ Result CashBook::bookForAudit(const Entry& e, const Operator& op) {
         });
     } catch (const Refused& r) {
         return r.result;
+    } catch (const StoredBefore& before) {
+        return storedBefore(before);
     }
     return done;
 }

@@ -62,6 +62,7 @@ struct LogLine {
 // One entry as the payment dialog holds it. Amounts are the texts as typed.
 struct Entry {
     QString number;  // "ZJ" + time as proposed; a number taken meanwhile moves on
+    QString key;     // the window's DocumentKey of the entry: booked once, however often tried
     Direction direction = Direction::Income;
     Party party = Party::Customer;
     QString partyKey;   // row ID of the customer, merchant or employee
@@ -95,6 +96,7 @@ enum class Outcome {
     BalanceNotWritten,  // the balance row was not changed
     NotPending,         // the audit entry is gone (approved or voided)
     NotApprovable,      // an audit row that is neither income nor expense
+    StoredBefore,       // an earlier try booked the entry (its key found): number is its own
 };
 
 struct Result {
@@ -126,6 +128,7 @@ struct LedgerRow {
     // categoryId is left to the insert: the ID of the category named
     // category ("" when there is none).
     bool categoryByName = false;
+    QString key;  // the entry's DocumentKey, stored with its number (none: not looked for)
 };
 struct HistoryRow {
     QString number, operatorNo, date, item, income, expense, summary, written, way, invoiceDate, invoiceAmount,

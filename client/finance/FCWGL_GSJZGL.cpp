@@ -214,6 +214,7 @@ void TCWGL_GSJZGL::FormShow() {
     DateTimePicker1->setDate(QDate::currentDate());
     ComboBox4->setCurrentText(session::operatorName());
     Label12->setText(XinBianHao(QStringLiteral("JZ")));
+    m_key.renew();
 }
 
 TCWGL_GSJZGL::Direction TCWGL_GSJZGL::direction() const {
@@ -409,14 +410,14 @@ struct CashRows {
 // number) under the proposed number or the next free one, then the
 // operator's settlement row; returns the number, empty when none was free.
 QString storeCashRows(cashbook::CashBook& cash, const cashbook::Operator& op, const QString& proposed, const CashRows& c,
-                      const std::function<void(const QString&)>& alsoUnder) {
+                      const std::function<void(const QString&)>& alsoUnder, const QString& key) {
     const QString number =
         storeUnderTakenNumber(cash.dataSet(), proposed, kNumberPlaces, QStringLiteral("I_DH"), [&](const QString& n) {
             if (alsoUnder) alsoUnder(n);
             cash.writeHistory({n, op.employeeNo, c.day, c.reason, c.income, c.expense, c.summary, QString(), c.way,
                                c.day, c.amount, n, c.handler, c.remark});
             return true;
-        });
+        }, key);
     if (!number.isEmpty())
         cash.writeSettlement(Party::Employee, {t(session::czyId()), number, op.employeeNo, c.day, c.reason, c.income,
                                                c.expense, c.summary, QString(), c.way, c.day, c.amount, number,
@@ -457,7 +458,8 @@ void TCWGL_GSJZGL::lend(const QString& amount, qint64 cents) {
                                                    QStringLiteral("操作员") + handler + QStringLiteral("借出现金")
                                                        + amount + QStringLiteral("元给") + LB + name},
                                                   n);
-                                   });
+                                   },
+                                   m_key.text());
             if (number.isEmpty()) throw BookingRefused{QStringLiteral("借出金额登记失败")};
             cash.writeLog(op, kCaption, QStringLiteral("借出现金金额 ") + amount + QStringLiteral(" 元"),
                           QStringLiteral("借出成功"));
@@ -513,7 +515,7 @@ void TCWGL_GSJZGL::repay(const QString& repaid, qint64 cents) {
             number = storeCashRows(cash, op, Label12->text(),
                                    {day, reason, summary, handler, remark, LB + QStringLiteral("现金还款"), repaid,
                                     QStringLiteral("0"), repaid},
-                                   nullptr);
+                                   nullptr, m_key.text());
             if (number.isEmpty()) throw BookingRefused{QStringLiteral("还款金额登记失败")};
             cash.writeLog(op, kCaption, LB + name + QStringLiteral("还款现金金额 ") + repaid + QStringLiteral(" 元"),
                           QStringLiteral("还款成功"), false);
@@ -534,7 +536,7 @@ QString bookDebtInside(cashbook::CashBook& book, const LoanDebt& d, const cashbo
                         t(d.reason) + QStringLiteral("欠款")},
                        n);
             return true;
-        });
+        }, d.key);
     if (number.isEmpty()) throw BookingRefused{QStringLiteral("欠款登记失败")};
     book.writeLog(op, kCaption, QStringLiteral("业务欠款") + t(d.amount) + QStringLiteral(" 元"), QStringLiteral("登记成功"));
     return number;
@@ -558,7 +560,9 @@ void TCWGL_GSJZGL::debt(const QString& amount) {
         return;
     }
     QString number;
-    if (!bookTogether([&] { number = bookDebtInside(cash, d, op); })) return;
+    LoanDebt own = d;
+    own.key = m_key.text();
+    if (!bookTogether([&] { number = bookDebtInside(cash, own, op); })) return;
     Label12->setText(number);
     m_result = {true, QStringLiteral("欠款"), amount, d.cents, number, std::nullopt};
     if (!Var_YinYong.isEmpty())

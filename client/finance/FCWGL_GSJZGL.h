@@ -22,6 +22,7 @@
 // "4" the loans tab of the employee money view (a repayment of the loan
 // number handed in).
 #include "client/finance/CashBook.h"
+#include "client/kit/Data.h"
 
 #include <QDialog>
 #include <QString>
@@ -59,6 +60,7 @@ struct LoanDebt {
     QString summary;    // 摘要
     QString amount;     // as shown
     qint64 cents = 0;
+    QString key;        // the dialog's DocumentKey when it books the debt itself: booked once
 };
 
 // Books the debt as one part of the caller's session transaction on book's
@@ -151,4 +153,6 @@ private:
     QString m_loanTable;
     LoanResult m_result;
     bool m_bookedByOpener = false;
+    // The booking's key, renewed with its number: booked once, however often tried.
+    DocumentKey m_key;
 };

@@ -125,6 +125,7 @@ bool TCWGL_YGJFGL::eventFilter(QObject* watched, QEvent* e) {
 void TCWGL_YGJFGL::FormShow() {
     // Every opening is a new document of its own moment.
     Label2->setText(XinBianHao(QStringLiteral("GF")));
+    m_key.renew();
     KHID.clear();
     Edit1->clear();
     Edit2->clear();
@@ -193,11 +194,16 @@ void TCWGL_YGJFGL::SpeedButton2Click() {
                            t(session::operatorName()), reward ? amount : zero, reward ? zero : amount,
                            reward ? kReward : kFine});
                 return row->rowsAffected() == 1;
-            });
+            }, m_key.text());
             if (number.isEmpty()) throw AppError(failed);
             CL_CaoZuoJiLu(kCaption, (reward ? QStringLiteral("奖励员工") : QStringLiteral("罚款员工")) + t(Edit2->text()),
                           reward ? QStringLiteral("奖励成功") : QStringLiteral("罚款成功"));
         });
+    } catch (const StoredBefore& before) {
+        // Stored by a try whose end was never heard: the slip shows its number.
+        Label2->setText(before.number());
+        ui::warn(before.message());
+        return;
     } catch (const std::exception& e) {
         ui::warn(applyFailure(failed, e));
         return;

@@ -4,6 +4,8 @@
 // its date, the employee accounts list and void it. The row and its log row
 // are stored together; a document number another workstation took in the
 // same second moves on to the next.
+#include "client/kit/Data.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -55,6 +57,9 @@ protected:
 private:
     void FormShow();
     void printSlip(bool reward, const QString& amount);
+
+    // The document's key, renewed with its number: stored once, however often tried.
+    DocumentKey m_key;
 };
 
 extern TCWGL_YGJFGL* CWGL_YGJFGL;

@@ -157,6 +157,7 @@ bool TCWGL_ZJDBGL::eventFilter(QObject* watched, QEvent* e) {
 
 void TCWGL_ZJDBGL::FormShow() {
     Label12->setText(XinBianHao(QStringLiteral("DB")));
+    m_key.renew();
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6}) e->clear();
     Edit7->setText(QStringLiteral("0"));
     ComboBox1->setCurrentText(QString());
@@ -311,7 +312,8 @@ void TCWGL_ZJDBGL::allocate() {
                                                                                     "C_CaoZuoYuanGong) VALUES (?, ?, ?)"),
                                                                  {n, nowText(), session::operatorName().trimmed()});
                                                        return true;
-                                                   });
+                                                   },
+                                                   m_key.text());
         if (number.isEmpty()) throw BookingRefused{QStringLiteral("调拨单号已被占用，请重新调拨")};
         // The two holders in one order on every workstation (table, then
         // key), so two opposite allocations wait for each other in turn,

@@ -6,6 +6,8 @@
 // balances, the accounts' flow rows, the allocation's number and the log
 // row are stored in one transaction, the source's balance by a statement
 // that refuses to go below zero; then the slip may be printed.
+#include "client/kit/Data.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -94,4 +96,6 @@ private:
 
     int m_wrong = 0;
     bool m_shown = false;
+    // The allocation's key, renewed with its number: booked once, however often tried.
+    DocumentKey m_key;
 };

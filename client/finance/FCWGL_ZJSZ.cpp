@@ -216,6 +216,7 @@ void TCWGL_ZJSZ::showEvent(QShowEvent* e) {
     JieGuo = PaymentResult();
     m_closed = false;
     Label12->setText(XinBianHao(QStringLiteral("ZJ")));
+    m_key.renew();
     DateTimePicker1->setDate(QDate::currentDate());
     DateTimePicker2->setDate(QDate::currentDate());
     ComboBox4->setCurrentText(session::operatorName());
@@ -275,6 +276,7 @@ void TCWGL_ZJSZ::SpeedButton1Click() {
 cashbook::Entry TCWGL_ZJSZ::entry() const {
     cashbook::Entry e;
     e.number = Label12->text();
+    e.key = m_key.text();
     e.direction = RadioButton1->isChecked() ? Direction::Income : Direction::Expense;
     e.party = party();
     e.partyKey = KeHuID;
@@ -390,6 +392,8 @@ void TCWGL_ZJSZ::save() {
             ui::error(r.message);
         if (r.outcome == cashbook::Outcome::BadAmount) Edit1->setFocus();
         if (r.outcome == cashbook::Outcome::BadInvoiceAmount) Edit2->setFocus();
+        // Booked by a try whose end was never heard: the dialog shows its number.
+        if (r.outcome == cashbook::Outcome::StoredBefore) Label12->setText(r.number);
         return;
     }
     Label12->setText(r.number);
@@ -449,6 +453,7 @@ void TCWGL_ZJSZ::print(const QString& way, const QString& number) {
 
 void TCWGL_ZJSZ::resetForNext() {
     Label12->setText(XinBianHao(QStringLiteral("ZJ")));
+    m_key.renew();
     Edit1->setText(QStringLiteral("0"));
     Edit2->setText(QStringLiteral("0"));
     ComboBox1->setCurrentText(QString());

@@ -4,6 +4,7 @@
 // book. Openers that book their money here use the one typed call
 // TCWGL_ZJSZ::ShouZhi(opener, preset) and read what was booked from its result.
 #include "client/finance/CashBook.h"
+#include "client/kit/Data.h"
 
 #include <QDialog>
 #include <QString>
@@ -139,6 +140,8 @@ private:
     cashbook::Entry entry() const;
 
     bool m_closed = false;
+    // The entry's key, renewed with its number: booked once, however often tried.
+    DocumentKey m_key;
     // The opener books the entry (PaymentPreset::bookedByOpener).
     bool m_bookedByOpener = false;
     qint64 m_atMostCents = -1;

@@ -230,13 +230,28 @@ Lookup lookUp(ClientDataSet* q, const QString& number, const QStringList& places
     return l;
 }
 
-// The number a document was stored under with key (empty when none was).
-QString keptUnder(ClientDataSet* q, const QString& key) {
+// An earlier try whose end was never heard may have stored the document:
+// looked for first, under the write turn, before anything is written.
+bool keyStored(ClientDataSet* q, const QString& key, QString* number) {
     q->close();
     q->query(QStringLiteral("SELECT C_DanHao FROM %1 WHERE C_TiJiaoHao = ?").arg(kDocumentKeys), {key});
-    const QString number = q->recordCount() > 0 ? q->fieldByName(QStringLiteral("C_DanHao")).asString() : QString();
+    const bool found = q->recordCount() > 0;
+    *number = found ? q->fieldByName(QStringLiteral("C_DanHao")).asString() : QString();
     q->close();
-    return number;
+    return found;
+}
+
+void refuseStoredBefore(ClientDataSet* q, const QString& key) {
+    if (!q->remoteServer()->sqlConnection()->inTransaction())
+        throw std::logic_error("a document's key is stored in its transaction");
+    QString number;
+    if (keyStored(q, key, &number)) throw StoredBefore(number);
+}
+
+void keepKey(ClientDataSet* q, const QString& key, const QString& number) {
+    q->exec(QStringLiteral("INSERT INTO %1 (C_TiJiaoHao, C_DanHao, T_FaShengShiJian) VALUES (?, ?, ?)").arg(kDocumentKeys),
+            {key, number, nowText()});
+    if (q->rowsAffected() != 1) throw AppError(QStringLiteral("单据保存失败"));
 }
 
 QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& tables, const QString& column,
@@ -246,16 +261,9 @@ QString storeUnder(ClientDataSet* q, const QString& first, const QStringList& ta
     QString number = first;
     if (!key.isEmpty()) {
         // The key goes with the document or not at all: only in its transaction.
-        if (!conn->inTransaction()) throw std::logic_error("a document's key is stored in its transaction");
-        // An earlier try whose end was never heard may have stored it: looked
-        // for first, under the write turn, before anything is written.
-        const QString before = keptUnder(q, key);
-        if (!before.isEmpty()) throw StoredBefore(before);
+        refuseStoredBefore(q, key);
         const QString stored = storeUnder(q, first, tables, column, insert, QString());
-        if (stored.isEmpty()) return stored;
-        q->exec(QStringLiteral("INSERT INTO %1 (C_TiJiaoHao, C_DanHao, T_FaShengShiJian) VALUES (?, ?, ?)").arg(kDocumentKeys),
-                {key, stored, nowText()});
-        if (q->rowsAffected() != 1) throw AppError(QStringLiteral("单据保存失败"));
+        if (!stored.isEmpty()) keepKey(q, key, stored);
         return stored;
     }
     if (conn->inTransaction()) {
@@ -303,6 +311,17 @@ QString storeUnderNewNumber(ClientDataSet* q, const QString& first, const QStrin
     return storeUnder(q, first, tables, column, insert, key);
 }
 
+QString storedUnderKey(ClientDataSet* q, const QString& key) {
+    QString number;
+    keyStored(q, key, &number);
+    return number;
+}
+
+void takeDocumentKey(ClientDataSet* q, const QString& key, const QString& number) {
+    refuseStoredBefore(q, key);
+    keepKey(q, key, number);
+}
+
 qint64 storedRowId(ClientDataSet* q, const QString& table, const QString& column, const QString& number) {
     q->close();
     q->query(QStringLiteral("SELECT ID FROM %1 WHERE %2 = ?").arg(table, column), {number});
@@ -339,6 +358,9 @@ bool bookTogether(const std::function<void()>& work) {
         return true;
     } catch (const BookingRefused& r) {
         refusal = r.text;
+    } catch (const StoredBefore& before) {
+        ui::warn(before.message());
+        return false;
     }
     ui::error(refusal);
     return false;

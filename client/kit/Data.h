@@ -66,8 +66,9 @@ struct BookingRefused {
 };
 // Runs work as one session transaction; true when it committed. A
 // BookingRefused is told (error icon, caption "您好") after the rollback and
-// gives false; any other error also rolls back and then goes on to the
-// caller's guard (the default error box).
+// gives false, and so is a StoredBefore (warning icon): the document an
+// earlier try stored; any other error also rolls back and then goes on to
+// the caller's guard (the default error box).
 bool bookTogether(const std::function<void()>& work);
 
 // What the person is told when an apply of ds stored nothing: failed, as
@@ -186,3 +187,12 @@ private:
     QString m_number;
 };
 QString storedBeforeText(const QString& number);
+// The same for a document stored under a number it does not take (one
+// given, that other documents share): inside its transaction, before it is
+// written, StoredBefore when an earlier try stored key, else key stored
+// with number.
+void takeDocumentKey(ClientDataSet* q, const QString& key, const QString& number);
+// The number a document was stored under with key, read through q (empty
+// when none was): for a window that looks before it asks anything; the
+// save looks again inside its transaction.
+QString storedUnderKey(ClientDataSet* q, const QString& key);

@@ -245,6 +245,7 @@ void RecordDialog::proposeNew() {
     if (m_config.proposesNumber && m_number) {
         m_number->setEnabled(true);
         m_proposed = XinBianHao(m_config.numberPrefix);
+        m_key.renew();
         m_number->setText(m_proposed);
     }
     clearBoxes();
@@ -518,6 +519,14 @@ bool RecordDialog::applyChange(const QString& failed, const QString& action, con
                 CL_CaoZuoJiLu(windowTitle(), action + (m_logKey && m_logKey == m_number ? stored : logKey()), result);
         });
     } catch (const Undone&) {
+    } catch (const StoredBefore& before) {
+        // Added by a try whose end was never heard: the box shows its
+        // number, no longer a proposal, so a second 确定 meets it as a
+        // duplicate.
+        m_proposed.clear();
+        m_number->setText(before.number());
+        ui::warn(before.message());
+        return false;
     }
     if (!ok) {
         // A refused row is told with the server's reason for it.
@@ -547,7 +556,7 @@ bool RecordDialog::storeChange(QString& number) {
             SQL->post();
         }
         return SQL->applyUpdates(0) == 0;
-    });
+    }, m_key.text());
     return !number.isEmpty();
 }
 

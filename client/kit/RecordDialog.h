@@ -380,6 +380,9 @@ private:
     QString m_loadedId, m_loadedKey, m_loadedSubKey;
     // The number proposeNew() put in the number box.
     QString m_proposed;
+    // The key of the record proposed, renewed with its number: an add whose
+    // end the dialog never heard is not stored again.
+    DocumentKey m_key;
     bool m_filling = false;
 
     bool m_hasOpener = false;

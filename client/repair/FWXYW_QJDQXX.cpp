@@ -145,6 +145,7 @@ bool TWXYW_QJDQXX::loadRow() {
 
 void TWXYW_QJDQXX::prepareNew() {
     m_proposed = XinBianHao(QStringLiteral("QJ"));
+    m_key.renew();
     Edit1->setText(m_proposed);
     for (QComboBox* b : {ComboBox1, ComboBox2, static_cast<QComboBox*>(ComboBox3), static_cast<QComboBox*>(ComboBox4),
                          static_cast<QComboBox*>(ComboBox5), ComboBox6, ComboBox7}) {
@@ -281,7 +282,7 @@ bool TWXYW_QJDQXX::store(bool adding) {
                     return q->rowsAffected() == 1;
                 };
                 if (proposed)
-                    stored = storeUnderNewNumber(q, number, {kTable}, QStringLiteral("I_YWBH"), insert);
+                    stored = storeUnderNewNumber(q, number, {kTable}, QStringLiteral("I_YWBH"), insert, m_key.text());
                 else if (!insert(number))
                     stored.clear();
                 if (stored.isEmpty()) throw Refused{failed};
@@ -337,6 +338,14 @@ bool TWXYW_QJDQXX::store(bool adding) {
         return false;
     } catch (const Refused& r) {
         ui::dialogs().message(QStringLiteral("您好"), r.text, r.icon);
+        return false;
+    } catch (const StoredBefore& before) {
+        // Stored by a try whose end was never heard, its payment with it:
+        // the window shows its number, and holds no payment unbooked.
+        m_payment.reset();
+        m_proposed = before.number();
+        Edit1->setText(before.number());
+        ui::warn(before.message());
         return false;
     } catch (const std::exception& e) {
         ui::warn(applyFailure(failed, e));

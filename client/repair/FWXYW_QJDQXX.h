@@ -6,6 +6,7 @@
 // is chosen in the payment dialog and booked with the save, in its
 // transaction: an entry that is not saved pays nothing.
 #include "client/finance/CashBook.h"
+#include "client/kit/Data.h"
 
 #include <QDialog>
 #include <QString>
@@ -68,6 +69,7 @@ private:
 
     qint64 m_id = 0;  // the row shown in modify mode, or the one an add stored
     QString m_proposed;  // the number this window proposed
+    DocumentKey m_key;   // renewed with it: an entry stored once, however often tried
     // The expense confirmed in the payment dialog, booked with the save.
     std::optional<cashbook::Entry> m_payment;
     // M_QJJE as stored: what was paid before.

@@ -603,6 +603,7 @@ void TWXYW_QTYWJD::CL_XinDanHao() {
         PageControl1->setCurrentIndex(0);
     }
     setNumber(XinBianHao(QStringLiteral("KH")));
+    m_key.renew();
     loadTodaysCalls();
 
     m_proposedCustomer = m_proposedAppliance = m_number;
@@ -999,6 +1000,7 @@ intake::Order TWXYW_QTYWJD::order(const QString& kind) const {
     intake::Order o;
     o.kind = kind;
     o.number = m_number;
+    o.key = m_key.text();
     intake::CustomerPane& c = o.customer;
     c.number = Edit1->text();
     c.name = ComboBox2->currentText();
@@ -1074,6 +1076,13 @@ void TWXYW_QTYWJD::save(const QString& kindName) {
         }
         setNumber(number);
     };
+    // Stored by a try whose end was never heard: told, and not stored again
+    // (its number is taken, but by this order).
+    const QString before = storedUnderKey(Tdata->GOSQL, m_key.text());
+    if (!before.isEmpty()) {
+        storedBefore(before);
+        return;
+    }
     intake::OrderIntake service;
     if (service.numberTaken(m_number)) {
         ui::warn(renumbered);
@@ -1095,6 +1104,10 @@ void TWXYW_QTYWJD::save(const QString& kindName) {
 
     const intake::Order o = order(kindName);
     const intake::Saved s = service.save(o, cashbook::Operator::current(), session::czyId());
+    if (s.storedBefore) {
+        storedBefore(s.number);
+        return;
+    }
     if (!s.saved) {
         // The prepayment could not be booked: nothing of the order was stored.
         if (s.icon == ui::Icon::Warning)
@@ -1124,6 +1137,15 @@ void TWXYW_QTYWJD::save(const QString& kindName) {
     } else {
         close();
     }
+}
+
+// The order a try whose end was never heard stored, its prepayment with
+// it: told, its number shown, nothing stored again.
+void TWXYW_QTYWJD::storedBefore(const QString& number) {
+    m_prepayment.reset();
+    m_saved = true;
+    setNumber(number);
+    ui::warn(storedBeforeText(number));
 }
 
 void TWXYW_QTYWJD::printSlip(const intake::Order& o, const intake::Saved& s) {

@@ -6,6 +6,7 @@
 // use; each keeps its own order number, customer and appliance, and the
 // pickers it opens write into it alone.
 #include "client/finance/CashBook.h"
+#include "client/kit/Data.h"
 
 #include <QDialog>
 #include <QString>
@@ -230,10 +231,13 @@ private:
     void openArchiveEntry(const QString& mode, const QString& id);
     intake::Order order(const QString& kind) const;
     void save(const QString& kind);
+    void storedBefore(const QString& number);
     void printSlip(const intake::Order& o, const intake::Saved& s);
     QString appointmentKind() const;
 
     QString m_number;
+    // The order's key, renewed with a new order: stored once, however often tried.
+    DocumentKey m_key;
     // The numbers this window proposed for a new customer and a new
     // appliance (they follow the order number while unchanged), and the
     // numbers of the customer and archive rows found (KeHuID, m_archiveId).

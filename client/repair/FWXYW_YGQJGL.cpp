@@ -150,6 +150,7 @@ TWXYW_YGQJGL::TWXYW_YGQJGL(QWidget* parent) : QDialog(parent) {
 
 void TWXYW_YGQJGL::newSlip() {
     DH = XinBianHao(QStringLiteral("QJ"));
+    slipKey.renew();
     Label2->setText(DH);
     DateTimePicker1->setDate(QDate::currentDate());
 }
@@ -285,6 +286,7 @@ void TWXYW_YGQJGL::Button1Click() {
     }
     if (!ui::ask(QStringLiteral("当前员工是否取件当前产品"))) return;
     s.number = DH;
+    s.key = slipKey.text();
     s.holder = KHID;
     s.employeeNo = ComboBox1->currentText();
     s.employeeName = ComboBox2->currentText();
@@ -293,6 +295,11 @@ void TWXYW_YGQJGL::Button1Click() {
     s.total = money::format(total);
     const pickup::Result r = pickup::commit(Tdata->GOSQL, s);
     if (r.outcome != pickup::Result::Stored) {
+        // Stored by a try whose end was never heard: the slip shows its number.
+        if (r.outcome == pickup::Result::StoredBefore) {
+            DH = r.number;
+            Label2->setText(DH);
+        }
         ui::dialogs().message(QStringLiteral("您好"), pickup::refusalText(r, s), pickup::refusalIcon(r));
         return;
     }
@@ -306,6 +313,7 @@ void TWXYW_YGQJGL::Button1Click() {
     clearLines();
     CL_JiSuan();
     DH = XinBianHao(QStringLiteral("QJ"));
+    slipKey.renew();
     Label2->setText(DH);
     Label9->setText(QStringLiteral("0.00 元"));
 }

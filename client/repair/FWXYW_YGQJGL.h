@@ -4,6 +4,7 @@
 // The employee comes from the employee chooser (caller code "7"), the lines
 // from the sales line dialog in its pick-up mode; the commit is
 // client/repair/PickUp.h.
+#include "client/kit/Data.h"
 #include "client/repair/PickUp.h"
 #include "client/sales/SlipLines.h"
 
@@ -45,6 +46,7 @@ public:
 
     QString KHID;  // the employee's row ID, written by the employee chooser
     QString DH;    // the slip number
+    DocumentKey slipKey;  // renewed with the number: a slip stored once, however often tried
     QString HJJE;  // the slip total, "%10.2f" trimmed; empty past the amounts
 
     QLabel* Label2;               // 单号

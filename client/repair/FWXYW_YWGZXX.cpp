@@ -124,6 +124,7 @@ TWXYW_YWGZXX::TWXYW_YWGZXX(QWidget* parent)
 
 void TWXYW_YWGZXX::prepareAdd() {
     Edit1->setText(XinBianHao(QStringLiteral("GZ")));
+    m_key.renew();
     KHID.clear();
     DQID.clear();
     Edit2->clear();
@@ -269,6 +270,8 @@ void TWXYW_YWGZXX::add(const QString& category) {
     QString stored;
     try {
         inTransactionApplying(SQL, [&] {
+            // An order's number is shared: its key is taken with it first.
+            if (!proposed) takeDocumentKey(Tdata->GOSQL, m_key.text(), number);
             stored = proposed ? storeUnderTakenNumber(Tdata->GOSQL, number, {kTable}, key,
                                                       [&](const QString& n) {
                                                           if (SQL->fieldByName(key).asString() != n) {
@@ -277,13 +280,20 @@ void TWXYW_YWGZXX::add(const QString& category) {
                                                               SQL->post();
                                                           }
                                                           return SQL->applyUpdates(0) == 0;
-                                                      })
+                                                      },
+                                                      m_key.text())
                               : (SQL->applyUpdates(0) == 0 ? number : QString());
             if (stored.isEmpty()) throw Undone{};
             CL_CaoZuoJiLu(windowTitle(), QStringLiteral("添加业务跟踪") + category, QStringLiteral("添加成功"));
         });
     } catch (const Undone&) {
         stored.clear();
+    } catch (const StoredBefore& before) {
+        // Stored by a try whose end was never heard: not stored again.
+        SQL->close();
+        Edit1->setText(before.number());
+        ui::warn(before.message());
+        return;
     }
     if (stored.isEmpty()) {
         SQL->close();

@@ -4,6 +4,7 @@
 // and by the settlement forms, which fill the controls and add with mode
 // "3". The customer chooser (caller code "7") writes the chosen customer
 // into KHID, Edit2 and ComboBox1 to ComboBox3.
+#include "client/kit/Data.h"
 #include "client/kit/RowByIdDialog.h"
 
 #include <QString>
@@ -68,6 +69,9 @@ private:
     void writeFields(ClientDataSet& r);
     void save();
     void add(const QString& category);
+
+    // The follow-up's key, renewed with its number: stored once, however often tried.
+    DocumentKey m_key;
 };
 
 extern TWXYW_YWGZXX* WXYW_YWGZXX;

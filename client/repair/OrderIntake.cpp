@@ -141,7 +141,7 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
                                a.model.trimmed(), a.machineCode.trimmed(), czyId.trimmed(), op.name.trimmed(), now,
                                today, today, repair::kOpen});
                     return m_q->rowsAffected() == 1;
-                });
+                }, o.key);
             if (number.isEmpty()) throw AppError(k.addFailure);
             // From here on the new order is changed by its ID.
             const qint64 orderId = storedRowId(m_q, repair::kOrders, QStringLiteral("I_YWBH"), number);
@@ -222,6 +222,12 @@ Saved OrderIntake::save(const Order& given, const cashbook::Operator& op, const 
         saved = Saved();
         saved.message = r.result.message;
         saved.icon = r.result.icon;
+    } catch (const StoredBefore& before) {
+        saved = Saved();
+        saved.storedBefore = true;
+        saved.number = before.number();
+        saved.message = before.message();
+        saved.icon = ui::Icon::Warning;
     }
     return saved;
 }

@@ -64,6 +64,7 @@ struct AppointmentPane {
 struct Order {
     QString kind;    // C_YWLB: 送修维修业务, 预约维修业务, 预约安装业务, 预约拆机业务
     QString number;  // proposed
+    QString key;     // the window's DocumentKey of the order: stored once, however often tried
     CustomerPane customer;
     AppliancePane appliance;
     CarryInPane carryIn;
@@ -75,6 +76,9 @@ struct Order {
 
 struct Saved {
     bool saved = false;
+    // An earlier try stored the order (its key found): nothing stored now;
+    // number is the one it holds, message says so.
+    bool storedBefore = false;
     QString number;      // the number stored under
     // What held the proposed number when it moved on: an order, the
     // customer or the archive whose proposal followed it.

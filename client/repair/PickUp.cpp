@@ -29,6 +29,8 @@ QString refusalText(const Result& r, const Slip& s) {
         return QStringLiteral("第%1行产品%2当前仓库只有数量: %3 ,请修改取件数量").arg(r.line).arg(code, r.held);
     case Result::Missing:
         return QStringLiteral("第%1行产品%2在当前仓库没有库存，不能取件").arg(r.line).arg(code);
+    case Result::StoredBefore:
+        return storedBeforeText(r.number);
     case Result::Stored:
         break;
     }
@@ -67,7 +69,7 @@ Result commit(ClientDataSet* q, const Slip& s, const cashbook::Operator& op) {
                             {n, s.employeeNo.trimmed(), s.employeeName.trimmed(), s.contact.trimmed(), s.total.trimmed(),
                              s.date, nowText()});
                     return q->rowsAffected() == 1;
-                });
+                }, s.key);
             if (number.isEmpty()) throw AppError(QStringLiteral("员工取件失败"));
             // The rows in stock order, as every slip takes them; the lines
             // then in slip order.
@@ -95,6 +97,10 @@ Result commit(ClientDataSet* q, const Slip& s, const cashbook::Operator& op) {
             r.number = number;
         });
     } catch (const Refused&) {
+    } catch (const StoredBefore& before) {
+        r = Result();
+        r.outcome = Result::StoredBefore;
+        r.number = before.number();
     }
     return r;
 }

@@ -31,6 +31,7 @@ struct Slip {
     QString date;    // D_QJRQ, date text
     QString total;   // M_HJJE, "%10.2f" trimmed
     QList<Line> lines;
+    QString key;     // the slip's DocumentKey: stored once, however often it is tried
 };
 
 struct Result {
@@ -39,10 +40,11 @@ struct Result {
         NoEmployee,  // no employee row of the holder
         TooFew,      // line `line` asks more than its warehouse holds (`held`)
         Missing,     // line `line` has no stock row in its warehouse
+        StoredBefore,  // an earlier try stored the slip under `number` (its key found)
     } outcome = Stored;
     int line = 0;     // from 1
     QString held;
-    QString number;   // the number stored under
+    QString number;   // the number stored under (StoredBefore: the one it holds)
 };
 
 // The log category of the rows the pick-up writes.

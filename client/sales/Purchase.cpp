@@ -82,11 +82,11 @@ void refuseHeldNumber(ClientDataSet* q, const QString& number, bool orders, cons
 
 }  // namespace
 
-QString createHeader(const Stage& stage, const Header& h, qint64* id) {
-    return createHeader(Tdata->GOSQL, stage, h, id);
+QString createHeader(const Stage& stage, const Header& h, qint64* id, const QString& key) {
+    return createHeader(Tdata->GOSQL, stage, h, id, key);
 }
 
-QString createHeader(ClientDataSet* q, const Stage& stage, const Header& h, qint64* id) {
+QString createHeader(ClientDataSet* q, const Stage& stage, const Header& h, qint64* id, const QString& key) {
     const bool order = stage.headers == kPurchases;
     *id = 0;
     QString stored;
@@ -112,7 +112,7 @@ QString createHeader(ClientDataSet* q, const Stage& stage, const Header& h, qint
                 }
                 q->exec(sql + QStringLiteral(")") + values + QStringLiteral(")"), params);
                 return q->rowsAffected() == 1;
-            });
+            }, key);
             if (stored.isEmpty()) throw NotStored{};
             *id = storedRowId(q, stage.headers, QStringLiteral("C_CGDH"), stored);
             if (*id == 0) throw NotStored{};

@@ -36,10 +36,12 @@ extern const char* const kLineColumns;
 // number is taken in the document numbers' table (kDocumentNumbers) first,
 // so a number another workstation took meanwhile, for a document of any
 // stage, moves on to the next one. Returns the number stored (empty when
-// none was) and, in *id, the new row's ID.
-QString createHeader(const Stage& stage, const Header& h, qint64* id);
+// none was) and, in *id, the new row's ID. With the slip's key
+// (DocumentKey), a header an earlier try stored under it is StoredBefore,
+// thrown after the rollback: nothing is stored again.
+QString createHeader(const Stage& stage, const Header& h, qint64* id, const QString& key = QString());
 // The same through q and its connection.
-QString createHeader(ClientDataSet* q, const Stage& stage, const Header& h, qint64* id);
+QString createHeader(ClientDataSet* q, const Stage& stage, const Header& h, qint64* id, const QString& key = QString());
 
 // Draft -> order: the order header (remark C_BZ, cut to fit as logText cuts
 // it), its lines copied from the

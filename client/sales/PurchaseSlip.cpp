@@ -173,6 +173,7 @@ void PurchaseSlip::newDocument() {
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6}) e->clear();
     ComboBox1->setCurrentText(QString());
     Label2->setText(XinBianHao(QStringLiteral("CG")));
+    m_key.renew();
 }
 
 void PurchaseSlip::fillFromHeader() {
@@ -257,7 +258,16 @@ void PurchaseSlip::addLine() {
                      + QStringLiteral("单")))
             return;
         qint64 id = 0;
-        const QString stored = sales::purchase::createHeader(m_texts.stage, header(), &id);
+        QString stored;
+        try {
+            stored = sales::purchase::createHeader(m_texts.stage, header(), &id, m_key.text());
+        } catch (const StoredBefore& before) {
+            // Stored by a try whose end was never heard: the slip's own, not stored again.
+            m_headerId = storedRowId(Tdata->GOSQL, m_texts.stage.headers, QStringLiteral("C_CGDH"), before.number());
+            Label2->setText(before.number());
+            ui::warn(before.message());
+            return;
+        }
         if (stored.isEmpty()) return;
         m_headerId = id;
         Label2->setText(stored);

@@ -4,6 +4,7 @@
 // pickers, the number, the lines with their total, adding a line (the
 // header made on the first one), modifying, deleting and clearing lines,
 // and the header saved when the slip closes. Each slip adds its commit.
+#include "client/kit/Data.h"
 #include "client/sales/Purchase.h"
 
 #include <QDialog>
@@ -119,4 +120,7 @@ private:
     // workstation's slip of the same second may hold a header under the
     // number this one proposed: that one is never this slip's.
     qint64 m_headerId = 0;
+    // The header's key, renewed with a new document's number: a header
+    // stored by a try whose end the slip never heard is not stored again.
+    DocumentKey m_key;
 };

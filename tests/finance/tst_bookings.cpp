@@ -3,7 +3,8 @@
 // overdraft refused (also when another workstation drained the source
 // meanwhile), a failure in the middle leaving every row as it was, the
 // password re-entry, two opposite allocations at once, and the transfer
-// both ways with its rows and slip.
+// both ways with its rows and slip; 确定 again after an allocation's commit
+// whose end was never heard books it once.
 #include "client/finance/FCWGL_GSYWZZ.h"
 #include "client/finance/FCWGL_ZJDBGL.h"
 #include "platform/wire/Protocol.h"
@@ -11,6 +12,7 @@
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "client/kit/Money.h"
 #include "support/Between.h"
+#include "support/CommitCut.h"
 #include "support/DeskFixture.h"
 #include "support/Workstation.h"
 #include "support/SlipText.h"
@@ -164,6 +166,8 @@ private slots:
     void oppositeAllocationsCross();
     void takenNumberMovesOn();
     void numberShownOnlyOnceStored();
+    void unconfirmedCommitBooksOnce_data();
+    void unconfirmedCommitBooksOnce();
     void transferBothWays_data();
     void transferBothWays();
     void transferRemarkAtTheBound_data();
@@ -681,3 +685,39 @@ void TestBookings::storedBalanceNoAmount() {
 
 QTEST_MAIN(TestBookings)
 #include "tst_bookings.moc"
+
+// 确定 told that the connection broke at the allocation's commit
+// ("…未能确认…"), the commit carried out or not, then pressed again: the
+// money moved once, one number, one pair of flows.
+void TestBookings::unconfirmedCommitBooksOnce_data() {
+    QTest::addColumn<bool>("stored");  // the first commit carried out
+    QTest::newRow("stored") << true;
+    QTest::newRow("lost") << false;
+}
+
+void TestBookings::unconfirmedCommitBooksOnce() {
+    QFETCH(bool, stored);
+    auto d = allocation(1, QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("10"));
+    const QString number = d->Label12->text();
+    const auto password = [] { return ScriptedDialogs::Input{QString::fromLatin1(DbFixture::kAdminPassword), true}; };
+    {
+        CommitCut cut(fx->port(), Tdata->SQLConnection1);
+        cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+        fx->dialogs->answerInputs({password()});
+        d->SpeedButton3->click();
+        QCOMPARE(cut.cuts(), 1);
+        QCOMPARE(fx->dialogs->texts(),
+                 QStringList{"与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"});
+        fx->dialogs->clear();
+        fx->dialogs->answerInputs({password()});
+        if (!stored) fx->dialogs->answerQuestions({false});  // no slip
+        d->SpeedButton3->click();
+    }
+    QCOMPARE(fx->dialogs->texts(), QStringList{stored ? "当前单据已保存，单号：" + number + "，不能重复保存"
+                                                      : QStringLiteral("公司资金调拨成功，是否打印当前调拨情况")});
+    QCOMPARE(balances(), (QStringList{"990.00", "60.00", "300.00", "20.00"}));
+    QCOMPARE(fx->count(kNumbers), 1);
+    QCOMPARE(fx->count(kNumbers, QStringLiteral("C_DanHao = ?"), {number}), 1);
+    QCOMPARE(flows().size(), 2);
+    QCOMPARE(fx->logRows().size(), 1);
+}

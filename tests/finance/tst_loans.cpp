@@ -2,11 +2,13 @@
 // moves the operator's cash in hand and writes the loan, settlement,
 // history and log rows; repayments add up to what was lent and no further;
 // a debt moves no cash; a failure half-way leaves every table as it was;
-// numbers stay unique; each caller code gets what was booked back.
+// numbers stay unique; each caller code gets what was booked back; 确定
+// again after a commit whose end was never heard books once.
 #include "client/finance/FCWGL_GSJZGL.h"
 #include "client/kit/Chooser.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "platform/wire/Protocol.h"
+#include "support/CommitCut.h"
 #include "support/DeskFixture.h"
 #include "support/SlipText.h"
 
@@ -143,6 +145,8 @@ private slots:
     void numbersStayUnique();
     void debtsOfTwoKindsTakeTwoNumbers_data();
     void debtsOfTwoKindsTakeTwoNumbers();
+    void unconfirmedCommitBooksOnce_data();
+    void unconfirmedCommitBooksOnce();
     void remarkAtTheBound_data();
     void remarkAtTheBound();
 };
@@ -564,3 +568,50 @@ void TestLoans::storedLoanNoAmount() {
 
 QTEST_MAIN(TestLoans)
 #include "tst_loans.moc"
+
+// 确定 told that the connection broke at the commit ("…未能确认…"), the
+// commit carried out or not, then pressed again: one loan under the
+// dialog's number, the cash in hand moved once.
+void TestLoans::unconfirmedCommitBooksOnce_data() {
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<bool>("stored");  // the first commit carried out
+    QTest::addColumn<QString>("balanceAfter");
+    QTest::newRow("lend, stored") << "lend" << true << "140.00";
+    QTest::newRow("lend, lost") << "lend" << false << "140.00";
+    QTest::newRow("debt, stored") << "debt" << true << "150.00";
+    QTest::newRow("debt, lost") << "debt" << false << "150.00";
+}
+
+void TestLoans::unconfirmedCommitBooksOnce() {
+    QFETCH(QString, direction);
+    QFETCH(bool, stored);
+    QFETCH(QString, balanceAfter);
+    fx->dialogs->onQuestion([](const QString& q) { return q.startsWith(QStringLiteral("是否确定")); });
+    QString number, firstTold;
+    int cuts = 0;
+    const LoanResult r = [&] {
+        CommitCut cut(fx->port(), Tdata->SQLConnection1);
+        cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+        return run({}, [&](TCWGL_GSJZGL& w) {
+            number = w.Label12->text();
+            book(direction, QStringLiteral("10"))(w);
+            cuts = cut.cuts();
+            firstTold = fx->dialogs->last().text;
+            fx->dialogs->clear();
+            w.SpeedButton2Click();
+        });
+    }();
+    fx->dialogs->onQuestion({});
+    QCOMPARE(cuts, 1);
+    QCOMPARE(firstTold, QStringLiteral("与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"));
+    QCOMPARE(r.booked, !stored);
+    if (stored)
+        QCOMPARE(fx->dialogs->last().text, QStringLiteral("当前单据已保存，单号：") + number + QStringLiteral("，不能重复保存"));
+    else
+        QCOMPARE(r.number, number);
+    QCOMPARE(fx->count(kCustomerLoans), 1);
+    QCOMPARE(fx->count(kCustomerLoans, QStringLiteral("I_DH = ?"), {number}), 1);
+    QCOMPARE(fx->count(kHistory), direction == QLatin1String("lend") ? 1 : 0);
+    QCOMPARE(fx->count(kSettlements), direction == QLatin1String("lend") ? 1 : 0);
+    QCOMPARE(balance(), balanceAfter);
+}

@@ -4,13 +4,15 @@
 // checks of 确定 in their order, the category setting the direction and two
 // workstations booking in one second; a party or handler filling its
 // column books with the remark cut to fit, and a text the server refuses
-// is told under the dialog's own failure.
+// is told under the dialog's own failure; 确定 again after a commit whose
+// end was never heard books once.
 #include "client/finance/CashBook.h"
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "platform/wire/Protocol.h"
 #include "support/Between.h"
+#include "support/CommitCut.h"
 #include "support/DeskFixture.h"
 #include "support/SlipText.h"
 #include "support/Workstation.h"
@@ -262,6 +264,46 @@ private slots:
         QCOMPARE(fx->count(kHistory, QStringLiteral("C_DB = ?"), {mine}), 1);
         QCOMPARE(fx->count(kLedger), 3);
         QCOMPARE(cash(), QStringLiteral("17.00"));
+        w.close();
+    }
+
+    // 确定 told that the connection broke at the commit ("…未能确认…"), the
+    // commit carried out or not, then pressed again: booked once.
+    void unconfirmedCommitBooksOnce_data() {
+        QTest::addColumn<bool>("stored");  // the first commit carried out
+        QTest::newRow("stored") << true;
+        QTest::newRow("lost") << false;
+    }
+    void unconfirmedCommitBooksOnce() {
+        QFETCH(bool, stored);
+        TCWGL_ZJSZ w;
+        w.show();
+        w.RadioButton6->setChecked(true);
+        w.ComboBox3->setCurrentText(QStringLiteral("路人"));
+        w.Edit1->setText(QStringLiteral("5"));
+        w.ComboBox1->setCurrentText(QStringLiteral("配件"));
+        chooseCategory(&w, QStringLiteral("维修收入"));
+        const QString number = w.Label12->text();
+        {
+            CommitCut cut(fx->port(), Tdata->SQLConnection1);
+            cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+            fx->dialogs->answerQuestions({true});
+            w.SpeedButton1Click();
+            QCOMPARE(cut.cuts(), 1);
+            QCOMPARE(fx->dialogs->texts(),
+                     (QStringList{"是否确定收入当前金额", "现金收入失败\n与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"}));
+            fx->dialogs->clear();
+            fx->dialogs->answerQuestions(stored ? QList<bool>{true} : QList<bool>{true, false});
+            w.SpeedButton1Click();
+        }
+        QCOMPARE(fx->dialogs->texts(),
+                 (QStringList{"是否确定收入当前金额", stored ? "当前单据已保存，单号：" + number + "，不能重复保存"
+                                                            : QStringLiteral("现金收入成功，是否打印当前现金收入情况")}));
+        QCOMPARE(w.Label12->text(), number);
+        QCOMPARE(fx->count(kLedger), 1);
+        QCOMPARE(fx->count(kLedger, QStringLiteral("C_DB = ?"), {number}), 1);
+        QCOMPARE(fx->count(kHistory), 1);
+        QCOMPARE(cash(), QStringLiteral("15.00"));
         w.close();
     }
 

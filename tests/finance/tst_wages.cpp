@@ -3,7 +3,8 @@
 // a wage sheet whose every column is checked against the rows; a run is
 // all or nothing; a paid month stays paid; a reward or fine is stored with
 // its log row, counted in its month, and keeps its employee from deletion;
-// one not stored is told with the server's reason.
+// one not stored is told with the server's reason; 确定 again after its
+// commit was never heard of stores it once.
 #include "client/finance/FCWGL_GZFFGL.h"
 #include "client/finance/FCWGL_YGJFGL.h"
 #include "client/kit/TreeEditor.h"
@@ -13,6 +14,7 @@
 #include "client/kit/Data.h"
 #include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/CommitCut.h"
 #include "support/Workstation.h"
 #include "server/SessionDb.h"
 
@@ -143,6 +145,8 @@ private slots:
     void rewardAtTheTextBound_data();
     void rewardAtTheTextBound();
     void fineOfNegativeAmountRefused();
+    void unconfirmedRewardStoredOnce_data();
+    void unconfirmedRewardStoredOnce();
     void preciseRateDoesNotStopTheRun();
 };
 
@@ -550,6 +554,47 @@ void TestWages::rewardAtTheTextBound() {
     QVERIFY(quoted.toUtf8().size() <= kMaxStoredText);
     QVERIFY(quoted.toUtf8().size() + 3 > kMaxStoredText);
     QVERIFY(!q.next());
+}
+
+// 确定 told that the connection broke at the commit ("…未能确认…"), the
+// commit carried out or not, then pressed again: one reward, one log row.
+void TestWages::unconfirmedRewardStoredOnce_data() {
+    QTest::addColumn<bool>("stored");  // the first commit carried out
+    QTest::newRow("stored") << true;
+    QTest::newRow("lost") << false;
+}
+
+void TestWages::unconfirmedRewardStoredOnce() {
+    QFETCH(bool, stored);
+    const Employee a = employee(QStringLiteral("张三"));
+    TCWGL_YGJFGL d;
+    d.show();
+    chooseNext(a);
+    d.SpeedButton1->click();
+    d.Edit3->setText(QStringLiteral("10"));
+    d.ComboBox1->setCurrentText(QStringLiteral("全勤"));
+    d.Memo1->setPlainText(QStringLiteral("二月"));
+    const QString number = d.Label2->text();
+    fx->dialogs->clear();
+    fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
+    {
+        CommitCut cut(fx->port(), Tdata->SQLConnection1);
+        cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+        d.SpeedButton2->click();
+        QCOMPARE(cut.cuts(), 1);
+        QCOMPARE(fx->dialogs->texts(),
+                 (QStringList{"是否对当前员工进行奖励",
+                              "员工奖励失败\n与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"}));
+        fx->dialogs->clear();
+        d.SpeedButton2->click();
+    }
+    fx->dialogs->onQuestion({});
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否对当前员工进行奖励", stored ? "当前单据已保存，单号：" + number + "，不能重复保存"
+                                                                            : QStringLiteral("员工奖励成功，是否打印奖励单")}));
+    QCOMPARE(d.Label2->text(), number);
+    QCOMPARE(fx->count(kRewards), 1);
+    QCOMPARE(fx->count(kRewards, QStringLiteral("I_JFBH = ?"), {number}), 1);
+    QCOMPARE(fx->logRows().size(), 1);
 }
 
 // A fine of "-50" would raise the wage: refused before the question.

@@ -2,7 +2,8 @@
 // after a taken one, and storing a row under a number that another
 // workstation took meanwhile (the unique index refuses it, the next one is
 // stored), also inside a session transaction; fifty workstations storing
-// one kind of document under one proposed number in one second.
+// one kind of document under one proposed number in one second; a
+// document's key stored with it, so a second try stores nothing.
 #include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <stdexcept>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -48,6 +50,8 @@ private slots:
     void takenNumberMovesOn_data();
     void takenNumberMovesOn();
     void otherFailureIsNotRetried();
+    void keyStoresOnce_data();
+    void keyStoresOnce();
     void fiftyInOneSecond_data();
     void fiftyInOneSecond();
 };
@@ -215,3 +219,61 @@ void TestNumbers::fiftyInOneSecond() {
 
 QTEST_MAIN(TestNumbers)
 #include "tst_numbers.moc"
+
+// A document saved with its key, under a number another workstation's
+// document took first (so it moved on), then saved again with the same
+// key: the second try finds it (StoredBefore, the number it holds) before
+// anything is written, and its bracket stores nothing; another key stores
+// a document of its own.
+void TestNumbers::keyStoresOnce_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a new number") << "new";
+    QTest::newRow("a number taken in the number table") << "taken";
+    QTest::newRow("a number given") << "given";
+}
+
+void TestNumbers::keyStoresOnce() {
+    QFETCH(QString, how);
+    const QString proposed = QStringLiteral("KH20260105093000"), given = QStringLiteral("KH20260105093059");
+    fx->exec(QStringLiteral("INSERT INTO KHZL_KeHuZiLiaoXiangXi_SJB (C_BianHaoID, C_KeHuMingCheng) VALUES (?, '甲')"), {proposed});
+    ClientDataSet* q = Tdata->GOSQL;
+    const auto save = [&](const QString& key, const QString& name) {
+        QString stored;
+        ::inTransaction([&] {
+            q->exec(QStringLiteral("INSERT INTO YGJL_YuanGongCaoZuoJiLu_SJB (C_BeiZhu) VALUES (?)"), {name});
+            const auto insert = [&](const QString& n) { return insertCustomer(n, name); };
+            if (how == QLatin1String("new")) {
+                stored = storeUnderNewNumber(q, proposed, {kCustomers}, QStringLiteral("C_BianHaoID"), insert, key);
+            } else if (how == QLatin1String("taken")) {
+                stored = storeUnderTakenNumber(q, proposed, {kCustomers}, QStringLiteral("C_BianHaoID"), insert, key);
+            } else {
+                takeDocumentKey(q, key, given);
+                stored = insert(given) ? given : QString();
+            }
+        });
+        return stored;
+    };
+    const DocumentKey key;
+    const QString first = save(key.text(), QStringLiteral("乙"));
+    QCOMPARE(first, how == QLatin1String("given") ? given : proposed + QStringLiteral("-001"));
+    QCOMPARE(storedUnderKey(q, key.text()), first);
+    QString told;
+    try {
+        save(key.text(), QStringLiteral("丙"));
+    } catch (const StoredBefore& before) {
+        QCOMPARE(before.number(), first);
+        told = before.message();
+    }
+    QCOMPARE(told, QStringLiteral("当前单据已保存，单号：") + first + QStringLiteral("，不能重复保存"));
+    QCOMPARE(fx->count(kCustomers, QStringLiteral("C_KeHuMingCheng = '丙'")), 0);
+    QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = '丙'")), 0);
+    QCOMPARE(fx->count(kDocumentKeys), 1);
+    // Another document's key is its own.
+    const DocumentKey other;
+    QVERIFY(other.text() != key.text());
+    if (how != QLatin1String("given")) QCOMPARE(save(other.text(), QStringLiteral("丁")), proposed + QStringLiteral("-002"));
+    QCOMPARE(storedUnderKey(q, other.text()), how == QLatin1String("given") ? QString() : proposed + QStringLiteral("-002"));
+    // The key goes with its document only: never outside its transaction.
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, storeUnderNewNumber(q, proposed, {kCustomers}, QStringLiteral("C_BianHaoID"),
+                                                                   [](const QString&) { return true; }, key.text()));
+}

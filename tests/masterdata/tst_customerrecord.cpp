@@ -1,6 +1,7 @@
 // A customer's life in the record dialog, its custom entries and its
 // contacts, against the real server core: what the person is told, what is
-// stored and which log rows are written.
+// stored and which log rows are written; 确定 again after an add whose
+// commit was never heard of stores the customer once.
 #include "client/kit/CustomEntryDialog.h"
 #include "client/kit/Data.h"
 #include "client/kit/RecordDialog.h"
@@ -10,6 +11,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "server/SessionDb.h"
 #include "support/ClientFixture.h"
+#include "support/CommitCut.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,6 +127,8 @@ private slots:
     void duplicateNumberRefused();
     void numberTakenMeanwhile_data();
     void numberTakenMeanwhile();
+    void unconfirmedAddStoresOnce_data();
+    void unconfirmedAddStoresOnce();
     void modifyKeepsRegionAndCloses();
     void unreadableDateNeverErasesFields();
     void missingRowTurnsIntoAdd_data();
@@ -274,6 +278,40 @@ void TestCustomerRecord::duplicateNumberRefused() {
 // row. A number the dialog proposed moves on to the next one of its second,
 // which the box then shows, also when it was stored before 确定; a number
 // the person typed is refused.
+// 确定 told that the connection broke at the add's commit ("…未能确认…"),
+// the commit carried out or not, then pressed again: one customer under
+// the proposed number, one log row.
+void TestCustomerRecord::unconfirmedAddStoresOnce_data() {
+    QTest::addColumn<bool>("stored");  // the first commit carried out
+    QTest::newRow("stored") << true;
+    QTest::newRow("lost") << false;
+}
+
+void TestCustomerRecord::unconfirmedAddStoresOnce() {
+    QFETCH(bool, stored);
+    auto* d = customerDialog(QStringLiteral("1"));
+    const QString number = d->Edit1->text();
+    fillCustomer(d, QStringLiteral("乙"));
+    {
+        CommitCut cut(fx->port(), Tdata->SQLConnection1);
+        cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+        fx->dialogs->answerQuestions({true});
+        d->SpeedButton1->click();
+        QCOMPARE(cut.cuts(), 1);
+        QCOMPARE(fx->dialogs->last().text,
+                 QStringLiteral("与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        d->SpeedButton1->click();
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前客户", stored ? "当前单据已保存，单号：" + number + "，不能重复保存"
+                                                                       : QStringLiteral("客户资料添加成功")}));
+    QCOMPARE(d->Edit1->text(), number);
+    QCOMPARE(fx->count(kCustomers), 1);
+    QCOMPARE(customer(QStringLiteral("C_KeHuMingCheng"), number), QStringLiteral("乙"));
+    QCOMPARE(fx->logRows().size(), 1);
+}
+
 void TestCustomerRecord::numberTakenMeanwhile_data() {
     QTest::addColumn<bool>("proposed");
     QTest::addColumn<bool>("beforeSave");  // stored before 确定, not while asked

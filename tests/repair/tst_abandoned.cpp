@@ -3,7 +3,8 @@
 // the save or not at all, the order closed only while open, a payment added
 // to what was paid before), the sale (the
 // income, the entry's removal and the order's state together), the return,
-// the customer and the missing row.
+// the customer and the missing row; 确定 again after a commit whose end
+// was never heard stores the entry and its payment once.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/RecordDialog.h"
 #include "client/repair/FWXYW_QJDQGL.h"
@@ -11,6 +12,7 @@
 #include "client/repair/OrderKinds.h"
 #include "platform/wire/Protocol.h"
 #include "support/ClientFixture.h"
+#include "support/CommitCut.h"
 #include "support/RepairOrders.h"
 
 #include <QComboBox>
@@ -191,6 +193,52 @@ private slots:
         QCOMPARE(cash(), QStringLiteral("70.00"));
         QVERIFY(fx->logRows().contains(QStringLiteral("弃机电器详细|李四添加弃机电器电视|添加成功")));
         QCOMPARE(order(QStringLiteral("C_CLQK")), repair::state::DengDaiJianXiu);  // a list entry closes no order
+    }
+
+    // 确定 told that the connection broke at the commit ("…未能确认…"), the
+    // commit carried out or not, then pressed again: one entry, its
+    // payment booked once.
+    void unconfirmedCommitStoresOnce_data() {
+        QTest::addColumn<bool>("stored");  // the first commit carried out
+        QTest::newRow("stored") << true;
+        QTest::newRow("lost") << false;
+    }
+    void unconfirmedCommitStoresOnce() {
+        QFETCH(bool, stored);
+        TWXYW_QJDQXX* w = openEditor(QStringLiteral("1"), QStringLiteral("1"));
+        const QString number = w->Edit1->text();
+        w->ComboBox1->setEditText(QStringLiteral("其它"));
+        w->ComboBox3->setEditText(QStringLiteral("电视"));
+        w->ComboBox6->setCurrentIndex(1);
+        payment(QStringLiteral("30"), QStringLiteral("弃机支出"));
+        w->SpeedButton3Click();
+        fx->dialogs->onQuestion({});
+        fx->dialogs->clear();
+        {
+            CommitCut cut(fx->port(), Tdata->SQLConnection1);
+            cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+            fx->dialogs->answerQuestions({true});
+            w->SpeedButton1Click();
+            QCOMPARE(cut.cuts(), 1);
+            QCOMPARE(fx->dialogs->texts(), (QStringList{"是否确定当前客户弃机",
+                                                        "添加弃机电器失败\n与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"}));
+            fx->dialogs->clear();
+            fx->dialogs->answerQuestions({true});
+            w->SpeedButton1Click();
+        }
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否确定当前客户弃机", stored ? "当前单据已保存，单号：" + number + "，不能重复保存"
+                                                                                : QStringLiteral("添加弃机电器成功")}));
+        QCOMPARE(w->Edit1->text(), number);
+        QCOMPARE(fx->count(kTable), 1);
+        QCOMPARE(entry(number, QStringLiteral("M_QJJE")), QStringLiteral("30"));
+        QCOMPARE(fx->count(kLedger), 1);
+        QCOMPARE(cash(), QStringLiteral("70.00"));
+        if (stored) {
+            // Its payment was booked with it: closing tells of nothing unbooked.
+            fx->dialogs->clear();
+            w->SpeedButton2Click();
+            QCOMPARE(fx->dialogs->texts(), QStringList());
+        }
     }
 
     // From the desk: the entry, the payment and the order's close hold

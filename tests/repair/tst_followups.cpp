@@ -2,13 +2,15 @@
 // editor (add, add with a settlement's presets, modify back to waiting,
 // missing rows, required boxes, the customer choice undone) and the list
 // (handling one row and no other, a row gone meanwhile, delete, the buttons
-// of an empty list, 打印 on the flag of 导出).
+// of an empty list, 打印 on the flag of 导出); 确定 again after an add whose
+// commit was never heard of stores the follow-up once.
 #include "client/kit/RecordDialog.h"
 #include "client/repair/FWXYW_GSYWGZ.h"
 #include "client/repair/FWXYW_YWGZXX.h"
 #include "platform/data/ClientDataSet.h"
 #include "client/kit/Data.h"
 #include "support/ClientFixture.h"
+#include "support/CommitCut.h"
 #include "support/SecondDesk.h"
 
 #include <QAbstractItemView>
@@ -181,6 +183,48 @@ private slots:
         }
         QCOMPARE(fx->count(kTable, QStringLiteral("I_YWBH = 'KH20250301100000' AND I_KHID = '12' AND C_YWLB = '新接工单'")),
                  2);
+    }
+
+    // 确定 told that the connection broke at the add's commit ("…未能确认…"),
+    // the commit carried out or not, then pressed again: one follow-up,
+    // under its own number or a settlement's order number.
+    void unconfirmedAddStoresOnce_data() {
+        QTest::addColumn<QString>("mode");  // "1" its own number, "3" a settlement's preset
+        QTest::addColumn<bool>("stored");   // the first commit carried out
+        QTest::newRow("own number, stored") << "1" << true;
+        QTest::newRow("own number, lost") << "1" << false;
+        QTest::newRow("order number, stored") << "3" << true;
+        QTest::newRow("order number, lost") << "3" << false;
+    }
+    void unconfirmedAddStoresOnce() {
+        QFETCH(QString, mode);
+        QFETCH(bool, stored);
+        TWXYW_YWGZXX* w = openEditor(mode);
+        if (mode == QLatin1String("3")) w->Edit1->setText(QStringLiteral("KH20250301100000"));
+        const QString number = w->Edit1->text();
+        w->ComboBox1->setEditText(QStringLiteral("王五"));
+        w->ComboBox2->setEditText(QStringLiteral("0571-1"));
+        w->ComboBox3->setEditText(QStringLiteral("解放路"));
+        w->ComboBox4->setEditText(QStringLiteral("洗衣机"));
+        w->ComboBox6->setCurrentIndex(0);
+        {
+            CommitCut cut(fx->port(), Tdata->SQLConnection1);
+            cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+            fx->dialogs->answerQuestions({true});
+            w->SpeedButton1->click();
+            QCOMPARE(cut.cuts(), 1);
+            QCOMPARE(fx->dialogs->last().text,
+                     QStringLiteral("与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"));
+            fx->dialogs->clear();
+            fx->dialogs->answerQuestions({true});
+            w->SpeedButton1->click();
+        }
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前跟踪业务", stored ? "当前单据已保存，单号：" + number + "，不能重复保存"
+                                                                                : QStringLiteral("业务跟踪添加成功")}));
+        QCOMPARE(w->Edit1->text(), number);
+        QCOMPARE(fx->count(kTable), 1);
+        QCOMPARE(fx->count(kTable, QStringLiteral("I_YWBH = ?"), {number}), 1);
+        QCOMPARE(fx->logRows().size(), 1);
     }
 
     // A modification returns a handled follow-up to waiting; the opinion stays.

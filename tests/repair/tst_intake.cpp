@@ -3,7 +3,8 @@
 // customer, archive, log) with their slips; two windows each with its own
 // customer and appliance; a failure half-way storing nothing; the
 // prepayment booked with the order or not at all; the form of address
-// stored once.
+// stored once; 保存 again after a commit whose end was never heard stores
+// the order once.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/CustomEntryDialog.h"
 #include "client/kit/FWTWH_DYTYMB.h"
@@ -16,6 +17,7 @@
 #include "client/repair/FWXYW_WXYWGL.h"
 #include "client/repair/OrderIntake.h"
 #include "client/repair/OrderKinds.h"
+#include "support/CommitCut.h"
 #include "support/DeskFixture.h"
 #include "support/SlipText.h"
 
@@ -150,6 +152,8 @@ private slots:
     void blankSearchLoadsNothing();
     void everyWayOutAsks_data();
     void everyWayOutAsks();
+    void unconfirmedCommitStoresOnce_data();
+    void unconfirmedCommitStoresOnce();
     void appointmentLeavesThePrepayment();
     void failedDeskRefreshIsTold();
 };
@@ -1008,6 +1012,50 @@ void TestIntake::appointmentKindIsChosen() {
     QCOMPARE(fx->dialogs->texts(), (QStringList{k.addQuestion, k.printQuestion}));
     QCOMPARE(orders(), 1);
     QCOMPARE(fx->field(repair::kOrders, QStringLiteral("C_GDLB"), QStringLiteral("I_YWBH"), number), QStringLiteral("商家保修"));
+}
+
+// 保存 told that the connection broke at the commit ("…未能确认…"), the
+// commit carried out or not, then pressed again: one order under the
+// window's number, its prepayment booked once.
+void TestIntake::unconfirmedCommitStoresOnce_data() {
+    QTest::addColumn<bool>("stored");  // the first commit carried out
+    QTest::newRow("stored") << true;
+    QTest::newRow("lost") << false;
+}
+
+void TestIntake::unconfirmedCommitStoresOnce() {
+    QFETCH(bool, stored);
+    QPointer<TWXYW_QTYWJD> w = open();
+    fill(w);
+    confirmPayment(QStringLiteral("30"));
+    w->SpeedButton27Click();
+    const QString number = w->DanHao();
+    fx->dialogs->clear();
+    fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
+    {
+        CommitCut cut(fx->port(), Tdata->SQLConnection1);
+        cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+        w->ToolButton14Click();
+        QCOMPARE(cut.cuts(), 1);
+        QCOMPARE(fx->dialogs->last().text,
+                 QStringLiteral("与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"));
+        fx->dialogs->clear();
+        w->ToolButton14Click();
+    }
+    fx->dialogs->onQuestion({});
+    if (stored) {
+        QCOMPARE(fx->dialogs->texts(), QStringList{"当前单据已保存，单号：" + number + "，不能重复保存"});
+        QCOMPARE(w->DanHao(), number);
+    } else {
+        QVERIFY(fx->dialogs->texts().last().contains(QStringLiteral("打印")));
+        QVERIFY(!fx->dialogs->contains(QStringLiteral("当前工单编号已存在，系统将会自动生成另一编号")));
+    }
+    QCOMPARE(orders(), 1);
+    QCOMPARE(fx->count(repair::kOrders, QStringLiteral("I_YWBH = ?"), {number}), 1);
+    QCOMPARE(fx->count(kCarryInDetail), 1);
+    QCOMPARE(fx->count(kLedger), 1);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT C_FPHM FROM ") + kLedger).toString(), number);
+    QCOMPARE(cash(), QStringLiteral("40.00"));
 }
 
 #include "tst_intake.moc"

@@ -4,7 +4,8 @@
 // employee's personal stock with the slip, its lines and its log row, or
 // nothing is stored at all: more than the warehouse holds, a warehouse
 // without a row of the product, a database failure half-way. Several
-// workstations picking the last units at once never take more than held.
+// workstations picking the last units at once never take more than held;
+// 确定 again after a commit whose end was never heard stores the slip once.
 #include "client/kit/TreeEditor.h"
 #include "client/masterdata/FYGJBZL_YGZLXZ.h"
 #include "client/repair/FWXYW_YGQJGL.h"
@@ -14,6 +15,7 @@
 #include "client/sales/Tables.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
+#include "support/CommitCut.h"
 #include "support/StoredCounts.h"
 #include "support/Workstation.h"
 
@@ -155,6 +157,8 @@ private slots:
     void numberTakenMovesOn();
     void numberTakenShownMovedOn();
     void lastUnitsAtOnce();
+    void unconfirmedCommitStoresOnce_data();
+    void unconfirmedCommitStoresOnce();
     void warehouseStoredCount_data();
     void warehouseStoredCount();
     void personalStoredCount_data();
@@ -617,3 +621,42 @@ void TestPickUp::personalStoredCount() {
 
 QTEST_MAIN(TestPickUp)
 #include "tst_pickup.moc"
+
+// 确定 told that the connection broke at the commit ("…未能确认…"), the
+// commit carried out or not, then pressed again: the slip is stored once,
+// the stock taken once.
+void TestPickUp::unconfirmedCommitStoresOnce_data() {
+    QTest::addColumn<bool>("stored");  // the first commit carried out
+    QTest::newRow("stored") << true;
+    QTest::newRow("lost") << false;
+}
+
+void TestPickUp::unconfirmedCommitStoresOnce() {
+    QFETCH(bool, stored);
+    addStock(kW1, QStringLiteral("P1"), QStringLiteral("5"));
+    chooseEmployee();
+    add(line(QStringLiteral("P1"), QStringLiteral("3")));
+    const QString number = w->DH;
+    {
+        CommitCut cut(fx->port(), Tdata->SQLConnection1);
+        cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+        fx->dialogs->answerQuestions({true});
+        w->Button1->click();
+        QCOMPARE(cut.cuts(), 1);
+        QCOMPARE(fx->dialogs->texts(), (QStringList{"当前员工是否取件当前产品",
+                                                    "与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"}));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions(stored ? QList<bool>{true} : QList<bool>{true, false});
+        w->Button1->click();
+    }
+    QCOMPARE(fx->dialogs->texts(),
+             (QStringList{"当前员工是否取件当前产品", stored ? "当前单据已保存，单号：" + number + "，不能重复保存"
+                                                             : QStringLiteral("当前员工取件成功，是否新建取件单")}));
+    QCOMPARE(w->Label2->text(), number);
+    QCOMPARE(warehouseHeld(QStringLiteral("P1")), QStringLiteral("2"));
+    QCOMPARE(personal(), QStringList{holder + "||P1|皮带P1|A型|条|12.5|3||备P1"});
+    QCOMPARE(headers().size(), 1);
+    QVERIFY(headers().at(0).startsWith(number + "|"));
+    QCOMPARE(slipLines().size(), 1);
+    QCOMPARE(fx->logRows().size(), 1);
+}

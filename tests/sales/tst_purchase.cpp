@@ -5,7 +5,8 @@
 // stock-in against a sale from another workstation; the purchase list
 // commits and deletes drafts; the chooser adds no line to a draft or order
 // committed meanwhile elsewhere; two workstations' slips of one second keep
-// their own documents.
+// their own documents; a slip's header whose commit was never heard of is
+// stored once.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/Data.h"
 #include "client/kit/Money.h"
@@ -24,6 +25,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "support/Between.h"
 #include "support/ClientFixture.h"
+#include "support/CommitCut.h"
 #include "support/SecondDesk.h"
 #include "support/StoredCounts.h"
 #include "support/StoredSums.h"
@@ -145,6 +147,8 @@ private slots:
     void contactMakesThePad();
     void orderBookedOnce();
     void takenNumberMovesOn();
+    void unconfirmedHeaderStoredOnce_data();
+    void unconfirmedHeaderStoredOnce();
     void lineOperationFlags();
     void lineOntoDocumentGone_data();
     void lineOntoDocumentGone();
@@ -1194,3 +1198,63 @@ void TestPurchase::contactMakesThePad() {
 }
 
 #include "tst_purchase.moc"
+
+// A new slip's first 添加 told that the connection broke as its header was
+// committed ("…未能确认…"), the commit carried out or not, then pressed
+// again: one header under the slip's number, the slip's own.
+void TestPurchase::unconfirmedHeaderStoredOnce_data() {
+    QTest::addColumn<bool>("stockIn");  // the stock-in slip's new order, else the purchase slip's draft
+    QTest::addColumn<bool>("stored");   // the first commit carried out
+    QTest::newRow("purchase slip, stored") << false << true;
+    QTest::newRow("purchase slip, lost") << false << false;
+    QTest::newRow("stock-in slip, stored") << true << true;
+    QTest::newRow("stock-in slip, lost") << true << false;
+}
+
+void TestPurchase::unconfirmedHeaderStoredOnce() {
+    QFETCH(bool, stockIn);
+    QFETCH(bool, stored);
+    std::unique_ptr<PurchaseSlip> slip;
+    if (stockIn)
+        slip = std::make_unique<TXSLB_CPRKKD>();
+    else
+        slip = std::make_unique<TXSLB_CPCGKD>();
+    slip->Var_GongNeng = QStringLiteral("1");
+    slip->show();
+    const QString number = slip->number();
+    const QString table = stockIn ? sales::kPurchases : sales::kPurchaseDrafts;
+    const QString asked = stockIn ? QStringLiteral("当前系统没有入库单，是否创建当前入库单")
+                                  : QStringLiteral("当前系统没有采购单，是否创建当前采购单");
+    int choosers = 0;
+    fx->dialogs->onModal([&choosers](QDialog* d) {
+        ++choosers;
+        d->close();
+        return int(QDialog::Rejected);
+    });
+    {
+        CommitCut cut(fx->port(), Tdata->SQLConnection1);
+        cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+        fx->dialogs->answerQuestions({true});
+        slip->SpeedButton3->click();
+        QCOMPARE(cut.cuts(), 1);
+        QCOMPARE(fx->dialogs->texts(),
+                 (QStringList{asked, "与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"}));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        slip->SpeedButton3->click();
+    }
+    const QStringList told = stored ? QStringList{asked, "当前单据已保存，单号：" + number + "，不能重复保存"} : QStringList{asked};
+    QCOMPARE(fx->dialogs->texts(), told);
+    QCOMPARE(choosers, stored ? 0 : 1);
+    // The header stored is the slip's: its next 添加 asks nothing and opens the chooser.
+    fx->dialogs->clear();
+    slip->SpeedButton3->click();
+    fx->dialogs->onModal(nullptr);
+    QCOMPARE(fx->dialogs->texts(), QStringList());
+    QCOMPARE(choosers, stored ? 1 : 2);
+    QCOMPARE(slip->number(), number);
+    QCOMPARE(fx->count(table), 1);
+    QCOMPARE(fx->count(table, QStringLiteral("C_CGDH = ?"), {number}), 1);
+    QCOMPARE(fx->count(stockIn ? sales::kPurchaseDrafts : sales::kPurchases), 0);
+    QCOMPARE(fx->count(QStringLiteral("GGMK_DanJuBianHao_SJB"), QStringLiteral("C_DanHao LIKE 'CG%'")), 1);
+}
