@@ -6,6 +6,7 @@
 // again after a commit whose end was never heard books once.
 #include "client/finance/FCWGL_GSJZGL.h"
 #include "client/kit/Chooser.h"
+#include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "platform/wire/Protocol.h"
 #include "support/CommitCut.h"

@@ -6,6 +6,7 @@
 // the customer and the missing row; 确定 again after a commit whose end
 // was never heard stores the entry and its payment once.
 #include "client/finance/FCWGL_ZJSZ.h"
+#include "client/kit/Data.h"
 #include "client/kit/RecordDialog.h"
 #include "client/repair/FWXYW_QJDQGL.h"
 #include "client/repair/FWXYW_QJDQXX.h"

@@ -7,6 +7,7 @@
 // the order once.
 #include "client/finance/FCWGL_ZJSZ.h"
 #include "client/kit/CustomEntryDialog.h"
+#include "client/kit/Data.h"
 #include "client/kit/FWTWH_DYTYMB.h"
 #include "client/masterdata/FWZYWPZ_DQLBGL.h"
 #include "client/masterdata/FKHZL_KHZDXX.h"

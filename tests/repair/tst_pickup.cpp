@@ -6,6 +6,7 @@
 // without a row of the product, a database failure half-way. Several
 // workstations picking the last units at once never take more than held;
 // 确定 again after a commit whose end was never heard stores the slip once.
+#include "client/kit/Data.h"
 #include "client/kit/TreeEditor.h"
 #include "client/masterdata/FYGJBZL_YGZLXZ.h"
 #include "client/repair/FWXYW_YGQJGL.h"
