@@ -548,7 +548,7 @@ void TCWGL_GSJZGL::debt(const QString& amount) {
     cashbook::CashBook cash;
     if (!operatorThere(cash, op, QStringLiteral("您的账户不存在或已锁定，系统不能进行欠款管理"))) return;
     const LoanDebt d{kindOf(*this).party, t(JieZhiID), Label12->text(), t(Edit3->text()), t(ComboBox1->currentText()),
-                     t(Memo1->toPlainText()), amount, centsOf(amount)};
+                     t(Memo1->toPlainText()), amount, centsOf(amount), m_key.text()};
     if (m_bookedByOpener) {
         // Checked here, booked by the opener with its document.
         m_result = LoanResult();
@@ -560,9 +560,7 @@ void TCWGL_GSJZGL::debt(const QString& amount) {
         return;
     }
     QString number;
-    LoanDebt own = d;
-    own.key = m_key.text();
-    if (!bookTogether([&] { number = bookDebtInside(cash, own, op); })) return;
+    if (!bookTogether([&] { number = bookDebtInside(cash, d, op); })) return;
     Label12->setText(number);
     m_result = {true, QStringLiteral("欠款"), amount, d.cents, number, std::nullopt};
     if (!Var_YinYong.isEmpty())

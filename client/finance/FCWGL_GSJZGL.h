@@ -60,7 +60,7 @@ struct LoanDebt {
     QString summary;    // 摘要
     QString amount;     // as shown
     qint64 cents = 0;
-    QString key;        // the dialog's DocumentKey when it books the debt itself: booked once
+    QString key;        // the dialog's DocumentKey: booked once, however often tried
 };
 
 // Books the debt as one part of the caller's session transaction on book's

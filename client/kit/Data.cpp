@@ -230,8 +230,6 @@ Lookup lookUp(ClientDataSet* q, const QString& number, const QStringList& places
     return l;
 }
 
-// An earlier try whose end was never heard may have stored the document:
-// looked for first, under the write turn, before anything is written.
 bool keyStored(ClientDataSet* q, const QString& key, QString* number) {
     q->close();
     q->query(QStringLiteral("SELECT C_DanHao FROM %1 WHERE C_TiJiaoHao = ?").arg(kDocumentKeys), {key});
@@ -241,6 +239,8 @@ bool keyStored(ClientDataSet* q, const QString& key, QString* number) {
     return found;
 }
 
+// An earlier try whose end was never heard may have stored the document:
+// looked for under the write turn, before the document is written.
 void refuseStoredBefore(ClientDataSet* q, const QString& key) {
     if (!q->remoteServer()->sqlConnection()->inTransaction())
         throw std::logic_error("a document's key is stored in its transaction");

@@ -175,8 +175,9 @@ private:
 extern const QString kDocumentKeys;
 
 // A save whose key an earlier try stored: thrown inside the transaction
-// before anything is written, so nothing is stored again; number() is the
-// number the document holds. Its text is storedBeforeText(number()).
+// before the document is written, so that the transaction is undone and
+// nothing stored again; number() is the number the document holds. Its
+// text is storedBeforeText(number()).
 class StoredBefore : public AppError {
 public:
     explicit StoredBefore(const QString& number);

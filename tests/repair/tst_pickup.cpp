@@ -448,7 +448,8 @@ void TestPickUp::numberTakenMovesOn() {
     addStock(kW1, QStringLiteral("P1"), QStringLiteral("5"));
     Workstation ws(fx->port());
     pickup::Slip s{QStringLiteral("QJ20260304080000"), holder, employeeNo, QStringLiteral("王工"), QString(),
-                   QStringLiteral("2026-03-04"), QStringLiteral("12.50"), {line(QStringLiteral("P1"), QStringLiteral("1"))}};
+                   QStringLiteral("2026-03-04"), QStringLiteral("12.50"), {line(QStringLiteral("P1"), QStringLiteral("1"))},
+                   QString()};
     QCOMPARE(pickup::commit(&ws.q, s).number, QStringLiteral("QJ20260304080000"));
     const pickup::Result r = pickup::commit(&ws.q, s);
     QCOMPARE(r.outcome, pickup::Result::Stored);
@@ -505,7 +506,7 @@ void TestPickUp::lastUnitsAtOnce() {
             Workstation ws(fx->port());
             pickup::Slip s{QStringLiteral("QJ2026030408%1").arg(i, 4, 10, QLatin1Char('0')), holder, employeeNo,
                            QStringLiteral("王工"), QString(), QStringLiteral("2026-03-04"), QStringLiteral("12.50"),
-                           {line(QStringLiteral("P1"), QStringLiteral("1"))}};
+                           {line(QStringLiteral("P1"), QStringLiteral("1"))}, QString()};
             ++ready;
             while (!go) std::this_thread::yield();
             try {
