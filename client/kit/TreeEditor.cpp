@@ -275,6 +275,7 @@ void TreeEditor::startAdd(const QString& mode, const QString& caption) {
     setEditing(true);
     if (m_number) {
         m_proposed = XinBianHao();
+        m_key.renew();
         m_number->setText(m_proposed);
         m_number->setFocus();
     } else {
@@ -428,17 +429,27 @@ bool TreeEditor::confirmAdd(const QString& name) {
     if (proposed) {
         QString n;
         const QString column = m_config.numberColumn;
-        inTransactionApplying(SQL, [&] {
-            n = storeUnderNewNumber(number, m_config.table, column, [&](const QString& next) {
-                if (SQL->fieldByName(column).asString() != next) {
-                    SQL->edit();
-                    SQL->fieldByName(column).setAsString(next);
-                    SQL->post();
-                }
-                return SQL->applyUpdates(0) == 0;
+        try {
+            inTransactionApplying(SQL, [&] {
+                n = storeUnderNewNumber(number, m_config.table, column, [&](const QString& next) {
+                    if (SQL->fieldByName(column).asString() != next) {
+                        SQL->edit();
+                        SQL->fieldByName(column).setAsString(next);
+                        SQL->post();
+                    }
+                    return SQL->applyUpdates(0) == 0;
+                }, m_key.text());
+                if (!n.isEmpty()) CL_CaoZuoJiLu(windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
             });
-            if (!n.isEmpty()) CL_CaoZuoJiLu(windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
-        });
+        } catch (const StoredBefore& before) {
+            // Added by a try whose end was never heard: the box shows its
+            // number, no longer a proposal, so a second 确定 meets it as taken.
+            m_proposed.clear();
+            m_number->setText(before.number());
+            ui::warn(before.message());
+            rebuild();
+            return false;
+        }
         stored = !n.isEmpty();
         // The number stored, which moved on when another row had the one shown.
         if (stored && n != number) {

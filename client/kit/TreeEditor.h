@@ -15,6 +15,8 @@
 // A window derives from TreeEditor, hands its configuration to the
 // constructor, makes its detail controls in GroupBox1 and registers them;
 // the hooks add what its table holds beyond the tree columns.
+#include "client/kit/Data.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -202,4 +204,5 @@ private:
     QPlainTextEdit* m_remark = nullptr;
     QLineEdit* m_number = nullptr;
     QString m_proposed;  // the number startAdd proposed
+    DocumentKey m_key;   // renewed with it: a node added once, however often tried
 };

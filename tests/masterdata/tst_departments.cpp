@@ -2,7 +2,8 @@
 // department tree with its numbers and detail columns (a modify changes the
 // selected node whatever the number box says), the department record, and
 // the titles edited in 数据扩展配置 as the department and employee windows
-// read them.
+// read them; 确定 again after an add whose commit was never heard of adds
+// the department once.
 #include "client/frame/FSJZD_SJKZPZ.h"
 #include "client/kit/CustomFieldArea.h"
 #include "client/kit/Data.h"
@@ -12,6 +13,7 @@
 #include "client/masterdata/FYGJBZL_YGXXXX.h"
 #include "platform/data/ClientDataSet.h"
 #include "support/ClientFixture.h"
+#include "support/CommitCut.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +89,8 @@ private slots:
     void treeAddsWithDetails();
     void numberTakenKeepsTheAdd();
     void proposedNumberTakenMeanwhile();
+    void unconfirmedAddStoresOnce_data();
+    void unconfirmedAddStoresOnce();
     void depthLimit();
     void modifyChangesTheSelectedNodeOnly();
     void recordKeepsItsSuperior();
@@ -179,6 +183,40 @@ void TestDepartments::proposedNumberTakenMeanwhile() {
              QStringLiteral("分部"));
     QCOMPARE(tree->Edit1->text(), proposed + QStringLiteral("-001"));
     QCOMPARE(fx->count(kTable), 2);
+    QCOMPARE(fx->logRows().size(), 1);
+}
+
+// 确定 told that the connection broke at the add's commit ("…未能确认…"),
+// the commit carried out or not, then pressed again: one department under
+// the proposed number, one log row.
+void TestDepartments::unconfirmedAddStoresOnce_data() {
+    QTest::addColumn<bool>("stored");  // the first commit carried out
+    QTest::newRow("stored") << true;
+    QTest::newRow("lost") << false;
+}
+
+void TestDepartments::unconfirmedAddStoresOnce() {
+    QFETCH(bool, stored);
+    tree->SpeedButton1Click();
+    const QString proposed = tree->Edit1->text();
+    tree->Edit2->setText(QStringLiteral("分部"));
+    {
+        CommitCut cut(fx->port(), Tdata->SQLConnection1);
+        cut.atNextCommit(stored ? CommitCut::Cut::Stored : CommitCut::Cut::Lost);
+        fx->dialogs->answerQuestions({true});
+        tree->SpeedButton4->click();
+        QCOMPARE(cut.cuts(), 1);
+        QCOMPARE(fx->dialogs->last().text,
+                 QStringLiteral("与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作"));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        tree->SpeedButton4->click();
+    }
+    QCOMPARE(fx->dialogs->texts(), (QStringList{"是否添加当前公司部门", stored ? "当前单据已保存，单号：" + proposed + "，不能重复保存"
+                                                                          : QStringLiteral("公司部门添加成功")}));
+    QCOMPARE(tree->Edit1->text(), proposed);
+    QCOMPARE(fx->count(kTable), 1);
+    QCOMPARE(fx->count(kTable, QStringLiteral("C_BuMenID = ? AND C_ZhuMingCheng = '分部'"), {proposed}), 1);
     QCOMPARE(fx->logRows().size(), 1);
 }
 
