@@ -792,7 +792,9 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
             loglines::refusedStatement("SQLite", sqlErrorText(q->lastError()));
             *error = authorizerRefusal(seen);
         } else {
-            *error = engineWords(q->lastError(), false);
+            // Read by its code as a run's error is: SQLite's heap full at the
+            // prepare is told as it is under a statement.
+            *error = statementError(q->lastError(), int(StatementWatch::Fired::No));
         }
         return nullptr;
     }
@@ -815,9 +817,17 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
     // The program as SQLite compiled the same text, read once a kept text.
     qint64 programCost = 0;
     if (!m_ctx.db->isPostgres()) {
-        programCost = programWork(sqlite3_db_handle(sqliteStatement(*q)), sql);
+        sqlite3* h = sqlite3_db_handle(sqliteStatement(*q));
+        int code = 0;
+        programCost = programWork(h, sql, &code);
         if (programCost < 0) {
-            *error = QStringLiteral("无法准备语句");
+            // Its program is read by preparing the text again, which the
+            // heap may refuse as well.
+            *error = code ? statementError(QSqlError(QStringLiteral("Unable to read the program"),
+                                                     QString::fromUtf8(sqlite3_errstr(code)), QSqlError::StatementError,
+                                                     QString::number(code)),
+                                           int(StatementWatch::Fired::No))
+                          : QStringLiteral("无法准备语句");
             return nullptr;
         }
     }
