@@ -497,6 +497,7 @@ QByteArray TServerMethods1::handle(const Request& req, qint64 requestRoom) {
     m_requestEndsMs = m_ctx.statementTimeoutMs > 0 ? steadyNowMs() + m_ctx.statementTimeoutMs : 0;
     const auto ends = qScopeGuard([this] {
         m_requestEndsMs = 0;
+        m_ctx.db->logReadsOver();
         // What an oversized or large row, or large values sent, left in the
         // connection goes now, not at the next request.
         if (m_largeRow && !m_inSessionTransaction) {
@@ -1358,6 +1359,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
             putValue(w, typeKnown, i, v);
         }
         w.endRow();
+        teststall::at("row");  // a read that runs long, holding its snapshot
         if (w.overLimit()) {
             replyTooLarge();
             return failurePayload(tooLarge(m_ctx.maxReply));

@@ -572,10 +572,13 @@ private slots:
     }
 
     // SQLite's log while one workstation's read never leaves it and another
-    // workstation writes past its bound: the writer's turn ends with the
-    // log written into the database and its file emptied, the read stopped
-    // and run again, so the file stays within the bound and a statement's
-    // writes (it grew by every write). The read runs until its client goes.
+    // workstation writes: the turn whose writes pass the log's bound writes
+    // it into the database and empties its file, the read stopped and run
+    // again; run again, the read holds the log while the writer goes on,
+    // until the log passes its most: then that turn's end stops the read
+    // again and empties the log. So the file never passes the most and a
+    // turn's writes, 512 MiB (it grew by every write). The read runs until
+    // its client goes.
     void logBoundBesideAnEndlessRead() {
         if (fx->postgres()) QSKIP("SQLite's log");
         constexpr int kRows = 800, kChars = 16000;
@@ -601,15 +604,88 @@ private slots:
         const auto closed = qScopeGuard([&] { a.close(); });
         auto w = clientFrom(fx->port(), newWorkstationAddress());
         const QString update = QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
-        qint64 largest = 0;
-        for (int i = 0; i < 10; ++i) {
-            QCOMPARE(w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + i))}), kRows);
-            largest = std::max(largest, QFileInfo(wal).size());
+        const qint64 statement = qint64(kRows) * kChars;
+        qint64 largest = 0, last = 0;
+        int emptied = 0;
+        for (int i = 0; emptied < 2 && i < int(SessionDb::kLogMostBytes / statement) + 20; ++i) {
+            QCOMPARE(w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + i % 26))}), kRows);
+            const qint64 now = QFileInfo(wal).size();
+            largest = std::max(largest, now);
+            if (now < last) {
+                ++emptied;
+                // The first time at the bound; then, the read running again, at the most.
+                QVERIFY2(last >= (emptied == 1 ? SessionDb::kLogBoundBytes : SessionDb::kLogMostBytes) - 2 * statement,
+                         qPrintable(QString::number(last)));
+            }
+            last = now;
+        }
+        QCOMPARE(emptied, 2);
+        QVERIFY2(largest <= qint64(512) << 20, qPrintable(QString::number(largest)));
+        // The read, stopped again, runs again.
+        QVERIFY(oneRead());
+    }
+
+    // A read of a few seconds beside one workstation writing back to back:
+    // the turn whose writes pass the log's bound stops the read, which runs
+    // again to its end while the writer goes on, the turns' ends leaving
+    // the log it holds (before, each stopped it again, until its time
+    // limit); once it is answered, the next turn's end empties the log. Its
+    // largest: the bound, what was written while the read ran again, and a
+    // turn's writes. The read is held between its rows, as a long one runs,
+    // each time until the writes it is to meet are done.
+    void logWaitsForAReadItStopped() {
+        if (fx->postgres()) QSKIP("SQLite's log");
+        constexpr int kRows = 800, kChars = 16000, kWhileHeld = 5;
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide' FROM n")
+                     .arg(kLog)
+                     .arg(kRows));
+        const QString wal = fx->db().databaseName() + QStringLiteral("-wal");
+        // The pages in the log: its file holds a header, then each page with a header of its own.
+        const qint64 page = fx->scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const auto logged = [&] { return qMax<qint64>(0, QFileInfo(wal).size() - 32) / (page + 24) * page; };
+        auto w = clientFrom(fx->port(), newWorkstationAddress());
+        const QString update = QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
+        int n = 0;
+        const auto write = [&] { return w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + n++ % 26))}); };
+        RawClient r(fx->port(), 10, 60, newWorkstationAddress().toIPv4Address());
+        QVERIFY(r.ok() && r.open());
+        const auto letGo = qScopeGuard([] {
+            teststall::release("row");
+            teststall::release("read again");
+        });
+        teststall::arm("row");
+        teststall::arm("read again");
+        QVERIFY(r.send(frame(encodeRequest(
+            request(Op::Query, QStringLiteral("SELECT ID FROM %1 WHERE C_ChuLiJieGuo = 'wide' ORDER BY ID LIMIT 3").arg(kLog))))));
+        QVERIFY(teststall::waitReached("row", 20000));
+        while (logged() < SessionDb::kLogBoundBytes) QCOMPARE(write(), kRows);
+        // Stopped by that turn's end, the read runs again.
+        teststall::release("row");
+        QVERIFY(teststall::waitReached("read again", 20000));
+        teststall::arm("row");
+        teststall::release("read again");
+        QVERIFY(teststall::waitReached("row", 20000));
+        const qint64 held = logged();
+        qint64 largest = held;
+        for (int i = 0; i < kWhileHeld; ++i) {
+            QCOMPARE(write(), kRows);
+            largest = std::max(largest, logged());
         }
         const qint64 statement = qint64(kRows) * kChars;
-        QVERIFY2(largest <= SessionDb::kLogBoundBytes + 2 * statement, qPrintable(QString::number(largest)));
-        // The read, stopped, runs again.
-        QVERIFY(oneRead());
+        QVERIFY2(largest >= held + kWhileHeld * statement, qPrintable(QString::number(largest)));
+        teststall::arm("read again");
+        teststall::release("row");
+        Reply rep;
+        QVERIFY(r.reply(Op::Query, &rep));
+        QVERIFY2(rep.ok, qPrintable(rep.error));
+        QCOMPARE(rep.result.rows.size(), 3);
+        QVERIFY(!teststall::waitReached("read again", 0));
+        // A statement's pages: its values and a tenth more.
+        QVERIFY2(largest <= SessionDb::kLogBoundBytes + (kWhileHeld + 1) * (statement + statement / 10),
+                 qPrintable(QString::number(largest)));
+        QCOMPARE(write(), kRows);
+        QCOMPARE(QFileInfo(wal).size(), 0);
     }
 
     // A writer whose wait for the turn runs out is told in words, marked as
