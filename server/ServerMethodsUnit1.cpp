@@ -1637,20 +1637,22 @@ bool TServerMethods1::commitTurn(QString* error) {
 bool TServerMethods1::commitMaySend(QString* error) {
     if (!m_ctx.db->isPostgres()) return true;
     m_ctx.db->endResults();
-    const bool turnGone = revokedNow() || (m_leased && m_leased->connectionEnded());
+    const bool turnEnded = m_leased && m_leased->connectionEnded();
     const bool ended = m_ctx.db->endedWhileIdle();
-    if (!turnGone && !ended) return true;
-    if (ended) qWarning("qvhost: a session's database connection ended before its COMMIT was sent");
-    if (turnGone) {
+    // Last: the keeper's fence shuts the connection.
+    const bool revoked = revokedNow();
+    if (!turnEnded && !ended && !revoked) return true;
+    if (turnEnded || revoked) {
         m_timedOut = true;
         *error = overdueText();
     } else {
+        qWarning("qvhost: a session's database connection ended before its COMMIT was sent");
         *error = connectionEndedText(QSqlError());
     }
     QString ignored;
-    if (ended)
+    if (ended || revoked)
         m_connectionEnded = true;
-    else if (!revokedNow() && m_ctx.db->inTransaction())
+    else if (m_ctx.db->inTransaction())
         run(QStringLiteral("ROLLBACK"), &ignored);
     return false;
 }
