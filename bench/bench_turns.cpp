@@ -31,6 +31,12 @@
 // open) 5 s in for --stop-for seconds (default 30), then goes on; B is on
 // the fixture's server. Printed as above: B's longest stretch without a
 // stored write.
+// With --stop-waiting (PostgreSQL), A's one session on its own server sends
+// one write after another instead, each waiting for the turn behind the
+// brackets of --bracket seconds (default 5) that a third workstation C runs
+// one after another on the fixture's server; A's server is stopped 5 s in,
+// just after one of C's brackets began, so that it is granted the turn
+// while stopped when that bracket ends.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
@@ -128,7 +134,10 @@ int main(int argc, char** argv) {
     const int sessions = std::max(1, int(option(args, QStringLiteral("--sessions"), reading ? 4 : 3)));
     const double idle = option(args, QStringLiteral("--idle"), std::max(0.0, limit - 0.5));
     const double seconds = option(args, QStringLiteral("--seconds"), 60);
-    const bool stopped = args.contains(QStringLiteral("--stopped"));
+    const bool stopWaiting = args.contains(QStringLiteral("--stop-waiting"));
+    const bool stopped = stopWaiting || args.contains(QStringLiteral("--stopped"));
+    const double bracket = option(args, QStringLiteral("--bracket"), 5);
+    std::atomic<int> cBegun{0};
     const double stopFor = option(args, QStringLiteral("--stop-for"), 30);
     const bool ownServer = stopped || args.contains(QStringLiteral("--own-server"));
     const bool room = args.contains(QStringLiteral("--room"));
@@ -140,7 +149,7 @@ int main(int argc, char** argv) {
                                      QString::number(sessions + 4));
 
     DbFixture fx;
-    fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('b', '0')").arg(kLog));
+    fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('b', '0'), ('c', '0')").arg(kLog));
     for (int i = 0; i < sessions; ++i)
         fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('a%2', '0')").arg(kLog).arg(i));
     if (room || slow)
@@ -201,7 +210,40 @@ int main(int argc, char** argv) {
                 }
             }
         });
-    for (int i = 0; !reading && !slow && i < sessions; ++i) {
+    if (stopWaiting) {
+        // A's writes, each waiting for the turn behind C's brackets.
+        hostile.emplace_back([&] {
+            auto c = clientFrom(aPort, a);
+            for (int n = 0; !stop; ++n) {
+                try {
+                    c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = ? WHERE C_BeiZhu = 'a0'").arg(kLog),
+                               {QString::number(n)});
+                    ++brackets;
+                } catch (const WireError&) {
+                    ++bracketErrors;
+                }
+            }
+        });
+        hostile.emplace_back([&] {
+            auto c = clientFrom(fx.port(), newWorkstationAddress());
+            for (int n = 0; !stop; ++n) {
+                try {
+                    c->begin();
+                    ++cBegun;
+                    c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = ? WHERE C_BeiZhu = 'c'").arg(kLog),
+                               {QString::number(n)});
+                    std::this_thread::sleep_for(std::chrono::milliseconds(qint64(bracket * 1000)));
+                    c->commit();
+                } catch (const WireError&) {
+                    try {
+                        c->rollback();
+                    } catch (const WireError&) {
+                    }
+                }
+            }
+        });
+    }
+    for (int i = 0; !reading && !slow && !stopWaiting && i < sessions; ++i) {
         hostile.emplace_back([&, i] {
             auto c = clientFrom(aPort, a);
             const QString row = QStringLiteral("a%1").arg(i);
@@ -272,6 +314,12 @@ int main(int argc, char** argv) {
     if (stopped)
         stopper = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::seconds(5));
+            if (stopWaiting) {
+                // Just after C's next bracket began, A's write waiting behind it.
+                const int begun = cBegun;
+                while (cBegun == begun && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
             ::kill(pid_t(child.processId()), SIGSTOP);
             for (int i = 0; i < int(stopFor * 10) && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             ::kill(pid_t(child.processId()), SIGCONT);
@@ -332,6 +380,11 @@ int main(int argc, char** argv) {
                     "every 5 s for %.0f s\n",
                     fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
                     sessions, kSlowRows, seconds);
+    else if (stopWaiting)
+        std::printf("PostgreSQL, A on a server of its own, stopped 5 s in for %.0f s while it waited for the turn: "
+                    "TransactionLimitSeconds=%s, workstation A one write after another, workstation C brackets of "
+                    "%.1f s one after another, workstation B an autocommit UPDATE every second for %.0f s\n",
+                    stopFor, qPrintable(limitText), bracket, seconds);
     else
         std::printf("%s, %s: TransactionLimitSeconds=%s, workstation A %d sessions (Begin; UPDATE; %.1f s idle; Commit), "
                     "workstation B an autocommit UPDATE every second for %.0f s\n",
@@ -348,6 +401,8 @@ int main(int argc, char** argv) {
                     int(floodTold), qPrintable(floodWords));
     else if (reading)
         std::printf("  A: %d texts answered, %d told (%s)\n", int(floodAnswered), int(floodTold), qPrintable(floodWords));
+    else if (stopWaiting)
+        std::printf("  A: %d writes stored, %d failed\n", int(brackets), int(bracketErrors));
     else
         std::printf("  A: %d brackets committed, %d failed\n", int(brackets), int(bracketErrors));
     for (const QString& e : std::as_const(errors)) std::printf("  B told: %s\n", qPrintable(e));

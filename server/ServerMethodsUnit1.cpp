@@ -48,9 +48,13 @@ constexpr double kRenewAfterHeld = 256.0 * 1024 * 1024;
 // What a writer waits for the write turn beyond another workstation's whole
 // turn (the transaction limit): that turn's end reaching it, and its write.
 constexpr int kTurnMarginMs = 5000;
-// What the database lets a turn last past its limit (PostgreSQL): a
-// fence's wait for the holder's process (2 s) and its passing on.
-constexpr int kDbTurnMarginMs = 2500;
+// What the database lets a turn last past its limit (PostgreSQL), from the
+// server's last statement on the turn's connection: the keeper's first
+// statement of a fence there, a moment after the deadline, puts the
+// database's timer back (its wait for the holder's process, and its
+// passing on, are statements on it too). Short, so that a writer behind a
+// stopped server's turn has it well within its wait (server/README.md).
+constexpr int kDbTurnMarginMs = 1000;
 
 // A statement outside a session transaction is a transaction of its own:
 // when PostgreSQL undoes it for a conflict (a deadlock), it runs again here,
@@ -1507,6 +1511,7 @@ std::unique_ptr<WriteTurns::Turn> TServerMethods1::takeTurn(QString* error) {
             turn = WriteTurns::take(ADOConnection1.databaseName(), m_ctx.workstation, waitMs);
             if (!turn) *error = WriteTurns::busyText(waitMs);
         }
+        if (turn) teststall::at("turn");  // granted, before its writer begins
     }
     // A fence of the last turn taken back still stands on the connection.
     if (turn) m_ctx.db->unfence();
@@ -1548,8 +1553,8 @@ void TServerMethods1::leaseTurn(WriteTurns::Turn* turn, qint64 deadlineMs) {
     if (deadlineMs <= 0) return;
     SessionDb* db = m_ctx.db;
     if (db->isPostgres())
-        turn->lease(deadlineMs, [turn, db, pid = db->backendPid()] {
-            turn->endBackend(pid);
+        turn->lease(deadlineMs, [turn, db, pid = db->backendPid(), started = db->backendStart()] {
+            turn->endBackend(pid, started);
             // No COMMIT can reach that process any more, whatever it still runs.
             db->shut();
         });
@@ -1599,6 +1604,7 @@ bool TServerMethods1::commitTurn(QString* error) {
         SessionDb::Outside stall(m_ctx.db);
         teststall::at("commit");
     }
+    if (!commitMaySend(error)) return false;
     if (run(QStringLiteral("COMMIT"), error)) {
         SessionDb::Outside stall(m_ctx.db);
         teststall::at("committed");
@@ -1630,6 +1636,36 @@ bool TServerMethods1::commitTurn(QString* error) {
         QThread::msleep(100);
     }
     *error = kCommitUnknown;
+    return false;
+}
+
+// PostgreSQL: a COMMIT is not sent once its turn is known gone (the
+// keeper took it back, or the database ended the turn's connection, its
+// timer having run out while this server was stopped or asleep) or its
+// connection is found ended: then nothing can have been stored, and the
+// client is told so, not that it is unknown. Only what already came on
+// the connections is looked at; the turn going after this look leaves the
+// COMMIT's fate to be read as ever.
+bool TServerMethods1::commitMaySend(QString* error) {
+    if (!m_ctx.db->isPostgres()) return true;
+    m_ctx.db->endResults();
+    const bool turnEnded = m_leased && m_leased->connectionEnded();
+    const bool ended = m_ctx.db->endedWhileIdle();
+    // Last: the keeper's fence shuts the connection.
+    const bool revoked = revokedNow();
+    if (!turnEnded && !ended && !revoked) return true;
+    if (turnEnded || revoked) {
+        m_timedOut = true;
+        *error = overdueText();
+    } else {
+        qWarning("qvhost: a session's database connection ended before its COMMIT was sent");
+        *error = connectionEndedText(QSqlError());
+    }
+    QString ignored;
+    if (ended || revoked)
+        m_connectionEnded = true;
+    else if (m_ctx.db->inTransaction())
+        run(QStringLiteral("ROLLBACK"), &ignored);
     return false;
 }
 

@@ -182,6 +182,7 @@ struct SessionDb::Handles {
     PGconn* pg = nullptr;
     // Shared with a cancel on its way, which may outlive the connection.
     std::shared_ptr<PGcancel> cancel;
+    QByteArray started;  // PostgreSQL: the backend's start (backendStart)
     FileId file;
 };
 
@@ -350,7 +351,15 @@ bool SessionDb::setUp(QString* error) {
                              "machine's memory (the database service's LimitAS=, see README)");
             });
         if (h->pg) h->cancel = std::shared_ptr<PGcancel>(PQgetCancel(h->pg), [](PGcancel* c) { PQfreeCancel(c); });
-        if (!h->cancel) {
+        // With its pid, what names the process once its pid may be a later
+        // one's (the keeper's fence may come long after, its server stopped).
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("SELECT extract(epoch FROM backend_start)::text FROM pg_stat_activity "
+                                  "WHERE pid = pg_backend_pid()")) &&
+            q.next())
+            h->started = q.value(0).toString().toLatin1();
+        q.finish();
+        if (!h->cancel || h->started.isEmpty()) {
             *error = QStringLiteral("无法取得数据库连接");
             return false;
         }
@@ -419,6 +428,8 @@ void SessionDb::unfence() {
 }
 
 int SessionDb::backendPid() const { return m_open && m_pg && h->pg ? PQbackendPID(h->pg) : 0; }
+
+QByteArray SessionDb::backendStart() const { return m_open && m_pg ? h->started : QByteArray(); }
 
 int SessionDb::pagesWritten() const {
     int pages = 0, highest = 0;

@@ -154,8 +154,11 @@ public:
     // The fence above stands: cleared by the next turn, before its BEGIN.
     bool fenced() const { return m_fenced.load(); }
     void unfence();
-    // PostgreSQL: the database process of the connection.
+    // PostgreSQL: the database process of the connection, and when it
+    // started (the epoch's seconds, as pg_stat_activity's backend_start):
+    // together they name it, where its pid may later be another's.
     int backendPid() const;
+    QByteArray backendStart() const;
     // SQLite: from now on, the connection's statements stop once they have
     // written more than bytes to the file or its log (0: no bound); the
     // engine then undoes the statement and the transaction around it.

@@ -152,6 +152,16 @@ class TstWriteTurn : public QObject {
             .toInt();
     }
 
+    // PostgreSQL: the process holding the advisory lock on key in this database (0: none).
+    int lockHolder(qint64 key) {
+        return fx->scalar(QStringLiteral("SELECT COALESCE(max(pid), 0) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                         "classid = %1 AND objid = %2 AND objsubid = 1 AND granted AND database = "
+                                         "(SELECT oid FROM pg_database WHERE datname = current_database())")
+                              .arg(quint32(quint64(key) >> 32))
+                              .arg(quint32(quint64(key) & 0xffffffffu)))
+            .toInt();
+    }
+
 private slots:
     void initTestCase() { fx = new DbFixture; }
     void cleanupTestCase() { delete fx; }
@@ -390,15 +400,19 @@ private slots:
     // + 5 s); A, once it runs again, is told in words and nothing of it is
     // stored. A holds a bracket; or its write runs in the database (held
     // at the row, let go once A stopped); or its server was waiting for the
-    // turn and is granted it while stopped.
+    // turn and is granted it while stopped, which the database takes back
+    // before A has seen it: A's write, once A runs again, waits for the
+    // turn anew within what its wait has left and is stored after B's.
     void stoppedServerHoldsNothing_data() {
         QTest::addColumn<QString>("where");
-        QTest::newRow("holding a bracket") << "bracket";
-        QTest::newRow("in a write") << "write";
-        QTest::newRow("just granted the turn") << "granted";
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("holding a bracket") << "bracket" << false;
+        QTest::newRow("in a write") << "write" << false;
+        QTest::newRow("just granted the turn") << "granted" << true;
     }
     void stoppedServerHoldsNothing() {
         QFETCH(QString, where);
+        QFETCH(bool, stored);
         if (!fx->postgres()) QSKIP("a server of each workstation's own is PostgreSQL's arrangement");
         setLimit("TransactionLimitSeconds", QStringLiteral("3"));
         OwnServer own;
@@ -464,9 +478,97 @@ private slots:
         const QStringList told = {QStringLiteral("本次操作超过 3 秒仍未完成，已被撤销，没有保存任何内容，请重新操作"),
                                   QStringLiteral("数据库连接已中断，请重试"),
                                   QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试")};
-        QVERIFY2(told.contains(aError), qPrintable(aError));
-        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
+        if (stored)
+            QCOMPARE(aError, QString());
+        else
+            QVERIFY2(told.contains(aError), qPrintable(aError));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), stored ? 1 : 0);
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'b' AND C_ChuLiJieGuo = 'B'")), 1);
+    }
+
+    // The turn's holder is named by what the database never gives again. A's
+    // session is held once its turn is granted and seen, before its writer
+    // begins (as its server stopped there); the database's timer ends the
+    // turn's connection, and another connection takes the turn, made to
+    // have the pid A's turn took its connection to have: A's write is told
+    // the limit's words and nothing of it is stored.
+    void reusedPidNotTrusted() {
+        if (!fx->postgres()) QSKIP("the turn between servers is PostgreSQL's");
+        setLimit("TransactionLimitSeconds", QStringLiteral("1"));
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(fx->db(), QStringLiteral("reuse"));
+        auto dropOther = qScopeGuard([&] {
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("reuse"));
+        });
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
+        WriteTurns::takeLockPidAs(q.value(0).toInt());
+        q.finish();
+        auto a1 = clientFrom(fx->port(), newWorkstationAddress());
+        QString aError;
+        teststall::arm("turn");
+        std::thread aThread = apart(&aError, [&] {
+            a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog));
+        });
+        auto joinA = qScopeGuard([&] {
+            WriteTurns::takeLockPidAs(0);
+            teststall::release("turn");
+            aThread.join();
+            q.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+        });
+        QVERIFY(teststall::waitReached("turn", 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(WriteTurns::kPgKey), 0, 15000);
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(WriteTurns::kPgKey)));
+        joinA.dismiss();
+        WriteTurns::takeLockPidAs(0);
+        teststall::release("turn");
+        aThread.join();
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_unlock_all()")));
+        QCOMPARE(aError, QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作"));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
+    }
+
+    // A COMMIT whose turn went before it was sent is not sent: nothing can
+    // have been stored, and its client is told so, not that it is unknown.
+    // A's session waits just before its COMMIT, most of its limit left,
+    // while the database takes its turn back as for a server that stopped
+    // (the turn's connection ended, then the writer's process, as the next
+    // holder ends it), or while its connection alone is ended.
+    void commitAfterItsTurnWent_data() {
+        QTest::addColumn<bool>("turnGone");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the turn taken back") << true << "本次操作超过 20 秒仍未完成，已被撤销，没有保存任何内容，请重新操作";
+        QTest::newRow("its connection ended") << false << "数据库连接已中断，请重试";
+    }
+    void commitAfterItsTurnWent() {
+        QFETCH(bool, turnGone);
+        QFETCH(QString, told);
+        if (!fx->postgres()) QSKIP("the turn's own connection is PostgreSQL's");
+        setLimit("TransactionLimitSeconds", QStringLiteral("20"));
+        auto a1 = clientFrom(fx->port(), newWorkstationAddress());
+        a1->begin();
+        QCOMPARE(a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog)), 1);
+        QString aError;
+        teststall::arm("commit");
+        std::thread aThread = apart(&aError, [&] { a1->commit(); });
+        auto joinA = qScopeGuard([&] {
+            teststall::release("commit");
+            aThread.join();
+        });
+        QVERIFY(teststall::waitReached("commit", 20000));
+        const int turn = lockHolder(WriteTurns::kPgKey), writer = lockHolder(WriteTurns::kPgKey + 1);
+        QVERIFY(turn && writer);
+        if (turnGone) QVERIFY(fx->scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(turn)).toBool());
+        QVERIFY(fx->scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(writer)).toBool());
+        joinA.dismiss();
+        teststall::release("commit");
+        aThread.join();
+        QCOMPARE(aError, told);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
+        // A's session goes on, on a new connection.
+        QCOMPARE(a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'C' WHERE C_BeiZhu = 'a3'").arg(kLog)), 1);
     }
 
     // A client whose server is gone with its request unanswered is told
