@@ -35,8 +35,8 @@
 // once: --sessions of one workstation (default 4), or with --workstations=N
 // N workstations of one session each. Each read's reply passes 14.4 MB of a
 // 16 MiB cap at once (24 rows of 600 KB, on the least budget that cap
-// allows, 80 MiB) and then grows a row every few seconds (7 counts of a
-// product of the log's rows, as many as a read may union); told, it asks again at
+// allows, 80 MiB) and then grows a row every few seconds (5 counts of a
+// product of the log's rows, as many as a read may join); told, it asks again at
 // once. B reads 2.4 MB every 5 s, by turns alone and in a bracket (Begin;
 // read; Commit): printed, B's reads (sent to answered) and A's.
 #include "platform/sys/InstallSettings.h"
@@ -90,7 +90,7 @@ const int kSlowRows = 6000;
 const QString kWide = QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
 
 // The re-asking reader's read: its large rows at once, then a row a count.
-const int kGrowRows = 4000;
+const int kGrowRows = 5000;
 QString growingRead(int counts) {
     QString sql = QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'big'").arg(kLog);
     for (int i = 0; i < counts; ++i)
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     const bool room = args.contains(QStringLiteral("--room"));
     const bool reasking = args.contains(QStringLiteral("--reasking"));
     const int workstations = std::max(1, int(option(args, QStringLiteral("--workstations"), 1)));
-    const int counts = std::max(1, int(option(args, QStringLiteral("--counts"), 7)));
+    const int counts = std::max(1, int(option(args, QStringLiteral("--counts"), 5)));
     const QString limitText = QString::number(limit);
     setLimit(limitText);
     // A's bracket sessions and those holding room.

@@ -12,6 +12,7 @@
 #include "support/Loopback.h"
 #include "support/RawClient.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
@@ -20,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cmath>
 #include <malloc.h>
 #include <memory>
 #include <thread>
@@ -576,6 +578,128 @@ private slots:
             QVERIFY(!rep.ok);
             QCOMPARE(rep.error, kNoRoomForReply);
         }
+    }
+
+    // Room that comes back goes to the workstations waiting in turn, and a
+    // read's room is a lease of its workstation's. Workstation A's reads (4
+    // sessions of one workstation, or 6 workstations of one session each),
+    // each 14.7 MB of a 16 MiB cap at once (the least budget that cap
+    // allows, 80 MiB, has room for two on SQLite, one on PostgreSQL) and
+    // then counts of the log's rows for some seconds, each asked again at
+    // once when told the server is busy. B's 2.8 MB read alone and C's in
+    // a bracket are answered within the limit + 5 s (the frame's time, the
+    // bracket's limit), and every one of A's reads in its turn. The counts
+    // are sized to this machine: A's reads run past the limit with one
+    // workstation (that workstation's reads, by turns, never gave the room
+    // to the others within it), under half of it with six (the others
+    // waited behind each of them in the line).
+    void roomPassesInTurn_data() {
+        QTest::addColumn<int>("askers");
+        QTest::addColumn<bool>("oneWorkstation");
+        QTest::newRow("4 sessions of one workstation") << 4 << true;
+        QTest::newRow("6 workstations of one session") << 6 << false;
+    }
+    void roomPassesInTurn() {
+        QFETCH(int, askers);
+        QFETCH(bool, oneWorkstation);
+        const int limit = oneWorkstation ? 5 : 8;
+        const double tail = oneWorkstation ? limit + 1.5 : 3.5;  // seconds of A's counts
+        setLimit("MaxFrameBytes", QString::number(16 << 20));
+        setLimit("MemoryBudgetBytes", QStringLiteral("1"));
+        setLimit("TransactionLimitSeconds", QString::number(limit));
+        setLimit("FrameTimeoutSeconds", QString::number(limit + 5));
+        auto noLimit = qScopeGuard([] { setLimit("TransactionLimitSeconds", QString()); });
+        for (int i = 0; i < 3; ++i)
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
+                     {QString(700000, QLatin1Char('w'))});
+        for (int i = 0; i < 21; ++i)
+            fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'big')").arg(kLog),
+                     {QString(700000, QLatin1Char('b'))});
+        // A count of the 'n' rows' pairs, sized to take near a second here.
+        const QString count = QStringLiteral("SELECT CAST(count(*) AS TEXT) FROM %1 a, %1 b WHERE a.C_ChuLiJieGuo = 'n' "
+                                             "AND b.C_ChuLiJieGuo = 'n' AND a.C_BeiZhu < b.C_BeiZhu")
+                                  .arg(kLog);
+        const auto addRows = [&](int from, int to) {
+            fx->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %2 UNION ALL SELECT i + 1 FROM n WHERE i < %3) "
+                                    "INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) SELECT 'n' || i, 'n' FROM n")
+                         .arg(kLog)
+                         .arg(from)
+                         .arg(to));
+        };
+        const auto countMs = [&] {
+            QElapsedTimer t;
+            t.start();
+            QSqlQuery q(fx->db());
+            if (!q.exec(count) || !q.next()) return qint64(-1);
+            return qMax<qint64>(1, t.elapsed());
+        };
+        int rows = 1000;
+        addRows(1, rows);
+        const qint64 first = countMs();
+        QVERIFY(first > 0);
+        const int wanted = int(qMin(30000.0, rows * std::sqrt(1000.0 / double(first))));
+        if (wanted > rows) addRows(rows + 1, wanted);
+        const qint64 one = countMs();
+        QVERIFY(one > 0);
+        const int counts = qBound(1, int(std::lround(tail * 1000 / double(one))), 5);  // 12 tables at most
+        QString grow = QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'big'").arg(kLog);
+        for (int i = 0; i < counts; ++i) grow += QStringLiteral(" UNION ALL ") + count;
+
+        const QHostAddress a = newWorkstationAddress();
+        std::atomic<int> answered{0};
+        std::vector<QString> wrong(static_cast<size_t>(askers));
+        std::vector<std::thread> readers;
+        for (int i = 0; i < askers; ++i)
+            readers.emplace_back([&, i, from = oneWorkstation ? a : newWorkstationAddress()] {
+                auto c = clientFrom(fx->port(), from);
+                c->setTimeoutMs(180000);
+                for (int tries = 0; tries < 200; ++tries) {
+                    try {
+                        if (c->query(QStringLiteral("SQL"), grow).rows.size() == 21 + counts) ++answered;
+                        else wrong[size_t(i)] = QStringLiteral("rows");
+                        return;
+                    } catch (const WireError& e) {
+                        if (e.message() != kNoRoomForReply) {
+                            wrong[size_t(i)] = e.message();
+                            return;
+                        }
+                    }
+                }
+                wrong[size_t(i)] = QStringLiteral("told busy 200 times");
+            });
+        auto joined = qScopeGuard([&] {
+            for (auto& t : readers) t.join();
+        });
+        // A's reads hold the room, and some of them wait for it.
+        const int fit = fx->postgres() ? 1 : 2;
+        QTRY_VERIFY_WITH_TIMEOUT(fx->memoryWaiting() >= askers - fit && fx->memoryInUse() >= fit * (32 << 20), 30000);
+
+        QString toldB, toldC;
+        std::thread b([&] {
+            try {
+                auto c = clientFrom(fx->port(), newWorkstationAddress());
+                c->setTimeoutMs(60000);
+                if (c->query(QStringLiteral("SQL"), kWide).rows.size() != 4) toldB = QStringLiteral("rows");
+            } catch (const WireError& e) {
+                toldB = e.message();
+            }
+        });
+        try {
+            auto c = clientFrom(fx->port(), newWorkstationAddress());
+            c->setTimeoutMs(60000);
+            c->begin();
+            if (c->query(QStringLiteral("SQL"), kWide).rows.size() != 4) toldC = QStringLiteral("rows");
+            c->commit();
+        } catch (const WireError& e) {
+            toldC = e.message();
+        }
+        b.join();
+        QCOMPARE(toldB, QString());
+        QCOMPARE(toldC, QString());
+        joined.dismiss();
+        for (auto& t : readers) t.join();
+        for (const QString& w : wrong) QCOMPARE(w, QString());
+        QCOMPARE(int(answered), askers);
     }
 
     // A frame's room goes back once the frame is decoded, so a statement
