@@ -241,9 +241,10 @@ bool MemoryBudget::Hold::tryTake(qint64 bytes) {
 bool MemoryBudget::Hold::tryAdd(qint64 bytes) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
-    // Another workstation's waiter keeps what it needs; alone, a holder always may.
+    // Another workstation's waiter past its pace keeps what it needs;
+    // alone, a holder always may.
     const auto waiter = b.nextLocked(&m_workstation);
-    if (waiter != b.m_line.end()) {
+    if (waiter != b.m_line.end() && (*waiter)->due <= std::chrono::steady_clock::now()) {
         if (!b.fitsLocked(*this, bytes) || b.m_inUse + bytes + (*waiter)->bytes > b.m_capacity) return false;
     } else if (!b.fitsLocked(*this, bytes) && b.m_inUse != m_bytes) {
         return false;
@@ -295,7 +296,8 @@ qint64 MemoryBudget::Hold::leaseLeftMs(int mostMs) {
     if (since != b.m_heldSince.end()) {
         const auto row = b.m_takenInRow.find(m_workstation);
         qint64 least = qint64(kMinHoldMs) << qMin(row == b.m_takenInRow.end() ? 0 : row->second, 16);
-        if (mostMs > 0) least = qMin<qint64>(least, mostMs);
+        // Half a turn at most: the waiter's own wait is bounded by a turn.
+        if (mostMs > 0) least = qMin<qint64>(least, mostMs / 2);
         ends = std::max(ends, since->second + std::chrono::milliseconds(least));
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ends - std::chrono::steady_clock::now());

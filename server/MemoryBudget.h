@@ -24,7 +24,7 @@
 // workstations in the order the write turn uses: the one that had room
 // longest ago first (one holding some now last), its earliest waiter; a
 // session never takes room past another workstation's waiter, nor adds to
-// what it holds when that would leave the waiter less than it needs. What
+// what it holds when that would leave one past its pace less than it needs. What
 // one workstation holds without its client going on (a frame's body not
 // coming, a reply not taken) the session gives up at its pace
 // (SessionConnection); what its running reads hold is a lease of the
@@ -123,8 +123,8 @@ public:
         // of its reads run, run again or are asked again meanwhile, and at
         // least from when the workstation took its room kMinHoldMs, twice
         // that for each of its holds in a row that was taken back, at most
-        // mostMs (0: no bound), so that a read longer than kMinHoldMs is
-        // answered in its turn.
+        // half mostMs (0: no bound), so that a read longer than kMinHoldMs
+        // is answered in its turn.
         qint64 leaseLeftMs(int mostMs);
 
     private:

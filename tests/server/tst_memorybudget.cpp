@@ -361,9 +361,11 @@ private slots:
         } else {
             // Replies past what the kernel's buffers take in: 12 MB, under
             // a cap of 16 MiB, on the least budget that cap allows (80 MiB).
-            // Each holds its 12 MB while it is not taken; the other's read
-            // needs 32 MiB on SQLite, and on PostgreSQL five times what its
-            // reply holds as it grows (10 MiB), which it has beside them.
+            // Each holds its 12 MB while it is not taken. On PostgreSQL the
+            // other's read needs five times what its reply holds as it
+            // grows (10 MiB), which it has beside the one. On SQLite it
+            // reads the same 12 MB, its room growing to twice the cap (32
+            // MiB), more than the five leave.
             setLimit("MaxFrameBytes", QString::number(16 << 20));
             setLimit("MemoryBudgetBytes", QStringLiteral("1"));
             fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'huge')").arg(kLog),
@@ -385,13 +387,15 @@ private slots:
                 }
             }
         }
+        const bool huge = replies && !fx->postgres();
         RawClient other(fx->port(), 30, 60, newWorkstationAddress().toIPv4Address());
         QVERIFY(other.open());
-        QVERIFY(other.send(request(Op::Query, kWide)));
+        QVERIFY(other.send(request(
+            Op::Query, huge ? QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'huge'").arg(kLog) : kWide)));
         Reply r;
         QVERIFY(other.reply(Op::Query, &r));
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.result.rows.value(0).value(0).toString().size(), 700000);
+        QCOMPARE(r.result.rows.value(0).value(0).toString().size(), huge ? 12000000 : 700000);
         int closed = 0;
         for (auto& h : headers) closed += !h->finish();
         for (auto& c : readers) {
@@ -586,13 +590,14 @@ private slots:
     // each 14.7 MB of a 16 MiB cap at once (the least budget that cap
     // allows, 80 MiB, has room for two on SQLite, one on PostgreSQL) and
     // then counts of the log's rows for some seconds, each asked again at
-    // once when told the server is busy. B's 2.8 MB read alone and C's in
-    // a bracket are answered within the limit + 5 s (the frame's time, the
-    // bracket's limit), and every one of A's reads in its turn. The counts
+    // once when told the server is busy. C's 2.8 MB read in a bracket, then
+    // B's alone, are answered within the limit + 5 s (the bracket's limit,
+    // the frame's time), and every one of A's reads in its turn. The counts
     // are sized to this machine: A's reads run past the limit with one
-    // workstation (that workstation's reads, by turns, never gave the room
-    // to the others within it), under half of it with six (the others
-    // waited behind each of them in the line).
+    // workstation (each read's lease lasted the pace of what it held, up
+    // to the limit, so the bracket's read waited out its limit), under
+    // half of it with six (the others' reads were served before C's, one
+    // after another).
     void roomPassesInTurn_data() {
         QTest::addColumn<int>("askers");
         QTest::addColumn<bool>("oneWorkstation");
@@ -603,7 +608,7 @@ private slots:
         QFETCH(int, askers);
         QFETCH(bool, oneWorkstation);
         const int limit = oneWorkstation ? 5 : 8;
-        const double tail = oneWorkstation ? limit + 1.5 : 3.5;  // seconds of A's counts
+        const double tail = oneWorkstation ? limit + 1.5 : 3;  // seconds of A's counts
         setLimit("MaxFrameBytes", QString::number(16 << 20));
         setLimit("MemoryBudgetBytes", QStringLiteral("1"));
         setLimit("TransactionLimitSeconds", QString::number(limit));
@@ -674,28 +679,24 @@ private slots:
         const int fit = fx->postgres() ? 1 : 2;
         QTRY_VERIFY_WITH_TIMEOUT(fx->memoryWaiting() >= askers - fit && fx->memoryInUse() >= fit * (32 << 20), 30000);
 
-        QString toldB, toldC;
-        std::thread b([&] {
+        // C's read in a bracket, then B's alone, each while A's reads hold the room.
+        for (const bool bracket : {true, false}) {
+            QString told;
             try {
                 auto c = clientFrom(fx->port(), newWorkstationAddress());
                 c->setTimeoutMs(60000);
-                if (c->query(QStringLiteral("SQL"), kWide).rows.size() != 4) toldB = QStringLiteral("rows");
+                if (bracket) c->begin();
+                if (c->query(QStringLiteral("SQL"), kWide).rows.size() != 4) told = QStringLiteral("rows");
+                if (bracket) c->commit();
             } catch (const WireError& e) {
-                toldB = e.message();
+                told = e.message();
             }
-        });
-        try {
-            auto c = clientFrom(fx->port(), newWorkstationAddress());
-            c->setTimeoutMs(60000);
-            c->begin();
-            if (c->query(QStringLiteral("SQL"), kWide).rows.size() != 4) toldC = QStringLiteral("rows");
-            c->commit();
-        } catch (const WireError& e) {
-            toldC = e.message();
+            QCOMPARE(told, QString());
+            if (!bracket) break;
+            // A's reads asked again hold it again, unless they are all answered.
+            QTest::qWaitFor([&] { return answered == askers || (fx->memoryWaiting() >= 1 && fx->memoryInUse() >= fit * (32 << 20)); },
+                            30000);
         }
-        b.join();
-        QCOMPARE(toldB, QString());
-        QCOMPARE(toldC, QString());
         joined.dismiss();
         for (auto& t : readers) t.join();
         for (const QString& w : wrong) QCOMPARE(w, QString());
