@@ -651,13 +651,12 @@ bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) 
     return false;
 }
 
-// SQLite builds its reply from values it holds itself: the room for a
-// reply at the cap at once. PostgreSQL's reply takes room as it grows,
-// doubling, so that a read of a few megabytes never holds five times the
-// cap while its statement runs.
+// A reply takes room as it grows, doubling, so that a read of a few
+// megabytes never holds room for the cap (five times it on PostgreSQL,
+// twice on SQLite) while its statement runs, nor does a read that runs or
+// is asked again hold more than its rows have come to.
 qint64 TServerMethods1::replyCovers(qint64 bytes) const {
     const qint64 cap = m_ctx.maxReply;
-    if (!m_ctx.db->isPostgres()) return cap;
     // A quarter more than asked: a read run again for its row finds room
     // for the reply's head beside it.
     return qMin(cap, qMax(bytes + bytes / 4, qMax(2 * m_roomCovers, 4 * MemoryBudget::kUnmetered)));
@@ -680,7 +679,10 @@ bool TServerMethods1::waitForReplyRoom() {
     bool got = false;
     {
         SessionDb::Outside wait(m_ctx.db);
-        got = m_ctx.memory->waitFor(replyRoomFor(covers), qMax(1, ms));
+        // Due, and served first, at the pace of the reply it needs.
+        int due = MemoryBudget::paceMs(covers);
+        if (m_ctx.transactionLimitMs > 0) due = qMin(due, m_ctx.transactionLimitMs);
+        got = m_ctx.memory->waitFor(replyRoomFor(covers), qMax(1, ms), due);
     }
     if (got) {
         m_roomCovers = covers;
@@ -693,22 +695,17 @@ bool TServerMethods1::turnHeld() const { return m_inSessionTransaction || m_turn
 
 // What a statement holding the turn holds is bounded by its lease. A read
 // outside a transaction holds no turn, so the room it holds while it runs
-// (its reply as it is built, its request's values) is a lease of its own:
-// once another workstation waits for room, it keeps it for a reply's pace
-// of what it holds, never past a turn's length, and then its statement is
-// stopped and its client told the server is busy: it only read.
+// (its reply as it is built, its request's values) is a lease of its
+// workstation's: once another workstation waits for room, the reads of the
+// one holding it keep it until the waiter is due (the pace of what it
+// needs, never past a turn's length; waitForReplyRoom), however many of
+// its sessions run or run again meanwhile; then they are stopped and their
+// clients told the server is busy: they only read.
 void TServerMethods1::leaseRoom(StatementWatch::Scope* watch) {
     if (!m_ctx.memory || turnHeld() || inTransaction()) return;
-    const MemoryBudget::Hold* hold = m_ctx.memory;
-    // The reply the room covers: room is taken for so many times its bytes.
-    const qint64 perByte = m_ctx.maxReply ? qMax<qint64>(1, replyRoomFor(m_ctx.maxReply) / m_ctx.maxReply) : 1;
+    MemoryBudget::Hold* hold = m_ctx.memory;
     const int most = m_ctx.transactionLimitMs;
-    watch->yieldRoom([hold, perByte, most] {
-        const qint64 held = hold->bytes();
-        if (held <= 0 || !hold->othersWaiting()) return -1;
-        const int pace = MemoryBudget::paceMs(held / perByte);
-        return most > 0 ? qMin(pace, most) : pace;
-    });
+    watch->yieldRoom([hold, most] { return hold->leaseLeftMs(most); });
 }
 
 qint64 TServerMethods1::turnLeftMs() const {
@@ -1275,10 +1272,13 @@ int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
 
 }  // namespace
 
-// A read holding no room for its reply: a value past what needs no room is
-// not made until room is held.
+// A read holding no room for its reply at the cap: a value past what needs
+// no room, or past what the room held covers, is not made until room is
+// held for it.
 int TServerMethods1::sqliteReadBound(sqlite3_stmt* stmt, const QVariantList& params) const {
-    return m_replyRoom || !m_ctx.memory ? 0 : unmeteredValueBound(stmt, params);
+    if (m_replyRoom || !m_ctx.memory) return 0;
+    const int bound = unmeteredValueBound(stmt, params);
+    return bound > 0 ? int(qMax<qint64>(bound, m_roomCovers)) : 0;
 }
 
 // SQLite's rows read here, not through the driver: the driver copies a
@@ -1311,9 +1311,11 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
         const int rc = sqliteBind(stmt, i + 1, params.at(i));
         if (rc != SQLITE_OK) return failed(rc);
     }
-    SqliteValueBound bound(stmt, sqliteReadBound(stmt, params), work);
+    const int readBound = sqliteReadBound(stmt, params);
+    SqliteValueBound bound(stmt, readBound, work);
     const auto refused = [&] {
-        if (roomForReply(qMax(w.size(), MemoryBudget::kUnmetered) + 1, true, runAgain) || *runAgain) {
+        if (roomForReply(qMax<qint64>(w.size(), qMax<qint64>(readBound, MemoryBudget::kUnmetered)) + 1, true, runAgain) ||
+            *runAgain) {
             *runAgain = true;
             return QByteArray();
         }
@@ -1398,7 +1400,8 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
     StoredTexts texts;  // ends before the turn
     if (!texts.open(this, stmt, &err)) return failure(err);
-    SqliteValueBound bound(stmt, stmt ? sqliteReadBound(stmt, req.params) : 0, st.work);
+    const int readBound = stmt ? sqliteReadBound(stmt, req.params) : 0;
+    SqliteValueBound bound(stmt, readBound, st.work);
     const SessionDb::LogRead logRead(m_ctx.db, stmt && sqlite3_stmt_readonly(stmt));
     m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
@@ -1410,7 +1413,7 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
         }
         if (bound.refused(rc)) {
             q.finish();
-            if (roomForReply(MemoryBudget::kUnmetered + 1, true, runAgain)) *runAgain = true;
+            if (roomForReply(qMax<qint64>(readBound, MemoryBudget::kUnmetered) + 1, true, runAgain)) *runAgain = true;
             return *runAgain ? Reply() : failure(noRoomText());
         }
         err = statementError(q.lastError(), int(watch.fired()), watchByTx);
