@@ -31,6 +31,20 @@
 // open) 5 s in for --stop-for seconds (default 30), then goes on; B is on
 // the fixture's server. Printed as above: B's longest stretch without a
 // stored write.
+// With --stop-waiting (PostgreSQL), A's one session on its own server sends
+// one write after another instead, each waiting for the turn behind the
+// brackets of --bracket seconds (default 5) that a third workstation C runs
+// one after another on the fixture's server; A's server is stopped 5 s in,
+// just after one of C's brackets began, so that it is granted the turn
+// while stopped when that bracket ends.
+// With --reasking, A holds the server's room with reads that ask again at
+// once: --sessions of one workstation (default 4), or with --workstations=N
+// N workstations of one session each. Each read's reply passes 14.4 MB of a
+// 16 MiB cap at once (24 rows of 600 KB, on the least budget that cap
+// allows, 80 MiB) and then grows a row every few seconds (5 counts of a
+// product of the log's rows, as many as a read may join); told, it asks again at
+// once. B reads 2.4 MB every 5 s, by turns alone and in a bracket (Begin;
+// read; Commit): printed, B's reads (sent to answered) and A's.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "server/ServerContainerUnit1.h"
@@ -81,6 +95,18 @@ const int kSlowRows = 6000;
 
 const QString kWide = QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
 
+// The re-asking reader's read: its large rows at once, then a row a count.
+const int kGrowRows = 5000;
+QString growingRead(int counts) {
+    QString sql = QStringLiteral("SELECT C_BeiZhu FROM %1 WHERE C_ChuLiJieGuo = 'big'").arg(kLog);
+    for (int i = 0; i < counts; ++i)
+        sql += QStringLiteral(" UNION ALL SELECT CAST(COUNT(*) + %2 AS TEXT) FROM %1 a, %1 b WHERE a.C_ChuLiJieGuo = "
+                              "'grow' AND b.C_ChuLiJieGuo = 'grow' AND a.C_BeiZhu < b.C_BeiZhu")
+                   .arg(kLog)
+                   .arg(i);
+    return sql;
+}
+
 // SELECT … WHERE ID IN (tag, …) of so many values: distinct by tag (a
 // text read once is kept).
 QString inList(qint64 tag, int values) {
@@ -125,13 +151,19 @@ int main(int argc, char** argv) {
     const bool reading = args.contains(QStringLiteral("--reading"));
     const bool slow = args.contains(QStringLiteral("--slow"));
     // With --reading, as many as one address may open (MaxConnectionsPerAddress).
-    const int sessions = std::max(1, int(option(args, QStringLiteral("--sessions"), reading ? 4 : 3)));
+    const int sessions = std::max(1, int(option(args, QStringLiteral("--sessions"), reading || args.contains(QStringLiteral("--reasking")) ? 4 : 3)));
     const double idle = option(args, QStringLiteral("--idle"), std::max(0.0, limit - 0.5));
     const double seconds = option(args, QStringLiteral("--seconds"), 60);
-    const bool stopped = args.contains(QStringLiteral("--stopped"));
+    const bool stopWaiting = args.contains(QStringLiteral("--stop-waiting"));
+    const bool stopped = stopWaiting || args.contains(QStringLiteral("--stopped"));
+    const double bracket = option(args, QStringLiteral("--bracket"), 5);
+    std::atomic<int> cBegun{0};
     const double stopFor = option(args, QStringLiteral("--stop-for"), 30);
     const bool ownServer = stopped || args.contains(QStringLiteral("--own-server"));
     const bool room = args.contains(QStringLiteral("--room"));
+    const bool reasking = args.contains(QStringLiteral("--reasking"));
+    const int workstations = std::max(1, int(option(args, QStringLiteral("--workstations"), 1)));
+    const int counts = std::max(1, int(option(args, QStringLiteral("--counts"), 5)));
     const QString limitText = QString::number(limit);
     setLimit(limitText);
     // A's bracket sessions and those holding room.
@@ -139,11 +171,24 @@ int main(int argc, char** argv) {
         InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("MaxConnectionsPerAddress"),
                                      QString::number(sessions + 4));
 
+    if (reasking) {
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("MaxFrameBytes"), QString::number(16 << 20));
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("MemoryBudgetBytes"), QStringLiteral("1"));
+    }
     DbFixture fx;
-    fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('b', '0')").arg(kLog));
+    fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('b', '0'), ('c', '0')").arg(kLog));
     for (int i = 0; i < sessions; ++i)
         fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('a%2', '0')").arg(kLog).arg(i));
-    if (room || slow)
+    if (reasking) {
+        for (int i = 0; i < 24; ++i)
+            fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'big')").arg(kLog),
+                    {QString(600000, QLatin1Char('g'))});
+        fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                               "SELECT i + 1 FROM n WHERE i < %2) SELECT 'r' || i, 'grow' FROM n")
+                    .arg(kLog)
+                    .arg(kGrowRows));
+    }
+    if (room || slow || reasking)
         for (int i = 0; i < 10; ++i)
             fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES (?, 'wide')").arg(kLog),
                     {QString(240000, QLatin1Char('w'))});
@@ -201,7 +246,65 @@ int main(int argc, char** argv) {
                 }
             }
         });
-    for (int i = 0; !reading && !slow && i < sessions; ++i) {
+    if (stopWaiting) {
+        // A's writes, each waiting for the turn behind C's brackets.
+        hostile.emplace_back([&] {
+            auto c = clientFrom(aPort, a);
+            for (int n = 0; !stop; ++n) {
+                try {
+                    c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = ? WHERE C_BeiZhu = 'a0'").arg(kLog),
+                               {QString::number(n)});
+                    ++brackets;
+                } catch (const WireError&) {
+                    ++bracketErrors;
+                }
+            }
+        });
+        hostile.emplace_back([&] {
+            auto c = clientFrom(fx.port(), newWorkstationAddress());
+            for (int n = 0; !stop; ++n) {
+                try {
+                    c->begin();
+                    ++cBegun;
+                    c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = ? WHERE C_BeiZhu = 'c'").arg(kLog),
+                               {QString::number(n)});
+                    std::this_thread::sleep_for(std::chrono::milliseconds(qint64(bracket * 1000)));
+                    c->commit();
+                } catch (const WireError&) {
+                    try {
+                        c->rollback();
+                    } catch (const WireError&) {
+                    }
+                }
+            }
+        });
+    }
+    QVector<double> askMs;  // A's re-asked reads answered, under floodWordsLock
+    const int askers = reasking ? (workstations > 1 ? workstations : sessions) : 0;
+    std::vector<QHostAddress> askFrom;
+    for (int i = 0; i < askers; ++i) askFrom.push_back(workstations > 1 ? newWorkstationAddress() : a);
+    for (int i = 0; i < askers; ++i)
+        hostile.emplace_back([&, i] {
+            auto c = clientFrom(fx.port(), askFrom[size_t(i)]);
+            c->setTimeoutMs(300000);
+            const QString sql = growingRead(counts);
+            while (!stop) {
+                QElapsedTimer t;
+                t.start();
+                try {
+                    c->query(QStringLiteral("SQL"), sql);
+                    ++floodAnswered;
+                    std::lock_guard<std::mutex> l(floodWordsLock);
+                    askMs << double(t.elapsed());
+                } catch (const WireError& e) {
+                    if (!floodTold++) {
+                        std::lock_guard<std::mutex> l(floodWordsLock);
+                        floodWords = e.message();
+                    }
+                }
+            }
+        });
+    for (int i = 0; !reading && !slow && !stopWaiting && !reasking && i < sessions; ++i) {
         hostile.emplace_back([&, i] {
             auto c = clientFrom(aPort, a);
             const QString row = QStringLiteral("a%1").arg(i);
@@ -245,23 +348,33 @@ int main(int argc, char** argv) {
             });
     }
     // B's large reads, every 5 s (with --reading its IN lists, every 2 s).
-    QVector<double> readMs;
+    QVector<double> readMs, bracketMs;
     QStringList readErrors;
     int readsTold = 0;
     double longestReadMs = 0;  // told ones too
     std::thread reader;
-    if (room || reading || slow)
+    if (room || reading || slow || reasking)
         reader = std::thread([&] {
             auto c = clientFrom(bPort, b);
+            c->setTimeoutMs(300000);
             for (int n = 0; !stop; ++n) {
                 QElapsedTimer t;
                 t.start();
+                const bool bracket = reasking && n % 2;
                 try {
+                    if (bracket) c->begin();
                     c->query(QStringLiteral("SQL"), reading ? inList(n, 4000) : kWide);
-                    readMs << double(t.elapsed());
+                    if (bracket) c->commit();
+                    (bracket ? bracketMs : readMs) << double(t.elapsed());
                 } catch (const WireError& e) {
                     ++readsTold;
                     if (readErrors.size() < 3 && !readErrors.contains(e.message())) readErrors << e.message();
+                    if (bracket) {
+                        try {
+                            c->rollback();
+                        } catch (const WireError&) {
+                        }
+                    }
                 }
                 longestReadMs = std::max(longestReadMs, double(t.elapsed()));
                 for (int i = 0; i < (reading ? 20 : 50) && !stop; ++i)
@@ -272,6 +385,12 @@ int main(int argc, char** argv) {
     if (stopped)
         stopper = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::seconds(5));
+            if (stopWaiting) {
+                // Just after C's next bracket began, A's write waiting behind it.
+                const int begun = cBegun;
+                while (cBegun == begun && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
             ::kill(pid_t(child.processId()), SIGSTOP);
             for (int i = 0; i < int(stopFor * 10) && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             ::kill(pid_t(child.processId()), SIGCONT);
@@ -326,12 +445,23 @@ int main(int argc, char** argv) {
                     "tokens padded to 16 KB), workstation B an autocommit UPDATE every second for %.0f s\n",
                     fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
                     sessions, seconds);
+    else if (reasking)
+        std::printf("%s: TransactionLimitSeconds=%s, %d %s reading 14.4 MB at once then a row a count (%d counts), "
+                    "asking again at once; workstation B a 2.4 MB read every 5 s, by turns alone and in a bracket, "
+                    "and an autocommit UPDATE every second for %.0f s\n",
+                    fx.postgres() ? "PostgreSQL" : "SQLite", qPrintable(limitText), askers,
+                    workstations > 1 ? "workstations of one session" : "sessions of workstation A", counts, seconds);
     else if (slow)
         std::printf("%s, %s: workstation A %d sessions sending 600 KB slow reads (the log's %d rows joined with "
                     "themselves) one after another, workstation B an autocommit UPDATE every second and a 2.4 MB read "
                     "every 5 s for %.0f s\n",
                     fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
                     sessions, kSlowRows, seconds);
+    else if (stopWaiting)
+        std::printf("PostgreSQL, A on a server of its own, stopped 5 s in for %.0f s while it waited for the turn: "
+                    "TransactionLimitSeconds=%s, workstation A one write after another, workstation C brackets of "
+                    "%.1f s one after another, workstation B an autocommit UPDATE every second for %.0f s\n",
+                    stopFor, qPrintable(limitText), bracket, seconds);
     else
         std::printf("%s, %s: TransactionLimitSeconds=%s, workstation A %d sessions (Begin; UPDATE; %.1f s idle; Commit), "
                     "workstation B an autocommit UPDATE every second for %.0f s\n",
@@ -343,14 +473,26 @@ int main(int argc, char** argv) {
     std::printf("  B: %d stored, %d refused; longest stretch without a stored write %.1f s; p50 %.0f ms, p99 %.0f ms, "
                 "worst %.0f ms\n",
                 int(tookMs.size()), refused, longest / 1000, at(tookMs, 0.5), at(tookMs, 0.99), at(tookMs, 1.0));
-    if (slow)
+    if (reasking)
+        std::printf("  A: %d reads answered, p50 %.1f s; %d told (%s)\n", int(floodAnswered), at(askMs, 0.5) / 1000,
+                    int(floodTold), qPrintable(floodWords));
+    else if (slow)
         std::printf("  A: %d slow reads done, p50 %.1f s; %d told (%s)\n", int(floodAnswered), at(slowMs, 0.5) / 1000,
                     int(floodTold), qPrintable(floodWords));
     else if (reading)
         std::printf("  A: %d texts answered, %d told (%s)\n", int(floodAnswered), int(floodTold), qPrintable(floodWords));
+    else if (stopWaiting)
+        std::printf("  A: %d writes stored, %d failed\n", int(brackets), int(bracketErrors));
     else
         std::printf("  A: %d brackets committed, %d failed\n", int(brackets), int(bracketErrors));
     for (const QString& e : std::as_const(errors)) std::printf("  B told: %s\n", qPrintable(e));
+    if (reasking) {
+        std::printf("  B's 2.4 MB reads alone: %d answered, p50 %.0f ms, worst %.0f ms; in a bracket: %d answered, p50 %.0f "
+                    "ms, worst %.0f ms; %d told; longest wait %.0f ms\n",
+                    int(readMs.size()), at(readMs, 0.5), at(readMs, 1.0), int(bracketMs.size()), at(bracketMs, 0.5),
+                    at(bracketMs, 1.0), readsTold, longestReadMs);
+        for (const QString& e : std::as_const(readErrors)) std::printf("  B's read told: %s\n", qPrintable(e));
+    }
     if (room || slow) {
         if (room)
             std::printf("  A's brackets read 2.4 MB each while %s of A's sessions hold room\n", fx.postgres() ? "one" : "two");

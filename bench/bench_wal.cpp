@@ -2,14 +2,16 @@
 // other with no gap and another workstation writes: workstation A's
 // sessions (default 4, as many as one address may open) each read in a loop
 // (--read=page: 30 rows of the log; --read=slow: 1,000 of its rows joined
-// with themselves and counted, about a second each; a second apart from
-// each other's start), workstation W updates 400 rows of 16 KB, some 6.4 MB
-// a statement, one statement after another (--statements=N: N a second at
-// most), and workstation C reads a page
-// and writes a row by turns, 4 times a second. Printed: the log file's
-// largest size (looked at every 10 ms) and its size at the end beside the
-// database's, W's statements, A's reads, and C's reads and writes: p50,
-// worst and how many took over 1 s. SQLite only.
+// with themselves and counted, about a second each, --slow-rows=N rows
+// instead; a second apart from each other's start), workstation W updates
+// 400 rows of 16 KB (--rows=N rows), some 6.4 MB a statement, one statement
+// after another (--statements=N: N a second at most), and workstation C
+// reads a page and writes a row by turns, 4 times a second. Printed: the
+// log file's largest size (looked at every 10 ms) and its size at the end
+// beside the database's, W's statements, A's reads, and C's reads and
+// writes: p50, worst and how many took over 1 s. SQLite only.
+// The log-restart case: --sessions=1 --read=slow --slow-rows=1500 --rows=200
+// (a read of some seconds beside 3.2 MB statements back to back).
 #include "platform/wire/WireClient.h"
 #include "support/DbFixture.h"
 #include "support/Loopback.h"
@@ -33,9 +35,7 @@ using namespace wire;
 namespace {
 
 const QString kLog = QStringLiteral("YGJL_YuanGongCaoZuoJiLu_SJB");
-constexpr int kWideRows = 400;
 constexpr int kWideBytes = 16000;  // under the stored text's bound
-constexpr int kSlowRows = 1000;
 
 double option(const QStringList& args, const QString& name, double def) {
     for (const QString& a : args)
@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
     const QString read = textOption(args, QStringLiteral("--read"), QStringLiteral("page"));
     const bool slow = read == QLatin1String("slow");
     const double perSecond = option(args, QStringLiteral("--statements"), 0);
+    const int wideRows = std::max(1, int(option(args, QStringLiteral("--rows"), 400)));
+    const int slowRows = std::max(31, int(option(args, QStringLiteral("--slow-rows"), 1000)));
 
     DbFixture fx;
     if (fx.postgres()) {
@@ -76,11 +78,11 @@ int main(int argc, char** argv) {
     fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                            "SELECT i + 1 FROM n WHERE i < %2) SELECT 'r' || i, 'slow' FROM n")
                 .arg(kLog)
-                .arg(kSlowRows));
+                .arg(slowRows));
     fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                            "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide' FROM n")
                 .arg(kLog)
-                .arg(kWideRows));
+                .arg(wideRows));
     fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('c', '0')").arg(kLog));
     const QString file = fx.db().databaseName();
     const QString wal = file + QStringLiteral("-wal");
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
                 t.start();
                 try {
                     if (slow) client->query(QStringLiteral("SQL"), product, {QString::number(n)});
-                    else client->query(QStringLiteral("SQL"), page, {(n * 7 + i * 30) % (kSlowRows - 30)});
+                    else client->query(QStringLiteral("SQL"), page, {(n * 7 + i * 30) % (slowRows - 30)});
                     std::lock_guard<std::mutex> l(lock);
                     aMs << double(t.elapsed());
                 } catch (const WireError& e) {
@@ -180,11 +182,12 @@ int main(int argc, char** argv) {
 
     std::printf("SQLite: workstation A %d sessions reading %s one after another, W updating %d rows of %d bytes "
                 "%s, C a page read and a one-row write by turns 4 times a second, for %.0f s\n",
-                sessions, slow ? "1,000 rows joined with themselves" : "a page of 30 rows", kWideRows, kWideBytes,
+                sessions, slow ? qPrintable(QStringLiteral("%1 rows joined with themselves").arg(slowRows)) : "a page of 30 rows",
+                wideRows, kWideBytes,
                 perSecond > 0 ? qPrintable(QStringLiteral("%1 times a second").arg(perSecond)) : "in a loop", seconds);
     std::printf("  the log: largest %.1f MB, at the end %.1f MB; the database %.1f MB\n", largest / 1e6,
                 QFileInfo(wal).size() / 1e6, QFileInfo(file).size() / 1e6);
-    std::printf("  W: %d statements (%.0f MB of text), %d told\n", int(wDone), wDone * double(kWideRows) * kWideBytes / 1e6,
+    std::printf("  W: %d statements (%.0f MB of text), %d told\n", int(wDone), wDone * double(wideRows) * kWideBytes / 1e6,
                 int(wTold));
     std::printf("  A: %d reads, p50 %.0f ms, worst %.0f ms, %d told\n", int(aMs.size()), at(aMs, 0.5), at(aMs, 1.0),
                 int(aTold));

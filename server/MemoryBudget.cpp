@@ -1,12 +1,14 @@
 #include "server/MemoryBudget.h"
 
 #include <chrono>
+#include <limits>
 
 struct MemoryBudget::Waiter {
     qint64 bytes = 0;
     Hold* hold = nullptr;
     bool granted = false;
     bool frame = false;  // asked for a frame: its workstation's frames in order
+    std::chrono::steady_clock::time_point due{};  // served first from then on
     std::function<void()> notify;  // empty: a thread waits on cv
     std::condition_variable cv;
 };
@@ -70,8 +72,27 @@ void MemoryBudget::addLocked(Hold& h, qint64 bytes) {
     m_inUse += bytes;
     h.m_bytes += bytes;
     qint64& ws = m_byWorkstation[h.m_workstation];
+    const bool held = ws > 0;
     ws += bytes;
-    if (ws == 0) m_byWorkstation.erase(h.m_workstation);
+    if (ws != 0) {
+        if (!held && ws > 0) m_heldSince[h.m_workstation] = std::chrono::steady_clock::now();
+        return;
+    }
+    m_byWorkstation.erase(h.m_workstation);
+    m_heldSince.erase(h.m_workstation);
+    if (m_takenBack.erase(h.m_workstation)) {
+        if (m_takenInRow.size() > 4096) m_takenInRow.clear();  // a bound, not a rule
+        ++m_takenInRow[h.m_workstation];
+    } else {
+        m_takenInRow.erase(h.m_workstation);
+    }
+    if (!held) return;
+    m_lastRoom[h.m_workstation] = ++m_ticks;
+    // What ranks no waiting workstation behind another is forgotten.
+    quint64 oldest = m_ticks;
+    for (const Waiter* w : m_line) oldest = qMin(oldest, rankLocked(w->hold->m_workstation));
+    for (auto it = m_lastRoom.begin(); it != m_lastRoom.end();)
+        it = it->second < oldest ? m_lastRoom.erase(it) : std::next(it);
 }
 
 void MemoryBudget::carriedOutLocked(Hold& h) {
@@ -80,18 +101,39 @@ void MemoryBudget::carriedOutLocked(Hold& h) {
     m_carrying.erase(h.m_workstation);
 }
 
+quint64 MemoryBudget::rankLocked(const QString& workstation) const {
+    if (heldByLocked(workstation) > 0) return std::numeric_limits<quint64>::max();
+    const auto it = m_lastRoom.find(workstation);
+    return it == m_lastRoom.end() ? 0 : it->second;
+}
+
+std::list<MemoryBudget::Waiter*>::const_iterator MemoryBudget::nextLocked(const QString* skip) const {
+    const auto now = std::chrono::steady_clock::now();
+    auto next = m_line.end();
+    bool nextDue = false;
+    quint64 best = 0;
+    for (auto it = m_line.begin(); it != m_line.end(); ++it) {
+        const Waiter* w = *it;
+        const QString& ws = w->hold->m_workstation;
+        if (skip && ws == *skip) continue;
+        // Its workstation's frames are carried out in order.
+        if (w->frame && m_carrying.count(ws)) continue;
+        const bool due = w->due <= now;
+        const quint64 rank = rankLocked(ws);
+        bool before = next == m_line.end() || (due && !nextDue);
+        if (!before && due == nextDue) before = rank < best || (rank == best && due && w->due < (*next)->due);
+        if (before) {
+            next = it;
+            nextDue = due;
+            best = rank;
+        }
+    }
+    return next;
+}
+
 void MemoryBudget::grantLocked() {
     for (;;) {
-        const auto heldBack = [this](const Waiter* w) { return w->frame && m_carrying.count(w->hold->m_workstation); };
-        auto next = m_line.end();
-        for (auto it = m_line.begin(); it != m_line.end(); ++it) {
-            if (heldBack(*it)) continue;
-            if (next == m_line.end()) next = it;
-            if (heldByLocked((*it)->hold->m_workstation) == 0) {
-                next = it;
-                break;
-            }
-        }
+        const auto next = nextLocked();
         if (next == m_line.end()) break;
         Waiter* w = *next;
         if (!fitsLocked(*w->hold, w->bytes)) break;
@@ -121,7 +163,7 @@ void MemoryBudget::Hold::setWorkstation(const QString& workstation) {
     if (m_bytes == 0 && !m_waiter) m_workstation = workstation;
 }
 
-bool MemoryBudget::Hold::ask(qint64 bytes, std::function<void()> granted) {
+bool MemoryBudget::Hold::ask(qint64 bytes, std::function<void()> granted, int dueMs) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
     if (m_waiter && m_waiter->granted) {
@@ -137,6 +179,7 @@ bool MemoryBudget::Hold::ask(qint64 bytes, std::function<void()> granted) {
     m_waiter->bytes = bytes;
     m_waiter->hold = this;
     m_waiter->frame = true;
+    m_waiter->due = std::chrono::steady_clock::now() + std::chrono::milliseconds(dueMs < 0 ? paceMs(bytes) : dueMs);
     b.m_line.push_back(m_waiter);
     // A waiter of a workstation holding nothing may be served at once.
     b.grantLocked();
@@ -162,7 +205,7 @@ bool MemoryBudget::Hold::asking() const {
     return m_waiter && !m_waiter->granted;
 }
 
-bool MemoryBudget::Hold::waitFor(qint64 bytes, int ms) {
+bool MemoryBudget::Hold::waitFor(qint64 bytes, int ms, int dueMs) {
     MemoryBudget& b = *m_budget;
     std::unique_lock<std::mutex> lock(b.m_mutex);
     if (b.m_line.empty() && b.fitsLocked(*this, bytes)) {
@@ -172,6 +215,7 @@ bool MemoryBudget::Hold::waitFor(qint64 bytes, int ms) {
     Waiter w;
     w.bytes = bytes;
     w.hold = this;
+    w.due = std::chrono::steady_clock::now() + std::chrono::milliseconds(dueMs < 0 ? paceMs(bytes) : dueMs);
     b.m_line.push_back(&w);
     // A waiter of a workstation holding nothing may be served at once.
     b.grantLocked();
@@ -197,7 +241,14 @@ bool MemoryBudget::Hold::tryTake(qint64 bytes) {
 bool MemoryBudget::Hold::tryAdd(qint64 bytes) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
-    if (!b.fitsLocked(*this, bytes) && b.m_inUse != m_bytes) return false;  // alone, it always may
+    // Another workstation's waiter past its pace keeps what it needs;
+    // alone, a holder always may.
+    const auto waiter = b.nextLocked(&m_workstation);
+    if (waiter != b.m_line.end() && (*waiter)->due <= std::chrono::steady_clock::now()) {
+        if (!b.fitsLocked(*this, bytes) || b.m_inUse + bytes + (*waiter)->bytes > b.m_capacity) return false;
+    } else if (!b.fitsLocked(*this, bytes) && b.m_inUse != m_bytes) {
+        return false;
+    }
     b.addLocked(*this, bytes);
     return true;
 }
@@ -230,4 +281,26 @@ bool MemoryBudget::Hold::shareHasRoom(qint64 bytes) const {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
     return b.fitsLocked(*this, bytes, b.heldByLocked(m_workstation));
+}
+
+qint64 MemoryBudget::Hold::leaseLeftMs(int mostMs) {
+    MemoryBudget& b = *m_budget;
+    std::lock_guard<std::mutex> lock(b.m_mutex);
+    // A waiter that has come to be served first may fit now.
+    b.grantLocked();
+    if (m_bytes <= 0) return -1;
+    const auto waiter = b.nextLocked(&m_workstation);
+    if (waiter == b.m_line.end()) return -1;
+    auto ends = (*waiter)->due;
+    const auto since = b.m_heldSince.find(m_workstation);
+    if (since != b.m_heldSince.end()) {
+        const auto row = b.m_takenInRow.find(m_workstation);
+        qint64 least = qint64(kMinHoldMs) << qMin(row == b.m_takenInRow.end() ? 0 : row->second, 16);
+        // Half a turn at most: the waiter's own wait is bounded by a turn.
+        if (mostMs > 0) least = qMin<qint64>(least, mostMs / 2);
+        ends = std::max(ends, since->second + std::chrono::milliseconds(least));
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ends - std::chrono::steady_clock::now());
+    if (left.count() <= 0) b.m_takenBack.insert(m_workstation);
+    return qMax<qint64>(0, left.count());
 }

@@ -20,13 +20,19 @@
 //
 // Shared by workstation (a client address): while another workstation holds
 // or waits, one workstation's sessions together take no more than half the
-// budget past their first hold, and a waiter of a workstation that holds
-// nothing is served before the waiters of one that holds some. What one
-// workstation holds without its client going on (a frame's body not coming,
-// a reply not taken) the session gives up at its pace (SessionConnection).
+// budget past their first hold. Room that comes back goes to the waiting
+// workstations in the order the write turn uses: the one that had room
+// longest ago first (one holding some now last), its earliest waiter; a
+// session never takes room past another workstation's waiter, nor adds to
+// what it holds when that would leave one past its pace less than it needs. What
+// one workstation holds without its client going on (a frame's body not
+// coming, a reply not taken) the session gives up at its pace
+// (SessionConnection); what its running reads hold is a lease of the
+// workstation's (leaseLeftMs).
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <list>
@@ -48,6 +54,10 @@ public:
     // workstation waits: a frame's body to come, a reply to be taken or a
     // running statement's reply to be built.
     static int paceMs(qint64 bytes) { return int(2000 + bytes * 1000 / (4 << 20)); }
+    // What a workstation's reads keep of the room they took, once another
+    // workstation waits, at the least: a read granted room in its turn
+    // gets on with it.
+    static constexpr int kMinHoldMs = 2000;
 
     explicit MemoryBudget(qint64 capacity) : m_capacity(capacity) {}
     MemoryBudget(const MemoryBudget&) = delete;
@@ -79,14 +89,16 @@ public:
         // once; otherwise granted() is called later, on whatever thread
         // gives the room back, unless release() came first. Only while
         // nothing is held or asked for.
-        bool ask(qint64 bytes, std::function<void()> granted);
+        // dueMs (-1: paceMs(bytes)): how long it may wait before it is
+        // served first and the room's lease is taken back for it.
+        bool ask(qint64 bytes, std::function<void()> granted, int dueMs = -1);
         // The request of the frame asked for is carried out: the next frame
         // of this workstation waiting in the line may be read.
         void carriedOut();
         bool asking() const;
         // Waits in turn, at most ms (0: for as long as it takes); true when
         // the bytes are held. Only while nothing is held.
-        bool waitFor(qint64 bytes, int ms);
+        bool waitFor(qint64 bytes, int ms, int dueMs = -1);
         // Takes bytes at once when nobody waits and they fit; never waits.
         bool tryTake(qint64 bytes);
         // Takes bytes more at once if there is room, or if this hold is all
@@ -104,6 +116,16 @@ public:
         // other workstations hold now): its first hold, or within half the
         // budget while another workstation holds or waits, else within all.
         bool shareHasRoom(qint64 bytes) const;
+        // The room a running read of this hold's workstation holds is a
+        // lease of the workstation's: -1 while none of it is held or no
+        // other workstation waits for room; else the ms its reads may
+        // still keep it: until the waiter served next is due, however many
+        // of its reads run, run again or are asked again meanwhile, and at
+        // least from when the workstation took its room kMinHoldMs, twice
+        // that for each of its holds in a row that was taken back, at most
+        // half mostMs (0: no bound), so that a read longer than kMinHoldMs
+        // is answered in its turn.
+        qint64 leaseLeftMs(int mostMs);
 
     private:
         friend class MemoryBudget;
@@ -115,9 +137,14 @@ public:
     };
 
 private:
-    // With the mutex held: serves the line while the one next fits (the
-    // earliest of a workstation holding nothing, else the earliest).
+    // With the mutex held: serves the line while the one next fits.
     void grantLocked();
+    // The waiter served next (of a workstation other than *skip): those
+    // past their due time first; of the workstation that had room longest
+    // ago (one holding some now last), then the earliest due, or else the
+    // earliest in the line; m_line.end() when none.
+    std::list<Waiter*>::const_iterator nextLocked(const QString* skip = nullptr) const;
+    quint64 rankLocked(const QString& workstation) const;
     // Whatever the bytes, a session alone gets them: the budget bounds what
     // sessions hold together, it never refuses one what the caps allow.
     // Past a workstation's first hold, its share while another workstation
@@ -136,4 +163,12 @@ private:
     std::list<Waiter*> m_line;
     std::map<QString, qint64> m_byWorkstation;  // only those holding some
     std::set<QString> m_carrying;               // workstations carrying out a frame that waited
+    // When each workstation last held room (m_ticks then); one that never
+    // did, or not since every waiting one did, is 0.
+    std::map<QString, quint64> m_lastRoom;
+    quint64 m_ticks = 0;
+    // Since when each workstation holding some has held.
+    std::map<QString, std::chrono::steady_clock::time_point> m_heldSince;
+    std::set<QString> m_takenBack;        // holding, whose reads' lease has ended
+    std::map<QString, int> m_takenInRow;  // holds in a row taken back
 };

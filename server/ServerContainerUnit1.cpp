@@ -263,7 +263,7 @@ private:
                     !m_hold.ask(ServerLimits::frameCost(m_need, m_db->isPostgres()), [this] {
                         QMetaObject::invokeMethod(this, [this] { guarded([this] { roomGranted(); }); },
                                                   Qt::QueuedConnection);
-                    })) {
+                    }, frameDueMs())) {
                     m_waitingForRoom = true;
                     break;
                 }
@@ -301,6 +301,13 @@ private:
         m_transferTimer.stop();
         m_paceTimer.start(paceMs(m_need));
         pump();
+    }
+
+    // A frame waiting for room is served first, and the others' reads
+    // give their room back, at its pace, never past a turn's length.
+    int frameDueMs() const {
+        const int pace = paceMs(m_need);
+        return m_limits.transactionLimitMs > 0 ? qMin(pace, m_limits.transactionLimitMs) : pace;
     }
 
     // A large frame's body, or a large reply, behind its pace: given up

@@ -48,9 +48,13 @@ constexpr double kRenewAfterHeld = 256.0 * 1024 * 1024;
 // What a writer waits for the write turn beyond another workstation's whole
 // turn (the transaction limit): that turn's end reaching it, and its write.
 constexpr int kTurnMarginMs = 5000;
-// What the database lets a turn last past its limit (PostgreSQL): a
-// fence's wait for the holder's process (2 s) and its passing on.
-constexpr int kDbTurnMarginMs = 2500;
+// What the database lets a turn last past its limit (PostgreSQL), from the
+// server's last statement on the turn's connection: the keeper's first
+// statement of a fence there, a moment after the deadline, puts the
+// database's timer back (its wait for the holder's process, and its
+// passing on, are statements on it too). Short, so that a writer behind a
+// stopped server's turn has it well within its wait (server/README.md).
+constexpr int kDbTurnMarginMs = 1000;
 
 // A statement outside a session transaction is a transaction of its own:
 // when PostgreSQL undoes it for a conflict (a deadlock), it runs again here,
@@ -497,6 +501,7 @@ QByteArray TServerMethods1::handle(const Request& req, qint64 requestRoom) {
     m_requestEndsMs = m_ctx.statementTimeoutMs > 0 ? steadyNowMs() + m_ctx.statementTimeoutMs : 0;
     const auto ends = qScopeGuard([this] {
         m_requestEndsMs = 0;
+        m_ctx.db->logReadsOver();
         // What an oversized or large row, or large values sent, left in the
         // connection goes now, not at the next request.
         if (m_largeRow && !m_inSessionTransaction) {
@@ -646,13 +651,12 @@ bool TServerMethods1::roomForReply(qint64 bytes, bool readOnly, bool* runAgain) 
     return false;
 }
 
-// SQLite builds its reply from values it holds itself: the room for a
-// reply at the cap at once. PostgreSQL's reply takes room as it grows,
-// doubling, so that a read of a few megabytes never holds five times the
-// cap while its statement runs.
+// A reply takes room as it grows, doubling, so that a read of a few
+// megabytes never holds room for the cap (five times it on PostgreSQL,
+// twice on SQLite) while its statement runs, nor does a read that runs or
+// is asked again hold more than its rows have come to.
 qint64 TServerMethods1::replyCovers(qint64 bytes) const {
     const qint64 cap = m_ctx.maxReply;
-    if (!m_ctx.db->isPostgres()) return cap;
     // A quarter more than asked: a read run again for its row finds room
     // for the reply's head beside it.
     return qMin(cap, qMax(bytes + bytes / 4, qMax(2 * m_roomCovers, 4 * MemoryBudget::kUnmetered)));
@@ -675,7 +679,10 @@ bool TServerMethods1::waitForReplyRoom() {
     bool got = false;
     {
         SessionDb::Outside wait(m_ctx.db);
-        got = m_ctx.memory->waitFor(replyRoomFor(covers), qMax(1, ms));
+        // Due, and served first, at the pace of the reply it needs.
+        int due = MemoryBudget::paceMs(covers);
+        if (m_ctx.transactionLimitMs > 0) due = qMin(due, m_ctx.transactionLimitMs);
+        got = m_ctx.memory->waitFor(replyRoomFor(covers), qMax(1, ms), due);
     }
     if (got) {
         m_roomCovers = covers;
@@ -688,22 +695,17 @@ bool TServerMethods1::turnHeld() const { return m_inSessionTransaction || m_turn
 
 // What a statement holding the turn holds is bounded by its lease. A read
 // outside a transaction holds no turn, so the room it holds while it runs
-// (its reply as it is built, its request's values) is a lease of its own:
-// once another workstation waits for room, it keeps it for a reply's pace
-// of what it holds, never past a turn's length, and then its statement is
-// stopped and its client told the server is busy: it only read.
+// (its reply as it is built, its request's values) is a lease of its
+// workstation's: once another workstation waits for room, the reads of the
+// one holding it keep it until the waiter is due (the pace of what it
+// needs, never past a turn's length; waitForReplyRoom), however many of
+// its sessions run or run again meanwhile; then they are stopped and their
+// clients told the server is busy: they only read.
 void TServerMethods1::leaseRoom(StatementWatch::Scope* watch) {
     if (!m_ctx.memory || turnHeld() || inTransaction()) return;
-    const MemoryBudget::Hold* hold = m_ctx.memory;
-    // The reply the room covers: room is taken for so many times its bytes.
-    const qint64 perByte = m_ctx.maxReply ? qMax<qint64>(1, replyRoomFor(m_ctx.maxReply) / m_ctx.maxReply) : 1;
+    MemoryBudget::Hold* hold = m_ctx.memory;
     const int most = m_ctx.transactionLimitMs;
-    watch->yieldRoom([hold, perByte, most] {
-        const qint64 held = hold->bytes();
-        if (held <= 0 || !hold->othersWaiting()) return -1;
-        const int pace = MemoryBudget::paceMs(held / perByte);
-        return most > 0 ? qMin(pace, most) : pace;
-    });
+    watch->yieldRoom([hold, most] { return hold->leaseLeftMs(most); });
 }
 
 qint64 TServerMethods1::turnLeftMs() const {
@@ -792,7 +794,9 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
             loglines::refusedStatement("SQLite", sqlErrorText(q->lastError()));
             *error = authorizerRefusal(seen);
         } else {
-            *error = engineWords(q->lastError(), false);
+            // Read by its code as a run's error is: SQLite's heap full at the
+            // prepare is told as it is under a statement.
+            *error = statementError(q->lastError(), int(StatementWatch::Fired::No));
         }
         return nullptr;
     }
@@ -815,9 +819,17 @@ QSqlQuery* TServerMethods1::cached(const QString& sql, int* placeholders, QStrin
     // The program as SQLite compiled the same text, read once a kept text.
     qint64 programCost = 0;
     if (!m_ctx.db->isPostgres()) {
-        programCost = programWork(sqlite3_db_handle(sqliteStatement(*q)), sql);
+        sqlite3* h = sqlite3_db_handle(sqliteStatement(*q));
+        int code = 0;
+        programCost = programWork(h, sql, &code);
         if (programCost < 0) {
-            *error = QStringLiteral("无法准备语句");
+            // Its program is read by preparing the text again, which the
+            // heap may refuse as well.
+            *error = code ? statementError(QSqlError(QStringLiteral("Unable to read the program"),
+                                                     QString::fromUtf8(sqlite3_errstr(code)), QSqlError::StatementError,
+                                                     QString::number(code)),
+                                           int(StatementWatch::Fired::No))
+                          : QStringLiteral("无法准备语句");
             return nullptr;
         }
     }
@@ -1260,10 +1272,13 @@ int sqliteBind(sqlite3_stmt* stmt, int i, const QVariant& v) {
 
 }  // namespace
 
-// A read holding no room for its reply: a value past what needs no room is
-// not made until room is held.
+// A read holding no room for its reply at the cap: a value past what needs
+// no room, or past what the room held covers, is not made until room is
+// held for it.
 int TServerMethods1::sqliteReadBound(sqlite3_stmt* stmt, const QVariantList& params) const {
-    return m_replyRoom || !m_ctx.memory ? 0 : unmeteredValueBound(stmt, params);
+    if (m_replyRoom || !m_ctx.memory) return 0;
+    const int bound = unmeteredValueBound(stmt, params);
+    return bound > 0 ? int(qMax<qint64>(bound, m_roomCovers)) : 0;
 }
 
 // SQLite's rows read here, not through the driver: the driver copies a
@@ -1296,9 +1311,11 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
         const int rc = sqliteBind(stmt, i + 1, params.at(i));
         if (rc != SQLITE_OK) return failed(rc);
     }
-    SqliteValueBound bound(stmt, sqliteReadBound(stmt, params), work);
+    const int readBound = sqliteReadBound(stmt, params);
+    SqliteValueBound bound(stmt, readBound, work);
     const auto refused = [&] {
-        if (roomForReply(qMax(w.size(), MemoryBudget::kUnmetered) + 1, true, runAgain) || *runAgain) {
+        if (roomForReply(qMax<qint64>(w.size(), qMax<qint64>(readBound, MemoryBudget::kUnmetered)) + 1, true, runAgain) ||
+            *runAgain) {
             *runAgain = true;
             return QByteArray();
         }
@@ -1348,6 +1365,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
             putValue(w, typeKnown, i, v);
         }
         w.endRow();
+        teststall::at("row");  // a read that runs long, holding its snapshot
         if (w.overLimit()) {
             replyTooLarge();
             return failurePayload(tooLarge(m_ctx.maxReply));
@@ -1382,7 +1400,8 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     sqlite3_stmt* stmt = st.q ? sqliteStatement(*st.q) : nullptr;
     StoredTexts texts;  // ends before the turn
     if (!texts.open(this, stmt, &err)) return failure(err);
-    SqliteValueBound bound(stmt, stmt ? sqliteReadBound(stmt, req.params) : 0, st.work);
+    const int readBound = stmt ? sqliteReadBound(stmt, req.params) : 0;
+    SqliteValueBound bound(stmt, readBound, st.work);
     const SessionDb::LogRead logRead(m_ctx.db, stmt && sqlite3_stmt_readonly(stmt));
     m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
@@ -1394,7 +1413,7 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
         }
         if (bound.refused(rc)) {
             q.finish();
-            if (roomForReply(MemoryBudget::kUnmetered + 1, true, runAgain)) *runAgain = true;
+            if (roomForReply(qMax<qint64>(readBound, MemoryBudget::kUnmetered) + 1, true, runAgain)) *runAgain = true;
             return *runAgain ? Reply() : failure(noRoomText());
         }
         err = statementError(q.lastError(), int(watch.fired()), watchByTx);
@@ -1495,6 +1514,7 @@ std::unique_ptr<WriteTurns::Turn> TServerMethods1::takeTurn(QString* error) {
             turn = WriteTurns::take(ADOConnection1.databaseName(), m_ctx.workstation, waitMs);
             if (!turn) *error = WriteTurns::busyText(waitMs);
         }
+        if (turn) teststall::at("turn");  // granted, before its writer begins
     }
     // A fence of the last turn taken back still stands on the connection.
     if (turn) m_ctx.db->unfence();
@@ -1536,8 +1556,8 @@ void TServerMethods1::leaseTurn(WriteTurns::Turn* turn, qint64 deadlineMs) {
     if (deadlineMs <= 0) return;
     SessionDb* db = m_ctx.db;
     if (db->isPostgres())
-        turn->lease(deadlineMs, [turn, db, pid = db->backendPid()] {
-            turn->endBackend(pid);
+        turn->lease(deadlineMs, [turn, db, pid = db->backendPid(), started = db->backendStart()] {
+            turn->endBackend(pid, started);
             // No COMMIT can reach that process any more, whatever it still runs.
             db->shut();
         });
@@ -1587,6 +1607,7 @@ bool TServerMethods1::commitTurn(QString* error) {
         SessionDb::Outside stall(m_ctx.db);
         teststall::at("commit");
     }
+    if (!commitMaySend(error)) return false;
     if (run(QStringLiteral("COMMIT"), error)) {
         SessionDb::Outside stall(m_ctx.db);
         teststall::at("committed");
@@ -1618,6 +1639,36 @@ bool TServerMethods1::commitTurn(QString* error) {
         QThread::msleep(100);
     }
     *error = kCommitUnknown;
+    return false;
+}
+
+// PostgreSQL: a COMMIT is not sent once its turn is known gone (the
+// keeper took it back, or the database ended the turn's connection, its
+// timer having run out while this server was stopped or asleep) or its
+// connection is found ended: then nothing can have been stored, and the
+// client is told so, not that it is unknown. Only what already came on
+// the connections is looked at; the turn going after this look leaves the
+// COMMIT's fate to be read as ever.
+bool TServerMethods1::commitMaySend(QString* error) {
+    if (!m_ctx.db->isPostgres()) return true;
+    m_ctx.db->endResults();
+    const bool turnEnded = m_leased && m_leased->connectionEnded();
+    const bool ended = m_ctx.db->endedWhileIdle();
+    // Last: the keeper's fence shuts the connection.
+    const bool revoked = revokedNow();
+    if (!turnEnded && !ended && !revoked) return true;
+    if (turnEnded || revoked) {
+        m_timedOut = true;
+        *error = overdueText();
+    } else {
+        qWarning("qvhost: a session's database connection ended before its COMMIT was sent");
+        *error = connectionEndedText(QSqlError());
+    }
+    QString ignored;
+    if (ended || revoked)
+        m_connectionEnded = true;
+    else if (m_ctx.db->inTransaction())
+        run(QStringLiteral("ROLLBACK"), &ignored);
     return false;
 }
 

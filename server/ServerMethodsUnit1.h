@@ -137,6 +137,7 @@ private:
     bool revokedNow() const;
     // The COMMIT of the turn's transaction, its fate told as the engine has it.
     bool commitTurn(QString* error);
+    bool commitMaySend(QString* error);
     // PostgreSQL's reading of a client's text, waited for outside the engine.
     std::shared_ptr<const pgcheck::Checked> checkText(const QString& sql) const;
     // The statement's error text; notes a serialization failure or deadlock.

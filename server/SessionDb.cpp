@@ -6,6 +6,7 @@
 #include "platform/wire/Protocol.h"
 #include "server/LogLines.h"
 #include "server/SqliteGuard.h"
+#include "server/TestStall.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -181,6 +182,7 @@ struct SessionDb::Handles {
     PGconn* pg = nullptr;
     // Shared with a cancel on its way, which may outlive the connection.
     std::shared_ptr<PGcancel> cancel;
+    QByteArray started;  // PostgreSQL: the backend's start (backendStart)
     FileId file;
 };
 
@@ -349,7 +351,15 @@ bool SessionDb::setUp(QString* error) {
                              "machine's memory (the database service's LimitAS=, see README)");
             });
         if (h->pg) h->cancel = std::shared_ptr<PGcancel>(PQgetCancel(h->pg), [](PGcancel* c) { PQfreeCancel(c); });
-        if (!h->cancel) {
+        // With its pid, what names the process once its pid may be a later
+        // one's (the keeper's fence may come long after, its server stopped).
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("SELECT extract(epoch FROM backend_start)::text FROM pg_stat_activity "
+                                  "WHERE pid = pg_backend_pid()")) &&
+            q.next())
+            h->started = q.value(0).toString().toLatin1();
+        q.finish();
+        if (!h->cancel || h->started.isEmpty()) {
             *error = QStringLiteral("无法取得数据库连接");
             return false;
         }
@@ -419,6 +429,8 @@ void SessionDb::unfence() {
 
 int SessionDb::backendPid() const { return m_open && m_pg && h->pg ? PQbackendPID(h->pg) : 0; }
 
+QByteArray SessionDb::backendStart() const { return m_open && m_pg ? h->started : QByteArray(); }
+
 int SessionDb::pagesWritten() const {
     int pages = 0, highest = 0;
     sqlite3_db_status(h->lite, SQLITE_DBSTATUS_CACHE_WRITE, &pages, &highest, 0);
@@ -482,13 +494,18 @@ void SessionDb::listReader(bool open) {
 
 SessionDb::LogRead::LogRead(SessionDb* db, bool readOnly) {
     if (!db || !readOnly || !db->m_open || db->m_pg || !db->h->lite || !sqlite3_get_autocommit(db->h->lite)) return;
+    if (db->m_logStopped) teststall::at("read again");
     std::unique_lock<std::mutex> lock(logReaders().mutex);
     // A read the restart stopped begins again once it is over: at once, it
-    // would take again the read mark the restart waits for.
+    // would take again the read mark the restart waits for. From then on it
+    // holds the log until its request ends (however often it runs again
+    // for room): a restart begun meanwhile finds it running, and it never
+    // begins under one.
     const auto& restarting = logReaders().restarting;
-    if (db->m_logStopped)
+    if (db->m_logStopped || db->m_logHeld)
         logReaders().restarted.wait(lock, [&] { return std::find(restarting.begin(), restarting.end(), db->h->file) == restarting.end(); });
     m_db = db;
+    if (db->m_logStopped) db->m_logHeld = true;
     db->m_logStopped = false;
     db->m_logReading = true;
 }
@@ -497,6 +514,11 @@ SessionDb::LogRead::~LogRead() {
     if (!m_db) return;
     std::lock_guard<std::mutex> lock(logReaders().mutex);
     m_db->m_logReading = false;
+}
+
+void SessionDb::logReadsOver() {
+    std::lock_guard<std::mutex> lock(logReaders().mutex);
+    m_logHeld = false;
 }
 
 int SessionDb::logReadsNow() {
@@ -530,12 +552,17 @@ int SessionDb::logBusy(void* p, int) {
 }
 
 void SessionDb::restartLogIfLong() {
-    if (!m_open || m_pg || !h->lite || !h->file.valid || qint64(m_walFrames.load()) * m_pageSize < kLogBoundBytes ||
-        !sqlite3_get_autocommit(h->lite))
+    const qint64 logBytes = qint64(m_walFrames.load()) * m_pageSize;
+    if (!m_open || m_pg || !h->lite || !h->file.valid || logBytes < kLogBoundBytes || !sqlite3_get_autocommit(h->lite))
         return;
     m_logWaitedMs = 0;
     {
         std::lock_guard<std::mutex> lock(logReaders().mutex);
+        // A read already stopped once runs to its end: the log grows by
+        // the writers' work meanwhile, to its most.
+        if (logBytes < kLogMostBytes)
+            for (SessionDb* db : std::as_const(logReaders().dbs))
+                if (db != this && db->m_logHeld && db->m_logReading && db->h->file == h->file) return;
         logReaders().restarting.push_back(h->file);
     }
     sqlite3_busy_handler(h->lite, logBusy, this);

@@ -154,8 +154,11 @@ public:
     // The fence above stands: cleared by the next turn, before its BEGIN.
     bool fenced() const { return m_fenced.load(); }
     void unfence();
-    // PostgreSQL: the database process of the connection.
+    // PostgreSQL: the database process of the connection, and when it
+    // started (the epoch's seconds, as pg_stat_activity's backend_start):
+    // together they name it, where its pid may later be another's.
     int backendPid() const;
+    QByteArray backendStart() const;
     // SQLite: from now on, the connection's statements stop once they have
     // written more than bytes to the file or its log (0: no bound); the
     // engine then undoes the statement and the transaction around it.
@@ -171,14 +174,20 @@ public:
     // they follow each other, have kLogGraceMs to end; then those reading
     // outside a transaction are stopped, to run again (LogRead); the turn
     // waits for readers at most kLogWaitMs besides the copying, else the
-    // next turn's end tries again.
+    // next turn's end tries again. A read stopped so runs again to its end
+    // before the log is emptied again: while it holds the log, the turns'
+    // ends leave it, and the writers go on, unless the log passes
+    // kLogMostBytes; then that read is stopped again too, so that the log
+    // never passes kLogMostBytes and one turn's writes (512 MiB in all).
     static constexpr qint64 kLogBoundBytes = qint64(64) << 20;
+    static constexpr qint64 kLogMostBytes = qint64(440) << 20;
     static constexpr int kLogGraceMs = 100;
     static constexpr int kLogWaitMs = 500;
     void restartLogIfLong();
     // SQLite: while it lives, the connection's read outside a transaction
     // may be stopped by another session's restart of the log; stopped()
-    // then tells it to run again.
+    // then tells it to run again. Once stopped, the request's reads hold
+    // the log until logReadsOver().
     class LogRead {
     public:
         LogRead(SessionDb* db, bool readOnly);
@@ -192,6 +201,9 @@ public:
     };
     // For tests: the LogReads alive now.
     static int logReadsNow();
+    // SQLite: the request is over; a read of the next may be stopped for
+    // the log again.
+    void logReadsOver();
 
     // SQLite: what the connection's writes were about to store over
     // kMaxStoredText so far (see StoredValues).
@@ -249,6 +261,7 @@ private:
     std::atomic<int> m_walFrames{0};  // SQLite: the log's frames after the last commit
     std::atomic<bool> m_logReading{false};  // SQLite: a LogRead lives
     std::atomic<bool> m_logStopped{false};  // the log's restart stopped it
+    bool m_logHeld = false;  // the request's read was stopped for the log: it holds the log now (logReaders().mutex)
     // SQLite: the connections open on a file of the process, and the
     // readers among them stopped for its log's restart.
     void listReader(bool open);

@@ -558,20 +558,22 @@ bool sqliteDeadlinePassed(const std::atomic<qint64>& deadline) {
 namespace {
 
 // The work of the program EXPLAIN shows for sql on h; -1 when it cannot be
-// prepared.
-qint64 explainedWork(sqlite3* h, const QString& sql) {
+// prepared or read, with SQLite's code in *failure.
+qint64 explainedWork(sqlite3* h, const QString& sql, int* failure) {
     const QByteArray text = "EXPLAIN " + sql.toUtf8();
     sqlite3_stmt* explain = nullptr;
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &explain, nullptr) != SQLITE_OK || !explain) {
+    int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &explain, nullptr);
+    if (rc != SQLITE_OK || !explain) {
         sqlite3_finalize(explain);
+        *failure = rc == SQLITE_OK ? SQLITE_ERROR : rc;
         return -1;
     }
     qint64 work = 0;
-    int rc;
     // Columns: addr, opcode, p1, p2, p3, p4, p5, comment.
     while ((rc = sqlite3_step(explain)) == SQLITE_ROW)
         work += instructionWork(reinterpret_cast<const char*>(sqlite3_column_text(explain, 1)),
                                 reinterpret_cast<const char*>(sqlite3_column_text(explain, 5)));
+    if (rc != SQLITE_DONE) *failure = rc;
     sqlite3_finalize(explain);
     return rc == SQLITE_DONE ? work : -1;
 }
@@ -650,11 +652,13 @@ private:
 
 }  // namespace
 
-qint64 programWork(sqlite3* h, const QString& sql) {
+qint64 programWork(sqlite3* h, const QString& sql, int* failure) {
     const QByteArray stamp = schemaStamp(h);
     if (!stamp.isEmpty())
         if (const qint64 kept = WorkKept::instance().find(sql, stamp); kept >= 0) return kept;
-    const qint64 work = explainedWork(h, sql);
+    int code = 0;
+    const qint64 work = explainedWork(h, sql, &code);
+    if (failure) *failure = code;
     if (work >= 0) WorkKept::instance().keep(sql, stamp, work);
     return work;
 }

@@ -79,10 +79,11 @@ constexpr qint64 kWorkUnit = 128;
 constexpr qint64 kWorkBudget = qint64(16) << 20;
 // The instructions of sql as SQLite compiles it on h (EXPLAIN of the same
 // text), weighted by what each costs a byte of the values it takes; -1 when
-// it cannot be prepared. Kept for the process by the text, the database
-// file and its schema's version, so that a new session does not read the
-// program again.
-qint64 programWork(sqlite3* h, const QString& sql);
+// it cannot be prepared or read (SQLite's result code in *failure: its
+// heap full, as a statement's). Kept for the process by the text, the
+// database file and its schema's version, so that a new session does not
+// read the program again.
+qint64 programWork(sqlite3* h, const QString& sql, int* failure = nullptr);
 // The longest value a run of a program of that work may take (0: any).
 int valueBoundForWork(qint64 work);
 // A read holding no room for its reply makes no value past what needs

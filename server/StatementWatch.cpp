@@ -70,11 +70,11 @@ void StatementWatch::Scope::tighten(int timeoutMs) {
     e.hasDeadline = true;
 }
 
-void StatementWatch::Scope::yieldRoom(std::function<int()> graceMs) {
+void StatementWatch::Scope::yieldRoom(std::function<qint64()> leftMs) {
     if (!m_w) return;
     std::lock_guard<std::mutex> lock(m_w->m_mutex);
     auto it = m_w->m_entries.find(m_id);
-    if (it != m_w->m_entries.end()) it->second.roomGrace = std::move(graceMs);
+    if (it != m_w->m_entries.end()) it->second.roomLeft = std::move(leftMs);
 }
 
 StatementWatch::Fired StatementWatch::Scope::fired() const {
@@ -127,17 +127,9 @@ void StatementWatch::loop() {
                 fire(e, Fired::TimedOut);
                 continue;
             }
-            if (e.roomGrace) {
-                const int grace = e.roomGrace();
-                if (grace < 0) {
-                    e.yielding = false;
-                } else if (!e.yielding) {
-                    e.yielding = true;
-                    e.yieldSince = now;
-                } else if (now - e.yieldSince >= std::chrono::milliseconds(grace)) {
-                    fire(e, Fired::RoomTaken);
-                    continue;
-                }
+            if (e.roomLeft && e.roomLeft() == 0) {
+                fire(e, Fired::RoomTaken);
+                continue;
             }
             fds.push_back(pollfd{e.fd, POLLRDHUP, 0});
             entries.push_back(&e);

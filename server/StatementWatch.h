@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include <QtGlobal>
+
 class StatementWatch {
 public:
     StatementWatch();
@@ -33,11 +35,11 @@ public:
         Fired fired() const;
         // The limit becomes timeoutMs from now, when that is sooner (0: as it was).
         void tighten(int timeoutMs);
-        // The room the statement holds is a lease: graceMs, asked on the
+        // The room the statement holds is a lease: leftMs, asked on the
         // watch's thread, is -1 while it holds none another workstation
-        // waits for, else how long it may keep it from then on; past that
-        // the statement is stopped (RoomTaken).
-        void yieldRoom(std::function<int()> graceMs);
+        // waits for, else how long it may still keep it; at 0 the
+        // statement is stopped (RoomTaken).
+        void yieldRoom(std::function<qint64()> leftMs);
 
     private:
         StatementWatch* m_w;
@@ -60,9 +62,7 @@ private:
         Fired fired = Fired::No;
         std::chrono::steady_clock::time_point dropAt{};
         bool dropped = false;
-        std::function<int()> roomGrace;
-        bool yielding = false;  // another workstation waits for its room since yieldSince
-        std::chrono::steady_clock::time_point yieldSince{};
+        std::function<qint64()> roomLeft;
     };
     void fire(Entry& e, Fired why);
     void loop();

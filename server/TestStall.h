@@ -6,8 +6,9 @@
 
 namespace teststall {
 
-// On a session's thread, outside the engine: waits here while the point
-// is armed, until the test lets it go.
+// On a session's thread, outside the engine (but "row": a read between its
+// rows, holding its snapshot): waits here while the point is armed, until
+// the test lets it go.
 void at(const char* point);
 // For tests: the next sessions to reach point (as many as count) wait there.
 void arm(const char* point, int count = 1);

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <poll.h>
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -30,6 +32,36 @@ constexpr int kEndBackendWaitMs = 2000;
 // The lock a turn's writer takes in its own transaction (shared: it only
 // marks the transaction, which the next turn's holder finds by it).
 constexpr qint64 kPgWriterKey = WriteTurns::kPgKey + 1;
+
+// What the database gives a turn granted to a server until the server has
+// seen the grant (its next statement on the turn's connection sets the
+// turn's whole length): one stopped while it waited holds the turn this
+// long, not a whole turn.
+constexpr int kSeenWithinMs = 2000;
+
+// For tests: the pid a turn takes its lock's process to have (0: its own).
+std::atomic<int> g_lockPidGivenAgain{0};
+
+// A virtual transaction id as pg_locks writes it (backend/local id):
+// digits only, so that it may stand in a statement's text.
+bool isVxid(const QByteArray& v) {
+    const int slash = v.indexOf('/');
+    if (slash <= 0 || slash == v.size() - 1 || v.size() > 24) return false;
+    for (int i = 0; i < v.size(); ++i)
+        if (i != slash && (v[i] < '0' || v[i] > '9')) return false;
+    return true;
+}
+
+// A backend's start as the epoch's seconds (pg_stat_activity), likewise.
+bool isEpoch(const QByteArray& t) {
+    if (t.isEmpty() || t.size() > 32) return false;
+    int dots = 0;
+    for (char c : t) {
+        if (c == '.') ++dots;
+        else if (c < '0' || c > '9') return false;
+    }
+    return dots <= 1 && t[0] != '.';
+}
 
 // pg_locks' row of an advisory lock on a bigint key, in this database.
 QByteArray advisoryRow(qint64 key) {
@@ -104,16 +136,28 @@ struct WriteTurns::Turn::Shared {
         return false;
     }
 
-    // One statement whose answer is a single true or false; false with
-    // *state set when it failed.
-    bool ask(const QByteArray& sql, bool* answer, QByteArray* state) {
+    // One statement whose answer is a single true or false (and, in
+    // *second, its row's second value); false with *state set when it failed.
+    bool ask(const QByteArray& sql, bool* answer, QByteArray* state, QByteArray* second = nullptr) {
         PGresult* r = PQexec(conn, sql.constData());
         const ExecStatusType st = PQresultStatus(r);
         const bool ok = st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK;
         if (ok && answer) *answer = PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
+        if (ok && second) *second = PQntuples(r) == 1 && PQnfields(r) > 1 ? QByteArray(PQgetvalue(r, 0, 1)) : QByteArray();
         if (!ok && state) *state = QByteArray(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         PQclear(r);
         return ok;
+    }
+
+    // What came on the connection is read without waiting; the database's
+    // last words are followed by the end of the stream, waited for a moment.
+    bool ended() {
+        for (int i = 0, waitMs = 0; i < 4 && conn && PQstatus(conn) == CONNECTION_OK; ++i, waitMs = 100) {
+            pollfd p{PQsocket(conn), POLLIN, 0};
+            if (p.fd < 0 || ::poll(&p, 1, waitMs) <= 0) break;
+            PQconsumeInput(conn);
+        }
+        return !conn || PQstatus(conn) != CONNECTION_OK;
     }
 
     // Asks once, in one message: a process that first tried the lock, found
@@ -122,23 +166,47 @@ struct WriteTurns::Turn::Shared {
     // The lock is held in a transaction of this connection whose
     // idle_in_transaction_session_timeout is the turn's length (holdMs; 0:
     // none), so the database's own clock ends a turn whose process stopped
-    // answering (stopped, hung, asleep), even one granted while it waited:
-    // nothing of that process can then keep the others out.
+    // answering (stopped, hung, asleep): nothing of that process can then
+    // keep the others out. Until the process has seen the grant the turn
+    // lasts kSeenWithinMs, so one stopped while it waited for the turn holds
+    // it no longer than that.
+    // *vxid: the lock's transaction, which no later transaction shares.
     // *busy when the wait ran out, else *error.
-    bool lock(int timeoutMs, int holdMs, bool* busy, QString* error) {
+    bool lock(int timeoutMs, int holdMs, QByteArray* vxid, bool* busy, QString* error) {
         const QDeadlineTimer until(timeoutMs);
+        const int unseenMs = holdMs > 0 ? qMin(holdMs, kSeenWithinMs) : 0;
         for (int attempt = 0; attempt < 2; ++attempt) {
             if ((!conn || PQstatus(conn) != CONNECTION_OK) && !connect(error, until)) return false;
             // The writers a turn that is over left are counted and ended in
-            // the same message, once the lock is had.
+            // the same message, once the lock is had, and the lock's
+            // transaction read.
             const QByteArray wait = "BEGIN; SET LOCAL lock_timeout = " +
                                     QByteArray::number(qMax<qint64>(1, until.remainingTime())) +
-                                    "; SET LOCAL idle_in_transaction_session_timeout = " + QByteArray::number(holdMs) +
+                                    "; SET LOCAL idle_in_transaction_session_timeout = " + QByteArray::number(unseenMs) +
                                     "; SELECT pg_advisory_xact_lock(" + QByteArray::number(WriteTurns::kPgKey) + "); " +
-                                    endWriters();
+                                    "SELECT (" + endWriters() + "), (SELECT virtualtransaction FROM pg_locks WHERE " +
+                                    advisoryRow(WriteTurns::kPgKey) + " AND pid = pg_backend_pid())";
             QByteArray state;
             bool noneLeft = false;
-            if (ask(wait, &noneLeft, &state)) {
+            if (ask(wait, &noneLeft, &state, vxid)) {
+                // Seen: the turn's whole length from here. A grant the
+                // database took back meanwhile (this process was stopped or
+                // that slow) is waited for once more, on a new connection,
+                // within what the wait has left.
+                if (holdMs > unseenMs &&
+                    !ask("SET LOCAL idle_in_transaction_session_timeout = " + QByteArray::number(holdMs), nullptr, &state)) {
+                    qWarning("qvhost: the write turn's lock: %s", PQerrorMessage(conn));
+                    *error = QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试");
+                    close();
+                    if (until.hasExpired()) return false;
+                    continue;
+                }
+                if (!isVxid(*vxid)) {
+                    qWarning("qvhost: the write turn's lock is not in pg_locks");
+                    *error = QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试");
+                    close();
+                    return false;
+                }
                 if (noneLeft || waitStaleWritersGone()) return true;
                 qWarning("qvhost: the write turn's lock: %s", PQerrorMessage(conn));
                 *error = QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试");
@@ -169,7 +237,8 @@ struct WriteTurns::Turn::Shared {
     // for. Its process is ended before this turn's writer begins, so two
     // writers never overlap; one that looks for no interrupt can no longer
     // commit once ended, and is not waited for past a moment.
-    // True when there were none.
+    // True when there were none. A holder is named by its holding the mark
+    // in the same statement that ends it, never by a pid read before.
     static QByteArray endWriters() {
         return "SELECT count(pg_terminate_backend(pid)) = 0 FROM pg_locks WHERE " + writersMark() +
                " AND pid <> pg_backend_pid()";
@@ -417,22 +486,41 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, co
         shared->settings = s;
     }
     bool busy = false;
-    if (!shared->lock(int(qMax<qint64>(1, timeoutMs - waited.elapsed())), qMax(0, holdMs), &busy, error)) {
+    QByteArray vxid;
+    if (!shared->lock(int(qMax<qint64>(1, timeoutMs - waited.elapsed())), qMax(0, holdMs), &vxid, &busy, error)) {
         if (busy) *error = busyText(timeoutMs);
         return nullptr;
     }
-    turn->m_lockPid = PQbackendPID(shared->conn);
+    const int givenAgain = g_lockPidGivenAgain.load();
+    turn->m_lockPid = givenAgain ? givenAgain : PQbackendPID(shared->conn);
+    turn->m_lockVxid = vxid;
     turn->m_shared = std::move(shared);
     return turn;
 }
 
+void WriteTurns::takeLockPidAs(int pid) { g_lockPidGivenAgain = pid; }
+
 // The mark comes first: a holder that takes the turn after the check found
 // it held finds this transaction by its mark and ends it.
+// The turn's lock is named by its transaction (a virtual transaction id:
+// the backend's slot and a count that goes on across the slot's backends),
+// which no later transaction is given while the database runs; the check
+// runs on a connection opened before the grant, so in the same run. A pid
+// alone is given again to a later process.
 QString WriteTurns::Turn::writerCheck() const {
     if (!m_shared) return QString();
     return QString::fromLatin1("WITH w AS MATERIALIZED (SELECT pg_advisory_xact_lock_shared(" +
                                QByteArray::number(kPgWriterKey) + ")) SELECT EXISTS (SELECT 1 FROM pg_locks WHERE " +
-                               advisoryRow(kPgKey) + " AND pid = " + QByteArray::number(m_lockPid) + ") FROM w");
+                               advisoryRow(kPgKey) + " AND pid = " + QByteArray::number(m_lockPid) +
+                               " AND virtualtransaction = '" + m_lockVxid + "') FROM w");
+}
+
+bool WriteTurns::Turn::connectionEnded() {
+    if (!m_shared) return false;
+    if (!m_lease) return m_shared->ended();
+    // The keeper's fence uses the connection once it takes the turn back.
+    std::lock_guard<std::mutex> l(m_lease->m);
+    return m_lease->state == Lease::State::Held && m_shared->ended();
 }
 
 void WriteTurns::Turn::letGo() {
@@ -455,17 +543,19 @@ WriteTurns::Turn::~Turn() {
     letGo();
 }
 
-bool WriteTurns::Turn::endBackend(int pid) {
-    if (!m_shared || pid <= 0) return false;
+bool WriteTurns::Turn::endBackend(int pid, const QByteArray& started) {
+    if (!m_shared || pid <= 0 || !isEpoch(started)) return false;
     Shared& s = *m_shared;
     const QDeadlineTimer until(kEndBackendWaitMs);
+    // The process by its pid and its start: once it has gone (the next
+    // holder ended it while this server was stopped) its pid may be a later
+    // process's, which is not touched.
+    const QByteArray it = "pid = " + QByteArray::number(pid) + " AND extract(epoch FROM backend_start) = " + started;
     // Only a process still there: one the next holder ended already is not
     // looked for in the database's log.
-    const QByteArray end = "SELECT pg_stat_clear_snapshot(); SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                           "WHERE pid = " + QByteArray::number(pid);
+    const QByteArray end = "SELECT pg_stat_clear_snapshot(); SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + it;
     // The turn's transaction keeps what it read of pg_stat_activity till it ends.
-    const QByteArray gone = "SELECT pg_stat_clear_snapshot(); SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = " +
-                            QByteArray::number(pid) + ")";
+    const QByteArray gone = "SELECT pg_stat_clear_snapshot(); SELECT NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE " + it + ")";
     bool asked = false;
     while (!until.hasExpired()) {
         QString error;

@@ -47,6 +47,10 @@ public:
     static QString busyText(int timeoutMs);
     // Turns the server has taken back at their deadline, in this process.
     static quint64 revocations();
+    // For tests: the turns this process takes from now on take their lock's
+    // process to be pid (0: their own), as if the database had given their
+    // connection's pid to that process.
+    static void takeLockPidAs(int pid);
     // How a transaction of PostgreSQL ended, by its id (txid_current):
     // "committed", "aborted", "in progress", or empty with *error when
     // it could not be read. On a connection of its own.
@@ -81,10 +85,15 @@ public:
     // turn's writer and answers whether the turn is still held (false once
     // the database took it back); empty on SQLite.
     QString writerCheck() const;
-    // PostgreSQL, for a fence: ends the database process pid on the turn's
-    // own connection and waits a moment until it is gone (its transaction
-    // undone); false when it still runs a row that looks for no interrupt.
-    bool endBackend(int pid);
+    // PostgreSQL: the turn's own connection was found ended (the database
+    // took the turn back), from what came on it, without a round trip;
+    // false once the keeper takes the turn back, and on SQLite.
+    bool connectionEnded();
+    // PostgreSQL, for a fence: ends the database process pid that started
+    // at started (SessionDb::backendStart) on the turn's own connection and
+    // waits a moment until it is gone (its transaction undone); false when
+    // it still runs a row that looks for no interrupt.
+    bool endBackend(int pid, const QByteArray& started);
     struct Lease;  // the keeper's and the holder's shared view of the turn
 
 private:
@@ -97,6 +106,7 @@ private:
     std::shared_ptr<Queue> m_q;
     quint64 m_ticket;
     std::shared_ptr<Shared> m_shared;  // PostgreSQL: the lock to let go first
-    int m_lockPid = 0;                 // PostgreSQL: the process holding the lock
+    int m_lockPid = 0;                 // PostgreSQL: the process holding the lock,
+    QByteArray m_lockVxid;             // and its transaction
     std::shared_ptr<Lease> m_lease;
 };

@@ -1220,45 +1220,78 @@ private slots:
     // count(DISTINCT ...) every value): told in words, with the transaction
     // still open, to go on with or to roll back; outside a bracket, that
     // nothing was saved, and the write turn goes. SQLite's heap limit is
-    // lowered here to a few MB over what it holds.
+    // lowered here to a few MB over what it holds. So is one the heap
+    // refuses before it runs: at its prepare (no room at all), and, the
+    // heap a little roomier at each try, at its prepare and then where its
+    // program is read for a row's cost, until it runs.
     void outOfMemoryKeepsTheTransaction_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("bracket");  // empty: none; else how it ends, "commit" or "rollback"
+        QTest::addColumn<int>("room");  // the heap's room in bytes; -1: a few MB; -2: more at each try
         const QString unionRows =
             QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION SELECT x + 1 FROM c WHERE x < 1000000000) "
                            "SELECT count(*) AS n FROM c");
         const QString distinct = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000000) "
                                                 "SELECT count(DISTINCT x) AS n FROM c");
-        QTest::newRow("recursive UNION, bracket committed") << unionRows << QStringLiteral("commit");
-        QTest::newRow("count(DISTINCT), bracket committed") << distinct << QStringLiteral("commit");
-        QTest::newRow("count(DISTINCT), bracket rolled back") << distinct << QStringLiteral("rollback");
-        QTest::newRow("recursive UNION, alone") << unionRows << QString();
-        QTest::newRow("count(DISTINCT), alone") << distinct << QString();
+        QTest::newRow("recursive UNION, bracket committed") << unionRows << QStringLiteral("commit") << -1;
+        QTest::newRow("count(DISTINCT), bracket committed") << distinct << QStringLiteral("commit") << -1;
+        QTest::newRow("count(DISTINCT), bracket rolled back") << distinct << QStringLiteral("rollback") << -1;
+        QTest::newRow("recursive UNION, alone") << unionRows << QString() << -1;
+        QTest::newRow("count(DISTINCT), alone") << distinct << QString() << -1;
         QTest::newRow("count(DISTINCT) inserted, alone")
             << QStringLiteral("INSERT INTO %1 (C_BeiZhu) ").arg(kLog) +
                    QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000000) "
                                   "SELECT 'late' || count(DISTINCT x) FROM c")
-            << QString();
+            << QString() << -1;
+        QTest::newRow("at its prepare, bracket committed") << QStringLiteral("SELECT 1 AS n") << QStringLiteral("commit") << 0;
+        QTest::newRow("at its prepare, alone") << QStringLiteral("SELECT 1 AS n") << QString() << 0;
+        // A text of its own at each try: none is kept prepared or weighed.
+        const QString own = QStringLiteral("SELECT %1 AS n, length('%1') + abs(%1) AS m");
+        QTest::newRow("before its run, bracket committed") << own << QStringLiteral("commit") << -2;
+        QTest::newRow("before its run, alone") << own << QString() << -2;
     }
     void outOfMemoryKeepsTheTransaction() {
         QFETCH(QString, sql);
         QFETCH(QString, bracket);
+        QFETCH(int, room);
         if (fx->postgres()) QSKIP("SQLite's own heap");
         const QString insert = QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES (?)").arg(kLog);
         auto a = client();
+        // Open, and the sessions before it let go, so that the heap's room
+        // is what the test leaves it.
+        a->query(QStringLiteral("SQL"), QStringLiteral("SELECT 2 AS n"));
+        QTRY_COMPARE_WITH_TIMEOUT(fx->activeSessions(), 1, 10000);
         if (!bracket.isEmpty()) {
             a->begin();
             a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("held")});
         }
-        const QString told = toldWithLowHeap([&] {
-            if (sql.startsWith(QLatin1String("INSERT")))
-                a->execute(QStringLiteral("SQL"), sql);
+        const auto send = [&](const QString& text) {
+            if (text.startsWith(QLatin1String("INSERT")))
+                a->execute(QStringLiteral("SQL"), text);
             else
-                a->query(QStringLiteral("SQL"), sql);
+                a->query(QStringLiteral("SQL"), text);
             return QStringLiteral("done");
-        });
+        };
+        const QString words =
+            bracket.isEmpty() ? QStringLiteral("服务器内存不足，本条语句未能完成，没有保存任何内容，请缩小查询范围后重试")
+                              : QStringLiteral("服务器内存不足，本条语句未能完成，没有做任何修改；本次事务仍未结束，可以继续操作或撤销");
+        QString told;
+        if (room == -2) {
+            int refused = 0;
+            for (int bytes = 0; bytes <= (1 << 20); bytes += 256) {
+                told = toldWithLowHeap([&] { return send(sql.arg(bytes)); }, bytes);
+                if (told == QLatin1String("done")) break;
+                QCOMPARE(told, words);
+                ++refused;
+            }
+            QVERIFY(refused > 0);
+            QCOMPARE(told, QStringLiteral("done"));
+            told = words;
+        } else {
+            told = toldWithLowHeap([&] { return send(sql); }, room < 0 ? 8 << 20 : room);
+        }
         if (bracket.isEmpty()) {
-            QCOMPARE(told, QStringLiteral("服务器内存不足，本条语句未能完成，没有保存任何内容，请缩小查询范围后重试"));
+            QCOMPARE(told, words);
             QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu LIKE 'late%'")), 0);
             QCOMPARE(otherBracket(), QString());
             QCOMPARE(a->query(QStringLiteral("SQL"), QStringLiteral("SELECT count(*) AS n FROM %1 WHERE C_BeiZhu = 'next'").arg(kLog))
@@ -1266,7 +1299,7 @@ private slots:
                      1);
             return;
         }
-        QCOMPARE(told, QStringLiteral("服务器内存不足，本条语句未能完成，没有做任何修改；本次事务仍未结束，可以继续操作或撤销"));
+        QCOMPARE(told, words);
         a->execute(QStringLiteral("SQL"), insert, {QStringLiteral("after")});
         if (bracket == QLatin1String("commit"))
             a->commit();

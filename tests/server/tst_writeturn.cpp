@@ -152,6 +152,16 @@ class TstWriteTurn : public QObject {
             .toInt();
     }
 
+    // PostgreSQL: the process holding the advisory lock on key in this database (0: none).
+    int lockHolder(qint64 key) {
+        return fx->scalar(QStringLiteral("SELECT COALESCE(max(pid), 0) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                         "classid = %1 AND objid = %2 AND objsubid = 1 AND granted AND database = "
+                                         "(SELECT oid FROM pg_database WHERE datname = current_database())")
+                              .arg(quint32(quint64(key) >> 32))
+                              .arg(quint32(quint64(key) & 0xffffffffu)))
+            .toInt();
+    }
+
 private slots:
     void initTestCase() { fx = new DbFixture; }
     void cleanupTestCase() { delete fx; }
@@ -390,15 +400,19 @@ private slots:
     // + 5 s); A, once it runs again, is told in words and nothing of it is
     // stored. A holds a bracket; or its write runs in the database (held
     // at the row, let go once A stopped); or its server was waiting for the
-    // turn and is granted it while stopped.
+    // turn and is granted it while stopped, which the database takes back
+    // before A has seen it: A's write, once A runs again, waits for the
+    // turn anew within what its wait has left and is stored after B's.
     void stoppedServerHoldsNothing_data() {
         QTest::addColumn<QString>("where");
-        QTest::newRow("holding a bracket") << "bracket";
-        QTest::newRow("in a write") << "write";
-        QTest::newRow("just granted the turn") << "granted";
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("holding a bracket") << "bracket" << false;
+        QTest::newRow("in a write") << "write" << false;
+        QTest::newRow("just granted the turn") << "granted" << true;
     }
     void stoppedServerHoldsNothing() {
         QFETCH(QString, where);
+        QFETCH(bool, stored);
         if (!fx->postgres()) QSKIP("a server of each workstation's own is PostgreSQL's arrangement");
         setLimit("TransactionLimitSeconds", QStringLiteral("3"));
         OwnServer own;
@@ -464,9 +478,97 @@ private slots:
         const QStringList told = {QStringLiteral("本次操作超过 3 秒仍未完成，已被撤销，没有保存任何内容，请重新操作"),
                                   QStringLiteral("数据库连接已中断，请重试"),
                                   QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试")};
-        QVERIFY2(told.contains(aError), qPrintable(aError));
-        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
+        if (stored)
+            QCOMPARE(aError, QString());
+        else
+            QVERIFY2(told.contains(aError), qPrintable(aError));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), stored ? 1 : 0);
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'b' AND C_ChuLiJieGuo = 'B'")), 1);
+    }
+
+    // The turn's holder is named by what the database never gives again. A's
+    // session is held once its turn is granted and seen, before its writer
+    // begins (as its server stopped there); the database's timer ends the
+    // turn's connection, and another connection takes the turn, made to
+    // have the pid A's turn took its connection to have: A's write is told
+    // the limit's words and nothing of it is stored.
+    void reusedPidNotTrusted() {
+        if (!fx->postgres()) QSKIP("the turn between servers is PostgreSQL's");
+        setLimit("TransactionLimitSeconds", QStringLiteral("1"));
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(fx->db(), QStringLiteral("reuse"));
+        auto dropOther = qScopeGuard([&] {
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("reuse"));
+        });
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next());
+        WriteTurns::takeLockPidAs(q.value(0).toInt());
+        q.finish();
+        auto a1 = clientFrom(fx->port(), newWorkstationAddress());
+        QString aError;
+        teststall::arm("turn");
+        std::thread aThread = apart(&aError, [&] {
+            a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog));
+        });
+        auto joinA = qScopeGuard([&] {
+            WriteTurns::takeLockPidAs(0);
+            teststall::release("turn");
+            aThread.join();
+            q.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+        });
+        QVERIFY(teststall::waitReached("turn", 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(WriteTurns::kPgKey), 0, 15000);
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(WriteTurns::kPgKey)));
+        joinA.dismiss();
+        WriteTurns::takeLockPidAs(0);
+        teststall::release("turn");
+        aThread.join();
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_unlock_all()")));
+        QCOMPARE(aError, QStringLiteral("本次操作超过 1 秒仍未完成，已被撤销，没有保存任何内容，请重新操作"));
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
+    }
+
+    // A COMMIT whose turn went before it was sent is not sent: nothing can
+    // have been stored, and its client is told so, not that it is unknown.
+    // A's session waits just before its COMMIT, most of its limit left,
+    // while the database takes its turn back as for a server that stopped
+    // (the turn's connection ended, then the writer's process, as the next
+    // holder ends it), or while its connection alone is ended.
+    void commitAfterItsTurnWent_data() {
+        QTest::addColumn<bool>("turnGone");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the turn taken back") << true << "本次操作超过 20 秒仍未完成，已被撤销，没有保存任何内容，请重新操作";
+        QTest::newRow("its connection ended") << false << "数据库连接已中断，请重试";
+    }
+    void commitAfterItsTurnWent() {
+        QFETCH(bool, turnGone);
+        QFETCH(QString, told);
+        if (!fx->postgres()) QSKIP("the turn's own connection is PostgreSQL's");
+        setLimit("TransactionLimitSeconds", QStringLiteral("20"));
+        auto a1 = clientFrom(fx->port(), newWorkstationAddress());
+        a1->begin();
+        QCOMPARE(a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'A' WHERE C_BeiZhu = 'a1'").arg(kLog)), 1);
+        QString aError;
+        teststall::arm("commit");
+        std::thread aThread = apart(&aError, [&] { a1->commit(); });
+        auto joinA = qScopeGuard([&] {
+            teststall::release("commit");
+            aThread.join();
+        });
+        QVERIFY(teststall::waitReached("commit", 20000));
+        const int turn = lockHolder(WriteTurns::kPgKey), writer = lockHolder(WriteTurns::kPgKey + 1);
+        QVERIFY(turn && writer);
+        if (turnGone) QVERIFY(fx->scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(turn)).toBool());
+        QVERIFY(fx->scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(writer)).toBool());
+        joinA.dismiss();
+        teststall::release("commit");
+        aThread.join();
+        QCOMPARE(aError, told);
+        QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 0);
+        // A's session goes on, on a new connection.
+        QCOMPARE(a1->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'C' WHERE C_BeiZhu = 'a3'").arg(kLog)), 1);
     }
 
     // A client whose server is gone with its request unanswered is told
@@ -572,10 +674,13 @@ private slots:
     }
 
     // SQLite's log while one workstation's read never leaves it and another
-    // workstation writes past its bound: the writer's turn ends with the
-    // log written into the database and its file emptied, the read stopped
-    // and run again, so the file stays within the bound and a statement's
-    // writes (it grew by every write). The read runs until its client goes.
+    // workstation writes: the turn whose writes pass the log's bound writes
+    // it into the database and empties its file, the read stopped and run
+    // again; run again, the read holds the log while the writer goes on,
+    // until the log passes its most: then that turn's end stops the read
+    // again and empties the log. So the file never passes the most and a
+    // turn's writes, 512 MiB (it grew by every write). The read runs until
+    // its client goes.
     void logBoundBesideAnEndlessRead() {
         if (fx->postgres()) QSKIP("SQLite's log");
         constexpr int kRows = 800, kChars = 16000;
@@ -601,15 +706,88 @@ private slots:
         const auto closed = qScopeGuard([&] { a.close(); });
         auto w = clientFrom(fx->port(), newWorkstationAddress());
         const QString update = QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
-        qint64 largest = 0;
-        for (int i = 0; i < 10; ++i) {
-            QCOMPARE(w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + i))}), kRows);
-            largest = std::max(largest, QFileInfo(wal).size());
+        const qint64 statement = qint64(kRows) * kChars;
+        qint64 largest = 0, last = 0;
+        int emptied = 0;
+        for (int i = 0; emptied < 2 && i < int(SessionDb::kLogMostBytes / statement) + 20; ++i) {
+            QCOMPARE(w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + i % 26))}), kRows);
+            const qint64 now = QFileInfo(wal).size();
+            largest = std::max(largest, now);
+            if (now < last) {
+                ++emptied;
+                // The first time at the bound; then, the read running again, at the most.
+                QVERIFY2(last >= (emptied == 1 ? SessionDb::kLogBoundBytes : SessionDb::kLogMostBytes) - 2 * statement,
+                         qPrintable(QString::number(last)));
+            }
+            last = now;
+        }
+        QCOMPARE(emptied, 2);
+        QVERIFY2(largest <= qint64(512) << 20, qPrintable(QString::number(largest)));
+        // The read, stopped again, runs again.
+        QVERIFY(oneRead());
+    }
+
+    // A read of a few seconds beside one workstation writing back to back:
+    // the turn whose writes pass the log's bound stops the read, which runs
+    // again to its end while the writer goes on, the turns' ends leaving
+    // the log it holds (before, each stopped it again, until its time
+    // limit); once it is answered, the next turn's end empties the log. Its
+    // largest: the bound, what was written while the read ran again, and a
+    // turn's writes. The read is held between its rows, as a long one runs,
+    // each time until the writes it is to meet are done.
+    void logWaitsForAReadItStopped() {
+        if (fx->postgres()) QSKIP("SQLite's log");
+        constexpr int kRows = 800, kChars = 16000, kWhileHeld = 5;
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide' FROM n")
+                     .arg(kLog)
+                     .arg(kRows));
+        const QString wal = fx->db().databaseName() + QStringLiteral("-wal");
+        // The pages in the log: its file holds a header, then each page with a header of its own.
+        const qint64 page = fx->scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const auto logged = [&] { return qMax<qint64>(0, QFileInfo(wal).size() - 32) / (page + 24) * page; };
+        auto w = clientFrom(fx->port(), newWorkstationAddress());
+        const QString update = QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
+        int n = 0;
+        const auto write = [&] { return w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + n++ % 26))}); };
+        RawClient r(fx->port(), 10, 60, newWorkstationAddress().toIPv4Address());
+        QVERIFY(r.ok() && r.open());
+        const auto letGo = qScopeGuard([] {
+            teststall::release("row");
+            teststall::release("read again");
+        });
+        teststall::arm("row");
+        teststall::arm("read again");
+        QVERIFY(r.send(frame(encodeRequest(
+            request(Op::Query, QStringLiteral("SELECT ID FROM %1 WHERE C_ChuLiJieGuo = 'wide' ORDER BY ID LIMIT 3").arg(kLog))))));
+        QVERIFY(teststall::waitReached("row", 20000));
+        while (logged() < SessionDb::kLogBoundBytes) QCOMPARE(write(), kRows);
+        // Stopped by that turn's end, the read runs again.
+        teststall::release("row");
+        QVERIFY(teststall::waitReached("read again", 20000));
+        teststall::arm("row");
+        teststall::release("read again");
+        QVERIFY(teststall::waitReached("row", 20000));
+        const qint64 held = logged();
+        qint64 largest = held;
+        for (int i = 0; i < kWhileHeld; ++i) {
+            QCOMPARE(write(), kRows);
+            largest = std::max(largest, logged());
         }
         const qint64 statement = qint64(kRows) * kChars;
-        QVERIFY2(largest <= SessionDb::kLogBoundBytes + 2 * statement, qPrintable(QString::number(largest)));
-        // The read, stopped, runs again.
-        QVERIFY(oneRead());
+        QVERIFY2(largest >= held + kWhileHeld * statement, qPrintable(QString::number(largest)));
+        teststall::arm("read again");
+        teststall::release("row");
+        Reply rep;
+        QVERIFY(r.reply(Op::Query, &rep));
+        QVERIFY2(rep.ok, qPrintable(rep.error));
+        QCOMPARE(rep.result.rows.size(), 3);
+        QVERIFY(!teststall::waitReached("read again", 0));
+        // A statement's pages: its values and a tenth more.
+        QVERIFY2(largest <= SessionDb::kLogBoundBytes + (kWhileHeld + 1) * (statement + statement / 10),
+                 qPrintable(QString::number(largest)));
+        QCOMPARE(write(), kRows);
+        QCOMPARE(QFileInfo(wal).size(), 0);
     }
 
     // A writer whose wait for the turn runs out is told in words, marked as
