@@ -37,6 +37,9 @@ private slots:
         delete fx;
     }
     void init() {
+        // The last test's session ends before the reset, which waits for it.
+        provider.reset();
+        conn.reset();
         fx->reset();
         conn = std::make_unique<SqlConnection>();
         conn->setHostName(QStringLiteral("127.0.0.1"));

@@ -41,6 +41,10 @@ class TstGuard : public QObject {
 
 private slots:
     void initTestCase() { fx = new DbFixture; }
+    // Each test's sessions once the last test's have ended: rows follow each
+    // other faster than the server may end a closed client's session, and
+    // one address has a cap on its sessions.
+    void init() { QVERIFY(fx->sessionsEnded()); }
     void cleanupTestCase() {
         delete fx;
         InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("DbIdleTransactionSeconds"), QString());

@@ -14,6 +14,7 @@
 #include "support/BackendMemoryGuard.h"
 #include "support/DbFixture.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -53,6 +54,13 @@ class TstPgCheck : public QObject {
     // refusal is thrown.
     QString run(const QString& sql, const QVariantList& values) {
         std::unique_ptr<WireClient> c = fx->wireClient();
+        // Its session ends before the next row's begins: rows follow each
+        // other faster than the server may end a closed client's session,
+        // and one address has a cap on its sessions.
+        const auto ended = qScopeGuard([&] {
+            c.reset();
+            fx->sessionsEnded();
+        });
         if (sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
             sql.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive)) {
             const ResultSet rs = c->query(QStringLiteral("SQL"), sql, values);

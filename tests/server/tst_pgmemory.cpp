@@ -248,6 +248,10 @@ private slots:
         dropSuper();
         if (m_port) stop(QStringLiteral("immediate"));
     }
+    // Each test's sessions once the last test's have ended: rows follow each
+    // other faster than the server may end a closed client's session, and
+    // one address has a cap on its sessions.
+    void init() { QVERIFY(fx->sessionsEnded()); }
 
     void outOfMemoryTold_data() {
         QTest::addColumn<QString>("how");

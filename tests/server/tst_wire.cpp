@@ -277,15 +277,25 @@ private slots:
     // read in order, also when the first request is a transaction's begin.
     void deferredOpen() {
         std::unique_ptr<WireClient> c(client());
+        // Each open starts with the last connection's close (as openDeferred
+        // itself does), and once the server has let that session go: five in
+        // a row would meet the cap on one address's sessions while the last
+        // ones are still ending.
         for (int i = 0; i < 3; ++i) {
+            c->close();
+            QVERIFY(fx->sessionsEnded());
             c->openDeferred();
             QVERIFY(c->isOpen());
             QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT ?"), {i}).rows.value(0).value(0).toInt(), i);
         }
+        c->close();
+        QVERIFY(fx->sessionsEnded());
         c->openDeferred();
         c->begin();
         QCOMPARE(c->query(QStringLiteral("SQL"), QStringLiteral("SELECT 7")).rows.value(0).value(0).toInt(), 7);
         c->commit();
+        c->close();
+        QVERIFY(fx->sessionsEnded());
         c->openDeferred();
         c->confirmOpen();
         QVERIFY(c->isOpen());

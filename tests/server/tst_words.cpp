@@ -119,11 +119,14 @@ private slots:
     // lines come at a bounded rate however many. First of the tests: the
     // rate's period has no other test's lines.
     void refusalsLoggedCut() {
+        // One session for all of them: the rate is the server's, whichever
+        // session is refused, and a new connection for each would meet the
+        // cap on one address's sessions while the last ones are still ending.
+        RawClient c(fx->port(), 30);
+        QVERIFY(c.ok() && c.open());
         const auto refused = [&](const QString& sent) {
             const QString sql = fx->postgres() ? QStringLiteral("SELECT ID FROM %1 WHERE ID = ?").arg(kLog)
                                                : QStringLiteral("SELECT %1 FROM %2").arg(sent, kLog);
-            RawClient c(fx->port(), 30);
-            QVERIFY(c.ok() && c.open());
             Request r = statement(Op::Query, sql);
             if (fx->postgres()) r.params = {sent};
             QStringList texts;

@@ -205,6 +205,10 @@ void DbFixture::startServer() {
 
 int DbFixture::activeSessions() const { return m_server->DSTCPServerTransport1->activeSessions(); }
 
+bool DbFixture::sessionsEnded(int left, int ms) const {
+    return QTest::qWaitFor([&] { return activeSessions() <= left; }, ms);
+}
+
 qint64 DbFixture::memoryInUse() const { return m_server->DSTCPServerTransport1->memoryBudget().inUse(); }
 
 int DbFixture::memoryWaiting() const { return m_server->DSTCPServerTransport1->memoryBudget().waiting(); }
@@ -241,6 +245,12 @@ void DbFixture::closeDirect() {
 }
 
 void DbFixture::reset() {
+    // The last test's sessions have ended first: the next test's, from the
+    // same address, would otherwise meet the cap on one address's sessions
+    // while the server is still ending them. A test that keeps a session
+    // across its reset is told here.
+    if (m_server && !sessionsEnded(0, 10000))
+        qWarning("DbFixture: %d sessions of the last test are still open", activeSessions());
     // A test may have cleared every override; the keys are needed from here on.
     installTestSettings();
     closeDirect();

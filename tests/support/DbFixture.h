@@ -39,6 +39,11 @@ public:
     std::unique_ptr<wire::WireClient> wireClient(int timeoutMs = 0) const;
     // Sessions of the server that have not ended yet.
     int activeSessions() const;
+    // Waits until the server has let go of all but `left` sessions: a
+    // client's close reaches the server later, and until its session has
+    // ended it counts against its address's cap (MaxConnectionsPerAddress).
+    // False when more are still open after ms.
+    bool sessionsEnded(int left = 0, int ms = 30000) const;
     // The server's memory budget now: the bytes its sessions hold, and the
     // sessions waiting for room.
     qint64 memoryInUse() const;
