@@ -1297,7 +1297,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
     });
     sqlite3* h = sqlite3_db_handle(stmt);
     QueryReplyWriter w(m_ctx.maxReply);
-    const SessionDb::LogRead logRead(m_ctx.db, sqlite3_stmt_readonly(stmt));
+    const SessionDb::LogRead logRead(m_ctx.db, sqlite3_stmt_readonly(stmt), m_ctx.transactionLimitMs);
     auto failed = [&](int rc) {
         if (stoppedForLog(logRead, rc, watch, m_ctx.db)) {
             *runAgain = true;
@@ -1402,7 +1402,7 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     if (!texts.open(this, stmt, &err)) return failure(err);
     const int readBound = stmt ? sqliteReadBound(stmt, req.params) : 0;
     SqliteValueBound bound(stmt, readBound, st.work);
-    const SessionDb::LogRead logRead(m_ctx.db, stmt && sqlite3_stmt_readonly(stmt));
+    const SessionDb::LogRead logRead(m_ctx.db, stmt && sqlite3_stmt_readonly(stmt), m_ctx.transactionLimitMs);
     m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
         const int rc = q.lastError().nativeErrorCode().toInt();
@@ -1541,7 +1541,7 @@ void TServerMethods1::dropTurn(std::unique_ptr<WriteTurns::Turn>& turn) {
         m_leased = nullptr;
         m_ctx.db->boundWrites(0);
     }
-    if (!turn->revoked()) m_ctx.db->restartLogIfLong();  // while no writer may come between
+    if (!turn->revoked()) m_ctx.db->restartLogIfLong(kMaxTurnWriteBytes);  // while no writer may come between
     {
         // A turn taken back waits for the keeper, who may need the connection.
         SessionDb::Outside out(m_ctx.db);
