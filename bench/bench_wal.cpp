@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
 
     std::atomic<bool> stop{false};
     std::mutex lock;
-    QVector<double> aMs, cReadMs, cWriteMs;
+    QVector<double> aMs, aToldMs, cReadMs, cWriteMs;
     QStringList told;
     std::atomic<int> aTold{0}, wDone{0}, wTold{0}, cTold{0};
     const auto note = [&](const QString& who, const WireError& e) {
@@ -140,6 +140,10 @@ int main(int argc, char** argv) {
                     aMs << double(t.elapsed());
                 } catch (const WireError& e) {
                     ++aTold;
+                    {
+                        std::lock_guard<std::mutex> l(lock);
+                        aToldMs << double(t.elapsed());
+                    }
                     note(QStringLiteral("A"), e);
                 }
             }
@@ -204,10 +208,12 @@ int main(int argc, char** argv) {
                 int(wTold));
     std::printf("  A: %d reads, p50 %.0f ms, worst %.0f ms, %d told\n", int(aMs.size()), at(aMs, 0.5), at(aMs, 1.0),
                 int(aTold));
-    if (aMs.size() <= 10) {
-        QStringList each;
+    if (aMs.size() + aToldMs.size() <= 10) {
+        QStringList each, toldAfter;
         for (double ms : std::as_const(aMs)) each << QString::number(ms / 1000, 'f', 1);
-        std::printf("  A's reads, s: %s\n", qPrintable(each.join(QStringLiteral(", "))));
+        for (double ms : std::as_const(aToldMs)) toldAfter << QString::number(ms / 1000, 'f', 1);
+        std::printf("  A's reads, s: answered %s; told %s\n", qPrintable(each.join(QStringLiteral(", "))),
+                    qPrintable(toldAfter.join(QStringLiteral(", "))));
     }
     std::printf("  C: reads %d, p50 %.0f ms, worst %.0f ms, %d over 1 s; writes %d, p50 %.0f ms, worst %.0f ms, %d over 1 s; "
                 "%d told\n",
