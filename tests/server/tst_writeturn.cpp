@@ -678,19 +678,19 @@ private slots:
     // SQLite's log while one workstation's read never ends and another
     // workstation writes: the turn whose writes pass the log's bound
     // empties it, the read stopped and run again; run again, the read holds
-    // the log while the writer goes on, for the time promised it (the
-    // transaction limit from when it ran again): no turn's end within that
-    // empties the log, and the first turn begun past it stops the read
-    // again and empties the log, the read running again. So the log holds
-    // at most the bound, what the writer writes in that time, and a turn's
-    // writes. The bound is set low (1 MiB) and the writer paced, so that a
-    // few MB do.
+    // the log while the writer goes on, for as long as a read may be
+    // promised (the transaction limit, 1 s here, three times over and 5 s
+    // from the request's start): no turn's end within that empties the log,
+    // and the first turn begun past it stops the read again and empties the
+    // log, the read running again. So the log holds at most the bound, what
+    // the writer writes in that time, and a turn's writes. The bound is set
+    // low (1 MiB) and the writer paced, so that a few MB do.
     void logBoundBesideAnEndlessRead() {
         if (fx->postgres()) QSKIP("SQLite's log");
         constexpr qint64 kBound = qint64(1) << 20;
         constexpr int kRows = 100, kChars = 4000;
-        const std::chrono::milliseconds limit(2000);
-        setLimit("TransactionLimitSeconds", QStringLiteral("2"));
+        const std::chrono::milliseconds held(3 * 1000 + 5000);
+        setLimit("TransactionLimitSeconds", QStringLiteral("1"));
         SessionDb::setLogBoundForTests(kBound);
         SessionDb::setDiskFreeForTests(qint64(1) << 40);
         fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
@@ -712,8 +712,10 @@ private slots:
         };
         const auto letGo = qScopeGuard([] { teststall::release("read again"); });
         teststall::arm("read again");
+        const auto heldFrom = std::chrono::steady_clock::now();  // the request's start, no sooner
         QVERIFY(a.send(frame(encodeRequest(request(Op::Query, endless)))));
         QVERIFY(oneRead());
+        const auto heldBy = std::chrono::steady_clock::now();  // and no later
         const auto closed = qScopeGuard([&] { a.close(); });
         auto w = clientFrom(fx->port(), newWorkstationAddress());
         const QString update = QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
@@ -729,10 +731,8 @@ private slots:
         }
         // Stopped by that turn's end, the read runs again.
         QVERIFY(teststall::waitReached("read again", 20000));
-        const auto heldFrom = std::chrono::steady_clock::now();
         teststall::release("read again");
         QVERIFY(oneRead());
-        const auto heldBy = std::chrono::steady_clock::now();
         last = QFileInfo(wal).size();
         int whileHeld = 0;
         for (;;) {
@@ -741,13 +741,13 @@ private slots:
             const auto ended = std::chrono::steady_clock::now();
             const qint64 now = QFileInfo(wal).size();
             if (now < last) {
-                QVERIFY2(ended >= heldFrom + limit, "emptied within the read's time");
+                QVERIFY2(ended >= heldFrom + held, "emptied within the read's time");
                 break;
             }
-            QVERIFY2(began < heldBy + limit, "not emptied past the read's time");
+            QVERIFY2(began < heldBy + held, "not emptied past the read's time");
             last = now;
             ++whileHeld;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
         QVERIFY2(whileHeld >= 2, qPrintable(QString::number(whileHeld)));
         // Stopped again, the read runs again.
