@@ -178,9 +178,9 @@ public:
     // before the log is emptied again: while it holds the log, the turns'
     // ends leave it, and the writers go on, for as long as its time is
     // promised (LogRead's holdMs from when it ran again). Past that, or
-    // when the disk's free space would no longer hold, besides the log,
-    // kLogDiskTurns turns of turnBytes each (what one turn may write), it
-    // is stopped again too. So the log holds at most kLogBoundBytes, what
+    // when the disk's free space is short of the log's size again and
+    // kLogDiskTurns turns of turnBytes (what one turn may write) in the
+    // log, it is stopped again too. So the log holds at most kLogBoundBytes, what
     // the writers write in one held read, and a turn's writes.
     static constexpr qint64 kLogBoundBytes = qint64(64) << 20;
     static constexpr int kLogDiskTurns = 3;

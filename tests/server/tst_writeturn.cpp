@@ -762,13 +762,13 @@ private slots:
     // turns' writes, the next turn's end stops it again and empties the
     // log, and it runs again to its end. The bound is set low (1 MiB), so
     // that a few MB do; the read is held between its rows.
-    void logHeldPastOldMost_data() {
+    void logHeldWhileTheDiskHasRoom_data() {
         QTest::addColumn<qint64>("free");  // the disk's, as taken
         QTest::addColumn<bool>("stoppedAgain");
         QTest::newRow("the disk with room") << (qint64(1) << 40) << false;
         QTest::newRow("the disk short") << (qint64(128) << 20) << true;
     }
-    void logHeldPastOldMost() {
+    void logHeldWhileTheDiskHasRoom() {
         QFETCH(qint64, free);
         QFETCH(bool, stoppedAgain);
         if (fx->postgres()) QSKIP("SQLite's log");
