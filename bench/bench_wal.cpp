@@ -5,13 +5,17 @@
 // with themselves and counted, about a second each, --slow-rows=N rows
 // instead; a second apart from each other's start), workstation W updates
 // 400 rows of 16 KB (--rows=N rows), some 6.4 MB a statement, one statement
-// after another (--statements=N: N a second at most), and workstation C
+// after another (--statements=N: N a second at most; --writers=N: N such
+// workstations, each over rows of its own), and workstation C
 // reads a page and writes a row by turns, 4 times a second. Printed: the
 // log file's largest size (looked at every 10 ms) and its size at the end
 // beside the database's, W's statements, A's reads, and C's reads and
-// writes: p50, worst and how many took over 1 s. SQLite only.
-// The log-restart case: --sessions=1 --read=slow --slow-rows=1500 --rows=200
-// (a read of some seconds beside 3.2 MB statements back to back).
+// writes: p50, worst and how many took over 1 s, and each of A's reads
+// when they are few. SQLite only. --limit=S: TransactionLimitSeconds.
+// The log-restart case: --sessions=1 --read=slow --slow-rows=4000 --rows=200
+// (a read of some seconds beside 3.2 MB statements back to back); a read
+// of some 10 s or 20 s: --slow-rows=8000 or 12000.
+#include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
 #include "support/DbFixture.h"
 #include "support/Loopback.h"
@@ -69,6 +73,10 @@ int main(int argc, char** argv) {
     const double perSecond = option(args, QStringLiteral("--statements"), 0);
     const int wideRows = std::max(1, int(option(args, QStringLiteral("--rows"), 400)));
     const int slowRows = std::max(31, int(option(args, QStringLiteral("--slow-rows"), 1000)));
+    const int writers = std::max(1, int(option(args, QStringLiteral("--writers"), 1)));
+    const QString limit = textOption(args, QStringLiteral("--limit"), QString());
+    if (!limit.isEmpty())
+        InstallSettings::setOverride(QStringLiteral("Server"), QStringLiteral("TransactionLimitSeconds"), limit);
 
     DbFixture fx;
     if (fx.postgres()) {
@@ -79,10 +87,12 @@ int main(int argc, char** argv) {
                            "SELECT i + 1 FROM n WHERE i < %2) SELECT 'r' || i, 'slow' FROM n")
                 .arg(kLog)
                 .arg(slowRows));
-    fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                           "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide' FROM n")
-                .arg(kLog)
-                .arg(wideRows));
+    for (int k = 0; k < writers; ++k)
+        fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                               "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide%3' FROM n")
+                    .arg(kLog)
+                    .arg(wideRows)
+                    .arg(k));
     fx.exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('c', '0')").arg(kLog));
     const QString file = fx.db().databaseName();
     const QString wal = file + QStringLiteral("-wal");
@@ -95,7 +105,7 @@ int main(int argc, char** argv) {
 
     std::atomic<bool> stop{false};
     std::mutex lock;
-    QVector<double> aMs, cReadMs, cWriteMs;
+    QVector<double> aMs, aToldMs, cReadMs, cWriteMs;
     QStringList told;
     std::atomic<int> aTold{0}, wDone{0}, wTold{0}, cTold{0};
     const auto note = [&](const QString& who, const WireError& e) {
@@ -111,7 +121,9 @@ int main(int argc, char** argv) {
         }
     });
 
-    const QHostAddress a = newWorkstationAddress(), w = newWorkstationAddress(), c = newWorkstationAddress();
+    const QHostAddress a = newWorkstationAddress(), c = newWorkstationAddress();
+    std::vector<QHostAddress> w;
+    for (int k = 0; k < writers; ++k) w.push_back(newWorkstationAddress());
     std::vector<std::thread> threads;
     for (int i = 0; i < sessions; ++i)
         threads.emplace_back([&, i] {
@@ -128,29 +140,34 @@ int main(int argc, char** argv) {
                     aMs << double(t.elapsed());
                 } catch (const WireError& e) {
                     ++aTold;
+                    {
+                        std::lock_guard<std::mutex> l(lock);
+                        aToldMs << double(t.elapsed());
+                    }
                     note(QStringLiteral("A"), e);
                 }
             }
         });
-    threads.emplace_back([&] {
-        auto client = clientFrom(fx.port(), w);
-        QElapsedTimer clock;
-        clock.start();
-        for (int n = 0; !stop; ++n) {
-            if (perSecond > 0)
-                while (!stop && clock.elapsed() < qint64(n * 1000 / perSecond))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            try {
-                client->execute(QStringLiteral("SQL"),
-                                QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog),
-                                {QString(kWideBytes, QLatin1Char('a' + n % 26))});
-                ++wDone;
-            } catch (const WireError& e) {
-                ++wTold;
-                note(QStringLiteral("W"), e);
+    for (int k = 0; k < writers; ++k)
+        threads.emplace_back([&, k] {
+            auto client = clientFrom(fx.port(), w[k]);
+            QElapsedTimer clock;
+            clock.start();
+            for (int n = 0; !stop; ++n) {
+                if (perSecond > 0)
+                    while (!stop && clock.elapsed() < qint64(n * 1000 / perSecond))
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                try {
+                    client->execute(QStringLiteral("SQL"),
+                                    QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide%2'").arg(kLog).arg(k),
+                                    {QString(kWideBytes, QLatin1Char('a' + n % 26))});
+                    ++wDone;
+                } catch (const WireError& e) {
+                    ++wTold;
+                    note(QStringLiteral("W"), e);
+                }
             }
-        }
-    });
+        });
     threads.emplace_back([&] {
         auto client = clientFrom(fx.port(), c);
         QElapsedTimer clock;
@@ -180,10 +197,10 @@ int main(int argc, char** argv) {
     for (auto& t : threads) t.join();
     looker.join();
 
-    std::printf("SQLite: workstation A %d sessions reading %s one after another, W updating %d rows of %d bytes "
+    std::printf("SQLite: workstation A %d sessions reading %s one after another, %d W updating %d rows of %d bytes "
                 "%s, C a page read and a one-row write by turns 4 times a second, for %.0f s\n",
                 sessions, slow ? qPrintable(QStringLiteral("%1 rows joined with themselves").arg(slowRows)) : "a page of 30 rows",
-                wideRows, kWideBytes,
+                writers, wideRows, kWideBytes,
                 perSecond > 0 ? qPrintable(QStringLiteral("%1 times a second").arg(perSecond)) : "in a loop", seconds);
     std::printf("  the log: largest %.1f MB, at the end %.1f MB; the database %.1f MB\n", largest / 1e6,
                 QFileInfo(wal).size() / 1e6, QFileInfo(file).size() / 1e6);
@@ -191,6 +208,13 @@ int main(int argc, char** argv) {
                 int(wTold));
     std::printf("  A: %d reads, p50 %.0f ms, worst %.0f ms, %d told\n", int(aMs.size()), at(aMs, 0.5), at(aMs, 1.0),
                 int(aTold));
+    if (aMs.size() + aToldMs.size() <= 10) {
+        QStringList each, toldAfter;
+        for (double ms : std::as_const(aMs)) each << QString::number(ms / 1000, 'f', 1);
+        for (double ms : std::as_const(aToldMs)) toldAfter << QString::number(ms / 1000, 'f', 1);
+        std::printf("  A's reads, s: answered %s; told %s\n", qPrintable(each.join(QStringLiteral(", "))),
+                    qPrintable(toldAfter.join(QStringLiteral(", "))));
+    }
     std::printf("  C: reads %d, p50 %.0f ms, worst %.0f ms, %d over 1 s; writes %d, p50 %.0f ms, worst %.0f ms, %d over 1 s; "
                 "%d told\n",
                 int(cReadMs.size()), at(cReadMs, 0.5), at(cReadMs, 1.0), over(cReadMs, 1000), int(cWriteMs.size()),

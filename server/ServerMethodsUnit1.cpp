@@ -48,6 +48,8 @@ constexpr double kRenewAfterHeld = 256.0 * 1024 * 1024;
 // What a writer waits for the write turn beyond another workstation's whole
 // turn (the transaction limit): that turn's end reaching it, and its write.
 constexpr int kTurnMarginMs = 5000;
+// A read stopped for SQLite's log: the promise's margin (logHoldMs).
+constexpr int kLogHoldMarginMs = 5000;
 // What the database lets a turn last past its limit (PostgreSQL), from the
 // server's last statement on the turn's connection: the keeper's first
 // statement of a fence there, a moment after the deadline, puts the
@@ -145,7 +147,7 @@ bool usableInWhere(const ChangeField& f) {
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
 // A read the log's restart stopped (by its interrupt alone: not its time,
-// its client or its turn) runs again.
+// its client or its turn) runs again, and holds the log (logHoldMs).
 bool stoppedForLog(const SessionDb::LogRead& read, int rc, const StatementWatch::Scope* watch, const SessionDb* db) {
     return read.stopped() && (rc & 0xff) == SQLITE_INTERRUPT && watch->fired() == StatementWatch::Fired::No &&
            !db->deadlinePassed();
@@ -448,6 +450,18 @@ bool TServerMethods1::repeatable(const Request& req) const {
     return true;
 }
 
+// What a read of up to the transaction limit alone is promised beside any
+// writer: its answer within its own time twice over, the limit and 5 s
+// from its start. Its time alone is not known, so the log is held to the
+// latest such answer, the limit three times over and 5 s from the
+// request's start; past that no read it still holds is within the promise
+// (the request's own time limit may end it sooner).
+int TServerMethods1::logHoldMs() const {
+    if (m_ctx.transactionLimitMs <= 0) return 0;
+    const qint64 until = m_requestBeganMs + 3 * qint64(m_ctx.transactionLimitMs) + kLogHoldMarginMs;
+    return int(qBound(qint64(1), until - steadyNowMs(), qint64(std::numeric_limits<int>::max())));
+}
+
 int TServerMethods1::limitMs() const {
     if (m_ctx.statementTimeoutMs <= 0 || m_requestEndsMs == 0) return qMax(0, m_ctx.statementTimeoutMs);
     return int(qBound(qint64(1), m_requestEndsMs - steadyNowMs(), qint64(m_ctx.statementTimeoutMs)));
@@ -498,7 +512,8 @@ QByteArray TServerMethods1::handle(const Request& req, qint64 requestRoom) {
     const bool alone = !m_inSessionTransaction && (req.op == Op::Query || req.op == Op::Execute || req.op == Op::Apply);
     if (m_ctx.db->isPostgres() && valueBytes(req) >= kLargeRow) m_largeRow = true;
     // The time limit holds for the request, its tries together.
-    m_requestEndsMs = m_ctx.statementTimeoutMs > 0 ? steadyNowMs() + m_ctx.statementTimeoutMs : 0;
+    m_requestBeganMs = steadyNowMs();
+    m_requestEndsMs = m_ctx.statementTimeoutMs > 0 ? m_requestBeganMs + m_ctx.statementTimeoutMs : 0;
     const auto ends = qScopeGuard([this] {
         m_requestEndsMs = 0;
         m_ctx.db->logReadsOver();
@@ -1297,7 +1312,7 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
     });
     sqlite3* h = sqlite3_db_handle(stmt);
     QueryReplyWriter w(m_ctx.maxReply);
-    const SessionDb::LogRead logRead(m_ctx.db, sqlite3_stmt_readonly(stmt));
+    const SessionDb::LogRead logRead(m_ctx.db, sqlite3_stmt_readonly(stmt), logHoldMs());
     auto failed = [&](int rc) {
         if (stoppedForLog(logRead, rc, watch, m_ctx.db)) {
             *runAgain = true;
@@ -1402,7 +1417,7 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     if (!texts.open(this, stmt, &err)) return failure(err);
     const int readBound = stmt ? sqliteReadBound(stmt, req.params) : 0;
     SqliteValueBound bound(stmt, readBound, st.work);
-    const SessionDb::LogRead logRead(m_ctx.db, stmt && sqlite3_stmt_readonly(stmt));
+    const SessionDb::LogRead logRead(m_ctx.db, stmt && sqlite3_stmt_readonly(stmt), logHoldMs());
     m_reached = Reached::Statement;
     if (!(st.own ? q.exec(st.text) : q.exec())) {
         const int rc = q.lastError().nativeErrorCode().toInt();
@@ -1541,7 +1556,7 @@ void TServerMethods1::dropTurn(std::unique_ptr<WriteTurns::Turn>& turn) {
         m_leased = nullptr;
         m_ctx.db->boundWrites(0);
     }
-    if (!turn->revoked()) m_ctx.db->restartLogIfLong();  // while no writer may come between
+    if (!turn->revoked()) m_ctx.db->restartLogIfLong(kMaxTurnWriteBytes);  // while no writer may come between
     {
         // A turn taken back waits for the keeper, who may need the connection.
         SessionDb::Outside out(m_ctx.db);

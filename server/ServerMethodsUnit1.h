@@ -148,6 +148,8 @@ private:
     bool repeatable(const wire::Request& req) const;
     // What is left of the request's time limit (0: none).
     int limitMs() const;
+    // SQLite: how long a read stopped for the log, run again now, holds it.
+    int logHoldMs() const;
     // A client's statement: the same, but no longer than the session
     // transaction or the write turn held outside one has left; *transaction
     // is set when that is the shorter.
@@ -231,6 +233,7 @@ private:
     bool m_ended = false;    // the try's connection ended under it
     bool m_stopped = false;  // the server's watch stopped a statement of the try
     qint64 m_requestEndsMs = 0;                // steady clock: the request's time limit; 0: none
+    qint64 m_requestBeganMs = 0;               // steady clock
     bool m_turnAlone = false;   // a write outside a session transaction holds the turn
     bool m_noRoomWrite = false;  // the room last asked for was a write's
     qint64 m_turnEndsMs = 0;  // steady clock: the end of a write turn held outside a session transaction; 0: none

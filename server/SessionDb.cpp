@@ -20,6 +20,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <chrono>
@@ -482,7 +483,25 @@ LogReaders& logReaders() {
 qint64 steadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+std::atomic<qint64> g_logBoundForTests{0};
+std::atomic<qint64> g_diskFreeForTests{-1};
+qint64 logBound() {
+    const qint64 b = g_logBoundForTests.load();
+    return b > 0 ? b : SessionDb::kLogBoundBytes;
+}
+// What the disk of path has free for the server's process (-1: unknown).
+qint64 diskFree(const char* path) {
+    const qint64 given = g_diskFreeForTests.load();
+    if (given >= 0) return given;
+    struct statvfs st;
+    if (!path || !*path || ::statvfs(path, &st) != 0) return -1;
+    return qint64(st.f_bavail) * qint64(st.f_frsize);
+}
 }  // namespace
+
+void SessionDb::setLogBoundForTests(qint64 bytes) { g_logBoundForTests = qMax<qint64>(0, bytes); }
+
+void SessionDb::setDiskFreeForTests(qint64 bytes) { g_diskFreeForTests = bytes; }
 
 void SessionDb::listReader(bool open) {
     std::lock_guard<std::mutex> lock(logReaders().mutex);
@@ -492,20 +511,23 @@ void SessionDb::listReader(bool open) {
         logReaders().dbs.remove(this);
 }
 
-SessionDb::LogRead::LogRead(SessionDb* db, bool readOnly) {
+SessionDb::LogRead::LogRead(SessionDb* db, bool readOnly, int holdMs) {
     if (!db || !readOnly || !db->m_open || db->m_pg || !db->h->lite || !sqlite3_get_autocommit(db->h->lite)) return;
     if (db->m_logStopped) teststall::at("read again");
     std::unique_lock<std::mutex> lock(logReaders().mutex);
     // A read the restart stopped begins again once it is over: at once, it
     // would take again the read mark the restart waits for. From then on it
     // holds the log until its request ends (however often it runs again
-    // for room): a restart begun meanwhile finds it running, and it never
-    // begins under one.
+    // for room), or holdMs has passed: a restart begun meanwhile finds it
+    // running, and it never begins under one.
     const auto& restarting = logReaders().restarting;
     if (db->m_logStopped || db->m_logHeld)
         logReaders().restarted.wait(lock, [&] { return std::find(restarting.begin(), restarting.end(), db->h->file) == restarting.end(); });
     m_db = db;
-    if (db->m_logStopped) db->m_logHeld = true;
+    if (db->m_logStopped) {
+        db->m_logHeld = true;
+        db->m_logHeldUntilMs = holdMs > 0 ? steadyMs() + holdMs : 0;
+    }
     db->m_logStopped = false;
     db->m_logReading = true;
 }
@@ -519,6 +541,7 @@ SessionDb::LogRead::~LogRead() {
 void SessionDb::logReadsOver() {
     std::lock_guard<std::mutex> lock(logReaders().mutex);
     m_logHeld = false;
+    m_logHeldUntilMs = 0;
 }
 
 int SessionDb::logReadsNow() {
@@ -551,18 +574,39 @@ int SessionDb::logBusy(void* p, int) {
     return 1;
 }
 
-void SessionDb::restartLogIfLong() {
+// With logReaders().mutex. A read already stopped once for the log runs to
+// its end, the log growing by the writers' work meanwhile, while its time
+// is promised and the disk has room: once the log is to be emptied, its
+// pages are copied into the database before its file is cut, which takes
+// up to the log's size again (pages the database did not have), and the
+// next turn may write turnBytes to the log first and as much again to
+// copy; the third turn's worth is for what else the disk takes meanwhile
+// (the server's log, SQLite's temporary files, other files).
+bool SessionDb::logHeldHere(qint64 turnBytes) const {
+    const qint64 now = steadyMs();
+    bool held = false;
+    for (SessionDb* db : std::as_const(logReaders().dbs))
+        if (db != this && db->m_logHeld && db->m_logReading && db->h->file == h->file &&
+            (db->m_logHeldUntilMs == 0 || now < db->m_logHeldUntilMs))
+            held = true;
+    if (!held) return false;
+    // In the log's file each page has a header of its own.
+    const qint64 framed = m_pageSize + 24;
+    const qint64 logFile = 32 + qint64(m_walFrames.load()) * framed;
+    const qint64 turnFile = (qMax<qint64>(0, turnBytes) / m_pageSize + 1) * framed;
+    const qint64 free = diskFree(sqlite3_db_filename(h->lite, "main"));
+    // Unknown, the read's time is the bound.
+    return free < 0 || free >= logFile + kLogDiskTurns * turnFile;
+}
+
+void SessionDb::restartLogIfLong(qint64 turnBytes) {
     const qint64 logBytes = qint64(m_walFrames.load()) * m_pageSize;
-    if (!m_open || m_pg || !h->lite || !h->file.valid || logBytes < kLogBoundBytes || !sqlite3_get_autocommit(h->lite))
+    if (!m_open || m_pg || !h->lite || !h->file.valid || logBytes < logBound() || !sqlite3_get_autocommit(h->lite))
         return;
     m_logWaitedMs = 0;
     {
         std::lock_guard<std::mutex> lock(logReaders().mutex);
-        // A read already stopped once runs to its end: the log grows by
-        // the writers' work meanwhile, to its most.
-        if (logBytes < kLogMostBytes)
-            for (SessionDb* db : std::as_const(logReaders().dbs))
-                if (db != this && db->m_logHeld && db->m_logReading && db->h->file == h->file) return;
+        if (logHeldHere(turnBytes)) return;
         logReaders().restarting.push_back(h->file);
     }
     sqlite3_busy_handler(h->lite, logBusy, this);

@@ -176,21 +176,25 @@ public:
     // waits for readers at most kLogWaitMs besides the copying, else the
     // next turn's end tries again. A read stopped so runs again to its end
     // before the log is emptied again: while it holds the log, the turns'
-    // ends leave it, and the writers go on, unless the log passes
-    // kLogMostBytes; then that read is stopped again too, so that the log
-    // never passes kLogMostBytes and one turn's writes (512 MiB in all).
+    // ends leave it, and the writers go on, for as long as its time is
+    // promised (LogRead's holdMs from when it ran again). Past that, or
+    // when the disk's free space is short of the log's size again and
+    // kLogDiskTurns turns of turnBytes (what one turn may write) in the
+    // log, it is stopped again too. So the log holds at most kLogBoundBytes, what
+    // the writers write in one held read, and a turn's writes.
     static constexpr qint64 kLogBoundBytes = qint64(64) << 20;
-    static constexpr qint64 kLogMostBytes = qint64(440) << 20;
+    static constexpr int kLogDiskTurns = 3;
     static constexpr int kLogGraceMs = 100;
     static constexpr int kLogWaitMs = 500;
-    void restartLogIfLong();
+    void restartLogIfLong(qint64 turnBytes);
     // SQLite: while it lives, the connection's read outside a transaction
     // may be stopped by another session's restart of the log; stopped()
     // then tells it to run again. Once stopped, the request's reads hold
-    // the log until logReadsOver().
+    // the log until logReadsOver(), for at most holdMs (0: no bound) from
+    // when they ran again.
     class LogRead {
     public:
-        LogRead(SessionDb* db, bool readOnly);
+        LogRead(SessionDb* db, bool readOnly, int holdMs);
         ~LogRead();
         LogRead(const LogRead&) = delete;
         LogRead& operator=(const LogRead&) = delete;
@@ -201,6 +205,10 @@ public:
     };
     // For tests: the LogReads alive now.
     static int logReadsNow();
+    // For tests: the log's bound (0: kLogBoundBytes), and the free space
+    // taken for its disk's (-1: the disk's own).
+    static void setLogBoundForTests(qint64 bytes);
+    static void setDiskFreeForTests(qint64 bytes);
     // SQLite: the request is over; a read of the next may be stopped for
     // the log again.
     void logReadsOver();
@@ -262,6 +270,8 @@ private:
     std::atomic<bool> m_logReading{false};  // SQLite: a LogRead lives
     std::atomic<bool> m_logStopped{false};  // the log's restart stopped it
     bool m_logHeld = false;  // the request's read was stopped for the log: it holds the log now (logReaders().mutex)
+    qint64 m_logHeldUntilMs = 0;  // steady clock; 0: to the request's end (logReaders().mutex)
+    bool logHeldHere(qint64 turnBytes) const;
     // SQLite: the connections open on a file of the process, and the
     // readers among them stopped for its log's restart.
     void listReader(bool open);

@@ -169,6 +169,8 @@ private slots:
         for (const char* k : {"TransactionLimitSeconds", "StatementTimeoutSeconds", "MaxFrameBytes", "MemoryBudgetBytes",
                               "FrameTimeoutSeconds", "MaxConnectionsPerAddress"})
             setLimit(k, QString());
+        SessionDb::setLogBoundForTests(0);
+        SessionDb::setDiskFreeForTests(-1);
         fx->reset();
         fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('b', '0')").arg(kLog));
         for (const char* a : {"a1", "a2", "a3"})
@@ -673,17 +675,24 @@ private slots:
         QCOMPARE(c->execute(QStringLiteral("SQL"), QStringLiteral("UPDATE %1 SET C_ChuLiJieGuo = 'B' WHERE C_BeiZhu = 'b'").arg(kLog)), 1);
     }
 
-    // SQLite's log while one workstation's read never leaves it and another
-    // workstation writes: the turn whose writes pass the log's bound writes
-    // it into the database and empties its file, the read stopped and run
-    // again; run again, the read holds the log while the writer goes on,
-    // until the log passes its most: then that turn's end stops the read
-    // again and empties the log. So the file never passes the most and a
-    // turn's writes, 512 MiB (it grew by every write). The read runs until
-    // its client goes.
+    // SQLite's log while one workstation's read never ends and another
+    // workstation writes: the turn whose writes pass the log's bound
+    // empties it, the read stopped and run again; run again, the read holds
+    // the log while the writer goes on, for as long as a read may be
+    // promised (the transaction limit, 1 s here, three times over and 5 s
+    // from the request's start): no turn's end within that empties the log,
+    // and the first turn begun past it stops the read again and empties the
+    // log, the read running again. So the log holds at most the bound, what
+    // the writer writes in that time, and a turn's writes. The bound is set
+    // low (1 MiB) and the writer paced, so that a few MB do.
     void logBoundBesideAnEndlessRead() {
         if (fx->postgres()) QSKIP("SQLite's log");
-        constexpr int kRows = 800, kChars = 16000;
+        constexpr qint64 kBound = qint64(1) << 20;
+        constexpr int kRows = 100, kChars = 4000;
+        const std::chrono::milliseconds held(3 * 1000 + 5000);
+        setLimit("TransactionLimitSeconds", QStringLiteral("1"));
+        SessionDb::setLogBoundForTests(kBound);
+        SessionDb::setDiskFreeForTests(qint64(1) << 40);
         fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                                 "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide' FROM n")
                      .arg(kLog)
@@ -701,30 +710,123 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             return SessionDb::logReadsNow() == 1;
         };
+        const auto letGo = qScopeGuard([] { teststall::release("read again"); });
+        teststall::arm("read again");
+        const auto heldFrom = std::chrono::steady_clock::now();  // the request's start, no sooner
         QVERIFY(a.send(frame(encodeRequest(request(Op::Query, endless)))));
         QVERIFY(oneRead());
+        const auto heldBy = std::chrono::steady_clock::now();  // and no later
         const auto closed = qScopeGuard([&] { a.close(); });
         auto w = clientFrom(fx->port(), newWorkstationAddress());
         const QString update = QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
-        const qint64 statement = qint64(kRows) * kChars;
-        qint64 largest = 0, last = 0;
-        int emptied = 0;
-        for (int i = 0; emptied < 2 && i < int(SessionDb::kLogMostBytes / statement) + 20; ++i) {
-            QCOMPARE(w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + i % 26))}), kRows);
+        int n = 0;
+        const auto write = [&] { return w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + n++ % 26))}); };
+        qint64 last = 0;
+        for (;;) {
+            QCOMPARE(write(), kRows);
             const qint64 now = QFileInfo(wal).size();
-            largest = std::max(largest, now);
-            if (now < last) {
-                ++emptied;
-                // The first time at the bound; then, the read running again, at the most.
-                QVERIFY2(last >= (emptied == 1 ? SessionDb::kLogBoundBytes : SessionDb::kLogMostBytes) - 2 * statement,
-                         qPrintable(QString::number(last)));
-            }
+            if (now < last) break;
+            QVERIFY2(now < 8 * kBound, qPrintable(QString::number(now)));
             last = now;
         }
-        QCOMPARE(emptied, 2);
-        QVERIFY2(largest <= qint64(512) << 20, qPrintable(QString::number(largest)));
-        // The read, stopped again, runs again.
+        // Stopped by that turn's end, the read runs again.
+        QVERIFY(teststall::waitReached("read again", 20000));
+        teststall::release("read again");
         QVERIFY(oneRead());
+        last = QFileInfo(wal).size();
+        int whileHeld = 0;
+        for (;;) {
+            const auto began = std::chrono::steady_clock::now();
+            QCOMPARE(write(), kRows);
+            const auto ended = std::chrono::steady_clock::now();
+            const qint64 now = QFileInfo(wal).size();
+            if (now < last) {
+                QVERIFY2(ended >= heldFrom + held, "emptied within the read's time");
+                break;
+            }
+            QVERIFY2(began < heldBy + held, "not emptied past the read's time");
+            last = now;
+            ++whileHeld;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        QVERIFY2(whileHeld >= 2, qPrintable(QString::number(whileHeld)));
+        // Stopped again, the read runs again.
+        QVERIFY(oneRead());
+    }
+
+    // A read stopped once for the log holds it while the writer goes on,
+    // the log passing seven times its bound (before, such a read was
+    // stopped again at 440 MiB, under seven times the 64 MB bound): the
+    // read runs to its end, not stopped again, and is answered; the next
+    // turn's end empties the log. With the disk short of the log and three
+    // turns' writes, the next turn's end stops it again and empties the
+    // log, and it runs again to its end. The bound is set low (1 MiB), so
+    // that a few MB do; the read is held between its rows.
+    void logHeldWhileTheDiskHasRoom_data() {
+        QTest::addColumn<qint64>("free");  // the disk's, as taken
+        QTest::addColumn<bool>("stoppedAgain");
+        QTest::newRow("the disk with room") << (qint64(1) << 40) << false;
+        QTest::newRow("the disk short") << (qint64(128) << 20) << true;
+    }
+    void logHeldWhileTheDiskHasRoom() {
+        QFETCH(qint64, free);
+        QFETCH(bool, stoppedAgain);
+        if (fx->postgres()) QSKIP("SQLite's log");
+        constexpr qint64 kBound = qint64(1) << 20;
+        constexpr int kRows = 100, kChars = 4000;
+        SessionDb::setLogBoundForTests(kBound);
+        SessionDb::setDiskFreeForTests(free);
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide' FROM n")
+                     .arg(kLog)
+                     .arg(kRows));
+        const QString wal = fx->db().databaseName() + QStringLiteral("-wal");
+        auto w = clientFrom(fx->port(), newWorkstationAddress());
+        const QString update = QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
+        int n = 0;
+        const auto write = [&] { return w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + n++ % 26))}); };
+        RawClient r(fx->port(), 10, 60, newWorkstationAddress().toIPv4Address());
+        QVERIFY(r.ok() && r.open());
+        const auto letGo = qScopeGuard([] {
+            teststall::release("row");
+            teststall::release("read again");
+        });
+        teststall::arm("row");
+        teststall::arm("read again");
+        QVERIFY(r.send(frame(encodeRequest(
+            request(Op::Query, QStringLiteral("SELECT ID FROM %1 WHERE C_ChuLiJieGuo = 'wide' ORDER BY ID LIMIT 3").arg(kLog))))));
+        QVERIFY(teststall::waitReached("row", 20000));
+        while (QFileInfo(wal).size() < kBound) QCOMPARE(write(), kRows);
+        // Stopped by that turn's end, the read runs again.
+        teststall::release("row");
+        QVERIFY(teststall::waitReached("read again", 20000));
+        teststall::arm("row");
+        teststall::release("read again");
+        QVERIFY(teststall::waitReached("row", 20000));
+        teststall::arm("read again");
+        if (stoppedAgain) {
+            QCOMPARE(write(), kRows);
+        } else {
+            qint64 last = QFileInfo(wal).size();
+            while (last <= 7 * kBound) {
+                QCOMPARE(write(), kRows);
+                const qint64 now = QFileInfo(wal).size();
+                QVERIFY2(now >= last, "the log emptied under the read");
+                last = now;
+            }
+        }
+        teststall::release("row");
+        if (stoppedAgain) {
+            QVERIFY(teststall::waitReached("read again", 20000));
+            teststall::release("read again");
+        }
+        Reply rep;
+        QVERIFY(r.reply(Op::Query, &rep));
+        QVERIFY2(rep.ok, qPrintable(rep.error));
+        QCOMPARE(rep.result.rows.size(), 3);
+        if (!stoppedAgain) QVERIFY(!teststall::waitReached("read again", 0));
+        QCOMPARE(write(), kRows);
+        QCOMPARE(QFileInfo(wal).size(), 0);
     }
 
     // A read of a few seconds beside one workstation writing back to back:
