@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 class MemoryBudget {
@@ -108,8 +109,12 @@ public:
         // Holds exactly this many, taken whatever the room: for memory that
         // exists already, so that the others count with it.
         void settle(qint64 bytes);
-        // Gives everything back and leaves the line.
-        void release();
+        // Gives everything back and leaves the line. keepPlace: a read
+        // letting go to ask for more room than it holds keeps its
+        // workstation's place in the order, and its next wait the due time
+        // of its last (not when its lease was taken back, nor while its
+        // other sessions hold some).
+        void release(bool keepPlace = false);
         // A session of another workstation waits for room now.
         bool othersWaiting() const;
         // bytes more fit in this hold's workstation's share (whatever the
@@ -134,17 +139,23 @@ public:
         qint64 m_bytes = 0;      // guarded by the budget's mutex
         Waiter* m_waiter = nullptr;
         bool m_carrying = false;  // a frame that waited in the line, not carried out yet
+        // When its last wait was due; kept for its next wait when it let go
+        // of its room to ask for more (release(true)).
+        std::optional<std::chrono::steady_clock::time_point> m_lastDue;
+        std::optional<std::chrono::steady_clock::time_point> m_keptDue;
+        std::chrono::steady_clock::time_point dueLocked(qint64 bytes, int dueMs);
     };
 
 private:
     // With the mutex held: serves the line while the one next fits.
     void grantLocked();
-    // The waiter served next (of a workstation other than *skip): those
-    // past their due time first; of the workstation that had room longest
-    // ago (one holding some now last), then the earliest due, or else the
-    // earliest in the line; m_line.end() when none.
+    // The waiter served next (of a workstation other than *skip): of the
+    // workstation that had room longest ago (one that never had any first,
+    // one holding some now last), then the earliest due; m_line.end()
+    // when none. Being due ends the holders' lease for it.
     std::list<Waiter*>::const_iterator nextLocked(const QString* skip = nullptr) const;
     quint64 rankLocked(const QString& workstation) const;
+    quint64 lastRoomLocked(const QString& workstation) const;
     // Whatever the bytes, a session alone gets them: the budget bounds what
     // sessions hold together, it never refuses one what the caps allow.
     // Past a workstation's first hold, its share while another workstation
@@ -154,7 +165,9 @@ private:
     bool fitsLocked(const Hold& h, qint64 bytes, qint64 held) const;
     qint64 heldByLocked(const QString& workstation) const;
     bool othersLocked(const QString& workstation) const;
-    void addLocked(Hold& h, qint64 bytes);
+    // place: the workstation's rank it was served in from the line (its
+    // place kept while it holds, for a read that lets go to grow).
+    void addLocked(Hold& h, qint64 bytes, const quint64* place = nullptr);
     void carriedOutLocked(Hold& h);
 
     mutable std::mutex m_mutex;
@@ -171,4 +184,8 @@ private:
     std::map<QString, std::chrono::steady_clock::time_point> m_heldSince;
     std::set<QString> m_takenBack;        // holding, whose reads' lease has ended
     std::map<QString, int> m_takenInRow;  // holds in a row taken back
+    // Each holding workstation's rank when it took its room, and whether
+    // the hold let go of now keeps it (Hold::release(true)).
+    std::map<QString, quint64> m_place;
+    bool m_keepPlace = false;
 };

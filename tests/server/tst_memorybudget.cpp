@@ -607,11 +607,10 @@ private slots:
     void roomPassesInTurn() {
         QFETCH(int, askers);
         QFETCH(bool, oneWorkstation);
-        // On PostgreSQL each of the six readers needs the whole budget and
-        // they are served one after another ahead of C: not mended yet.
-        if (!oneWorkstation && fx->postgres()) QSKIP("six readers of the whole budget each still keep C past its limit");
         const int limit = oneWorkstation ? 5 : 8;
-        const double tail = oneWorkstation ? limit + 1.5 : 3;  // seconds of A's counts
+        // seconds of A's counts: on PostgreSQL each of six readers needs the whole budget, and
+        // its read, run again as its reply grows, must fit in its turn
+        const double tail = oneWorkstation ? limit + 1.5 : fx->postgres() ? 1 : 3;
         setLimit("MaxFrameBytes", QString::number(16 << 20));
         setLimit("MemoryBudgetBytes", QStringLiteral("1"));
         setLimit("TransactionLimitSeconds", QString::number(limit));
@@ -654,14 +653,19 @@ private slots:
         for (int i = 0; i < counts; ++i) grow += QStringLiteral(" UNION ALL ") + count;
 
         const QHostAddress a = newWorkstationAddress();
+        // Each of A's reads is answered in its turn, however they ask again:
+        // well within this (some 30 s on PostgreSQL with six workstations).
+        constexpr int kAskersMs = 90000;
+        QElapsedTimer asking;
+        asking.start();
         std::atomic<int> answered{0};
         std::vector<QString> wrong(static_cast<size_t>(askers));
         std::vector<std::thread> readers;
         for (int i = 0; i < askers; ++i)
             readers.emplace_back([&, i, from = oneWorkstation ? a : newWorkstationAddress()] {
                 auto c = clientFrom(fx->port(), from);
-                c->setTimeoutMs(180000);
-                for (int tries = 0; tries < 200; ++tries) {
+                c->setTimeoutMs(kAskersMs);
+                while (!asking.hasExpired(kAskersMs)) {
                     try {
                         if (c->query(QStringLiteral("SQL"), grow).rows.size() == 21 + counts) ++answered;
                         else wrong[size_t(i)] = QStringLiteral("rows");
@@ -673,7 +677,7 @@ private slots:
                         }
                     }
                 }
-                wrong[size_t(i)] = QStringLiteral("told busy 200 times");
+                wrong[size_t(i)] = QStringLiteral("told busy for %1 s").arg(kAskersMs / 1000);
             });
         auto joined = qScopeGuard([&] {
             for (auto& t : readers) t.join();
@@ -697,8 +701,8 @@ private slots:
             QCOMPARE(told, QString());
             if (!bracket) break;
             // A's reads asked again hold it again, unless they are all answered.
-            QTest::qWaitFor([&] { return answered == askers || (fx->memoryWaiting() >= 1 && fx->memoryInUse() >= fit * (32 << 20)); },
-                            30000);
+            QVERIFY(QTest::qWaitFor(
+                [&] { return answered == askers || (fx->memoryWaiting() >= 1 && fx->memoryInUse() >= fit * (32 << 20)); }, 30000));
         }
         joined.dismiss();
         for (auto& t : readers) t.join();
