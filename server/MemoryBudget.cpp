@@ -79,7 +79,15 @@ void MemoryBudget::addLocked(Hold& h, qint64 bytes, const quint64* place) {
     ws += bytes;
     if (ws != 0) {
         if (!held && ws > 0) {
-            m_heldSince[h.m_workstation] = std::chrono::steady_clock::now();
+            // A read back with the room it let go of to grow is in the same
+            // turn: its lease runs from when the turn began.
+            const auto turn = m_keptSince.find(h.m_workstation);
+            if (turn != m_keptSince.end()) {
+                m_heldSince[h.m_workstation] = turn->second;
+                m_keptSince.erase(turn);
+            } else {
+                m_heldSince[h.m_workstation] = std::chrono::steady_clock::now();
+            }
             // Served in its turn it keeps the place it waited in; room taken
             // while nobody waited is room had now.
             m_place[h.m_workstation] = place ? *place : ++m_ticks;
@@ -87,7 +95,9 @@ void MemoryBudget::addLocked(Hold& h, qint64 bytes, const quint64* place) {
         return;
     }
     m_byWorkstation.erase(h.m_workstation);
-    m_heldSince.erase(h.m_workstation);
+    const auto since = m_heldSince.find(h.m_workstation);
+    if (m_keepPlace && held && since != m_heldSince.end()) m_keptSince[h.m_workstation] = since->second;
+    if (since != m_heldSince.end()) m_heldSince.erase(since);
     const auto kept = m_place.find(h.m_workstation);
     const quint64 wasPlace = kept == m_place.end() ? 0 : kept->second;
     if (kept != m_place.end()) m_place.erase(kept);
@@ -100,6 +110,7 @@ void MemoryBudget::addLocked(Hold& h, qint64 bytes, const quint64* place) {
             m_lastRoom.erase(h.m_workstation);
         return;
     }
+    m_keptSince.erase(h.m_workstation);
     if (m_takenBack.erase(h.m_workstation)) {
         if (m_takenInRow.size() > 4096) m_takenInRow.clear();  // a bound, not a rule
         ++m_takenInRow[h.m_workstation];
@@ -260,6 +271,8 @@ bool MemoryBudget::Hold::waitFor(qint64 bytes, int ms, int dueMs) {
         w.cv.wait(lock, granted);
     if (w.granted) return true;
     b.m_line.remove(&w);
+    // Told, it asks again afresh.
+    if (b.heldByLocked(m_workstation) == 0) b.m_keptSince.erase(m_workstation);
     b.grantLocked();  // the ones behind it may fit now
     return false;
 }
