@@ -1,5 +1,6 @@
 #include "server/MemoryBudget.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -81,12 +82,14 @@ void MemoryBudget::addLocked(Hold& h, qint64 bytes, const quint64* place) {
         if (!held && ws > 0) {
             // A read back with the room it let go of to grow is in the same
             // turn: its lease runs from when the turn began.
+            const auto now = std::chrono::steady_clock::now();
+            m_heldSince[h.m_workstation] = now;
             const auto turn = m_keptSince.find(h.m_workstation);
             if (turn != m_keptSince.end()) {
-                m_heldSince[h.m_workstation] = turn->second;
+                m_turnSince[h.m_workstation] = turn->second;
                 m_keptSince.erase(turn);
             } else {
-                m_heldSince[h.m_workstation] = std::chrono::steady_clock::now();
+                m_turnSince[h.m_workstation] = now;
             }
             // Served in its turn it keeps the place it waited in; room taken
             // while nobody waited is room had now.
@@ -95,9 +98,10 @@ void MemoryBudget::addLocked(Hold& h, qint64 bytes, const quint64* place) {
         return;
     }
     m_byWorkstation.erase(h.m_workstation);
-    const auto since = m_heldSince.find(h.m_workstation);
-    if (m_keepPlace && held && since != m_heldSince.end()) m_keptSince[h.m_workstation] = since->second;
-    if (since != m_heldSince.end()) m_heldSince.erase(since);
+    m_heldSince.erase(h.m_workstation);
+    const auto since = m_turnSince.find(h.m_workstation);
+    if (m_keepPlace && held && since != m_turnSince.end()) m_keptSince[h.m_workstation] = since->second;
+    if (since != m_turnSince.end()) m_turnSince.erase(since);
     const auto kept = m_place.find(h.m_workstation);
     const quint64 wasPlace = kept == m_place.end() ? 0 : kept->second;
     if (kept != m_place.end()) m_place.erase(kept);
@@ -349,12 +353,16 @@ qint64 MemoryBudget::Hold::leaseLeftMs(int mostMs) {
     if (waiter == b.m_line.end()) return -1;
     auto ends = (*waiter)->due;
     const auto since = b.m_heldSince.find(m_workstation);
-    if (since != b.m_heldSince.end()) {
+    const auto turn = b.m_turnSince.find(m_workstation);
+    if (since != b.m_heldSince.end() && turn != b.m_turnSince.end()) {
         const auto row = b.m_takenInRow.find(m_workstation);
         qint64 least = qint64(kMinHoldMs) << qMin(row == b.m_takenInRow.end() ? 0 : row->second, 16);
         // Half a turn at most: the waiter's own wait is bounded by a turn.
         if (mostMs > 0) least = qMin<qint64>(least, mostMs / 2);
-        ends = std::max(ends, since->second + std::chrono::milliseconds(least));
+        // From when its turn began, however often its reads let go to grow
+        // meanwhile; the room it has grown to, kMinHoldMs at the least.
+        ends = std::max({ends, turn->second + std::chrono::milliseconds(least),
+                         since->second + std::chrono::milliseconds(qMin<qint64>(least, kMinHoldMs))});
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ends - std::chrono::steady_clock::now());
     if (left.count() <= 0) b.m_takenBack.insert(m_workstation);

@@ -187,7 +187,9 @@ private:
     // Each holding workstation's rank when it took its room, and whether
     // the hold let go of now keeps it (Hold::release(true)).
     std::map<QString, quint64> m_place;
-    // When the turn began of a workstation whose read let go to grow.
+    // When each holding workstation's turn began (before its reads let go
+    // to grow), and that of one whose read let go to grow.
+    std::map<QString, std::chrono::steady_clock::time_point> m_turnSince;
     std::map<QString, std::chrono::steady_clock::time_point> m_keptSince;
     bool m_keepPlace = false;
 };
