@@ -22,7 +22,10 @@
 // or waits, one workstation's sessions together take no more than half the
 // budget past their first hold. Room that comes back goes to the waiting
 // workstations in the order the write turn uses: the one that had room
-// longest ago first (one holding some now last), its earliest waiter; a
+// longest ago first (one holding some now last, one whose reads' room was
+// taken back after all those that gave it back done), its earliest due
+// waiter; a read that lets go of its room to grow keeps its place and its
+// turn; a
 // session never takes room past another workstation's waiter, nor adds to
 // what it holds when that would leave one past its pace less than it needs. What
 // one workstation holds without its client going on (a frame's body not
@@ -126,10 +129,11 @@ public:
         // other workstation waits for room; else the ms its reads may
         // still keep it: until the waiter served next is due, however many
         // of its reads run, run again or are asked again meanwhile, and at
-        // least from when the workstation took its room kMinHoldMs, twice
-        // that for each of its holds in a row that was taken back, at most
-        // half mostMs (0: no bound), so that a read longer than kMinHoldMs
-        // is answered in its turn.
+        // least from when the workstation's turn began (its reads letting
+        // go to grow meanwhile) kMinHoldMs, twice that for each of its
+        // holds in a row that was taken back, at most half mostMs (0: no
+        // bound), so that a read longer than kMinHoldMs is answered in its
+        // turn; and kMinHoldMs of the room it last grew to.
         qint64 leaseLeftMs(int mostMs);
 
     private:
@@ -151,8 +155,10 @@ private:
     void grantLocked();
     // The waiter served next (of a workstation other than *skip): of the
     // workstation that had room longest ago (one that never had any first,
-    // one holding some now last), then the earliest due; m_line.end()
-    // when none. Being due ends the holders' lease for it.
+    // one whose reads' room was taken back in its last turn after all the
+    // others, one holding some now last), then the earliest due;
+    // m_line.end() when none. Being due ends the holders' lease for it;
+    // one past its due is not served before those ranked ahead of it.
     std::list<Waiter*>::const_iterator nextLocked(const QString* skip = nullptr) const;
     quint64 rankLocked(const QString& workstation) const;
     quint64 lastRoomLocked(const QString& workstation) const;

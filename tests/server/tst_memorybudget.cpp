@@ -592,12 +592,15 @@ private slots:
     // then counts of the log's rows for some seconds, each asked again at
     // once when told the server is busy. C's 2.8 MB read in a bracket, then
     // B's alone, are answered within the limit + 5 s (the bracket's limit,
-    // the frame's time), and every one of A's reads in its turn. The counts
+    // the frame's time), and every one of A's reads in its turn, asking
+    // again as often as it is told, within the test's own limit. The counts
     // are sized to this machine: A's reads run past the limit with one
     // workstation (each read's lease lasted the pace of what it held, up
     // to the limit, so the bracket's read waited out its limit), under
     // half of it with six (the others' reads were served before C's, one
-    // after another).
+    // after another; on PostgreSQL, where each needs the whole budget,
+    // C's bracket was undone and A's reads, going to the back of the line
+    // at each doubling of their reply's room, were not all answered).
     void roomPassesInTurn_data() {
         QTest::addColumn<int>("askers");
         QTest::addColumn<bool>("oneWorkstation");
@@ -608,8 +611,9 @@ private slots:
         QFETCH(int, askers);
         QFETCH(bool, oneWorkstation);
         const int limit = oneWorkstation ? 5 : 8;
-        // seconds of A's counts: on PostgreSQL each of six readers needs the whole budget, and
-        // its read, run again as its reply grows, must fit in its turn
+        // Seconds of A's counts: on PostgreSQL each of six readers needs the
+        // whole budget, and its read, run again as its reply grows, fits in
+        // half the limit, its turn at most.
         const double tail = oneWorkstation ? limit + 1.5 : fx->postgres() ? 1 : 3;
         setLimit("MaxFrameBytes", QString::number(16 << 20));
         setLimit("MemoryBudgetBytes", QStringLiteral("1"));
