@@ -179,13 +179,12 @@ struct WriteTurns::Turn::Shared {
             if ((!conn || PQstatus(conn) != CONNECTION_OK) && !connect(error, until)) return false;
             // The writers a turn that is over left are counted and ended in
             // the same message, once the lock is had, and the lock's
-            // transaction read.
+            // transaction read in the same look at pg_locks.
             const QByteArray wait = "BEGIN; SET LOCAL lock_timeout = " +
                                     QByteArray::number(qMax<qint64>(1, until.remainingTime())) +
                                     "; SET LOCAL idle_in_transaction_session_timeout = " + QByteArray::number(unseenMs) +
                                     "; SELECT pg_advisory_xact_lock(" + QByteArray::number(WriteTurns::kPgKey) + "); " +
-                                    "SELECT (" + endWriters() + "), (SELECT virtualtransaction FROM pg_locks WHERE " +
-                                    advisoryRow(WriteTurns::kPgKey) + " AND pid = pg_backend_pid())";
+                                    endWriters();
             QByteArray state;
             bool noneLeft = false;
             if (ask(wait, &noneLeft, &state, vxid)) {
@@ -237,11 +236,16 @@ struct WriteTurns::Turn::Shared {
     // for. Its process is ended before this turn's writer begins, so two
     // writers never overlap; one that looks for no interrupt can no longer
     // commit once ended, and is not waited for past a moment.
-    // True when there were none. A holder is named by its holding the mark
-    // in the same statement that ends it, never by a pid read before.
+    // True when there were none; second, this process's transaction that
+    // holds the turn's lock. A holder is named by its holding the mark in the
+    // same statement that ends it, never by a pid read before. One scan of
+    // pg_locks: the statement is planned each time, inside the turn, and a
+    // second reference to the view costs more than the rest of the message
+    // (0.4 ms; bench/README.md, the shop day).
     static QByteArray endWriters() {
-        return "SELECT count(pg_terminate_backend(pid)) = 0 FROM pg_locks WHERE " + writersMark() +
-               " AND pid <> pg_backend_pid()";
+        return "SELECT count(pg_terminate_backend(pid)) FILTER (WHERE " + writersMark() +
+               " AND pid <> pg_backend_pid()) = 0, min(virtualtransaction) FILTER (WHERE " +
+               advisoryRow(WriteTurns::kPgKey) + " AND pid = pg_backend_pid()) FROM pg_locks";
     }
     bool waitStaleWritersGone() {
         qWarning("qvhost: a writer of a turn that is over was still in the database: its process is ended");

@@ -171,6 +171,17 @@ QString storeUnderNewNumber(const QString& first, const QString& table, const QS
     return storeUnderNewNumber(Tdata->GOSQL, first, {table}, column, insert, key);
 }
 
+std::function<bool(const QString&)> applyingUnder(ClientDataSet* row, const QString& column) {
+    return [row, column](const QString& n) {
+        if (row->fieldByName(column).asString() != n) {
+            row->edit();
+            row->fieldByName(column).setAsString(n);
+            row->post();
+        }
+        return row->applyUpdates(0) == 0;
+    };
+}
+
 const QString kDocumentKeys = QStringLiteral("GGMK_DanJuTiJiao_SJB");
 
 void DocumentKey::renew() { m_text = QUuid::createUuid().toString(QUuid::WithoutBraces); }

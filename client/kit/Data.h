@@ -133,6 +133,10 @@ QString storeUnderNewNumber(const QString& number, const QString& table, const Q
 // that move from one table to another stay unique across them).
 QString storeUnderNewNumber(ClientDataSet* q, const QString& number, const QStringList& tables, const QString& column,
                             const std::function<bool(const QString& number)>& insert, const QString& key = QString());
+// The insert for storeUnderNewNumber of a row already posted in row (a
+// dataset other than GOSQL): the row's column set to each number tried,
+// then row's changes applied (true when they were).
+std::function<bool(const QString& number)> applyingUnder(ClientDataSet* row, const QString& column);
 
 // The ID of the row of table that holds number in column, read through q
 // (0 when none does). Under the column's unique index a number just stored

@@ -549,14 +549,7 @@ bool RecordDialog::storeChange(QString& number) {
     // A number this dialog proposed moves on when another workstation
     // stored it meanwhile; one the person typed is theirs to change.
     const QString key = m_config.keyColumn;
-    number = storeUnderNewNumber(number, m_config.table, key, [this, &key](const QString& n) {
-        if (SQL->fieldByName(key).asString() != n) {
-            SQL->edit();
-            SQL->fieldByName(key).setAsString(n);
-            SQL->post();
-        }
-        return SQL->applyUpdates(0) == 0;
-    }, m_key.text());
+    number = storeUnderNewNumber(number, m_config.table, key, applyingUnder(SQL, key), m_key.text());
     return !number.isEmpty();
 }
 

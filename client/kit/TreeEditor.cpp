@@ -431,14 +431,7 @@ bool TreeEditor::confirmAdd(const QString& name) {
         const QString column = m_config.numberColumn;
         try {
             inTransactionApplying(SQL, [&] {
-                n = storeUnderNewNumber(number, m_config.table, column, [&](const QString& next) {
-                    if (SQL->fieldByName(column).asString() != next) {
-                        SQL->edit();
-                        SQL->fieldByName(column).setAsString(next);
-                        SQL->post();
-                    }
-                    return SQL->applyUpdates(0) == 0;
-                }, m_key.text());
+                n = storeUnderNewNumber(number, m_config.table, column, applyingUnder(SQL, column), m_key.text());
                 if (!n.isEmpty()) CL_CaoZuoJiLu(windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
             });
         } catch (const StoredBefore& before) {

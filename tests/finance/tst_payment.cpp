@@ -40,6 +40,16 @@ void chooseCategory(TCWGL_ZJSZ* w, const QString& name) {
     w->ComboBox2->setCurrentIndex(w->ComboBox2->findText(name));
     w->ComboBox2Change();
 }
+
+// The dialog shown with an income of 5 from a passer-by, ready for 确定.
+void fillPasserByIncome(TCWGL_ZJSZ* w) {
+    w->show();
+    w->RadioButton6->setChecked(true);
+    w->ComboBox3->setCurrentText(QStringLiteral("路人"));
+    w->Edit1->setText(QStringLiteral("5"));
+    w->ComboBox1->setCurrentText(QStringLiteral("配件"));
+    chooseCategory(w, QStringLiteral("维修收入"));
+}
 }  // namespace
 
 class TestPayment : public QObject {
@@ -218,12 +228,7 @@ private slots:
     // under the next number of that second and told so, none refused.
     void twoWorkstationsInOneSecond() {
         TCWGL_ZJSZ w;
-        w.show();
-        w.RadioButton6->setChecked(true);
-        w.ComboBox3->setCurrentText(QStringLiteral("路人"));
-        w.Edit1->setText(QStringLiteral("5"));
-        w.ComboBox1->setCurrentText(QStringLiteral("配件"));
-        chooseCategory(&w, QStringLiteral("维修收入"));
+        fillPasserByIncome(&w);
         const QString proposed = w.Label12->text();
         QCOMPARE(proposed.size(), 16);
         const quint16 port = fx->port();
@@ -277,12 +282,7 @@ private slots:
     void unconfirmedCommitBooksOnce() {
         QFETCH(bool, stored);
         TCWGL_ZJSZ w;
-        w.show();
-        w.RadioButton6->setChecked(true);
-        w.ComboBox3->setCurrentText(QStringLiteral("路人"));
-        w.Edit1->setText(QStringLiteral("5"));
-        w.ComboBox1->setCurrentText(QStringLiteral("配件"));
-        chooseCategory(&w, QStringLiteral("维修收入"));
+        fillPasserByIncome(&w);
         const QString number = w.Label12->text();
         {
             CommitCut cut(fx->port(), Tdata->SQLConnection1);

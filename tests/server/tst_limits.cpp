@@ -1059,26 +1059,23 @@ private slots:
         // operators, some 30 s in all unbounded, past another bracket's wait
         // for its turn.
         int chars = pattern ? 100000 : 1000000, calls = 400;
-        if (!fx->postgres()) {
+        if (!fx->postgres() && tooLong) {
+            // Refused for the program's cost before it runs, whatever this
+            // machine's pace: the most terms, the longest value.
+            calls = 4000, chars = 8000000;
+        } else if (!fx->postgres()) {
             QSqlQuery q(fx->db());
-            // The operators timed over 20 terms, past the value's binding.
-            const int probeCalls = pattern || nested ? 1 : 20;
-            q.prepare(pattern  ? QStringLiteral("SELECT ? LIKE ?")
-                      : nested ? QStringLiteral("SELECT length(lower(?))")
-                               : QStringLiteral("SELECT %1 FROM (SELECT ? AS t) s")
-                                     .arg(QStringList(probeCalls, term).join(QStringLiteral(" OR "))));
+            q.prepare(pattern ? QStringLiteral("SELECT ? LIKE ?") : QStringLiteral("SELECT length(lower(?))"));
             q.addBindValue(QString(chars, QLatin1Char('a')));
             if (pattern) q.addBindValue(like);
             QElapsedTimer t;
             t.start();
             QVERIFY(q.exec() && q.next());
-            const double msPerChar = qMax<qint64>(1, t.nsecsElapsed()) / 1e6 / chars / probeCalls;
+            const double msPerChar = qMax<qint64>(1, t.nsecsElapsed()) / 1e6 / chars;
             if (pattern)
                 chars = int(qBound(1000.0, 50 / msPerChar, 4e6));
-            else if (nested)
-                calls = int(qBound(400.0, 20000 / (msPerChar * 4e6), 20000.0)), chars = 4000000;
             else
-                calls = int(qBound(400.0, 30000 / (msPerChar * 8e6), 4000.0)), chars = 8000000;  // as UTF-16 within 16 MiB
+                calls = int(qBound(400.0, 20000 / (msPerChar * 4e6), 20000.0)), chars = 4000000;
         }
         // Nested calls take the value once; a column at most 20 deep (SQLite's
         // parser's stack).
