@@ -39,7 +39,7 @@
 // while stopped when that bracket ends.
 // With --reasking, A holds the server's room with reads that ask again at
 // once: --sessions of one workstation (default 4), or with --workstations=N
-// N workstations of one session each. Each read's reply passes 14.4 MB of a
+// N workstations of --per-workstation sessions each (default 1). Each read's reply passes 14.4 MB of a
 // 16 MiB cap at once (24 rows of 600 KB, on the least budget that cap
 // allows, 80 MiB) and then grows a row every few seconds (5 counts of a
 // product of the log's rows, as many as a read may join); told, it asks again at
@@ -280,9 +280,11 @@ int main(int argc, char** argv) {
         });
     }
     QVector<double> askMs;  // A's re-asked reads answered, under floodWordsLock
-    const int askers = reasking ? (workstations > 1 ? workstations : sessions) : 0;
+    const int perWorkstation = std::max(1, int(option(args, QStringLiteral("--per-workstation"), 1)));
+    const int askers = reasking ? (workstations > 1 ? workstations * perWorkstation : sessions) : 0;
     std::vector<QHostAddress> askFrom;
-    for (int i = 0; i < askers; ++i) askFrom.push_back(workstations > 1 ? newWorkstationAddress() : a);
+    for (int i = 0; i < askers; ++i)
+        askFrom.push_back(workstations > 1 ? (i % perWorkstation ? askFrom.back() : newWorkstationAddress()) : a);
     for (int i = 0; i < askers; ++i)
         hostile.emplace_back([&, i] {
             auto c = clientFrom(fx.port(), askFrom[size_t(i)]);
@@ -446,11 +448,10 @@ int main(int argc, char** argv) {
                     fx.postgres() ? "PostgreSQL" : "SQLite", ownServer ? "B on a server of its own" : "one server",
                     sessions, seconds);
     else if (reasking)
-        std::printf("%s: TransactionLimitSeconds=%s, %d %s reading 14.4 MB at once then a row a count (%d counts), "
-                    "asking again at once; workstation B a 2.4 MB read every 5 s, by turns alone and in a bracket, "
-                    "and an autocommit UPDATE every second for %.0f s\n",
-                    fx.postgres() ? "PostgreSQL" : "SQLite", qPrintable(limitText), askers,
-                    workstations > 1 ? "workstations of one session" : "sessions of workstation A", counts, seconds);
+        std::printf("%s: TransactionLimitSeconds=%s, %d sessions of %d workstation(s) reading 14.4 MB at once then a "
+                    "row a count (%d counts), asking again at once; workstation B a 2.4 MB read every 5 s, by turns "
+                    "alone and in a bracket, and an autocommit UPDATE every second for %.0f s\n",
+                    fx.postgres() ? "PostgreSQL" : "SQLite", qPrintable(limitText), askers, workstations, counts, seconds);
     else if (slow)
         std::printf("%s, %s: workstation A %d sessions sending 600 KB slow reads (the log's %d rows joined with "
                     "themselves) one after another, workstation B an autocommit UPDATE every second and a 2.4 MB read "

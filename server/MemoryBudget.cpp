@@ -1,5 +1,6 @@
 #include "server/MemoryBudget.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -68,18 +69,52 @@ bool MemoryBudget::fitsLocked(const Hold& h, qint64 bytes, qint64 held) const {
     return mine == 0 || mine + bytes <= m_capacity / 2 || !othersLocked(h.m_workstation);
 }
 
-void MemoryBudget::addLocked(Hold& h, qint64 bytes) {
+void MemoryBudget::addLocked(Hold& h, qint64 bytes, const quint64* place) {
+    // Nothing given back by a hold of nothing: its workstation's count of
+    // holds taken back stays.
+    if (bytes == 0) return;
     m_inUse += bytes;
     h.m_bytes += bytes;
     qint64& ws = m_byWorkstation[h.m_workstation];
     const bool held = ws > 0;
     ws += bytes;
     if (ws != 0) {
-        if (!held && ws > 0) m_heldSince[h.m_workstation] = std::chrono::steady_clock::now();
+        if (!held && ws > 0) {
+            // A read back with the room it let go of to grow is in the same
+            // turn: its lease runs from when the turn began.
+            const auto now = std::chrono::steady_clock::now();
+            m_heldSince[h.m_workstation] = now;
+            const auto turn = m_keptSince.find(h.m_workstation);
+            if (turn != m_keptSince.end()) {
+                m_turnSince[h.m_workstation] = turn->second;
+                m_keptSince.erase(turn);
+            } else {
+                m_turnSince[h.m_workstation] = now;
+            }
+            // Served in its turn it keeps the place it waited in; room taken
+            // while nobody waited is room had now.
+            m_place[h.m_workstation] = place ? *place : ++m_ticks;
+        }
         return;
     }
     m_byWorkstation.erase(h.m_workstation);
     m_heldSince.erase(h.m_workstation);
+    const auto since = m_turnSince.find(h.m_workstation);
+    if (m_keepPlace && held && since != m_turnSince.end()) m_keptSince[h.m_workstation] = since->second;
+    if (since != m_turnSince.end()) m_turnSince.erase(since);
+    const auto kept = m_place.find(h.m_workstation);
+    const quint64 wasPlace = kept == m_place.end() ? 0 : kept->second;
+    if (kept != m_place.end()) m_place.erase(kept);
+    // A read letting go to ask for more keeps the place it was served in,
+    // and the count of its holds taken back.
+    if (m_keepPlace && held) {
+        if (wasPlace)
+            m_lastRoom[h.m_workstation] = wasPlace;
+        else
+            m_lastRoom.erase(h.m_workstation);
+        return;
+    }
+    m_keptSince.erase(h.m_workstation);
     if (m_takenBack.erase(h.m_workstation)) {
         if (m_takenInRow.size() > 4096) m_takenInRow.clear();  // a bound, not a rule
         ++m_takenInRow[h.m_workstation];
@@ -90,7 +125,7 @@ void MemoryBudget::addLocked(Hold& h, qint64 bytes) {
     m_lastRoom[h.m_workstation] = ++m_ticks;
     // What ranks no waiting workstation behind another is forgotten.
     quint64 oldest = m_ticks;
-    for (const Waiter* w : m_line) oldest = qMin(oldest, rankLocked(w->hold->m_workstation));
+    for (const Waiter* w : m_line) oldest = qMin(oldest, lastRoomLocked(w->hold->m_workstation));
     for (auto it = m_lastRoom.begin(); it != m_lastRoom.end();)
         it = it->second < oldest ? m_lastRoom.erase(it) : std::next(it);
 }
@@ -101,16 +136,22 @@ void MemoryBudget::carriedOutLocked(Hold& h) {
     m_carrying.erase(h.m_workstation);
 }
 
-quint64 MemoryBudget::rankLocked(const QString& workstation) const {
-    if (heldByLocked(workstation) > 0) return std::numeric_limits<quint64>::max();
+quint64 MemoryBudget::lastRoomLocked(const QString& workstation) const {
     const auto it = m_lastRoom.find(workstation);
     return it == m_lastRoom.end() ? 0 : it->second;
 }
 
+quint64 MemoryBudget::rankLocked(const QString& workstation) const {
+    if (heldByLocked(workstation) > 0) return std::numeric_limits<quint64>::max();
+    // One whose reads' room was taken back in its last turn, however many
+    // times it asked again, comes after those that gave it back done: it
+    // has its turns, and a lease as long as they keep being taken back.
+    const quint64 behind = m_takenInRow.count(workstation) ? quint64(1) << 62 : 0;
+    return behind + lastRoomLocked(workstation);
+}
+
 std::list<MemoryBudget::Waiter*>::const_iterator MemoryBudget::nextLocked(const QString* skip) const {
-    const auto now = std::chrono::steady_clock::now();
     auto next = m_line.end();
-    bool nextDue = false;
     quint64 best = 0;
     for (auto it = m_line.begin(); it != m_line.end(); ++it) {
         const Waiter* w = *it;
@@ -118,13 +159,9 @@ std::list<MemoryBudget::Waiter*>::const_iterator MemoryBudget::nextLocked(const 
         if (skip && ws == *skip) continue;
         // Its workstation's frames are carried out in order.
         if (w->frame && m_carrying.count(ws)) continue;
-        const bool due = w->due <= now;
         const quint64 rank = rankLocked(ws);
-        bool before = next == m_line.end() || (due && !nextDue);
-        if (!before && due == nextDue) before = rank < best || (rank == best && due && w->due < (*next)->due);
-        if (before) {
+        if (next == m_line.end() || rank < best || (rank == best && w->due < (*next)->due)) {
             next = it;
-            nextDue = due;
             best = rank;
         }
     }
@@ -138,7 +175,9 @@ void MemoryBudget::grantLocked() {
         Waiter* w = *next;
         if (!fitsLocked(*w->hold, w->bytes)) break;
         m_line.erase(next);
-        addLocked(*w->hold, w->bytes);
+        const quint64 place = lastRoomLocked(w->hold->m_workstation);
+        addLocked(*w->hold, w->bytes, &place);
+        w->hold->m_lastDue = w->due;
         if (w->frame) {
             w->hold->m_carrying = true;
             m_carrying.insert(w->hold->m_workstation);
@@ -163,6 +202,14 @@ void MemoryBudget::Hold::setWorkstation(const QString& workstation) {
     if (m_bytes == 0 && !m_waiter) m_workstation = workstation;
 }
 
+std::chrono::steady_clock::time_point MemoryBudget::Hold::dueLocked(qint64 bytes, int dueMs) {
+    auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(dueMs < 0 ? paceMs(bytes) : dueMs);
+    // A read back for more room is due when it was first.
+    if (m_keptDue) due = std::min(due, *m_keptDue);
+    m_keptDue.reset();
+    return due;
+}
+
 bool MemoryBudget::Hold::ask(qint64 bytes, std::function<void()> granted, int dueMs) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
@@ -179,7 +226,7 @@ bool MemoryBudget::Hold::ask(qint64 bytes, std::function<void()> granted, int du
     m_waiter->bytes = bytes;
     m_waiter->hold = this;
     m_waiter->frame = true;
-    m_waiter->due = std::chrono::steady_clock::now() + std::chrono::milliseconds(dueMs < 0 ? paceMs(bytes) : dueMs);
+    m_waiter->due = dueLocked(bytes, dueMs);
     b.m_line.push_back(m_waiter);
     // A waiter of a workstation holding nothing may be served at once.
     b.grantLocked();
@@ -209,13 +256,15 @@ bool MemoryBudget::Hold::waitFor(qint64 bytes, int ms, int dueMs) {
     MemoryBudget& b = *m_budget;
     std::unique_lock<std::mutex> lock(b.m_mutex);
     if (b.m_line.empty() && b.fitsLocked(*this, bytes)) {
+        m_keptDue.reset();
+        m_lastDue.reset();
         b.addLocked(*this, bytes);
         return true;
     }
     Waiter w;
     w.bytes = bytes;
     w.hold = this;
-    w.due = std::chrono::steady_clock::now() + std::chrono::milliseconds(dueMs < 0 ? paceMs(bytes) : dueMs);
+    w.due = dueLocked(bytes, dueMs);
     b.m_line.push_back(&w);
     // A waiter of a workstation holding nothing may be served at once.
     b.grantLocked();
@@ -226,6 +275,8 @@ bool MemoryBudget::Hold::waitFor(qint64 bytes, int ms, int dueMs) {
         w.cv.wait(lock, granted);
     if (w.granted) return true;
     b.m_line.remove(&w);
+    // Told, it asks again afresh.
+    if (b.heldByLocked(m_workstation) == 0) b.m_keptSince.erase(m_workstation);
     b.grantLocked();  // the ones behind it may fit now
     return false;
 }
@@ -234,6 +285,7 @@ bool MemoryBudget::Hold::tryTake(qint64 bytes) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
     if (!b.m_line.empty() || !b.fitsLocked(*this, bytes)) return false;
+    m_lastDue.reset();
     b.addLocked(*this, bytes);
     return true;
 }
@@ -260,16 +312,24 @@ void MemoryBudget::Hold::settle(qint64 bytes) {
     b.grantLocked();
 }
 
-void MemoryBudget::Hold::release() {
+void MemoryBudget::Hold::release(bool keepPlace) {
     MemoryBudget& b = *m_budget;
     std::lock_guard<std::mutex> lock(b.m_mutex);
+    // A read letting go of its room to ask for more keeps its workstation's
+    // place, unless its lease was taken back: it had room in its turn.
+    keepPlace = keepPlace && m_bytes > 0 && !b.m_takenBack.count(m_workstation);
     if (m_waiter) {
         if (!m_waiter->granted) b.m_line.remove(m_waiter);
         delete m_waiter;
         m_waiter = nullptr;
     }
     b.carriedOutLocked(*this);
+    m_keptDue.reset();
+    if (keepPlace) m_keptDue = m_lastDue;
+    m_lastDue.reset();
+    b.m_keepPlace = keepPlace;
     b.addLocked(*this, -m_bytes);
+    b.m_keepPlace = false;
     b.grantLocked();
 }
 
@@ -293,12 +353,16 @@ qint64 MemoryBudget::Hold::leaseLeftMs(int mostMs) {
     if (waiter == b.m_line.end()) return -1;
     auto ends = (*waiter)->due;
     const auto since = b.m_heldSince.find(m_workstation);
-    if (since != b.m_heldSince.end()) {
+    const auto turn = b.m_turnSince.find(m_workstation);
+    if (since != b.m_heldSince.end() && turn != b.m_turnSince.end()) {
         const auto row = b.m_takenInRow.find(m_workstation);
         qint64 least = qint64(kMinHoldMs) << qMin(row == b.m_takenInRow.end() ? 0 : row->second, 16);
         // Half a turn at most: the waiter's own wait is bounded by a turn.
         if (mostMs > 0) least = qMin<qint64>(least, mostMs / 2);
-        ends = std::max(ends, since->second + std::chrono::milliseconds(least));
+        // From when its turn began, however often its reads let go to grow
+        // meanwhile; the room it has grown to, kMinHoldMs at the least.
+        ends = std::max({ends, turn->second + std::chrono::milliseconds(least),
+                         since->second + std::chrono::milliseconds(qMin<qint64>(least, kMinHoldMs))});
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ends - std::chrono::steady_clock::now());
     if (left.count() <= 0) b.m_takenBack.insert(m_workstation);

@@ -22,7 +22,10 @@
 // or waits, one workstation's sessions together take no more than half the
 // budget past their first hold. Room that comes back goes to the waiting
 // workstations in the order the write turn uses: the one that had room
-// longest ago first (one holding some now last), its earliest waiter; a
+// longest ago first (one holding some now last, one whose reads' room was
+// taken back after all those that gave it back done), its earliest due
+// waiter; a read that lets go of its room to grow keeps its place and its
+// turn; a
 // session never takes room past another workstation's waiter, nor adds to
 // what it holds when that would leave one past its pace less than it needs. What
 // one workstation holds without its client going on (a frame's body not
@@ -39,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 class MemoryBudget {
@@ -108,8 +112,12 @@ public:
         // Holds exactly this many, taken whatever the room: for memory that
         // exists already, so that the others count with it.
         void settle(qint64 bytes);
-        // Gives everything back and leaves the line.
-        void release();
+        // Gives everything back and leaves the line. keepPlace: a read
+        // letting go to ask for more room than it holds keeps its
+        // workstation's place in the order, and its next wait the due time
+        // of its last (not when its lease was taken back, nor while its
+        // other sessions hold some).
+        void release(bool keepPlace = false);
         // A session of another workstation waits for room now.
         bool othersWaiting() const;
         // bytes more fit in this hold's workstation's share (whatever the
@@ -121,10 +129,11 @@ public:
         // other workstation waits for room; else the ms its reads may
         // still keep it: until the waiter served next is due, however many
         // of its reads run, run again or are asked again meanwhile, and at
-        // least from when the workstation took its room kMinHoldMs, twice
-        // that for each of its holds in a row that was taken back, at most
-        // half mostMs (0: no bound), so that a read longer than kMinHoldMs
-        // is answered in its turn.
+        // least from when the workstation's turn began (its reads letting
+        // go to grow meanwhile) kMinHoldMs, twice that for each of its
+        // holds in a row that was taken back, at most half mostMs (0: no
+        // bound), so that a read longer than kMinHoldMs is answered in its
+        // turn; and kMinHoldMs of the room it last grew to.
         qint64 leaseLeftMs(int mostMs);
 
     private:
@@ -134,17 +143,25 @@ public:
         qint64 m_bytes = 0;      // guarded by the budget's mutex
         Waiter* m_waiter = nullptr;
         bool m_carrying = false;  // a frame that waited in the line, not carried out yet
+        // When its last wait was due; kept for its next wait when it let go
+        // of its room to ask for more (release(true)).
+        std::optional<std::chrono::steady_clock::time_point> m_lastDue;
+        std::optional<std::chrono::steady_clock::time_point> m_keptDue;
+        std::chrono::steady_clock::time_point dueLocked(qint64 bytes, int dueMs);
     };
 
 private:
     // With the mutex held: serves the line while the one next fits.
     void grantLocked();
-    // The waiter served next (of a workstation other than *skip): those
-    // past their due time first; of the workstation that had room longest
-    // ago (one holding some now last), then the earliest due, or else the
-    // earliest in the line; m_line.end() when none.
+    // The waiter served next (of a workstation other than *skip): of the
+    // workstation that had room longest ago (one that never had any first,
+    // one whose reads' room was taken back in its last turn after all the
+    // others, one holding some now last), then the earliest due;
+    // m_line.end() when none. Being due ends the holders' lease for it;
+    // one past its due is not served before those ranked ahead of it.
     std::list<Waiter*>::const_iterator nextLocked(const QString* skip = nullptr) const;
     quint64 rankLocked(const QString& workstation) const;
+    quint64 lastRoomLocked(const QString& workstation) const;
     // Whatever the bytes, a session alone gets them: the budget bounds what
     // sessions hold together, it never refuses one what the caps allow.
     // Past a workstation's first hold, its share while another workstation
@@ -154,7 +171,9 @@ private:
     bool fitsLocked(const Hold& h, qint64 bytes, qint64 held) const;
     qint64 heldByLocked(const QString& workstation) const;
     bool othersLocked(const QString& workstation) const;
-    void addLocked(Hold& h, qint64 bytes);
+    // place: the workstation's rank it was served in from the line (its
+    // place kept while it holds, for a read that lets go to grow).
+    void addLocked(Hold& h, qint64 bytes, const quint64* place = nullptr);
     void carriedOutLocked(Hold& h);
 
     mutable std::mutex m_mutex;
@@ -171,4 +190,12 @@ private:
     std::map<QString, std::chrono::steady_clock::time_point> m_heldSince;
     std::set<QString> m_takenBack;        // holding, whose reads' lease has ended
     std::map<QString, int> m_takenInRow;  // holds in a row taken back
+    // Each holding workstation's rank when it took its room, and whether
+    // the hold let go of now keeps it (Hold::release(true)).
+    std::map<QString, quint64> m_place;
+    // When each holding workstation's turn began (before its reads let go
+    // to grow), and that of one whose read let go to grow.
+    std::map<QString, std::chrono::steady_clock::time_point> m_turnSince;
+    std::map<QString, std::chrono::steady_clock::time_point> m_keptSince;
+    bool m_keepPlace = false;
 };

@@ -689,7 +689,7 @@ bool TServerMethods1::waitForReplyRoom() {
     if (const qint64 left = turnLeftMs(); left >= 0) ms = int(ms > 0 ? qMin<qint64>(ms, left) : left);
     const qint64 covers = m_roomWanted > 0 ? m_roomWanted : qint64(m_ctx.maxReply);
     m_roomWanted = 0;
-    m_ctx.memory->release();
+    m_ctx.memory->release(true);
     m_roomCovers = 0;
     bool got = false;
     {

@@ -592,12 +592,15 @@ private slots:
     // then counts of the log's rows for some seconds, each asked again at
     // once when told the server is busy. C's 2.8 MB read in a bracket, then
     // B's alone, are answered within the limit + 5 s (the bracket's limit,
-    // the frame's time), and every one of A's reads in its turn. The counts
+    // the frame's time), and every one of A's reads in its turn, asking
+    // again as often as it is told, within the test's own limit. The counts
     // are sized to this machine: A's reads run past the limit with one
     // workstation (each read's lease lasted the pace of what it held, up
     // to the limit, so the bracket's read waited out its limit), under
     // half of it with six (the others' reads were served before C's, one
-    // after another).
+    // after another; on PostgreSQL, where each needs the whole budget,
+    // C's bracket was undone and A's reads, going to the back of the line
+    // at each doubling of their reply's room, were not all answered).
     void roomPassesInTurn_data() {
         QTest::addColumn<int>("askers");
         QTest::addColumn<bool>("oneWorkstation");
@@ -607,11 +610,11 @@ private slots:
     void roomPassesInTurn() {
         QFETCH(int, askers);
         QFETCH(bool, oneWorkstation);
-        // On PostgreSQL each of the six readers needs the whole budget and
-        // they are served one after another ahead of C: not mended yet.
-        if (!oneWorkstation && fx->postgres()) QSKIP("six readers of the whole budget each still keep C past its limit");
         const int limit = oneWorkstation ? 5 : 8;
-        const double tail = oneWorkstation ? limit + 1.5 : 3;  // seconds of A's counts
+        // Seconds of A's counts: on PostgreSQL each of six readers needs the
+        // whole budget, and its read, run again as its reply grows, fits in
+        // half the limit, its turn at most.
+        const double tail = oneWorkstation ? limit + 1.5 : fx->postgres() ? 1 : 3;
         setLimit("MaxFrameBytes", QString::number(16 << 20));
         setLimit("MemoryBudgetBytes", QStringLiteral("1"));
         setLimit("TransactionLimitSeconds", QString::number(limit));
@@ -654,14 +657,19 @@ private slots:
         for (int i = 0; i < counts; ++i) grow += QStringLiteral(" UNION ALL ") + count;
 
         const QHostAddress a = newWorkstationAddress();
+        // Each of A's reads is answered in its turn, however they ask again:
+        // well within this (some 30 s on PostgreSQL with six workstations).
+        constexpr int kAskersMs = 90000;
+        QElapsedTimer asking;
+        asking.start();
         std::atomic<int> answered{0};
         std::vector<QString> wrong(static_cast<size_t>(askers));
         std::vector<std::thread> readers;
         for (int i = 0; i < askers; ++i)
             readers.emplace_back([&, i, from = oneWorkstation ? a : newWorkstationAddress()] {
                 auto c = clientFrom(fx->port(), from);
-                c->setTimeoutMs(180000);
-                for (int tries = 0; tries < 200; ++tries) {
+                c->setTimeoutMs(kAskersMs);
+                while (!asking.hasExpired(kAskersMs)) {
                     try {
                         if (c->query(QStringLiteral("SQL"), grow).rows.size() == 21 + counts) ++answered;
                         else wrong[size_t(i)] = QStringLiteral("rows");
@@ -673,7 +681,7 @@ private slots:
                         }
                     }
                 }
-                wrong[size_t(i)] = QStringLiteral("told busy 200 times");
+                wrong[size_t(i)] = QStringLiteral("told busy for %1 s").arg(kAskersMs / 1000);
             });
         auto joined = qScopeGuard([&] {
             for (auto& t : readers) t.join();
@@ -697,8 +705,8 @@ private slots:
             QCOMPARE(told, QString());
             if (!bracket) break;
             // A's reads asked again hold it again, unless they are all answered.
-            QTest::qWaitFor([&] { return answered == askers || (fx->memoryWaiting() >= 1 && fx->memoryInUse() >= fit * (32 << 20)); },
-                            30000);
+            QVERIFY(QTest::qWaitFor(
+                [&] { return answered == askers || (fx->memoryWaiting() >= 1 && fx->memoryInUse() >= fit * (32 << 20)); }, 30000));
         }
         joined.dismiss();
         for (auto& t : readers) t.join();
