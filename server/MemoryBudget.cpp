@@ -150,64 +150,30 @@ quint64 MemoryBudget::rankLocked(const QString& workstation) const {
     return behind + lastRoomLocked(workstation);
 }
 
-std::list<MemoryBudget::Waiter*>::const_iterator MemoryBudget::nextLocked(const QString* skip,
-                                                                           const Waiter* fill) const {
-    const auto now = std::chrono::steady_clock::now();
-    // Each workstation's earliest due waiter, then the workstations by rank.
-    std::map<QString, std::list<Waiter*>::const_iterator> first;
+std::list<MemoryBudget::Waiter*>::const_iterator MemoryBudget::nextLocked(const QString* skip) const {
+    auto next = m_line.end();
+    quint64 best = 0;
     for (auto it = m_line.begin(); it != m_line.end(); ++it) {
         const Waiter* w = *it;
         const QString& ws = w->hold->m_workstation;
         if (skip && ws == *skip) continue;
         // Its workstation's frames are carried out in order.
         if (w->frame && m_carrying.count(ws)) continue;
-        if (fill) {
-            // Beside a head that does not fit: only one that fits now and
-            // gives its room back by the head's due time, its lease's least
-            // hold ending by then (the head's own workstation's reads keep
-            // no lease for it).
-            if (ws == fill->hold->m_workstation || !fitsLocked(*w->hold, w->bytes)) continue;
-            const auto row = m_takenInRow.find(ws);
-            qint64 least = qint64(kMinHoldMs) << qMin(row == m_takenInRow.end() ? 0 : row->second, 16);
-            if (w->frame) least = qMax<qint64>(least, paceMs(w->bytes));
-            if (now + std::chrono::milliseconds(least) > fill->due) continue;
-        }
-        const auto at = first.find(ws);
-        if (at == first.end())
-            first.emplace(ws, it);
-        else if (w->due < (*at->second)->due)
-            at->second = it;
-    }
-    auto next = m_line.end();
-    quint64 best = 0;
-    for (const auto& [ws, it] : first) {
         const quint64 rank = rankLocked(ws);
-        if (next == m_line.end() || rank < best) {
+        if (next == m_line.end() || rank < best || (rank == best && w->due < (*next)->due)) {
             next = it;
             best = rank;
-            continue;
         }
-        if (rank > best) continue;
-        // Alike in rank (none had room, or not since every waiting one
-        // did): the smaller need first, so that a read of a few megabytes
-        // is not queued behind a round of whole-budget turns; each such
-        // workstation passes once, ranked by its room once served.
-        const Waiter* w = *it;
-        const Waiter* n = *next;
-        if (w->bytes < n->bytes || (w->bytes == n->bytes && w->due < n->due)) next = it;
     }
     return next;
 }
 
 void MemoryBudget::grantLocked() {
     for (;;) {
-        auto next = nextLocked();
-        if (next == m_line.end()) break;
-        // The head does not fit: one behind it that fits in what is free
-        // now is served, if that does not delay the head.
-        if (!fitsLocked(*(*next)->hold, (*next)->bytes)) next = nextLocked(nullptr, *next);
+        const auto next = nextLocked();
         if (next == m_line.end()) break;
         Waiter* w = *next;
+        if (!fitsLocked(*w->hold, w->bytes)) break;
         m_line.erase(next);
         const quint64 place = lastRoomLocked(w->hold->m_workstation);
         addLocked(*w->hold, w->bytes, &place);

@@ -5,9 +5,8 @@
 // sessions send or ask at once.
 //
 // Who may wait: a session that holds nothing waits in turn, first come first
-// served, and a later one passes an earlier one only with room free now
-// that comes back by the earlier one's due time, so a large frame is not
-// starved by a stream of smaller ones. A session that already holds
+// served, and a later one never passes an earlier one, so a large frame is
+// not starved by a stream of smaller ones. A session that already holds
 // bytes never waits: it takes what it needs at once or is refused, so no two
 // sessions can wait for bytes the other holds. Frames and replies up to
 // kUnmetered take nothing and never wait: a workstation's ordinary work is
@@ -24,9 +23,8 @@
 // budget past their first hold. Room that comes back goes to the waiting
 // workstations in the order the write turn uses: the one that had room
 // longest ago first (one holding some now last, one whose reads' room was
-// taken back after all those that gave it back done; alike, the smaller
-// need first), its earliest due waiter; while that one does not fit, one
-// behind it that fits now and gives its room back by the head's due time; a read that lets go of its room to grow keeps its place and its
+// taken back after all those that gave it back done), its earliest due
+// waiter; a read that lets go of its room to grow keeps its place and its
 // turn; a
 // session never takes room past another workstation's waiter, nor adds to
 // what it holds when that would leave one past its pace less than it needs. What
@@ -158,13 +156,10 @@ private:
     // The waiter served next (of a workstation other than *skip): of the
     // workstation that had room longest ago (one that never had any first,
     // one whose reads' room was taken back in its last turn after all the
-    // others, one holding some now last; alike, the smaller need first),
-    // its earliest due; m_line.end() when none. Being due ends the holders'
-    // lease for it; one past its due is not served before those ranked
-    // ahead of it. fill: the head, which does not fit; only a waiter of
-    // another workstation that fits now and whose least hold ends by the
-    // head's due time is served beside it.
-    std::list<Waiter*>::const_iterator nextLocked(const QString* skip = nullptr, const Waiter* fill = nullptr) const;
+    // others, one holding some now last), then the earliest due;
+    // m_line.end() when none. Being due ends the holders' lease for it;
+    // one past its due is not served before those ranked ahead of it.
+    std::list<Waiter*>::const_iterator nextLocked(const QString* skip = nullptr) const;
     quint64 rankLocked(const QString& workstation) const;
     quint64 lastRoomLocked(const QString& workstation) const;
     // Whatever the bytes, a session alone gets them: the budget bounds what

@@ -5,7 +5,6 @@
 // that is to be told.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
-#include "server/MemoryBudget.h"
 #include "server/ServerContainerUnit1.h"
 #include "server/TestStall.h"
 #include "server/WriteTurns.h"
@@ -156,76 +155,6 @@ private slots:
     void cleanup() {
         QTRY_COMPARE(fx->memoryInUse(), qint64(0));
         QCOMPARE(fx->memoryWaiting(), 0);
-    }
-
-    // The budget itself, its line by workstation and size. A holds half of
-    // 80 MiB; H (another workstation, ranked first) waits for it all. B's 10 MiB fit in
-    // what is free: B is served beside H while its least hold ends by H's
-    // due time, its lease then ending for H as A's does; with H due sooner
-    // B waits behind it.
-    void backFillBesideTheHead_data() {
-        QTest::addColumn<int>("headDueMs");
-        QTest::addColumn<bool>("filled");
-        QTest::newRow("head due later") << 60000 << true;
-        QTest::newRow("head due within the least hold") << MemoryBudget::kMinHoldMs / 2 << false;
-    }
-    void backFillBesideTheHead() {
-        QFETCH(int, headDueMs);
-        QFETCH(bool, filled);
-        constexpr qint64 mib = 1 << 20;
-        auto budget = std::make_shared<MemoryBudget>(80 * mib);
-        MemoryBudget::Hold a(budget), h(budget), b(budget);
-        a.setWorkstation(QStringLiteral("a"));
-        h.setWorkstation(QStringLiteral("h"));
-        b.setWorkstation(QStringLiteral("b"));
-        bool hGranted = false, bGranted = false;
-        // B had room lately: H, which never had any, ranks first.
-        QVERIFY(b.ask(10 * mib, [] {}));
-        b.release();
-        QVERIFY(a.ask(40 * mib, [] {}));
-        QVERIFY(!h.ask(80 * mib, [&] { hGranted = true; }, headDueMs));
-        QCOMPARE(b.ask(10 * mib, [&] { bGranted = true; }, 60000), filled);
-        QCOMPARE(budget->inUse(), (filled ? 50 : 40) * mib);
-        QVERIFY(budget->inUse() <= budget->capacity());
-        if (filled) {
-            const qint64 left = b.leaseLeftMs(0);
-            QVERIFY2(left > 0 && left <= headDueMs, qPrintable(QString::number(left)));
-            QVERIFY(a.leaseLeftMs(0) <= headDueMs);
-        }
-        // A goes: H has its room once B's is back too; unfilled, B then.
-        a.release();
-        QCOMPARE(hGranted, !filled);
-        if (filled) b.release();
-        QVERIFY(hGranted);
-        QCOMPARE(h.bytes(), 80 * mib);
-        QVERIFY(!bGranted);
-        h.release();
-        QCOMPARE(bGranted, !filled);
-        b.release();
-        QCOMPARE(budget->inUse(), qint64(0));
-    }
-
-    // Workstations that never had room rank alike: the smaller need goes
-    // first, so B's few megabytes are not queued behind H's whole budget,
-    // though H asked first and is due first.
-    void smallerNeedFirstAmongAlike() {
-        constexpr qint64 mib = 1 << 20;
-        auto budget = std::make_shared<MemoryBudget>(80 * mib);
-        MemoryBudget::Hold a(budget), h(budget), b(budget);
-        a.setWorkstation(QStringLiteral("a"));
-        h.setWorkstation(QStringLiteral("h"));
-        b.setWorkstation(QStringLiteral("b"));
-        bool hGranted = false, bGranted = false;
-        QVERIFY(a.ask(80 * mib, [] {}));
-        QVERIFY(!h.ask(80 * mib, [&] { hGranted = true; }, 1000));
-        QVERIFY(!b.ask(3 * mib, [&] { bGranted = true; }, 5000));
-        a.release();
-        QCOMPARE(bGranted, true);
-        QCOMPARE(hGranted, false);
-        b.release();
-        QCOMPARE(hGranted, true);
-        h.release();
-        QCOMPARE(budget->inUse(), qint64(0));
     }
 
     // Frames at the cap that find the budget full wait, without being read,
