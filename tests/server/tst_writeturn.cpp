@@ -162,6 +162,22 @@ class TstWriteTurn : public QObject {
             .toInt();
     }
 
+    // kLog's rows for a writer to rewrite ('wide'), and another
+    // workstation's read of three of them sent on r and held at its first
+    // row, "row" and "read again" armed: the caller lets them go.
+    void holdAReadOfWideRows(RawClient& r, int rows) {
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide' FROM n")
+                     .arg(kLog)
+                     .arg(rows));
+        QVERIFY(r.ok() && r.open());
+        teststall::arm("row");
+        teststall::arm("read again");
+        QVERIFY(r.send(frame(encodeRequest(
+            request(Op::Query, QStringLiteral("SELECT ID FROM %1 WHERE C_ChuLiJieGuo = 'wide' ORDER BY ID LIMIT 3").arg(kLog))))));
+        QVERIFY(teststall::waitReached("row", 20000));
+    }
+
 private slots:
     void initTestCase() { fx = new DbFixture; }
     void cleanupTestCase() { delete fx; }
@@ -776,26 +792,18 @@ private slots:
         constexpr int kRows = 100, kChars = 4000;
         SessionDb::setLogBoundForTests(kBound);
         SessionDb::setDiskFreeForTests(free);
-        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide' FROM n")
-                     .arg(kLog)
-                     .arg(kRows));
         const QString wal = fx->db().databaseName() + QStringLiteral("-wal");
         auto w = clientFrom(fx->port(), newWorkstationAddress());
         const QString update = QStringLiteral("UPDATE %1 SET C_CaoZuoQingKuang = ? WHERE C_ChuLiJieGuo = 'wide'").arg(kLog);
         int n = 0;
         const auto write = [&] { return w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + n++ % 26))}); };
         RawClient r(fx->port(), 10, 60, newWorkstationAddress().toIPv4Address());
-        QVERIFY(r.ok() && r.open());
         const auto letGo = qScopeGuard([] {
             teststall::release("row");
             teststall::release("read again");
         });
-        teststall::arm("row");
-        teststall::arm("read again");
-        QVERIFY(r.send(frame(encodeRequest(
-            request(Op::Query, QStringLiteral("SELECT ID FROM %1 WHERE C_ChuLiJieGuo = 'wide' ORDER BY ID LIMIT 3").arg(kLog))))));
-        QVERIFY(teststall::waitReached("row", 20000));
+        holdAReadOfWideRows(r, kRows);
+        if (QTest::currentTestFailed()) return;
         while (QFileInfo(wal).size() < kBound) QCOMPARE(write(), kRows);
         // Stopped by that turn's end, the read runs again.
         teststall::release("row");
@@ -840,10 +848,6 @@ private slots:
     void logWaitsForAReadItStopped() {
         if (fx->postgres()) QSKIP("SQLite's log");
         constexpr int kRows = 800, kChars = 16000, kWhileHeld = 5;
-        fx->exec(QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                "SELECT i + 1 FROM n WHERE i < %2) SELECT 'w' || i, 'wide' FROM n")
-                     .arg(kLog)
-                     .arg(kRows));
         const QString wal = fx->db().databaseName() + QStringLiteral("-wal");
         // The pages in the log: its file holds a header, then each page with a header of its own.
         const qint64 page = fx->scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
@@ -853,16 +857,12 @@ private slots:
         int n = 0;
         const auto write = [&] { return w->execute(QStringLiteral("SQL"), update, {QString(kChars, QLatin1Char('a' + n++ % 26))}); };
         RawClient r(fx->port(), 10, 60, newWorkstationAddress().toIPv4Address());
-        QVERIFY(r.ok() && r.open());
         const auto letGo = qScopeGuard([] {
             teststall::release("row");
             teststall::release("read again");
         });
-        teststall::arm("row");
-        teststall::arm("read again");
-        QVERIFY(r.send(frame(encodeRequest(
-            request(Op::Query, QStringLiteral("SELECT ID FROM %1 WHERE C_ChuLiJieGuo = 'wide' ORDER BY ID LIMIT 3").arg(kLog))))));
-        QVERIFY(teststall::waitReached("row", 20000));
+        holdAReadOfWideRows(r, kRows);
+        if (QTest::currentTestFailed()) return;
         while (logged() < SessionDb::kLogBoundBytes) QCOMPARE(write(), kRows);
         // Stopped by that turn's end, the read runs again.
         teststall::release("row");
