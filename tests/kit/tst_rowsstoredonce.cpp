@@ -1,0 +1,213 @@
+// Windows that store a row without a number of their own (or a customer
+// the intake adds on its own), driven as a person would against the real
+// server core: the save's commit carried out but its answer lost ("…本次提交
+// 是否完成未能确认…"), then the save pressed again in the same window: told
+// what is stored, and one row stored, not two.
+#include "client/finance/FCWGL_GSYWZZ.h"
+#include "client/frame/FSJZD_SZLBGL.h"
+#include "client/kit/CustomEntryDialog.h"
+#include "client/kit/Data.h"
+#include "client/repair/FWXYW_QTYWJD.h"
+#include "client/sales/FXSLB_DDXSGL.h"
+#include "client/sales/FXSLB_TXCPTJ.h"
+#include "client/sales/SaleCommit.h"
+#include "client/sales/Tables.h"
+#include "support/ClientFixture.h"
+#include "support/CommitCut.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kCut = QStringLiteral("与服务器的连接已断开，本次提交是否完成未能确认，请查看数据是否已保存后再操作");
+const QString kCustomers = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
+
+}  // namespace
+
+class TestRowsStoredOnce : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ClientFixture> fx;
+
+    // Each window's flow: the window set up, its next commit cut (arm), the
+    // save pressed, between() (the cut looked at), the save pressed again.
+    // Returns what the second press should tell.
+    struct Between {
+        std::function<void()> arm, between;
+    };
+
+    // 公司业务转账: a merchant's 100.00 into account A1.
+    QStringList transfer(const Between& cut) {
+        fx->exec(QStringLiteral("INSERT INTO CWGL_GongSiZhangHuXiangXi_SJB (C_GongSiZhangHao, C_ZhangHuMingCheng, "
+                                "C_KaiHuXingMing, M_ZhanghuZiJin, D_ChuangJianRiQi) "
+                                "VALUES ('A1', '工行基本户', '张三', '1000', '2025-01-01')"));
+        fx->exec(QStringLiteral("INSERT INTO SJGL_WangLaiShangJiaXiangXi_SJB (C_BuMenID, C_ShangJiaMingCheng, "
+                                "C_FaRenDaiBiao) VALUES ('SJ1', '美的专卖', '王总')"));
+        auto d = std::make_unique<TCWGL_GSYWZZ>();
+        d->show();
+        fx->chooseNext(QStringLiteral("A1"), true);
+        d->SpeedButton1->click();
+        fx->chooseNext(QStringLiteral("SJ1"), true);
+        d->SpeedButton2->click();
+        d->Edit6->setText(QStringLiteral("货款"));
+        d->Edit8->setText(QStringLiteral("100"));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        cut.arm();
+        d->SpeedButton3->click();
+        cut.between();
+        d->SpeedButton3->click();
+        return {storedBeforeText(QString())};
+    }
+
+    // 订购产品添加: 2 of P1 into a stored order, from the order list.
+    QStringList orderLine(const Between& cut) {
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_CangKuBianBao, C_CangKuMingCheng) VALUES ('CK1', '一号仓')")
+                     .arg(sales::kWarehouses));
+        const QString warehouse = fx->scalar(QStringLiteral("SELECT ID FROM %1").arg(sales::kWarehouses)).toString();
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BianHaoID, C_KeHuMingCheng) VALUES ('K1', '甲')").arg(kCustomers));
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BianHao, I_PinZhongID, C_MingCheng, M_PiFaJia, M_XiaoShouJia, "
+                                "T_ZhiBaoShiJian) VALUES ('P1', '1', '电机', '8', '10', '0')")
+                     .arg(sales::kProducts));
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_CangKuID, C_BianHao, C_MingCheng, I_KunShuLiang) VALUES (?, 'P1', "
+                                "'电机', '5')")
+                     .arg(sales::kStock),
+                 {warehouse});
+        sale::Slip s;
+        s.kind = sale::Kind::TransferOrder;
+        s.number = XinBianHao(QStringLiteral("XS"));
+        s.customerId = fx->scalar(QStringLiteral("SELECT ID FROM %1").arg(kCustomers)).toString();
+        s.customerName = QStringLiteral("甲");
+        s.delivery = QStringLiteral("客户自取");
+        s.total = s.paid = QStringLiteral("10.00");
+        s.lines.push_back({QStringLiteral("P1"), QStringLiteral("电机"), QString(), QString(), QStringLiteral("10"),
+                           QStringLiteral("1"), QStringLiteral("10.00"), QStringLiteral("一号仓"), QString(), warehouse});
+        if (!sale::SaleCommit().commit(s, cashbook::Operator::current(), session::czyId()).stored) return {};
+        auto w = std::make_unique<TXSLB_DDXSGL>();
+        w->show();
+        fx->dialogs->onModal([&](QDialog* d) {
+            auto* l = qobject_cast<TXSLB_TXCPTJ*>(d);
+            if (!l) return int(QDialog::Rejected);
+            l->Edit1->setText(QStringLiteral("电机"));
+            l->SpeedButton1->click();
+            l->Edit8->setText(QStringLiteral("2"));
+            l->CheckBox1->setChecked(false);
+            fx->dialogs->answerQuestions({true});
+            cut.arm();
+            l->Button1->click();
+            cut.between();
+            l->Button1->click();
+            return l->result();
+        });
+        fx->dialogs->clear();
+        w->toolButton(QStringLiteral("6"))->click();
+        fx->dialogs->onModal({});
+        return {storedBeforeText(QString())};
+    }
+
+    // 收支类别管理: a top-level category, a tree without numbers.
+    QStringList treeNode(const Between& cut) {
+        auto w = std::make_unique<TSJZD_SZLBGL>();
+        w->FormShow();
+        w->SpeedButton1Click();
+        w->nameBox()->setText(QStringLiteral("房租"));
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        cut.arm();
+        w->SpeedButton4->click();
+        cut.between();
+        fx->dialogs->answerQuestions({true});
+        w->SpeedButton4->click();
+        return {w->config().texts.askAdd, storedBeforeText(QString())};
+    }
+
+    // 前台接单管理: the customer added alone, before a custom entry.
+    QStringList intakeCustomer(const Between& cut) {
+        auto w = std::make_unique<TWXYW_QTYWJD>();
+        w->Var_YinYong = QStringLiteral("0");
+        w->show();
+        const QString number = w->DanHao();
+        w->ComboBox1->setEditText(QStringLiteral("流动客户"));
+        w->ComboBox2->setEditText(QStringLiteral("王"));
+        w->Edit4->setText(QStringLiteral("13900001111"));
+        w->PageControl1->setCurrentWidget(w->TabSheet2);
+        const QString ask = QStringLiteral("当前客户不存在,是否保存当前客户信息后再添加自定信息");
+        fx->dialogs->clear();
+        fx->dialogs->answerQuestions({true});
+        cut.arm();
+        w->ZiDingXinXi->ToolButton2->click();
+        cut.between();
+        fx->dialogs->answerQuestions({true});
+        w->ZiDingXinXi->ToolButton2->click();
+        return {ask, storedBeforeText(number)};
+    }
+
+private slots:
+    void initTestCase() { fx = std::make_unique<ClientFixture>(); }
+    void cleanupTestCase() { fx.reset(); }
+    void init() { fx->reset(); }
+    void cleanup() {
+        fx->dialogs->onModal({});
+        QVERIFY2(fx->dialogs->unexpected.isEmpty(), qPrintable(fx->dialogs->unexpected.join('\n')));
+    }
+
+    void pressedAgainStoresOnce_data();
+    void pressedAgainStoresOnce();
+};
+
+void TestRowsStoredOnce::pressedAgainStoresOnce_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("row");  // the row the window stores
+    QTest::newRow("account transfer") << QStringLiteral("transfer") << TCWGL_GSYWZZ::kTable << QStringLiteral("C_SY = '货款'");
+    QTest::newRow("line added to an order") << QStringLiteral("orderLine") << sales::kOrderLines
+                                            << QStringLiteral("I_XSSL = '2'");
+    QTest::newRow("tree node without a number") << QStringLiteral("treeNode") << QStringLiteral("SJZD_ShouZhiLeiBie_SJB")
+                                                << QStringLiteral("C_ZhuMingCheng = '房租'");
+    QTest::newRow("intake's customer alone") << QStringLiteral("intakeCustomer") << kCustomers
+                                             << QStringLiteral("I_ShouJi = '13900001111'");
+}
+
+void TestRowsStoredOnce::pressedAgainStoresOnce() {
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QString, row);
+    const QHash<QString, QStringList (TestRowsStoredOnce::*)(const Between&)> flows{
+        {QStringLiteral("transfer"), &TestRowsStoredOnce::transfer},
+        {QStringLiteral("orderLine"), &TestRowsStoredOnce::orderLine},
+        {QStringLiteral("treeNode"), &TestRowsStoredOnce::treeNode},
+        {QStringLiteral("intakeCustomer"), &TestRowsStoredOnce::intakeCustomer}};
+    int cuts = 0;
+    QStringList told, expected;
+    {
+        CommitCut cut(fx->port(), Tdata->SQLConnection1);
+        expected = (this->*flows.value(window))(
+            {[&] { cut.atNextCommit(CommitCut::Cut::Stored); },
+             [&] {
+                 cuts = cut.cuts();
+                 told = fx->dialogs->texts();
+                 fx->dialogs->clear();
+             }});
+        if (QTest::currentTestFailed()) return;
+    }
+    QCOMPARE(cuts, 1);
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), kCut);
+    QCOMPARE(fx->dialogs->texts(), expected);
+    QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
+    QCOMPARE(fx->count(table, row), 1);
+    QCOMPARE(fx->dialogs->pendingAnswers(), 0);
+}
+
+QTEST_MAIN(TestRowsStoredOnce)
+#include "tst_rowsstoredonce.moc"
