@@ -62,7 +62,6 @@ class TestRowsStoredOnce : public QObject {
         d->Edit6->setText(QStringLiteral("货款"));
         d->Edit8->setText(QStringLiteral("100"));
         fx->dialogs->clear();
-        fx->dialogs->answerQuestions({true});
         cut.arm();
         d->SpeedButton3->click();
         cut.between();
@@ -102,8 +101,7 @@ class TestRowsStoredOnce : public QObject {
             l->SpeedButton1->click();
             l->Edit8->setText(QStringLiteral("2"));
             l->CheckBox1->setChecked(false);
-            fx->dialogs->answerQuestions({true});
-            cut.arm();
+                cut.arm();
             l->Button1->click();
             cut.between();
             l->Button1->click();
@@ -111,7 +109,6 @@ class TestRowsStoredOnce : public QObject {
         });
         fx->dialogs->clear();
         w->toolButton(QStringLiteral("6"))->click();
-        fx->dialogs->onModal({});
         return {storedBeforeText(QString())};
     }
 
@@ -122,11 +119,9 @@ class TestRowsStoredOnce : public QObject {
         w->SpeedButton1Click();
         w->nameBox()->setText(QStringLiteral("房租"));
         fx->dialogs->clear();
-        fx->dialogs->answerQuestions({true});
         cut.arm();
         w->SpeedButton4->click();
         cut.between();
-        fx->dialogs->answerQuestions({true});
         w->SpeedButton4->click();
         return {w->config().texts.askAdd, storedBeforeText(QString())};
     }
@@ -143,11 +138,9 @@ class TestRowsStoredOnce : public QObject {
         w->PageControl1->setCurrentWidget(w->TabSheet2);
         const QString ask = QStringLiteral("当前客户不存在,是否保存当前客户信息后再添加自定信息");
         fx->dialogs->clear();
-        fx->dialogs->answerQuestions({true});
         cut.arm();
         w->ZiDingXinXi->ToolButton2->click();
         cut.between();
-        fx->dialogs->answerQuestions({true});
         w->ZiDingXinXi->ToolButton2->click();
         return {ask, storedBeforeText(number)};
     }
@@ -155,8 +148,15 @@ class TestRowsStoredOnce : public QObject {
 private slots:
     void initTestCase() { fx = std::make_unique<ClientFixture>(); }
     void cleanupTestCase() { fx.reset(); }
-    void init() { fx->reset(); }
+    // Every question answered yes (but to print), as the person who presses
+    // again means; a window opened after a save is closed.
+    void init() {
+        fx->reset();
+        fx->dialogs->onQuestion([](const QString& q) { return !q.contains(QStringLiteral("打印")); });
+        fx->dialogs->onModal([](QDialog*) { return int(QDialog::Rejected); });
+    }
     void cleanup() {
+        fx->dialogs->onQuestion({});
         fx->dialogs->onModal({});
         QVERIFY2(fx->dialogs->unexpected.isEmpty(), qPrintable(fx->dialogs->unexpected.join('\n')));
     }
@@ -203,10 +203,9 @@ void TestRowsStoredOnce::pressedAgainStoresOnce() {
     QCOMPARE(cuts, 1);
     QVERIFY(!told.isEmpty());
     QCOMPARE(told.last(), kCut);
+    QCOMPARE(fx->count(table, row), 1);
     QCOMPARE(fx->dialogs->texts(), expected);
     QCOMPARE(fx->dialogs->last().icon, ui::Icon::Warning);
-    QCOMPARE(fx->count(table, row), 1);
-    QCOMPARE(fx->dialogs->pendingAnswers(), 0);
 }
 
 QTEST_MAIN(TestRowsStoredOnce)
