@@ -8,12 +8,17 @@
 #include "client/kit/CustomEntryDialog.h"
 #include "client/kit/Data.h"
 #include "client/repair/FWXYW_QTYWJD.h"
+#include "client/repair/FWXYW_SHPJGL.h"
+#include "client/repair/FWXYW_SXYWJX.h"
+#include "client/repair/OrderKinds.h"
+#include "client/repair/PartsStock.h"
 #include "client/sales/FXSLB_DDXSGL.h"
 #include "client/sales/FXSLB_TXCPTJ.h"
 #include "client/sales/SaleCommit.h"
 #include "client/sales/Tables.h"
 #include "support/ClientFixture.h"
 #include "support/CommitCut.h"
+#include "support/RepairOrders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,6 +150,40 @@ class TestRowsStoredOnce : public QObject {
         return {ask, storedBeforeText(number)};
     }
 
+    // 损坏配件管理: one part out of the operator's own stock into an order
+    // under repair, from its work form.
+    QStringList stockPart(const Between& cut) {
+        fx->exec(QStringLiteral("INSERT INTO ") + repair::kPartsStock +
+                     QStringLiteral(" (C_CKID, C_BH, C_MC, C_GG, C_DW, M_DJ, I_SL, C_BZ) "
+                                    "VALUES (?, 'P1', '皮带', 'A型', '条', '12.5', '3', '')"),
+                 {session::czyId()});
+        OrderRow o;
+        o.number = QStringLiteral("KH1");
+        o.kind = QStringLiteral("送修维修业务");
+        o.state = QStringLiteral("正在检修");
+        addOrder(*fx, o);
+        auto form = std::make_unique<TWXYW_SXYWJX>();
+        form->Var_YinYong = QStringLiteral("0");
+        form->Edit1->setText(QStringLiteral("KH1"));
+        form->show();
+        fx->dialogs->onModal([&](QDialog* d) {
+            auto* p = qobject_cast<TWXYW_SHPJGL*>(d);
+            if (!p) return int(QDialog::Rejected);
+            p->Edit1->setText(QStringLiteral("皮带"));
+            p->SpeedButton1Click();
+            p->Edit7->setText(QStringLiteral("1"));
+            p->CheckBox1->setChecked(false);
+            cut.arm();
+            p->Button1->click();
+            cut.between();
+            p->Button1->click();
+            return p->result();
+        });
+        fx->dialogs->clear();
+        form->ToolButton1->click();
+        return {QStringLiteral("是否添加当前产品"), storedBeforeText(QString())};
+    }
+
 private slots:
     void initTestCase() { fx = std::make_unique<ClientFixture>(); }
     void cleanupTestCase() { fx.reset(); }
@@ -174,6 +213,8 @@ void TestRowsStoredOnce::pressedAgainStoresOnce_data() {
                                             << QStringLiteral("I_XSSL = '2'");
     QTest::newRow("tree node without a number") << QStringLiteral("treeNode") << QStringLiteral("SJZD_ShouZhiLeiBie_SJB")
                                                 << QStringLiteral("C_ZhuMingCheng = '房租'");
+    QTest::newRow("part taken from stock") << QStringLiteral("stockPart") << repair::kParts
+                                           << QStringLiteral("I_PJSL = '1'");
     QTest::newRow("intake's customer alone") << QStringLiteral("intakeCustomer") << kCustomers
                                              << QStringLiteral("I_ShouJi = '13900001111'");
 }
@@ -186,6 +227,7 @@ void TestRowsStoredOnce::pressedAgainStoresOnce() {
         {QStringLiteral("transfer"), &TestRowsStoredOnce::transfer},
         {QStringLiteral("orderLine"), &TestRowsStoredOnce::orderLine},
         {QStringLiteral("treeNode"), &TestRowsStoredOnce::treeNode},
+        {QStringLiteral("stockPart"), &TestRowsStoredOnce::stockPart},
         {QStringLiteral("intakeCustomer"), &TestRowsStoredOnce::intakeCustomer}};
     int cuts = 0;
     QStringList told, expected;
