@@ -453,11 +453,8 @@ bool TreeEditor::confirmAdd(const QString& name) {
         // A node without a number goes with its key: one whose add was
         // never heard of is not added again.
         try {
-            inTransactionApplying(SQL, [&] {
-                stored = storeRowOnce(Tdata->GOSQL, m_key.text(), m_config.table,
-                                      [&] { return SQL->applyUpdates(0) == 0; });
-                if (stored) CL_CaoZuoJiLu(windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));
-            });
+            stored = applyLoggedOnce(SQL, m_config.table, m_key.text(), windowTitle(), t.logAdd + name,
+                                     QStringLiteral("添加成功"));
         } catch (const StoredBefore& before) {
             ui::warn(before.message());
             rebuild();

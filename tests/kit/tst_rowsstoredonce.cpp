@@ -1,12 +1,13 @@
 // Windows that store a row without a number of their own (or a customer
-// the intake adds on its own), driven as a person would against the real
-// server core: the save's commit carried out but its answer lost ("…本次提交
-// 是否完成未能确认…"), then the save pressed again in the same window: told
-// what is stored, and one row stored, not two.
+// the intake adds on its own), one each, driven as a person would against
+// the real server core: the save's commit carried out but its answer lost
+// ("…本次提交是否完成未能确认…"), then the save pressed again in the same
+// window: told what is stored, and one row stored, not two.
 #include "client/finance/FCWGL_GSYWZZ.h"
 #include "client/frame/FSJZD_SZLBGL.h"
 #include "client/kit/CustomEntryDialog.h"
 #include "client/kit/Data.h"
+#include "client/masterdata/FKHZL_KHLBGL.h"
 #include "client/repair/FWXYW_QTYWJD.h"
 #include "client/repair/FWXYW_SHPJGL.h"
 #include "client/repair/FWXYW_SXYWJX.h"
@@ -131,6 +132,20 @@ class TestRowsStoredOnce : public QObject {
         return {w->config().texts.askAdd, storedBeforeText(QString())};
     }
 
+    // 客户类别管理: a row of a flat list.
+    QStringList flatRow(const Between& cut) {
+        auto d = std::make_unique<TKHZL_KHLBGL>();
+        d->show();
+        d->ToolButton13Click();
+        d->Edit1->setText(QStringLiteral("会员"));
+        fx->dialogs->clear();
+        cut.arm();
+        d->SpeedButton1->click();
+        cut.between();
+        d->SpeedButton1->click();
+        return {QStringLiteral("是否添加当前客户类别"), storedBeforeText(QString())};
+    }
+
     // 前台接单管理: the customer added alone, before a custom entry.
     QStringList intakeCustomer(const Between& cut) {
         auto w = std::make_unique<TWXYW_QTYWJD>();
@@ -213,6 +228,8 @@ void TestRowsStoredOnce::pressedAgainStoresOnce_data() {
                                             << QStringLiteral("I_XSSL = '2'");
     QTest::newRow("tree node without a number") << QStringLiteral("treeNode") << QStringLiteral("SJZD_ShouZhiLeiBie_SJB")
                                                 << QStringLiteral("C_ZhuMingCheng = '房租'");
+    QTest::newRow("flat list row") << QStringLiteral("flatRow") << TKHZL_KHLBGL::kTable
+                                   << QStringLiteral("C_LBMC = '会员'");
     QTest::newRow("part taken from stock") << QStringLiteral("stockPart") << repair::kParts
                                            << QStringLiteral("I_PJSL = '1'");
     QTest::newRow("intake's customer alone") << QStringLiteral("intakeCustomer") << kCustomers
@@ -227,6 +244,7 @@ void TestRowsStoredOnce::pressedAgainStoresOnce() {
         {QStringLiteral("transfer"), &TestRowsStoredOnce::transfer},
         {QStringLiteral("orderLine"), &TestRowsStoredOnce::orderLine},
         {QStringLiteral("treeNode"), &TestRowsStoredOnce::treeNode},
+        {QStringLiteral("flatRow"), &TestRowsStoredOnce::flatRow},
         {QStringLiteral("stockPart"), &TestRowsStoredOnce::stockPart},
         {QStringLiteral("intakeCustomer"), &TestRowsStoredOnce::intakeCustomer}};
     int cuts = 0;
