@@ -8,11 +8,15 @@
 #include "client/kit/CustomEntryDialog.h"
 #include "client/kit/Data.h"
 #include "client/masterdata/FKHZL_KHLBGL.h"
+#include "client/office/FBGZX_GSSWSJ.h"
+#include "client/office/FBGZX_GSZJXX.h"
 #include "client/repair/FWXYW_QTYWJD.h"
 #include "client/repair/FWXYW_SHPJGL.h"
 #include "client/repair/FWXYW_SXYWJX.h"
 #include "client/repair/OrderKinds.h"
 #include "client/repair/PartsStock.h"
+#include "client/sales/FXSLB_CPDQGL.h"
+#include "client/sales/FXSLB_CPDQXX.h"
 #include "client/sales/FXSLB_DDXSGL.h"
 #include "client/sales/FXSLB_TXCPTJ.h"
 #include "client/sales/SaleCommit.h"
@@ -146,6 +150,69 @@ class TestRowsStoredOnce : public QObject {
         return {QStringLiteral("是否添加当前客户类别"), storedBeforeText(QString())};
     }
 
+    // 短缺产品登记: a shortage note, from the shortage list.
+    QStringList shortageNote(const Between& cut) {
+        auto list = std::make_unique<TXSLB_CPDQGL>();
+        list->show();
+        fx->dialogs->onModal([&](QDialog* d) {
+            auto* n = qobject_cast<TXSLB_CPDQXX*>(d);
+            if (!n) return int(QDialog::Rejected);
+            n->ComboBox1->setEditText(QStringLiteral("压缩机"));
+            n->Edit1->setText(QStringLiteral("2"));
+            n->Memo1->setPlainText(QStringLiteral("客户等货"));
+            n->ComboBox4->setEditText(QStringLiteral("急需"));
+            cut.arm();
+            n->Button1->click();
+            cut.between();
+            n->Button1->click();
+            return n->result();
+        });
+        fx->dialogs->clear();
+        list->toolButton(QStringLiteral("1"))->click();
+        return {QStringLiteral("是否添加产品短缺信息"), storedBeforeText(QString())};
+    }
+
+    // 公司事务速记: a company notice.
+    QStringList affair(const Between& cut) {
+        auto n = std::make_unique<TBGZX_GSSWSJ>();
+        n->Var_GongNeng = QStringLiteral("1");
+        n->Var_YinYong = QStringLiteral("0");
+        n->show();
+        n->ComboBox3->setEditText(QStringLiteral("王五"));
+        n->ComboBox4->setEditText(QStringLiteral("电话"));
+        n->ComboBox5->setEditText(QStringLiteral("开会"));
+        fx->dialogs->clear();
+        cut.arm();
+        n->SpeedButton1->click();
+        cut.between();
+        n->SpeedButton1->click();
+        return {QStringLiteral("是否添加公司事务"), storedBeforeText(QString())};
+    }
+
+    // 公司租借添加: a rental without a deposit.
+    QStringList rental(const Between& cut) {
+        auto e = std::make_unique<TBGZX_GSZJXX>();
+        e->setWindowTitle(QStringLiteral("公司租借添加"));
+        e->Var_GongNeng = QStringLiteral("1");
+        e->Var_YinYong = QStringLiteral("0");
+        e->show();
+        e->ComboBox1->setEditText(QStringLiteral("张三"));
+        e->ComboBox2->setEditText(QStringLiteral("13800000000"));
+        e->ComboBox3->setEditText(QStringLiteral("驾驶证"));
+        e->ComboBox4->setEditText(QStringLiteral("D123"));
+        e->ComboBox5->setEditText(QStringLiteral("人民路2号"));
+        e->ComboBox6->setEditText(QStringLiteral("电钻"));
+        e->ComboBox7->setEditText(QStringLiteral("按天"));
+        e->Edit1->setText(QStringLiteral("3"));
+        e->Edit2->setText(QStringLiteral("12.5"));
+        fx->dialogs->clear();
+        cut.arm();
+        e->SpeedButton3->click();
+        cut.between();
+        e->SpeedButton3->click();
+        return {QStringLiteral("是否添加公司租借"), storedBeforeText(QString())};
+    }
+
     // 前台接单管理: the customer added alone, before a custom entry.
     QStringList intakeCustomer(const Between& cut) {
         auto w = std::make_unique<TWXYW_QTYWJD>();
@@ -230,6 +297,12 @@ void TestRowsStoredOnce::pressedAgainStoresOnce_data() {
                                                 << QStringLiteral("C_ZhuMingCheng = '房租'");
     QTest::newRow("flat list row") << QStringLiteral("flatRow") << TKHZL_KHLBGL::kTable
                                    << QStringLiteral("C_LBMC = '会员'");
+    QTest::newRow("shortage note") << QStringLiteral("shortageNote") << TXSLB_CPDQXX::kTable
+                                   << QStringLiteral("C_CPMC = '压缩机'");
+    QTest::newRow("company affair") << QStringLiteral("affair") << TBGZX_GSSWSJ::kTable
+                                    << QStringLiteral("C_ShiYou = '开会'");
+    QTest::newRow("rental") << QStringLiteral("rental") << TBGZX_GSZJXX::kTable
+                            << QStringLiteral("C_ZujiePinZhong = '电钻'");
     QTest::newRow("part taken from stock") << QStringLiteral("stockPart") << repair::kParts
                                            << QStringLiteral("I_PJSL = '1'");
     QTest::newRow("intake's customer alone") << QStringLiteral("intakeCustomer") << kCustomers
@@ -245,6 +318,9 @@ void TestRowsStoredOnce::pressedAgainStoresOnce() {
         {QStringLiteral("orderLine"), &TestRowsStoredOnce::orderLine},
         {QStringLiteral("treeNode"), &TestRowsStoredOnce::treeNode},
         {QStringLiteral("flatRow"), &TestRowsStoredOnce::flatRow},
+        {QStringLiteral("shortageNote"), &TestRowsStoredOnce::shortageNote},
+        {QStringLiteral("affair"), &TestRowsStoredOnce::affair},
+        {QStringLiteral("rental"), &TestRowsStoredOnce::rental},
         {QStringLiteral("stockPart"), &TestRowsStoredOnce::stockPart},
         {QStringLiteral("intakeCustomer"), &TestRowsStoredOnce::intakeCustomer}};
     int cuts = 0;
