@@ -8,6 +8,7 @@
 #include "client/kit/CustomEntryDialog.h"
 #include "client/kit/Data.h"
 #include "client/masterdata/FKHZL_KHLBGL.h"
+#include "client/masterdata/FKHZL_XGLXRXX.h"
 #include "client/office/FBGZX_GSSWSJ.h"
 #include "client/office/FBGZX_GSZJXX.h"
 #include "client/repair/FWXYW_QTYWJD.h"
@@ -148,6 +149,24 @@ class TestRowsStoredOnce : public QObject {
         cut.between();
         d->SpeedButton1->click();
         return {QStringLiteral("是否添加当前客户类别"), storedBeforeText(QString())};
+    }
+
+    // 相关联系人: a customer's contact, a record dialog's row found by its ID.
+    QStringList contact(const Between& cut) {
+        fx->exec(QStringLiteral("INSERT INTO %1 (C_BianHaoID, C_KeHuMingCheng) VALUES ('KH500', '癸')").arg(kCustomers));
+        auto d = std::make_unique<TKHZL_XGLXRXX>();
+        d->Var_GongNeng = QStringLiteral("1");
+        d->Edit1->setText(QStringLiteral("KH500"));
+        d->setWindowTitle(TKHZL_XGLXRXX::captionFor(QStringLiteral("1")));
+        d->show();
+        d->Edit2->setText(QStringLiteral("李四"));
+        d->Edit4->setText(QStringLiteral("0571-1234"));
+        fx->dialogs->clear();
+        cut.arm();
+        d->SpeedButton1->click();
+        cut.between();
+        d->SpeedButton1->click();
+        return {QStringLiteral("是否添加当前联系人"), storedBeforeText(QString())};
     }
 
     // 短缺产品登记: a shortage note, from the shortage list.
@@ -297,6 +316,9 @@ void TestRowsStoredOnce::pressedAgainStoresOnce_data() {
                                                 << QStringLiteral("C_ZhuMingCheng = '房租'");
     QTest::newRow("flat list row") << QStringLiteral("flatRow") << TKHZL_KHLBGL::kTable
                                    << QStringLiteral("C_LBMC = '会员'");
+    QTest::newRow("record dialog's row by ID") << QStringLiteral("contact")
+                                               << QStringLiteral("KHZL_KehuLianXiRenXiangXi_SJB")
+                                               << QStringLiteral("C_XingMing = '李四'");
     QTest::newRow("shortage note") << QStringLiteral("shortageNote") << TXSLB_CPDQXX::kTable
                                    << QStringLiteral("C_CPMC = '压缩机'");
     QTest::newRow("company affair") << QStringLiteral("affair") << TBGZX_GSSWSJ::kTable
@@ -318,6 +340,7 @@ void TestRowsStoredOnce::pressedAgainStoresOnce() {
         {QStringLiteral("orderLine"), &TestRowsStoredOnce::orderLine},
         {QStringLiteral("treeNode"), &TestRowsStoredOnce::treeNode},
         {QStringLiteral("flatRow"), &TestRowsStoredOnce::flatRow},
+        {QStringLiteral("contact"), &TestRowsStoredOnce::contact},
         {QStringLiteral("shortageNote"), &TestRowsStoredOnce::shortageNote},
         {QStringLiteral("affair"), &TestRowsStoredOnce::affair},
         {QStringLiteral("rental"), &TestRowsStoredOnce::rental},
