@@ -11,6 +11,8 @@
 #include "client/masterdata/FKHZL_XGLXRXX.h"
 #include "client/office/FBGZX_GSSWSJ.h"
 #include "client/office/FBGZX_GSZJXX.h"
+#include "client/office/FXTWH_TXPTPZ.h"
+#include "client/office/SmsService.h"
 #include "client/repair/FWXYW_QTYWJD.h"
 #include "client/repair/FWXYW_SHPJGL.h"
 #include "client/repair/FWXYW_SXYWJX.h"
@@ -232,6 +234,21 @@ class TestRowsStoredOnce : public QObject {
         return {QStringLiteral("是否添加公司租借"), storedBeforeText(QString())};
     }
 
+    // 通信平台配置: a preset message text, 添加 then 保存.
+    QStringList smsPreset(const Between& cut) {
+        auto d = std::make_unique<TXTWH_TXPTPZ>();
+        d->show();
+        d->SpeedButton4Click();
+        d->Memo1->setPlainText(QStringLiteral("您的电器已修好"));
+        d->ComboBox1->setEditText(QStringLiteral("维修业务"));
+        fx->dialogs->clear();
+        cut.arm();
+        d->SpeedButton4->click();
+        cut.between();
+        d->SpeedButton4->click();
+        return {QStringLiteral("是否添加当前预设内容"), storedBeforeText(QString())};
+    }
+
     // 前台接单管理: the customer added alone, before a custom entry.
     QStringList intakeCustomer(const Between& cut) {
         auto w = std::make_unique<TWXYW_QTYWJD>();
@@ -325,6 +342,8 @@ void TestRowsStoredOnce::pressedAgainStoresOnce_data() {
                                     << QStringLiteral("C_ShiYou = '开会'");
     QTest::newRow("rental") << QStringLiteral("rental") << TBGZX_GSZJXX::kTable
                             << QStringLiteral("C_ZujiePinZhong = '电钻'");
+    QTest::newRow("sms preset") << QStringLiteral("smsPreset") << sms::kPresetTable
+                                << QStringLiteral("C_DXLB = '维修业务'");
     QTest::newRow("part taken from stock") << QStringLiteral("stockPart") << repair::kParts
                                            << QStringLiteral("I_PJSL = '1'");
     QTest::newRow("intake's customer alone") << QStringLiteral("intakeCustomer") << kCustomers
@@ -344,6 +363,7 @@ void TestRowsStoredOnce::pressedAgainStoresOnce() {
         {QStringLiteral("shortageNote"), &TestRowsStoredOnce::shortageNote},
         {QStringLiteral("affair"), &TestRowsStoredOnce::affair},
         {QStringLiteral("rental"), &TestRowsStoredOnce::rental},
+        {QStringLiteral("smsPreset"), &TestRowsStoredOnce::smsPreset},
         {QStringLiteral("stockPart"), &TestRowsStoredOnce::stockPart},
         {QStringLiteral("intakeCustomer"), &TestRowsStoredOnce::intakeCustomer}};
     int cuts = 0;
