@@ -339,9 +339,17 @@ void TXTWH_TXPTPZ::SpeedButton5Click() {
 void TXTWH_TXPTPZ::savePreset(bool adding) {
     if (!presetFieldsGiven()) return;
     if (!ui::ask(adding ? QStringLiteral("是否添加当前预设内容") : QStringLiteral("是否修改当前预设内容"))) return;
-    if (adding)
+    // The rows as stored; the boxes keep what was typed.
+    const auto reload = [this] {
+        SQL_a->close();
+        SQL_a->query(QStringLiteral("SELECT * FROM ") + sms::kPresetTable + QStringLiteral(" ORDER BY ID"));
+    };
+    if (adding) {
+        // Opened afresh in this session: a try after one whose connection
+        // broke applies to the table as well.
+        reload();
         SQL_a->append();
-    else if (SQL_a->active() && SQL_a->recNo() >= 0)
+    } else if (SQL_a->active() && SQL_a->recNo() >= 0)
         SQL_a->edit();
     else
         return;
@@ -349,11 +357,6 @@ void TXTWH_TXPTPZ::savePreset(bool adding) {
     SQL_a->fieldByName(QStringLiteral("C_DXLB")).setAsString(ComboBox1->currentText().trimmed());
     const QString what = adding ? QStringLiteral("添加") : QStringLiteral("修改");
     const QString action = what + QStringLiteral("短信预设内容"), result = what + QStringLiteral("成功");
-    // The rows as stored; the boxes keep what was typed.
-    const auto reload = [this] {
-        SQL_a->close();
-        SQL_a->query(QStringLiteral("SELECT * FROM ") + sms::kPresetTable + QStringLiteral(" ORDER BY ID"));
-    };
     bool stored = false;
     try {
         stored = adding ? applyLoggedOnce(SQL_a, sms::kPresetTable, m_presetKey.text(), windowTitle(), action, result)
