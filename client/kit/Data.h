@@ -200,8 +200,9 @@ QString storedBeforeText(const QString& number);
 // with number.
 void takeDocumentKey(ClientDataSet* q, const QString& key, const QString& number);
 // The number a document was stored under with key, read through q (empty
-// when none was): for a window that looks before it asks anything; the
-// save looks again inside its transaction.
+// when none was; for a row without a number, its table and ID): for a
+// window that looks before it asks anything; the save looks again inside
+// its transaction.
 QString storedUnderKey(ClientDataSet* q, const QString& key);
 // The same for a row without a number of its own (an account's transfer,
 // a line added to a stored order, a tree node without a number): inside
