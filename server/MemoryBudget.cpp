@@ -107,22 +107,14 @@ void MemoryBudget::addLocked(Hold& h, qint64 bytes, const quint64* place) {
     if (kept != m_place.end()) m_place.erase(kept);
     // A read letting go to ask for more keeps the place it was served in,
     // and the count of its holds taken back.
-    // One served before it had ever had room has had it now: it comes just
-    // behind those that never had any, so that its growing reads do not
-    // keep going before them.
     if (m_keepPlace && held) {
-        if (wasPlace) {
+        if (wasPlace)
             m_lastRoom[h.m_workstation] = wasPlace;
-            m_grown.erase(h.m_workstation);
-        } else {
+        else
             m_lastRoom.erase(h.m_workstation);
-            if (m_grown.size() > 4096) m_grown.clear();  // a bound, not a rule
-            m_grown.insert(h.m_workstation);
-        }
         return;
     }
     m_keptSince.erase(h.m_workstation);
-    m_grown.erase(h.m_workstation);
     if (m_takenBack.erase(h.m_workstation)) {
         if (m_takenInRow.size() > 4096) m_takenInRow.clear();  // a bound, not a rule
         ++m_takenInRow[h.m_workstation];
@@ -155,8 +147,7 @@ quint64 MemoryBudget::rankLocked(const QString& workstation) const {
     // times it asked again, comes after those that gave it back done: it
     // has its turns, and a lease as long as they keep being taken back.
     const quint64 behind = m_takenInRow.count(workstation) ? quint64(1) << 62 : 0;
-    const quint64 last = lastRoomLocked(workstation);
-    return behind + 2 * last + (last == 0 && m_grown.count(workstation) ? 1 : 0);
+    return behind + lastRoomLocked(workstation);
 }
 
 std::list<MemoryBudget::Waiter*>::const_iterator MemoryBudget::nextLocked(const QString* skip) const {

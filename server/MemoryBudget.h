@@ -201,7 +201,4 @@ private:
     std::map<QString, std::chrono::steady_clock::time_point> m_turnSince;
     std::map<QString, std::chrono::steady_clock::time_point> m_keptSince;
     bool m_keepPlace = false;
-    // Served while they had never had room, letting go only to grow: just
-    // behind the workstations that never had any.
-    std::set<QString> m_grown;
 };

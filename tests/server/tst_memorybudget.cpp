@@ -5,7 +5,6 @@
 // that is to be told.
 #include "platform/sys/InstallSettings.h"
 #include "platform/wire/WireClient.h"
-#include "server/MemoryBudget.h"
 #include "server/ServerContainerUnit1.h"
 #include "server/TestStall.h"
 #include "server/WriteTurns.h"
@@ -713,38 +712,6 @@ private slots:
         for (auto& t : readers) t.join();
         for (const QString& w : wrong) QCOMPARE(w, QString());
         QCOMPARE(int(answered), askers);
-    }
-
-    // The order room passes in, on a budget of its own: G's read was served
-    // before its workstation ever had room and lets go only to grow; B,
-    // which never had room, asked after it. When the room comes back B goes
-    // first, though G's read was due earlier; before, G's growing read kept
-    // the place of those that never had room and went first every time.
-    void grownReadBehindNeverServed() {
-        bool gGranted = false, bGranted = false;  // outlive the holds
-        auto budget = std::make_shared<MemoryBudget>(100);
-        MemoryBudget::Hold x(budget), g(budget), b(budget);
-        x.setWorkstation(QStringLiteral("x"));
-        g.setWorkstation(QStringLiteral("g"));
-        b.setWorkstation(QStringLiteral("b"));
-        QVERIFY(x.tryTake(100));
-        QVERIFY(!g.ask(60, [&] { gGranted = true; }));
-        x.release();
-        QVERIFY(gGranted);
-        g.carriedOut();
-        QVERIFY(x.tryTake(40));
-        // G's read lets go to grow to the whole budget, then B asks.
-        g.release(true);
-        gGranted = false;
-        QVERIFY(!g.ask(100, [&] { gGranted = true; }));
-        QVERIFY(!b.ask(70, [&] { bGranted = true; }));
-        x.release();
-        QVERIFY(bGranted);
-        QVERIFY(!gGranted);
-        b.release();
-        QVERIFY(gGranted);
-        g.release();
-        QCOMPARE(budget->inUse(), qint64(0));
     }
 
     // A frame's room goes back once the frame is decoded, so a statement
