@@ -23,9 +23,7 @@
 // budget past their first hold. Room that comes back goes to the waiting
 // workstations in the order the write turn uses: the one that had room
 // longest ago first (one holding some now last, one whose reads' room was
-// taken back after all those that gave it back done, one served before it
-// ever had room that lets go to grow just behind those that never had
-// any), its earliest due
+// taken back after all those that gave it back done), its earliest due
 // waiter; a read that lets go of its room to grow keeps its place and its
 // turn; a
 // session never takes room past another workstation's waiter, nor adds to
@@ -157,8 +155,7 @@ private:
     void grantLocked();
     // The waiter served next (of a workstation other than *skip): of the
     // workstation that had room longest ago (one that never had any first,
-    // then one served before it ever had room that let go to grow, one
-    // whose reads' room was taken back in its last turn after all the
+    // one whose reads' room was taken back in its last turn after all the
     // others, one holding some now last), then the earliest due;
     // m_line.end() when none. Being due ends the holders' lease for it;
     // one past its due is not served before those ranked ahead of it.
