@@ -171,6 +171,9 @@ private:
     // waitForReplyRoom() holds the room.
     bool roomForReply(qint64 bytes, bool readOnly, bool* runAgain);
     bool waitForReplyRoom();
+    // A PostgreSQL read that is to wait for room and run again: the room its
+    // reply needs, from bytes so far and the rest of its rows.
+    void measureRest(QSqlQuery& q, qint64 bytes);
     void leaseRoom(StatementWatch::Scope* watch);
     // What reply the room taken next covers, and the room that takes.
     qint64 replyCovers(qint64 bytes) const;
