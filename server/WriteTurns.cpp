@@ -364,8 +364,12 @@ struct WriteTurns::Turn::Queue {
     bool held = false;
     quint64 holder = 0;       // the ticket whose turn it is, while held
     // PostgreSQL: the holder is a place in the database's queue that no
-    // writer waits in (the wait of the writer that asked ran out).
+    // writer waits in, kept for keptFor's workstation, whose writer's wait
+    // there ran out.
     bool kept = false;
+    QString keptFor;
+    QString holderWorkstation;  // the holder's, and the turn it had last before
+    quint64 lastBefore = 0;
     quint64 turns = 0;        // turns given so far
     std::vector<Waiter> waiting;  // in the order they asked
     // The turn each workstation last had (turns then); one that had none,
@@ -376,6 +380,8 @@ struct WriteTurns::Turn::Queue {
     void give(quint64 ticket, const QString& workstation) {
         held = true;
         holder = ticket;
+        holderWorkstation = workstation;
+        lastBefore = lastTurn.value(workstation);
         lastTurn[workstation] = ++turns;
         // What ranks no waiting workstation behind another is forgotten.
         quint64 oldest = turns;
@@ -539,8 +545,10 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::take(const QString& databaseFile, 
     }
     std::unique_lock<std::mutex> l(q->m);
     const quint64 ticket = q->next++;
-    if (!q->held || q->kept) {
-        // A place kept in the database's queue: this writer waits in it.
+    // A place kept in the database's queue: a writer of the workstation it
+    // is kept for waits in it, or of one ranked before that.
+    if (!q->held || (q->kept && (workstation == q->keptFor ||
+                                 q->lastTurn.value(workstation) < q->lastTurn.value(q->keptFor)))) {
         q->kept = false;
         q->give(ticket, workstation);
         return std::unique_ptr<Turn>(new Turn(q, ticket));
@@ -604,21 +612,29 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, co
 void WriteTurns::takeLockPidAs(int pid) { g_lockPidGivenAgain = pid; }
 
 // The writer's wait ran out in the database's queue: its place there stays
-// the process's turn. A writer of the process waiting for that turn has it
-// at once; else the place is kept kKeepPlaceMs for the next one to arrive
-// (take), by a thread that lets the lock go as soon as it is granted, and
-// leaves the queue when none came. One caller holds the connection's use.
-void WriteTurns::Turn::keepPlace(std::unique_ptr<Turn> turn, const std::shared_ptr<Turn::Shared>& shared) {
-    const std::shared_ptr<Turn::Queue> q = turn->m_q;
+// the process's turn, and its workstation's rank in the process is what it
+// was (it had no turn). A writer of the process ranked before it that waits
+// has the place at once; else the place is kept kKeepPlaceMs for the
+// workstation's next writer (take), by a thread that hands it to the
+// process's waiting writer when the lock is granted or the time is up,
+// and with none lets the lock go at once or leaves the queue. One caller
+// holds the connection's use.
+void WriteTurns::Turn::keepPlace(std::unique_ptr<Turn> turn, const std::shared_ptr<Shared>& shared) {
+    const std::shared_ptr<Queue> q = turn->m_q;
     const quint64 ticket = turn->m_ticket;
     turn->m_placeKept = true;
     {
         std::lock_guard<std::mutex> l(q->m);
-        if (!q->waiting.empty()) {
+        const QString mine = q->holderWorkstation;
+        q->lastTurn[mine] = q->lastBefore;
+        const quint64 rank = q->lastTurn.value(mine);
+        if (std::any_of(q->waiting.begin(), q->waiting.end(),
+                        [&](const Queue::Waiter& w) { return q->lastTurn.value(w.workstation) < rank; })) {
             q->handOn();
             return;
         }
         q->kept = true;
+        q->keptFor = mine;
         try {
             std::thread([q, shared, ticket] { watchPlace(q, shared, ticket); }).detach();
             return;
@@ -632,8 +648,8 @@ void WriteTurns::Turn::keepPlace(std::unique_ptr<Turn> turn, const std::shared_p
     q->handOn();
 }
 
-void WriteTurns::Turn::watchPlace(const std::shared_ptr<Turn::Queue>& q, const std::shared_ptr<Turn::Shared>& shared,
-                            quint64 ticket) {
+void WriteTurns::Turn::watchPlace(const std::shared_ptr<Queue>& q, const std::shared_ptr<Shared>& shared,
+                                  quint64 ticket) {
     const QDeadlineTimer until(kKeepPlaceMs);
     const auto mine = [&] { return q->held && q->holder == ticket && q->kept; };
     for (;;) {
@@ -642,18 +658,22 @@ void WriteTurns::Turn::watchPlace(const std::shared_ptr<Turn::Queue>& q, const s
             std::lock_guard<std::mutex> l(q->m);
             if (!mine()) return;  // a writer took it over
         }
-        if (shared->line == Turn::Shared::Line::Asked) shared->answerBy(QDeadlineTimer(kWatchSliceMs));
+        if (shared->line == Shared::Line::Asked) shared->answerBy(QDeadlineTimer(kWatchSliceMs));
         {
             std::lock_guard<std::mutex> l(q->m);
             if (!mine()) return;  // the writer reads what came
-            if (shared->line == Turn::Shared::Line::Asked && !until.hasExpired()) continue;
+            if (shared->line == Shared::Line::Asked && !until.hasExpired()) continue;
             q->kept = false;  // from here a writer that comes waits for the process's turn
+            if (!q->waiting.empty()) {
+                q->handOn();  // the place, or the lock granted, is the next waiting writer's
+                return;
+            }
         }
-        if (shared->line == Turn::Shared::Line::Asked) {
+        if (shared->line == Shared::Line::Asked) {
             shared->leaveLine();
         } else {
             // Granted (or refused) with no writer in it: let go at once.
-            shared->line = Turn::Shared::Line::None;
+            shared->line = Shared::Line::None;
             shared->unlock();
         }
         std::lock_guard<std::mutex> l(q->m);

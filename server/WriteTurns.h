@@ -22,7 +22,9 @@ public:
     class Turn;
     // Waits for this session's turn on the database file, at most timeoutMs;
     // workstation: the session's client address. nullptr when the wait ran
-    // out; the turn lasts as long as the Turn.
+    // out; the turn lasts as long as the Turn. A place of this process kept
+    // in the database's queue (takeShared) is this process's turn, taken
+    // over at once by the writer that comes.
     static std::unique_ptr<Turn> take(const QString& databaseFile, const QString& workstation, int timeoutMs);
     // How long a place in the database's queue outlasts the writer whose
     // wait ran out: a person told so clicks again within it.
