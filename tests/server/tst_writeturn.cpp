@@ -343,6 +343,72 @@ private slots:
         QVERIFY2(order.startsWith(QStringLiteral("12V")), qPrintable(QStringLiteral("the turns: ") + order));
     }
 
+    // Within its server, the place V keeps is V's: its asking was no turn.
+    // H's bracket on another server holds the turn; V's write waits behind
+    // it until its wait runs out; H1, on V's server, then asks for a bracket
+    // and waits in the server, and V, asking again, has the place and is
+    // stored next (before, H1 took the place).
+    void placeKeptForItsWorkstation() {
+        if (!fx->postgres()) QSKIP("servers sharing one database are PostgreSQL's arrangement: a SQLite file has one server");
+        OwnServer other;
+        const quint16 port = other.start(fx->dir());
+        QVERIFY(port);
+        setLimit("StatementTimeoutSeconds", QStringLiteral("1"));  // the wait for the turn
+        const QString append = QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('turn', ?)").arg(kLog);
+        auto h = clientFrom(port, newWorkstationAddress());
+        h->begin();
+        QCOMPARE(h->execute(QStringLiteral("SQL"), append, {QStringLiteral("H")}), 1);
+        std::atomic<int> vAsks{1}, vTold{0};
+        std::atomic<bool> vStop{false}, vDone{false};
+        QString h1Error;
+        std::thread v, h1;
+        auto finish = qScopeGuard([&] {
+            vStop = true;
+            while (v.joinable() && !vDone) {
+                teststall::release("line");
+                QThread::msleep(10);
+            }
+            if (v.joinable()) v.join();
+            try {
+                h->commit();
+            } catch (const WireError&) {
+            }
+            if (h1.joinable()) h1.join();
+        });
+        v = std::thread([&, vAddress = newWorkstationAddress()] {
+            auto c = clientFrom(fx->port(), vAddress);
+            for (int n = 1; !vStop; ++n) {
+                while (vAsks < n && !vStop) QThread::msleep(5);
+                teststall::arm("line");
+                try {
+                    if (c->execute(QStringLiteral("SQL"), append, {QStringLiteral("V")}) == 1) break;
+                } catch (const WireError&) {
+                    ++vTold;
+                }
+            }
+            vDone = true;
+        });
+        QVERIFY(teststall::waitReached("line", 20000));
+        teststall::release("line");
+        QTRY_COMPARE(pgLockWaiters(), 1);
+        QTRY_COMPARE(vTold.load(), 1);
+        h1 = apart(&h1Error, [&, h1Address = newWorkstationAddress()] {
+            auto c = clientFrom(fx->port(), h1Address);
+            c->begin();
+            c->execute(QStringLiteral("SQL"), append, {QStringLiteral("1")});
+            c->commit();
+        });
+        QTRY_COMPARE(WriteTurns::waiting(), 1);
+        ++vAsks;
+        QVERIFY(teststall::waitReached("line", 20000));
+        teststall::release("line");
+        h->commit();
+        QTRY_VERIFY(vDone);
+        const QString order = fx->scalar(QStringLiteral("SELECT string_agg(C_ChuLiJieGuo, '' ORDER BY ID) FROM %1 "
+                                                        "WHERE C_BeiZhu = 'turn'").arg(kLog)).toString();
+        QVERIFY2(order.startsWith(QStringLiteral("HV")), qPrintable(QStringLiteral("the turns: ") + order));
+    }
+
     // A bracket's read whose reply needs room that the budget has not got
     // (two more sessions of the same workstation hold it with frames
     // whose bodies do not come) is told so at once, its bracket still open:
