@@ -229,20 +229,40 @@ struct WriteTurns::Turn::Shared {
         }
     }
 
-    // Leaves the database's queue: the request is cancelled and its answer
-    // (the cancel, or the grant that came first) waited for a moment; then
-    // the connection is closed, so that a cancel that came late stops none
-    // of its later statements.
-    void leaveLine() {
-        if (line == Line::Asked) {
-            if (PGcancel* c = PQgetCancel(conn)) {
-                char why[256];
-                PQcancel(c, why, sizeof why);
-                PQfreeCancel(c);
-            }
-            answerBy(QDeadlineTimer(kEndBackendWaitMs));
+    // Leaves the database's queue on c, a connection taken from here: the
+    // request is cancelled and its answer (the cancel, or the grant that
+    // came first) waited for a moment; then c is closed, so that a cancel
+    // that came late stops nothing. A database that cannot be reached keeps
+    // the caller alone waiting.
+    static void leave(PGconn* c) {
+        if (PGcancel* k = PQgetCancel(c)) {
+            char why[256];
+            PQcancel(k, why, sizeof why);
+            PQfreeCancel(k);
         }
-        close();
+        const QDeadlineTimer until(kEndBackendWaitMs);
+        for (bool done = false; !done && !until.hasExpired() && PQconsumeInput(c);) {
+            while (!done && !PQisBusy(c))
+                if (PGresult* r = PQgetResult(c))
+                    PQclear(r);
+                else
+                    done = true;
+            pollfd p{PQsocket(c), POLLIN, 0};
+            if (!done) ::poll(&p, 1, int(qBound(qint64(1), until.remainingTime(), qint64(100))));
+        }
+        PQfinish(c);
+    }
+    PGconn* takeConnection() {
+        PGconn* c = conn;
+        conn = nullptr;
+        line = Line::None;
+        return c;
+    }
+    void leaveLine() {
+        if (line == Line::Asked)
+            leave(takeConnection());
+        else
+            close();
     }
 
     // Asks once, in one message: a process that first tried the lock, found
@@ -653,7 +673,7 @@ void WriteTurns::Turn::watchPlace(const std::shared_ptr<Queue>& q, const std::sh
     const QDeadlineTimer until(kKeepPlaceMs);
     const auto mine = [&] { return q->held && q->holder == ticket && q->kept; };
     for (;;) {
-        std::lock_guard<std::mutex> use(shared->use);
+        std::unique_lock<std::mutex> use(shared->use);
         {
             std::lock_guard<std::mutex> l(q->m);
             if (!mine()) return;  // a writer took it over
@@ -669,15 +689,20 @@ void WriteTurns::Turn::watchPlace(const std::shared_ptr<Queue>& q, const std::sh
                 return;
             }
         }
+        PGconn* leaving = nullptr;
         if (shared->line == Shared::Line::Asked) {
-            shared->leaveLine();
+            leaving = shared->takeConnection();  // the next writer asks on a new one
         } else {
             // Granted (or refused) with no writer in it: let go at once.
             shared->line = Shared::Line::None;
             shared->unlock();
         }
-        std::lock_guard<std::mutex> l(q->m);
-        q->handOn();
+        use.unlock();
+        {
+            std::lock_guard<std::mutex> l(q->m);
+            q->handOn();
+        }
+        if (leaving) Shared::leave(leaving);
         return;
     }
 }
