@@ -1,6 +1,7 @@
 #include "server/WriteTurns.h"
 
 #include "server/EngineWords.h"
+#include "server/TestStall.h"
 
 #include "server/Database.h"
 
@@ -38,6 +39,10 @@ constexpr qint64 kPgWriterKey = WriteTurns::kPgKey + 1;
 // turn's whole length): one stopped while it waited holds the turn this
 // long, not a whole turn.
 constexpr int kSeenWithinMs = 2000;
+
+// How often the thread keeping a place no writer waits in looks whether a
+// writer took it over: a writer that does waits no longer than this for it.
+constexpr int kWatchSliceMs = 20;
 
 // For tests: the pid a turn takes its lock's process to have (0: its own).
 std::atomic<int> g_lockPidGivenAgain{0};
@@ -77,11 +82,25 @@ QByteArray writersMark() { return advisoryRow(kPgWriterKey); }
 struct WriteTurns::Turn::Shared {
     DbSettings settings;
     PGconn* conn = nullptr;
+    // The request for the lock is sent (Asked), its answer read as it comes
+    // (Answered once all of it is in): while Asked, the process's place in
+    // the database's queue.
+    enum class Line { None, Asked, Answered };
+    Line line = Line::None;
+    bool failed = false;     // the answer: an error (its SQLSTATE and words),
+    QByteArray state;
+    QString said;
+    bool noneLeft = false;   // or the grant, the sweep's count and the lock's transaction
+    QByteArray vxid;
+    // Held by whoever uses the connection: the session whose turn it is, or
+    // the thread keeping a place that no writer waits in.
+    std::mutex use;
     ~Shared() { close(); }
 
     void close() {
         if (conn) PQfinish(conn);
         conn = nullptr;
+        line = Line::None;
     }
 
     // Within what the wait for the turn has left (libpq's least is 2 s),
@@ -160,6 +179,92 @@ struct WriteTurns::Turn::Shared {
         return !conn || PQstatus(conn) != CONNECTION_OK;
     }
 
+    // Sends sql without waiting for its answer.
+    void send(const QByteArray& sql) {
+        failed = noneLeft = false;
+        state.clear();
+        said.clear();
+        vxid.clear();
+        line = Line::Answered;
+        if (PQsendQuery(conn, sql.constData())) {
+            line = Line::Asked;
+            return;
+        }
+        failed = true;
+        said = QString::fromUtf8(PQerrorMessage(conn));
+    }
+
+    // Reads the answer as it comes: true once all of it is in, false when
+    // until passed first. A connection that broke is closed, its words kept.
+    bool answerBy(const QDeadlineTimer& until) {
+        for (;;) {
+            if (!PQconsumeInput(conn)) {
+                failed = true;
+                said = QString::fromUtf8(PQerrorMessage(conn));
+                close();
+                line = Line::Answered;
+                return true;
+            }
+            while (!PQisBusy(conn)) {
+                PGresult* r = PQgetResult(conn);
+                if (!r) {
+                    line = Line::Answered;
+                    return true;
+                }
+                const ExecStatusType st = PQresultStatus(r);
+                if (st == PGRES_TUPLES_OK) {
+                    noneLeft = PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
+                    vxid = PQntuples(r) == 1 && PQnfields(r) > 1 ? QByteArray(PQgetvalue(r, 0, 1)) : QByteArray();
+                } else if (st != PGRES_COMMAND_OK && !failed) {
+                    failed = true;
+                    state = QByteArray(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+                    said = QString::fromUtf8(PQresultErrorMessage(r));
+                }
+                PQclear(r);
+            }
+            const qint64 left = until.remainingTime();
+            if (left == 0) return false;
+            pollfd p{PQsocket(conn), POLLIN, 0};
+            ::poll(&p, 1, int(qBound(qint64(1), left, qint64(1000))));
+        }
+    }
+
+    // Leaves the database's queue on c, a connection taken from here: the
+    // request is cancelled and its answer (the cancel, or the grant that
+    // came first) waited for a moment; then c is closed, so that a cancel
+    // that came late stops nothing. A database that cannot be reached keeps
+    // the caller alone waiting.
+    static void leave(PGconn* c) {
+        if (PGcancel* k = PQgetCancel(c)) {
+            char why[256];
+            PQcancel(k, why, sizeof why);
+            PQfreeCancel(k);
+        }
+        const QDeadlineTimer until(kEndBackendWaitMs);
+        for (bool done = false; !done && !until.hasExpired() && PQconsumeInput(c);) {
+            while (!done && !PQisBusy(c))
+                if (PGresult* r = PQgetResult(c))
+                    PQclear(r);
+                else
+                    done = true;
+            pollfd p{PQsocket(c), POLLIN, 0};
+            if (!done) ::poll(&p, 1, int(qBound(qint64(1), until.remainingTime(), qint64(100))));
+        }
+        PQfinish(c);
+    }
+    PGconn* takeConnection() {
+        PGconn* c = conn;
+        conn = nullptr;
+        line = Line::None;
+        return c;
+    }
+    void leaveLine() {
+        if (line == Line::Asked)
+            leave(takeConnection());
+        else
+            close();
+    }
+
     // Asks once, in one message: a process that first tried the lock, found
     // it held and then asked to wait for it could find it taken again in
     // between by the process whose turn just ended.
@@ -170,24 +275,34 @@ struct WriteTurns::Turn::Shared {
     // keep the others out. Until the process has seen the grant the turn
     // lasts kSeenWithinMs, so one stopped while it waited for the turn holds
     // it no longer than that.
-    // *vxid: the lock's transaction, which no later transaction shares.
-    // *busy when the wait ran out, else *error.
-    bool lock(int timeoutMs, int holdMs, QByteArray* vxid, bool* busy, QString* error) {
+    // The wait in the database's queue has no bound of its own there: the
+    // server ends it (leaveLine) once none of its writers waits in it, and a
+    // process that stopped meanwhile is granted the lock in its turn and
+    // holds it kSeenWithinMs, as above.
+    // A place asked for already (kept when a writer's wait ran out) is taken
+    // over as it stands.
+    // *lockVxid: the lock's transaction, which no later transaction shares.
+    // *busy when the wait ran out, the place still Asked; else *error.
+    bool lock(int timeoutMs, int holdMs, QByteArray* lockVxid, bool* busy, QString* error) {
         const QDeadlineTimer until(timeoutMs);
         const int unseenMs = holdMs > 0 ? qMin(holdMs, kSeenWithinMs) : 0;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if ((!conn || PQstatus(conn) != CONNECTION_OK) && !connect(error, until)) return false;
-            // The writers a turn that is over left are counted and ended in
-            // the same message, once the lock is had, and the lock's
-            // transaction read in the same look at pg_locks.
-            const QByteArray wait = "BEGIN; SET LOCAL lock_timeout = " +
-                                    QByteArray::number(qMax<qint64>(1, until.remainingTime())) +
-                                    "; SET LOCAL idle_in_transaction_session_timeout = " + QByteArray::number(unseenMs) +
-                                    "; SELECT pg_advisory_xact_lock(" + QByteArray::number(WriteTurns::kPgKey) + "); " +
-                                    endWriters();
-            QByteArray state;
-            bool noneLeft = false;
-            if (ask(wait, &noneLeft, &state, vxid)) {
+            if (line == Line::None) {
+                if ((!conn || PQstatus(conn) != CONNECTION_OK) && !connect(error, until)) return false;
+                // The writers a turn that is over left are counted and ended
+                // in the same message, once the lock is had, and the lock's
+                // transaction read in the same look at pg_locks.
+                send("BEGIN; SET LOCAL lock_timeout = 0; SET LOCAL idle_in_transaction_session_timeout = " +
+                     QByteArray::number(unseenMs) + "; SELECT pg_advisory_xact_lock(" +
+                     QByteArray::number(WriteTurns::kPgKey) + "); " + endWriters());
+            }
+            if (line == Line::Asked && !answerBy(until)) {
+                *busy = true;
+                return false;
+            }
+            line = Line::None;
+            *lockVxid = vxid;
+            if (!failed) {
                 // Seen: the turn's whole length from here. A grant the
                 // database took back meanwhile (this process was stopped or
                 // that slow) is waited for once more, on a new connection,
@@ -200,7 +315,7 @@ struct WriteTurns::Turn::Shared {
                     if (until.hasExpired()) return false;
                     continue;
                 }
-                if (!isVxid(*vxid)) {
+                if (!isVxid(*lockVxid)) {
                     qWarning("qvhost: the write turn's lock is not in pg_locks");
                     *error = QStringLiteral("无法取得写入顺序，本次修改没有保存，请稍后重试");
                     close();
@@ -212,12 +327,7 @@ struct WriteTurns::Turn::Shared {
                 close();
                 return false;
             }
-            const QString said = QString::fromUtf8(PQerrorMessage(conn));
-            if (PQstatus(conn) == CONNECTION_OK) ask("ROLLBACK", nullptr, nullptr);
-            if (state == "55P03") {  // lock_not_available: the wait ran out
-                *busy = true;
-                return false;
-            }
+            if (conn && PQstatus(conn) == CONNECTION_OK) ask("ROLLBACK", nullptr, nullptr);
             if (const QString setting = lockTableSetting(QString::fromLatin1(state), said); !setting.isEmpty()) {
                 *error = QStringLiteral("无法取得写入顺序：") + lockTableFullText(setting, false);
                 return false;
@@ -273,6 +383,13 @@ struct WriteTurns::Turn::Queue {
     quint64 next = 0;         // the ticket the next writer draws
     bool held = false;
     quint64 holder = 0;       // the ticket whose turn it is, while held
+    // PostgreSQL: the holder is a place in the database's queue that no
+    // writer waits in, kept for keptFor's workstation, whose writer's wait
+    // there ran out.
+    bool kept = false;
+    QString keptFor;
+    QString holderWorkstation;  // the holder's, and the turn it had last before
+    quint64 lastBefore = 0;
     quint64 turns = 0;        // turns given so far
     std::vector<Waiter> waiting;  // in the order they asked
     // The turn each workstation last had (turns then); one that had none,
@@ -283,6 +400,8 @@ struct WriteTurns::Turn::Queue {
     void give(quint64 ticket, const QString& workstation) {
         held = true;
         holder = ticket;
+        holderWorkstation = workstation;
+        lastBefore = lastTurn.value(workstation);
         lastTurn[workstation] = ++turns;
         // What ranks no waiting workstation behind another is forgotten.
         quint64 oldest = turns;
@@ -446,7 +565,11 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::take(const QString& databaseFile, 
     }
     std::unique_lock<std::mutex> l(q->m);
     const quint64 ticket = q->next++;
-    if (!q->held) {
+    // A place kept in the database's queue: a writer of the workstation it
+    // is kept for waits in it, or of one ranked before that.
+    if (!q->held || (q->kept && (workstation == q->keptFor ||
+                                 q->lastTurn.value(workstation) < q->lastTurn.value(q->keptFor)))) {
+        q->kept = false;
         q->give(ticket, workstation);
         return std::unique_ptr<Turn>(new Turn(q, ticket));
     }
@@ -478,21 +601,25 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, co
         *error = busyText(timeoutMs);
         return nullptr;
     }
+    teststall::at("line");  // the process's place in the database's queue had (a kept one taken over)
     std::shared_ptr<Turn::Shared> shared;
     {
         std::lock_guard<std::mutex> l(turn->m_q->m);
         if (!turn->m_q->shared) turn->m_q->shared = std::make_shared<Turn::Shared>();
         shared = turn->m_q->shared;
     }
-    // Only the session whose turn it is gets here.
+    // Only the session whose turn it is gets here (a thread keeping the
+    // place it takes over may still look at the connection a moment).
+    std::unique_lock<std::mutex> use(shared->use);
     if (shared->settings != s) {
-        shared->close();
+        shared->leaveLine();
         shared->settings = s;
     }
     bool busy = false;
     QByteArray vxid;
     if (!shared->lock(int(qMax<qint64>(1, timeoutMs - waited.elapsed())), qMax(0, holdMs), &vxid, &busy, error)) {
         if (busy) *error = busyText(timeoutMs);
+        if (shared->line == Turn::Shared::Line::Asked) Turn::keepPlace(std::move(turn), shared);
         return nullptr;
     }
     const int givenAgain = g_lockPidGivenAgain.load();
@@ -503,6 +630,82 @@ std::unique_ptr<WriteTurns::Turn> WriteTurns::takeShared(const DbSettings& s, co
 }
 
 void WriteTurns::takeLockPidAs(int pid) { g_lockPidGivenAgain = pid; }
+
+// The writer's wait ran out in the database's queue: its place there stays
+// the process's turn, and its workstation's rank in the process is what it
+// was (it had no turn). A writer of the process ranked before it that waits
+// has the place at once; else the place is kept kKeepPlaceMs for the
+// workstation's next writer (take), by a thread that hands it to the
+// process's waiting writer when the lock is granted or the time is up,
+// and with none lets the lock go at once or leaves the queue. One caller
+// holds the connection's use.
+void WriteTurns::Turn::keepPlace(std::unique_ptr<Turn> turn, const std::shared_ptr<Shared>& shared) {
+    const std::shared_ptr<Queue> q = turn->m_q;
+    const quint64 ticket = turn->m_ticket;
+    turn->m_placeKept = true;
+    {
+        std::lock_guard<std::mutex> l(q->m);
+        const QString mine = q->holderWorkstation;
+        q->lastTurn[mine] = q->lastBefore;
+        const quint64 rank = q->lastTurn.value(mine);
+        if (std::any_of(q->waiting.begin(), q->waiting.end(),
+                        [&](const Queue::Waiter& w) { return q->lastTurn.value(w.workstation) < rank; })) {
+            q->handOn();
+            return;
+        }
+        q->kept = true;
+        q->keptFor = mine;
+        try {
+            std::thread([q, shared, ticket] { watchPlace(q, shared, ticket); }).detach();
+            return;
+        } catch (const std::system_error& e) {
+            qWarning("qvhost: a place in the write turn's queue cannot be kept: %s", e.what());
+            q->kept = false;
+        }
+    }
+    shared->leaveLine();
+    std::lock_guard<std::mutex> l(q->m);
+    q->handOn();
+}
+
+void WriteTurns::Turn::watchPlace(const std::shared_ptr<Queue>& q, const std::shared_ptr<Shared>& shared,
+                                  quint64 ticket) {
+    const QDeadlineTimer until(kKeepPlaceMs);
+    const auto mine = [&] { return q->held && q->holder == ticket && q->kept; };
+    for (;;) {
+        std::unique_lock<std::mutex> use(shared->use);
+        {
+            std::lock_guard<std::mutex> l(q->m);
+            if (!mine()) return;  // a writer took it over
+        }
+        if (shared->line == Shared::Line::Asked) shared->answerBy(QDeadlineTimer(kWatchSliceMs));
+        {
+            std::lock_guard<std::mutex> l(q->m);
+            if (!mine()) return;  // the writer reads what came
+            if (shared->line == Shared::Line::Asked && !until.hasExpired()) continue;
+            q->kept = false;  // from here a writer that comes waits for the process's turn
+            if (!q->waiting.empty()) {
+                q->handOn();  // the place, or the lock granted, is the next waiting writer's
+                return;
+            }
+        }
+        PGconn* leaving = nullptr;
+        if (shared->line == Shared::Line::Asked) {
+            leaving = shared->takeConnection();  // the next writer asks on a new one
+        } else {
+            // Granted (or refused) with no writer in it: let go at once.
+            shared->line = Shared::Line::None;
+            shared->unlock();
+        }
+        use.unlock();
+        {
+            std::lock_guard<std::mutex> l(q->m);
+            q->handOn();
+        }
+        if (leaving) Shared::leave(leaving);
+        return;
+    }
+}
 
 // The mark comes first: a holder that takes the turn after the check found
 // it held finds this transaction by its mark and ends it.
@@ -534,6 +737,7 @@ void WriteTurns::Turn::letGo() {
 }
 
 WriteTurns::Turn::~Turn() {
+    if (m_placeKept) return;  // the process's turn stays with its place in the database's queue
     if (m_lease) {
         std::unique_lock<std::mutex> l(m_lease->m);
         if (m_lease->state != Lease::State::Held) {

@@ -22,8 +22,13 @@ public:
     class Turn;
     // Waits for this session's turn on the database file, at most timeoutMs;
     // workstation: the session's client address. nullptr when the wait ran
-    // out; the turn lasts as long as the Turn.
+    // out; the turn lasts as long as the Turn. A place of this process kept
+    // in the database's queue (takeShared) is this process's turn, taken
+    // over at once by the writer that comes.
     static std::unique_ptr<Turn> take(const QString& databaseFile, const QString& workstation, int timeoutMs);
+    // How long a place in the database's queue outlasts the writer whose
+    // wait ran out: a person told so clicks again within it.
+    static constexpr int kKeepPlaceMs = 10000;
     // PostgreSQL: the turn of every server reaching the database, an
     // advisory lock held on a connection of this process's own (never on
     // the connection that runs the statement, so that a statement the
@@ -32,7 +37,11 @@ public:
     // so that one process waits in the database's queue at a time, which
     // PostgreSQL serves in the order asked: a process whose turn ends lets
     // go of the lock before its next session asks, and a process waiting
-    // for it has it first.
+    // for it has it first. A writer whose wait runs out leaves the process's
+    // place in that queue standing a few seconds (kKeepPlaceMs), so that the
+    // next writer of the process, a person asking again, has it rather than
+    // the back of the queue; granted with no writer of the process waiting,
+    // the lock is let go at once.
     // The database holds the turn for at most holdMs past its grant (0: no
     // bound) whatever this process does (stopped, hung), and the next
     // holder ends a writer of a turn that is over before its own begins.
@@ -103,10 +112,15 @@ private:
     Turn(std::shared_ptr<Queue> q, quint64 ticket);
     // Lets go of the lock and hands the turn on.
     void letGo();
+    // PostgreSQL: the turn's wait ran out in the database's queue, where it
+    // still stands; the thread that keeps that place meanwhile.
+    static void keepPlace(std::unique_ptr<Turn> turn, const std::shared_ptr<Shared>& shared);
+    static void watchPlace(const std::shared_ptr<Queue>& q, const std::shared_ptr<Shared>& shared, quint64 ticket);
     std::shared_ptr<Queue> m_q;
     quint64 m_ticket;
     std::shared_ptr<Shared> m_shared;  // PostgreSQL: the lock to let go first
     int m_lockPid = 0;                 // PostgreSQL: the process holding the lock,
     QByteArray m_lockVxid;             // and its transaction
     std::shared_ptr<Lease> m_lease;
+    bool m_placeKept = false;          // PostgreSQL: its wait ran out, its place in the database's queue kept
 };

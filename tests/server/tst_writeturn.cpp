@@ -256,6 +256,159 @@ private slots:
         QCOMPARE(fx->count(kLog, QStringLiteral("C_ChuLiJieGuo = 'A'")), 3);
     }
 
+    // Two servers' workstations H1 and H2 hold the turn one bracket after
+    // another, each asking for its next while the other's holds; workstation
+    // V on a third server writes, its wait (a second) running out while both
+    // are ahead of it, and asks again at once each time, as a person does.
+    // V keeps its place in the database's queue: it is stored after H2's
+    // first turn, before either has a second (before, it went to the back
+    // each time and was never stored).
+    void eachServerHasATurnBeforeAnyHasASecond() {
+        if (!fx->postgres()) QSKIP("servers sharing one database are PostgreSQL's arrangement: a SQLite file has one server");
+        OwnServer s1, s2;
+        const quint16 ports[2] = {s1.start(fx->dir()), s2.start(fx->dir())};
+        QVERIFY(ports[0] && ports[1]);
+        setLimit("StatementTimeoutSeconds", QStringLiteral("1"));  // V's wait for the turn
+        // Each turn adds a row, in the order the turns came.
+        const QString append = QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('turn', ?)").arg(kLog);
+        const QString turns = QStringLiteral("SELECT string_agg(C_ChuLiJieGuo, '' ORDER BY ID) FROM %1 WHERE C_BeiZhu = 'turn'").arg(kLog);
+        // A bracket of H1 or H2, on a thread of its own: it waits for the
+        // turn, adds its row and holds the turn until ended.
+        const QHostAddress hAddress[2] = {newWorkstationAddress(), newWorkstationAddress()};
+        QString hError[2];
+        std::atomic<bool> granted[2] = {false, false};
+        std::promise<void> ending[2];
+        std::thread bracket[2];
+        const auto begin = [&](int i) {
+            ending[i] = std::promise<void>();
+            granted[i] = false;
+            bracket[i] = apart(&hError[i], [&, i, ended = ending[i].get_future().share()] {
+                auto c = clientFrom(ports[i], hAddress[i]);
+                c->begin();
+                c->execute(QStringLiteral("SQL"), append, {QString::number(i + 1)});
+                granted[i] = true;
+                ended.wait();
+                c->commit();
+            });
+        };
+        const auto end = [&](int i) {
+            ending[i].set_value();
+            bracket[i].join();
+        };
+        std::atomic<bool> vStop{false}, vDone{false};
+        std::thread v;
+        auto finish = qScopeGuard([&] {
+            vStop = true;
+            while (v.joinable() && !vDone) {
+                teststall::release("line");
+                QThread::msleep(10);
+            }
+            if (v.joinable()) v.join();
+            for (int i : {0, 1})
+                if (bracket[i].joinable()) ending[i].set_value();
+            for (int i : {0, 1})
+                if (bracket[i].joinable()) bracket[i].join();
+        });
+        begin(0);
+        QTRY_VERIFY(granted[0]);
+        begin(1);
+        QTRY_COMPARE(pgLockWaiters(), 1);
+        v = std::thread([&, vAddress = newWorkstationAddress()] {
+            auto c = clientFrom(fx->port(), vAddress);
+            while (!vStop) {
+                teststall::arm("line");  // each ask held until it stands in the queue
+                try {
+                    if (c->execute(QStringLiteral("SQL"), append, {QStringLiteral("V")}) == 1) break;
+                } catch (const WireError&) {
+                }
+            }
+            vDone = true;
+        });
+        QVERIFY(teststall::waitReached("line", 20000));
+        teststall::release("line");
+        QTRY_COMPARE(pgLockWaiters(), 2);
+        QString order;
+        for (int holder = 0, ended = 0; ended < 4; ++ended, holder = 1 - holder) {
+            // V's wait ran out; it asks again.
+            QVERIFY(teststall::waitReached("line", 20000));
+            teststall::release("line");
+            end(holder);
+            QCOMPARE(hError[holder], QString());
+            QTRY_VERIFY(granted[1 - holder]);
+            order = fx->scalar(turns).toString();
+            if (order.contains(QLatin1Char('V'))) break;
+            begin(holder);
+            QTRY_COMPARE(pgLockWaiters(), 2);
+        }
+        QVERIFY2(order.startsWith(QStringLiteral("12V")), qPrintable(QStringLiteral("the turns: ") + order));
+    }
+
+    // Within its server, the place V keeps is V's: its asking was no turn.
+    // H's bracket on another server holds the turn; V's write waits behind
+    // it until its wait runs out; H1, on V's server, then asks for a bracket
+    // and waits in the server, and V, asking again, has the place and is
+    // stored next (before, H1 took the place).
+    void placeKeptForItsWorkstation() {
+        if (!fx->postgres()) QSKIP("servers sharing one database are PostgreSQL's arrangement: a SQLite file has one server");
+        OwnServer other;
+        const quint16 port = other.start(fx->dir());
+        QVERIFY(port);
+        setLimit("StatementTimeoutSeconds", QStringLiteral("1"));  // the wait for the turn
+        const QString append = QStringLiteral("INSERT INTO %1 (C_BeiZhu, C_ChuLiJieGuo) VALUES ('turn', ?)").arg(kLog);
+        auto h = clientFrom(port, newWorkstationAddress());
+        h->begin();
+        QCOMPARE(h->execute(QStringLiteral("SQL"), append, {QStringLiteral("H")}), 1);
+        std::atomic<int> vAsks{1}, vTold{0};
+        std::atomic<bool> vStop{false}, vDone{false};
+        QString h1Error;
+        std::thread v, h1;
+        auto finish = qScopeGuard([&] {
+            vStop = true;
+            while (v.joinable() && !vDone) {
+                teststall::release("line");
+                QThread::msleep(10);
+            }
+            if (v.joinable()) v.join();
+            try {
+                h->commit();
+            } catch (const WireError&) {
+            }
+            if (h1.joinable()) h1.join();
+        });
+        v = std::thread([&, vAddress = newWorkstationAddress()] {
+            auto c = clientFrom(fx->port(), vAddress);
+            for (int n = 1; !vStop; ++n) {
+                while (vAsks < n && !vStop) QThread::msleep(5);
+                teststall::arm("line");
+                try {
+                    if (c->execute(QStringLiteral("SQL"), append, {QStringLiteral("V")}) == 1) break;
+                } catch (const WireError&) {
+                    ++vTold;
+                }
+            }
+            vDone = true;
+        });
+        QVERIFY(teststall::waitReached("line", 20000));
+        teststall::release("line");
+        QTRY_COMPARE(pgLockWaiters(), 1);
+        QTRY_COMPARE(vTold.load(), 1);
+        h1 = apart(&h1Error, [&, h1Address = newWorkstationAddress()] {
+            auto c = clientFrom(fx->port(), h1Address);
+            c->begin();
+            c->execute(QStringLiteral("SQL"), append, {QStringLiteral("1")});
+            c->commit();
+        });
+        QTRY_COMPARE(WriteTurns::waiting(), 1);
+        ++vAsks;
+        QVERIFY(teststall::waitReached("line", 20000));
+        teststall::release("line");
+        h->commit();
+        QTRY_VERIFY(vDone);
+        const QString order = fx->scalar(QStringLiteral("SELECT string_agg(C_ChuLiJieGuo, '' ORDER BY ID) FROM %1 "
+                                                        "WHERE C_BeiZhu = 'turn'").arg(kLog)).toString();
+        QVERIFY2(order.startsWith(QStringLiteral("HV")), qPrintable(QStringLiteral("the turns: ") + order));
+    }
+
     // A bracket's read whose reply needs room that the budget has not got
     // (two more sessions of the same workstation hold it with frames
     // whose bodies do not come) is told so at once, its bracket still open:
