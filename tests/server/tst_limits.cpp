@@ -1364,6 +1364,8 @@ private slots:
         QVERIFY(a.send(request(Op::Query, QStringLiteral("SELECT length(? || 'a') AS n UNION ALL SELECT length(? || 'a')"),
                                {QByteArray(6 << 20, 'x'), QByteArray(6 << 20, 'y')})));
         QVERIFY(teststall::waitReached("row", 20000));
+        // The sessions before let go, so that the heap's room is what the test leaves it.
+        QTRY_COMPARE_WITH_TIMEOUT(fx->activeSessions(), 2, 10000);
         const quint64 ranBefore = sqliteheap::ranAgain();
         const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1), hard = sqlite3_hard_heap_limit64(-1);
         sqlite3_hard_heap_limit64(sqlite3_memory_used());
