@@ -1268,8 +1268,9 @@ QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scop
             if (bytes >= kLargeRow) m_largeRow = true;
         }
         if (!roomForReply(w.size() + bytes, readOnly, runAgain)) {
-            q.finish();
             if (bytes >= MemoryBudget::kUnmetered) m_largeRow = true;
+            if (*runAgain) measureRest(q, w.size() + bytes);
+            q.finish();
             return *runAgain ? QByteArray() : failurePayload(noRoomText());
         }
         for (int i = 0; i < n; ++i) putValue(w, typeKnown, i, q.value(i));
@@ -1285,6 +1286,31 @@ QByteArray TServerMethods1::driverRows(Statement& st, const StatementWatch::Scop
     q.finish();
     m_ctx.db->endResults();
     return w.finish();
+}
+
+// The rows after the one that found no room come before the statement
+// ends anyway (the driver reads them to its end): they are measured, one at
+// a time and not kept, so that the read waits once for the room its whole
+// reply needs, as far as the rows that may come without room show, rather
+// than running again at each doubling of its room.
+void TServerMethods1::measureRest(QSqlQuery& q, qint64 bytes) {
+    const qint64 cap = m_ctx.maxReply;
+    while (replyCovers(bytes) < cap && q.next()) {
+        PGresult* res = pgResult(q);
+        if (!res) return;
+        const int row = q.isForwardOnly() ? 0 : q.at();
+        if (row >= PQntuples(res)) return;
+        qint64 rowBytes = 0;
+        for (int i = 0; i < PQnfields(res); ++i) rowBytes += PQgetlength(res, row, i);
+        if (rowBytes >= kLargeRow) m_largeRow = true;
+        bytes += rowBytes;
+    }
+    // A row over what may come without room ends the statement, its size told.
+    const QSqlError e = q.lastError();
+    qint64 rowBytes = 0;
+    if (e.isValid() && pgcheck::rowTooLarge(e.nativeErrorCode(), e.databaseText(), &rowBytes) && rowBytes > 0)
+        bytes += qMin(rowBytes, cap);
+    m_roomWanted = qMax(m_roomWanted, replyCovers(bytes));
 }
 
 namespace {

@@ -181,6 +181,9 @@ private:
     // heap refuses it here: its prepare, or its run as a read outside a
     // transaction.
     void heapRerunnable(sqlite3_stmt* stmt);
+    // A PostgreSQL read that is to wait for room and run again: the room its
+    // reply needs, from bytes so far and the rest of its rows.
+    void measureRest(QSqlQuery& q, qint64 bytes);
     void leaseRoom(StatementWatch::Scope* watch);
     // What reply the room taken next covers, and the room that takes.
     qint64 replyCovers(qint64 bytes) const;

@@ -135,6 +135,7 @@ void TCWGL_GSYWZZ::FormShow() {
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7}) e->clear();
     Edit8->setText(QStringLiteral("0"));
     Memo1->clear();
+    m_key.renew();
 }
 
 void TCWGL_GSYWZZ::RadioButton1Click() {
@@ -173,6 +174,12 @@ void TCWGL_GSYWZZ::transfer() {
     }
     qint64 cents = 0;
     if (!readAmount(Edit8, QStringLiteral("金额"), &cents)) return;
+    // Stored by a try whose end was never heard: told before the balance,
+    // which that one moved, is checked again.
+    if (!storedUnderKey(Tdata->GOSQL, m_key.text()).isEmpty()) {
+        ui::warn(storedBeforeText(QString()));
+        return;
+    }
     const bool in = RadioButton1->isChecked();
     bool ok = false;
     const qint64 merchant = ShangJiaID.trimmed().toLongLong(&ok);
@@ -213,22 +220,32 @@ void TCWGL_GSYWZZ::transfer() {
                                     QStringLiteral("元到公司账户") + accountName
                               : QStringLiteral("公司账户") + accountName + QStringLiteral("转入业务金额") + amount +
                                     QStringLiteral("元到商家") + merchantName;
-    // The balance, the account's flow, the transfer and the log row, or nothing.
+    const QString failed = in ? QStringLiteral("公司业务金额转入失败") : QStringLiteral("公司业务金额转出失败");
+    // The balance, the account's flow, the transfer with its key and the log
+    // row, or nothing; a transfer a try whose end was never heard stored is
+    // told and not stored again.
     const bool booked = bookTogether([&] {
-        if (money::addToBalance(SQL, TCWGL_GSZHXX::kTable, QStringLiteral("M_ZhanghuZiJin"), TCWGL_GSZHXX::kBalanceName,
-                                QStringLiteral("ID"), account, in ? cents : -cents, !in) != 1) {
-            qint64 now = 0;
-            if (!readAccount(&now)) throw BookingRefused{missing};
-            throw BookingRefused{in ? QStringLiteral("公司业务金额转入失败") : tooLow};
-        }
-        CL_ZhiLiu({GongSiID, Edit5->text(), Edit6->text(), Memo1->toPlainText(), in ? 0 : cents, in ? cents : 0, remark});
-        Tdata->GOSQL->exec(QStringLiteral("INSERT INTO ") + kTable +
-                               QStringLiteral(" (I_ShangJiaID, C_ZHMC, C_ZHBH, C_ZHXM, C_SY, C_SM, M_ZCJE, M_LRJE, T_FSSJ, "
-                                              "C_CZYG, D_CJRQ, C_BZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {ShangJiaID.trimmed(), accountName, Edit2->text().trimmed(), Edit3->text().trimmed(),
-                            Edit6->text().trimmed(), Memo1->toPlainText().trimmed(), amountText(in ? cents : 0),
-                            amountText(in ? 0 : cents), nowText(), session::operatorName().trimmed(), todayText(),
-                            logText(remark)});
+        const bool stored = storeRowOnce(Tdata->GOSQL, m_key.text(), kTable, [&] {
+            if (money::addToBalance(SQL, TCWGL_GSZHXX::kTable, QStringLiteral("M_ZhanghuZiJin"),
+                                    TCWGL_GSZHXX::kBalanceName, QStringLiteral("ID"), account, in ? cents : -cents,
+                                    !in) != 1) {
+                qint64 now = 0;
+                if (!readAccount(&now)) throw BookingRefused{missing};
+                throw BookingRefused{in ? failed : tooLow};
+            }
+            CL_ZhiLiu({GongSiID, Edit5->text(), Edit6->text(), Memo1->toPlainText(), in ? 0 : cents, in ? cents : 0,
+                       remark});
+            Tdata->GOSQL->exec(
+                QStringLiteral("INSERT INTO ") + kTable +
+                    QStringLiteral(" (I_ShangJiaID, C_ZHMC, C_ZHBH, C_ZHXM, C_SY, C_SM, M_ZCJE, M_LRJE, T_FSSJ, "
+                                   "C_CZYG, D_CJRQ, C_BZ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {ShangJiaID.trimmed(), accountName, Edit2->text().trimmed(), Edit3->text().trimmed(),
+                 Edit6->text().trimmed(), Memo1->toPlainText().trimmed(), amountText(in ? cents : 0),
+                 amountText(in ? 0 : cents), nowText(), session::operatorName().trimmed(), todayText(),
+                 logText(remark)});
+            return Tdata->GOSQL->rowsAffected() == 1;
+        });
+        if (!stored) throw BookingRefused{failed};
         CL_CaoZuoJiLu(windowTitle(), (in ? QStringLiteral("转入公司业务金额") : QStringLiteral("转出公司业务金额")) + amount,
                       in ? QStringLiteral("转入成功") : QStringLiteral("转出成功"));
     });

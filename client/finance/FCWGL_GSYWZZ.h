@@ -3,7 +3,11 @@
 // merchant, 转入 (the merchant pays in) or 转出 (the account pays the
 // merchant). The account's balance, its flow row, the transfer row and the
 // log row are stored in one transaction, a 转出 by a statement that refuses
-// to take the balance below zero; then the slip may be printed.
+// to take the balance below zero; then the slip may be printed. A transfer
+// whose commit was never heard of is stored once: the dialog's key goes
+// with it.
+#include "client/kit/Data.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -69,4 +73,6 @@ protected:
 private:
     void transfer();
     bool m_shown = false;
+    // The transfer's key: one transfer an opening, however often tried.
+    DocumentKey m_key;
 };

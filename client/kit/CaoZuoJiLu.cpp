@@ -28,3 +28,13 @@ bool applyLogged(ClientDataSet* ds, const QString& category, const QString& acti
     });
     return stored;
 }
+
+bool applyLoggedOnce(ClientDataSet* ds, const QString& table, const QString& key, const QString& category,
+                     const QString& action, const QString& result) {
+    bool stored = false;
+    inTransactionApplying(ds, [&] {
+        stored = storeRowOnce(Tdata->GOSQL, key, table, [ds] { return ds->applyUpdates(0) == 0; });
+        if (stored) CL_CaoZuoJiLu(category, action, result);
+    });
+    return stored;
+}

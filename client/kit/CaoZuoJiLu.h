@@ -22,3 +22,9 @@ QString logText(const QString& text);
 // change is not stored without its log row. Returns whether it was stored;
 // a refusal is told with applyFailure (Data.h), the server's reason below.
 bool applyLogged(ClientDataSet* ds, const QString& category, const QString& action, const QString& result);
+// The same for a row ds appends to table without a number of its own, with
+// the key of the window's add (DocumentKey, storeRowOnce in Data.h): a row
+// an earlier try stored under key is StoredBefore, thrown after the
+// rollback, and nothing is stored again. ds must not be GOSQL.
+bool applyLoggedOnce(ClientDataSet* ds, const QString& table, const QString& key, const QString& category,
+                     const QString& action, const QString& result);

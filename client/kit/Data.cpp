@@ -190,6 +190,7 @@ StoredBefore::StoredBefore(const QString& number) : AppError(storedBeforeText(nu
 StoredBefore::~StoredBefore() = default;
 
 QString storedBeforeText(const QString& number) {
+    if (number.isEmpty()) return QStringLiteral("当前数据已保存，不能重复保存");
     return QStringLiteral("当前单据已保存，单号：") + number + QStringLiteral("，不能重复保存");
 }
 
@@ -252,11 +253,13 @@ bool keyStored(ClientDataSet* q, const QString& key, QString* number) {
 
 // An earlier try whose end was never heard may have stored the document:
 // looked for under the write turn, before the document is written.
-void refuseStoredBefore(ClientDataSet* q, const QString& key) {
+// A row without a number of its own is told without the table and ID its
+// key was kept with.
+void refuseStoredBefore(ClientDataSet* q, const QString& key, bool numbered = true) {
     if (!q->remoteServer()->sqlConnection()->inTransaction())
         throw std::logic_error("a document's key is stored in its transaction");
     QString number;
-    if (keyStored(q, key, &number)) throw StoredBefore(number);
+    if (keyStored(q, key, &number)) throw StoredBefore(numbered ? number : QString());
 }
 
 void keepKey(ClientDataSet* q, const QString& key, const QString& number) {
@@ -331,6 +334,19 @@ QString storedUnderKey(ClientDataSet* q, const QString& key) {
 void takeDocumentKey(ClientDataSet* q, const QString& key, const QString& number) {
     refuseStoredBefore(q, key);
     keepKey(q, key, number);
+}
+
+bool storeRowOnce(ClientDataSet* q, const QString& key, const QString& table, const std::function<bool()>& insert) {
+    refuseStoredBefore(q, key, false);
+    if (!insert()) return false;
+    // Alone in the write turn: the newest row of the table is the one just written.
+    q->close();
+    q->query(QStringLiteral("SELECT MAX(ID) AS N FROM %1").arg(table));
+    const qint64 id = q->recordCount() > 0 ? q->fieldByName(QStringLiteral("N")).asInteger() : 0;
+    q->close();
+    if (id <= 0) throw AppError(QStringLiteral("单据保存失败"));
+    keepKey(q, key, table + QLatin1Char('#') + QString::number(id));
+    return true;
 }
 
 qint64 storedRowId(ClientDataSet* q, const QString& table, const QString& column, const QString& number) {

@@ -180,8 +180,8 @@ extern const QString kDocumentKeys;
 
 // A save whose key an earlier try stored: thrown inside the transaction
 // before the document is written, so that the transaction is undone and
-// nothing stored again; number() is the number the document holds. Its
-// text is storedBeforeText(number()).
+// nothing stored again; number() is the number the document holds (empty
+// for a row without one). Its text is storedBeforeText(number()).
 class StoredBefore : public AppError {
 public:
     explicit StoredBefore(const QString& number);
@@ -191,6 +191,8 @@ public:
 private:
     QString m_number;
 };
+// "当前单据已保存，单号：" + number + "，不能重复保存"; without a number
+// "当前数据已保存，不能重复保存".
 QString storedBeforeText(const QString& number);
 // The same for a document stored under a number it does not take (one
 // given, that other documents share): inside its transaction, before it is
@@ -198,6 +200,15 @@ QString storedBeforeText(const QString& number);
 // with number.
 void takeDocumentKey(ClientDataSet* q, const QString& key, const QString& number);
 // The number a document was stored under with key, read through q (empty
-// when none was): for a window that looks before it asks anything; the
-// save looks again inside its transaction.
+// when none was; for a row without a number, its table and ID): for a
+// window that looks before it asks anything; the save looks again inside
+// its transaction.
 QString storedUnderKey(ClientDataSet* q, const QString& key);
+// The same for a row without a number of its own (an account's transfer,
+// a line added to a stored order, a tree node without a number): inside
+// its transaction, StoredBefore when an earlier try stored key (its
+// number() empty, its text storedBeforeText of none); else insert() writes
+// the row (true when it did), and key is kept with the row's table and ID,
+// the newest of table (the transaction runs alone). Returns insert's
+// answer. Its own statements go through q: insert must not apply through q.
+bool storeRowOnce(ClientDataSet* q, const QString& key, const QString& table, const std::function<bool()>& insert);

@@ -242,10 +242,10 @@ void RecordDialog::clearBoxes() {
 }
 
 void RecordDialog::proposeNew() {
+    m_key.renew();
     if (m_config.proposesNumber && m_number) {
         m_number->setEnabled(true);
         m_proposed = XinBianHao(m_config.numberPrefix);
-        m_key.renew();
         m_number->setText(m_proposed);
     }
     clearBoxes();
@@ -481,8 +481,10 @@ void RecordDialog::addRow(bool closeAfter) {
     if (!m_config.insertDateColumn.isEmpty()) SQL->fieldByName(m_config.insertDateColumn).setAsString(todayText());
     if (!applyChange(m_config.addFailed, m_config.addAction, QStringLiteral("添加成功"), m_config.added)) return;
     // The stored number is no longer a proposal: a second 确定 on the row
-    // left in the boxes meets it as a duplicate.
+    // left in the boxes meets it as a duplicate. The row it stood for is
+    // stored: a second 确定 is a row of its own.
     m_proposed.clear();
+    m_key.renew();
     afterSaved(true);
     if (CheckBox1->isChecked()) {
         proposeNew();
@@ -509,7 +511,7 @@ bool RecordDialog::applyChange(const QString& failed, const QString& action, con
     try {
         inTransactionApplying(SQL, [&] {
             stored = number;
-            ok = storeChange(stored);
+            ok = storeChange(stored, adding);
             if (ok && !storeWithRow(adding)) {
                 ok = false;
                 throw Undone();
@@ -522,9 +524,9 @@ bool RecordDialog::applyChange(const QString& failed, const QString& action, con
     } catch (const StoredBefore& before) {
         // Added by a try whose end was never heard: the box shows its
         // number, no longer a proposal, so a second 确定 meets it as a
-        // duplicate.
+        // duplicate (a row without one is told so again).
         m_proposed.clear();
-        m_number->setText(before.number());
+        if (m_number && !before.number().isEmpty()) m_number->setText(before.number());
         ui::warn(before.message());
         return false;
     }
@@ -542,10 +544,13 @@ bool RecordDialog::applyChange(const QString& failed, const QString& action, con
 }
 
 // number: the number to store under, then the one it was stored under.
-bool RecordDialog::storeChange(QString& number) {
+bool RecordDialog::storeChange(QString& number, bool adding) {
     const bool generated = Var_GongNeng == QLatin1String("1") && m_config.proposesNumber && m_number
                            && !number.isEmpty() && number == m_proposed.trimmed();
-    if (!generated) return SQL->applyUpdates(0) == 0;
+    const auto apply = [this] { return SQL->applyUpdates(0) == 0; };
+    // A row added under no number of the dialog's proposing (a child row
+    // found by its ID, a number typed) goes with the add's key as well.
+    if (!generated) return adding ? storeRowOnce(Tdata->GOSQL, m_key.text(), m_config.table, apply) : apply();
     // A number this dialog proposed moves on when another workstation
     // stored it meanwhile; one the person typed is theirs to change.
     const QString key = m_config.keyColumn;

@@ -342,7 +342,7 @@ private:
     // Applies the appended or edited row; true when it was stored. A number
     // the dialog proposed is unique in the database: taken meanwhile, the
     // next one is stored and shown.
-    bool storeChange(QString& number);
+    bool storeChange(QString& number, bool adding);
     void refreshOpener();
     // 确定 of a modify.
     void saveModified();
@@ -380,8 +380,9 @@ private:
     QString m_loadedId, m_loadedKey, m_loadedSubKey;
     // The number proposeNew() put in the number box.
     QString m_proposed;
-    // The key of the record proposed, renewed with its number: an add whose
-    // end the dialog never heard is not stored again.
+    // The key of the record an add began (renewed with each add, and once
+    // it is stored): an add whose end the dialog never heard is not stored
+    // again, with a proposed number or none of its own.
     DocumentKey m_key;
     bool m_filling = false;
 

@@ -1,5 +1,6 @@
 #include "client/kit/RowByIdDialog.h"
 
+#include "client/kit/CaoZuoJiLu.h"
 #include "client/kit/Data.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/ui/Dialogs.h"
@@ -42,7 +43,25 @@ void RowByIdDialog::FormShow() {
         return;
     }
     Var_GongNeng = QStringLiteral("1");
+    beginAdd();
+}
+
+void RowByIdDialog::beginAdd() {
+    m_addKey.renew();
     prepareAdd();
+}
+
+bool RowByIdDialog::storeAdded(const QString& action, const QString& result, const QString& failed) {
+    try {
+        if (applyLoggedOnce(SQL, m_table, m_addKey.text(), windowTitle(), action, result)) return true;
+    } catch (const StoredBefore& before) {
+        SQL->close();
+        ui::warn(before.message());
+        return false;
+    }
+    SQL->close();
+    ui::warn(applyFailure(failed, SQL));
+    return false;
 }
 
 void RowByIdDialog::closeClicked() {

@@ -7,7 +7,11 @@
 //
 // A concrete dialog builds its controls and supplies the add preparation,
 // the loading of the row and what a found row shows in its mode; its save
-// reopens the row with loadRow() or openForAppend() and applies SQL.
+// reopens the row with loadRow() or openForAppend() and applies SQL. An
+// add stores its row with the key of the add (storeAdded): one whose
+// commit was never heard of is not stored again.
+#include "client/kit/Data.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -36,6 +40,15 @@ protected:
     bool loadRow();
     // SQL open on no row, its columns known, ready to append one.
     void openForAppend();
+    // A new add: its key renewed, then prepareAdd().
+    void beginAdd();
+    // The row appended in SQL stored with its log row (applyLoggedOnce) under
+    // the add's key: true when stored; else told, with applyFailure(failed)
+    // or, when a try whose end was never heard stored it, as StoredBefore.
+    bool storeAdded(const QString& action, const QString& result, const QString& failed);
+    // The add's key, for a save of its own (storeRowOnce).
+    const QString& addKey() const { return m_addKey.text(); }
+    const QString& table() const { return m_table; }
 
     virtual void prepareAdd() = 0;
     // The loaded row into the controls.
@@ -55,4 +68,5 @@ private:
     QString m_table;
     QString m_missing;
     bool m_shown = false;
+    DocumentKey m_addKey;
 };

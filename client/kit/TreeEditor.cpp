@@ -273,9 +273,9 @@ void TreeEditor::startAdd(const QString& mode, const QString& caption) {
     clearDetails();
     Eph.clear();  // taken when the row is written
     setEditing(true);
+    m_key.renew();
     if (m_number) {
         m_proposed = XinBianHao();
-        m_key.renew();
         m_number->setText(m_proposed);
         m_number->setFocus();
     } else {
@@ -448,6 +448,17 @@ bool TreeEditor::confirmAdd(const QString& name) {
         if (stored && n != number) {
             m_proposed = n;
             m_number->setText(n);
+        }
+    } else if (!m_number) {
+        // A node without a number goes with its key: one whose add was
+        // never heard of is not added again.
+        try {
+            stored = applyLoggedOnce(SQL, m_config.table, m_key.text(), windowTitle(), t.logAdd + name,
+                                     QStringLiteral("添加成功"));
+        } catch (const StoredBefore& before) {
+            ui::warn(before.message());
+            rebuild();
+            return false;
         }
     } else {
         stored = applyLogged(SQL, windowTitle(), t.logAdd + name, QStringLiteral("添加成功"));

@@ -334,6 +334,7 @@ void FlatList::CL_GongNeng(const QString& code) {
     if (!m_config.toolbarAlwaysOn) setOperationButtons(false);
     QWidget* focus = control(m_config.focusField);
     if (code == kAdd) {
+        m_key.renew();
         setWindowTitle(m_config.C + QStringLiteral("添加"));
         setStatus(QStringLiteral("系统提示：按《确定》可添加当前") + m_config.S + QStringLiteral("，《放弃》取消添加。"));
         CL_QingKong();
@@ -420,9 +421,21 @@ void FlatList::save() {
 }
 
 bool FlatList::applyChange(const QString& verb) {
+    const bool adding = SQL->state() == ClientDataSet::State::Insert;
     CL_FuZhi();
     SQL->post();
-    if (!applyLogged(SQL, windowTitle().trimmed(), verb + m_config.N + nameText(), verb + QStringLiteral("成功"))) {
+    const QString category = windowTitle().trimmed(), action = verb + m_config.N + nameText(),
+                  result = verb + QStringLiteral("成功");
+    bool stored = false;
+    try {
+        stored = adding ? applyLoggedOnce(SQL, m_config.table, m_key.text(), category, action, result)
+                        : applyLogged(SQL, category, action, result);
+    } catch (const StoredBefore& before) {
+        // Added by a try whose end was never heard.
+        ui::warn(before.message());
+        return false;
+    }
+    if (!stored) {
         ui::warn(applyFailure(m_config.N + verb + QStringLiteral("失败"), SQL));
         return false;
     }

@@ -15,6 +15,10 @@
 //
 // and the chosen row is written into that opener by the writer of the caller
 // code (never into another window of the same kind).
+//
+// An add carries the key of the row it begins: one whose commit was never
+// heard of is not stored again.
+#include "client/kit/Data.h"
 #include "client/kit/OpenerWriters.h"
 #include "client/kit/QuanXian.h"
 #include "platform/data/DataSetModel.h"
@@ -247,6 +251,8 @@ private:
     FlatListConfig m_config;
     QVector<QWidget*> m_controls;  // in the order of m_config.fields
     QLabel* m_status = nullptr;
+    // The key of the row an add began, renewed with the next add.
+    DocumentKey m_key;
 };
 
 // Writes a text into a box of an opener (editable or not).

@@ -299,11 +299,9 @@ void TBGZX_GSSWSJ::save() {
         SQL->fieldByName(QStringLiteral("C_ChuLiQingKuang")).setAsString(QStringLiteral("等待处理"));
         SQL->fieldByName(QStringLiteral("D_ChuangJianRiQi")).setAsString(todayText());
         SQL->post();
-        if (!applyLogged(SQL, windowTitle(), QStringLiteral("添加公司事务") + subject, QStringLiteral("添加成功"))) {
-            SQL->close();
-            ui::warn(applyFailure(QStringLiteral("公司事务添加失败"), SQL));
+        if (!storeAdded(QStringLiteral("添加公司事务") + subject, QStringLiteral("添加成功"),
+                        QStringLiteral("公司事务添加失败")))
             return;
-        }
         if (ui::ask(QStringLiteral("公司事务添加成功，是否打印当前事务"))) print();
         done(QDialog::Accepted);
     } else if (Var_GongNeng == QLatin1String("2")) {

@@ -361,46 +361,59 @@ bool TBGZX_GSZJXX::store(bool adding, const QString& action, const QString& resu
     QString deposit;
     try {
         inTransaction([&] {
-            if (adding) {
-                openForAppend();
-                SQL->append();
-                writeFields();
-                SQL->fieldByName(QStringLiteral("D_DengJiRiQi")).setAsString(dateText(DateTimePicker1->date()));
-            } else {
-                // The row as it is now: voided meanwhile, there is nothing to modify.
-                if (!loadRow()) throw NotStored{failed};
-                SQL->edit();
-                writeFields();
-            }
-            qint64 cents = 0;
-            if (m_deposit) {
-                cashbook::CashBook book;
-                const cashbook::Result booked = book.bookInside(*m_deposit);
-                if (!money::parse(booked.amount, &cents)) throw NotStored{failed};
-                // A new rental holds exactly what was booked, as typed.
+            const auto write = [&] {
                 if (adding) {
-                    deposit = booked.amount.trimmed();
-                    SQL->fieldByName(kDeposit).setAsString(deposit);
+                    openForAppend();
+                    SQL->append();
+                    writeFields();
+                    SQL->fieldByName(QStringLiteral("D_DengJiRiQi")).setAsString(dateText(DateTimePicker1->date()));
+                } else {
+                    // The row as it is now: voided meanwhile, there is nothing to modify.
+                    if (!loadRow()) throw NotStored{failed};
+                    SQL->edit();
+                    writeFields();
                 }
-            }
-            SQL->post();
-            if (SQL->applyUpdates(0) != 0) throw NotStored{applyFailure(failed, SQL)};
-            if (m_deposit && !adding) {
-                ClientDataSet* q = Tdata->GOSQL;
-                if (money::addToBalance(q, kTable, kDeposit, QStringLiteral("租借压金"), QStringLiteral("ID"),
-                                        ID.trimmed().toLongLong(), cents, false) != 1)
-                    throw NotStored{failed};
-                q->query(QStringLiteral("SELECT ") + kDeposit + QStringLiteral(" FROM ") + kTable
-                             + QStringLiteral(" WHERE ID = ?"),
-                         {ID.trimmed().toLongLong()});
-                deposit = q->fieldByName(kDeposit).asString();
-                q->close();
-            }
+                qint64 cents = 0;
+                if (m_deposit) {
+                    cashbook::CashBook book;
+                    const cashbook::Result booked = book.bookInside(*m_deposit);
+                    if (!money::parse(booked.amount, &cents)) throw NotStored{failed};
+                    // A new rental holds exactly what was booked, as typed.
+                    if (adding) {
+                        deposit = booked.amount.trimmed();
+                        SQL->fieldByName(kDeposit).setAsString(deposit);
+                    }
+                }
+                SQL->post();
+                if (SQL->applyUpdates(0) != 0) throw NotStored{applyFailure(failed, SQL)};
+                if (m_deposit && !adding) {
+                    ClientDataSet* q = Tdata->GOSQL;
+                    if (money::addToBalance(q, kTable, kDeposit, QStringLiteral("租借压金"), QStringLiteral("ID"),
+                                            ID.trimmed().toLongLong(), cents, false) != 1)
+                        throw NotStored{failed};
+                    q->query(QStringLiteral("SELECT ") + kDeposit + QStringLiteral(" FROM ") + kTable
+                                 + QStringLiteral(" WHERE ID = ?"),
+                             {ID.trimmed().toLongLong()});
+                    deposit = q->fieldByName(kDeposit).asString();
+                    q->close();
+                }
+                return true;
+            };
+            // A new rental goes with the add's key: one a try whose end was
+            // never heard stored is not stored again.
+            if (adding)
+                storeRowOnce(Tdata->GOSQL, addKey(), table(), write);
+            else
+                write();
             CL_CaoZuoJiLu(windowTitle(), action, result);
         });
     } catch (const NotStored& n) {
         SQL->close();
         ui::warn(n.told);
+        return false;
+    } catch (const StoredBefore& before) {
+        SQL->close();
+        ui::warn(before.message());
         return false;
     } catch (const cashbook::Refusal& r) {
         SQL->close();

@@ -313,6 +313,7 @@ void TXTWH_TXPTPZ::SpeedButton4Click() {
             savePreset(true);
             return;
         }
+        m_presetKey.renew();
         Memo1->clear();
         ComboBox1->setEditText(QString());
         Memo1->setFocus();
@@ -338,19 +339,36 @@ void TXTWH_TXPTPZ::SpeedButton5Click() {
 void TXTWH_TXPTPZ::savePreset(bool adding) {
     if (!presetFieldsGiven()) return;
     if (!ui::ask(adding ? QStringLiteral("是否添加当前预设内容") : QStringLiteral("是否修改当前预设内容"))) return;
-    if (adding)
+    // The rows as stored; the boxes keep what was typed.
+    const auto reload = [this] {
+        SQL_a->close();
+        SQL_a->query(QStringLiteral("SELECT * FROM ") + sms::kPresetTable + QStringLiteral(" ORDER BY ID"));
+    };
+    if (adding) {
+        // Opened afresh in this session: a try after one whose connection
+        // broke applies to the table as well.
+        reload();
         SQL_a->append();
-    else if (SQL_a->active() && SQL_a->recNo() >= 0)
+    } else if (SQL_a->active() && SQL_a->recNo() >= 0)
         SQL_a->edit();
     else
         return;
     SQL_a->fieldByName(QStringLiteral("C_YSNR")).setAsString(Memo1->toPlainText().trimmed());
     SQL_a->fieldByName(QStringLiteral("C_DXLB")).setAsString(ComboBox1->currentText().trimmed());
     const QString what = adding ? QStringLiteral("添加") : QStringLiteral("修改");
-    if (!applyLogged(SQL_a, windowTitle(), what + QStringLiteral("短信预设内容"), what + QStringLiteral("成功"))) {
-        // The rows as stored; the boxes keep what was typed.
-        SQL_a->close();
-        SQL_a->query(QStringLiteral("SELECT * FROM ") + sms::kPresetTable + QStringLiteral(" ORDER BY ID"));
+    const QString action = what + QStringLiteral("短信预设内容"), result = what + QStringLiteral("成功");
+    bool stored = false;
+    try {
+        stored = adding ? applyLoggedOnce(SQL_a, sms::kPresetTable, m_presetKey.text(), windowTitle(), action, result)
+                        : applyLogged(SQL_a, windowTitle(), action, result);
+    } catch (const StoredBefore& before) {
+        // Added by a try whose end was never heard.
+        reload();
+        ui::warn(before.message());
+        return;
+    }
+    if (!stored) {
+        reload();
         ui::warn(applyFailure(QStringLiteral("短信预设内容") + what + QStringLiteral("失败"), SQL_a));
         return;
     }

@@ -2,7 +2,11 @@
 // 通信平台配置: the shop's account with the SMS provider and the preset
 // message texts. The password is stored scrambled with the installation's
 // SMS key and never shown: the password box is emptied after every load.
-// Changing the stored account asks for the stored password first.
+// Changing the stored account asks for the stored password first. A preset
+// text is added with the key of its add: one whose commit was never heard
+// of is added once.
+#include "client/kit/Data.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -70,6 +74,7 @@ private:
     void savePreset(bool adding);
     void deletePreset();
     bool m_shown = false;
+    DocumentKey m_presetKey;  // renewed as 添加 begins a preset
 };
 
 extern TXTWH_TXPTPZ* XTWH_TXPTPZ;

@@ -604,6 +604,7 @@ void TWXYW_QTYWJD::CL_XinDanHao() {
     }
     setNumber(XinBianHao(QStringLiteral("KH")));
     m_key.renew();
+    m_customerKey.renew();
     loadTodaysCalls();
 
     m_proposedCustomer = m_proposedAppliance = m_number;
@@ -769,7 +770,17 @@ void TWXYW_QTYWJD::customerEntryAdd() {
         }
         intake::CustomerPane c = order(repair::orderKind(repair::Kind::SongXiu).name).customer;
         c.created = dateText(DateTimePicker1->date());
-        const QString stored = intake::addCustomer(c, windowTitle());
+        QString stored;
+        try {
+            stored = intake::addCustomer(c, windowTitle(), m_customerKey.text());
+        } catch (const StoredBefore& before) {
+            // Added by a try whose end was never heard: told, and the pane
+            // holds that customer, as after an add.
+            ui::warn(before.message());
+            Edit3->setText(before.number());
+            CL_ChaXun_SQLa();
+            return;
+        }
         if (stored.isEmpty()) {
             ui::warn(QStringLiteral("客户资料添加失败"));
             return;

@@ -238,6 +238,9 @@ private:
     QString m_number;
     // The order's key, renewed with a new order: stored once, however often tried.
     DocumentKey m_key;
+    // The key of the proposed customer a customer-only add stores, renewed
+    // with the order: that customer added once, however often tried.
+    DocumentKey m_customerKey;
     // The numbers this window proposed for a new customer and a new
     // appliance (they follow the order number while unchanged), and the
     // numbers of the customer and archive rows found (KeHuID, m_archiveId).

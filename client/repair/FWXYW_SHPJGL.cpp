@@ -280,7 +280,17 @@ void TWXYW_SHPJGL::Button1Click() {
     p.name = Edit3->text();
     p.price = Edit8->text().trimmed();
     p.total = JE;
-    const PartsStock::Taken t = PartsStock::take(q, p);
+    p.key = m_key.text();
+    PartsStock::Taken t;
+    try {
+        t = PartsStock::take(q, p);
+    } catch (const StoredBefore& before) {
+        // Taken by a try whose end was never heard: told, and the dialog
+        // goes on as after an add.
+        ui::warn(before.message());
+        stockPartDone();
+        return;
+    }
     if (t.outcome == PartsStock::Taken::Missing) {
         ui::warn(QStringLiteral("当前产品不存在或已删除"));
         return;
@@ -294,6 +304,11 @@ void TWXYW_SHPJGL::Button1Click() {
         return;
     }
     ui::info(QStringLiteral("添加成功"));
+    stockPartDone();
+}
+
+void TWXYW_SHPJGL::stockPartDone() {
+    m_key.renew();
     if (CheckBox1->isChecked())
         Edit1->setFocus();
     else

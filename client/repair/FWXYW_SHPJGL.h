@@ -3,7 +3,11 @@
 // work forms. A part is taken out of the personal stock of the employee
 // who is logged in (client/repair/PartsStock.h: never below zero, the stock
 // and the part row together) or recorded as coming from a removed
-// appliance. However it closes, the opener reloads its parts.
+// appliance. However it closes, the opener reloads its parts. A part taken
+// from stock carries the dialog's key: one whose commit was never heard of
+// is taken once.
+#include "client/kit/Data.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -81,5 +85,8 @@ private:
     void takeOver();
     void lineTotal(QLineEdit* count, QLineEdit* price, QString* field, QLabel* label);
     bool amountsGiven(QLineEdit* count, QLineEdit* price);
+    void stockPartDone();
     bool m_shown = false;
+    // The part from stock's key, renewed once it is taken: the next 确定 is the next part.
+    DocumentKey m_key;
 };

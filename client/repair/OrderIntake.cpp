@@ -65,7 +65,7 @@ QString regionId(ClientDataSet* q, const QString& name) {
     return q->recordCount() > 0 ? q->fieldByName(QStringLiteral("ID")).asString() : QString();
 }
 
-QString addCustomer(const CustomerPane& c, const QString& logCategory) {
+QString addCustomer(const CustomerPane& c, const QString& logCategory, const QString& key) {
     cashbook::CashBook book;
     ClientDataSet* q = book.dataSet();
     QString stored;
@@ -81,7 +81,7 @@ QString addCustomer(const CustomerPane& c, const QString& logCategory) {
         // The window's proposal moves on when another customer has it, as
         // the order's save does; a typed number is the person's.
         const QString number = c.proposed ? storeUnderNewNumber(q, c.number.trimmed(), {kCustomers},
-                                                                QStringLiteral("C_BianHaoID"), insert)
+                                                                QStringLiteral("C_BianHaoID"), insert, key)
                                           : (insert(c.number.trimmed()) ? c.number.trimmed() : QString());
         if (number.isEmpty()) return;
         book.writeLog(cashbook::Operator::current(), logCategory,

@@ -101,8 +101,10 @@ QString regionId(ClientDataSet* q, const QString& name);
 
 // Adds the customer row of a customer pane (no order), with its log row, in
 // one transaction: the number stored (a proposed one moves on when another
-// customer holds it), empty when it was not stored.
-QString addCustomer(const CustomerPane& c, const QString& logCategory);
+// customer holds it), empty when it was not stored. A proposed one goes
+// with key (the window's DocumentKey of the customer): a customer an
+// earlier try stored under it is StoredBefore, thrown after the rollback.
+QString addCustomer(const CustomerPane& c, const QString& logCategory, const QString& key);
 
 class OrderIntake {
 public:

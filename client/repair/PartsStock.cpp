@@ -45,16 +45,25 @@ Taken take(ClientDataSet* q, const Part& p) {
     try {
         inTransaction(q->remoteServer()->sqlConnection(), [&] {
             r = Taken();  // a try run again starts afresh
-            const money::CountChange c = money::addToCount(q, heldRow(p.holder, p.code), -p.quantity, true);
-            if (c.outcome != money::CountChange::Changed) {
-                r.outcome = c.outcome == money::CountChange::Missing ? Taken::Missing : Taken::TooFew;
-                r.held = QString::number(c.held);
-                throw Refused();
-            }
-            if (!insertPart(q, {p.order, p.code, p.name, p.price, QString::number(p.quantity), p.total, p.holder, kFromStock})) {
-                r.outcome = Taken::OrderClosed;
-                throw Refused();
-            }
+            const auto work = [&] {
+                const money::CountChange c = money::addToCount(q, heldRow(p.holder, p.code), -p.quantity, true);
+                if (c.outcome != money::CountChange::Changed) {
+                    r.outcome = c.outcome == money::CountChange::Missing ? Taken::Missing : Taken::TooFew;
+                    r.held = QString::number(c.held);
+                    throw Refused();
+                }
+                if (!insertPart(q, {p.order, p.code, p.name, p.price, QString::number(p.quantity), p.total, p.holder, kFromStock})) {
+                    r.outcome = Taken::OrderClosed;
+                    throw Refused();
+                }
+                return true;
+            };
+            // The key looked for before the stock is counted: a part taken
+            // by a try whose end was never heard is not taken again.
+            if (p.key.isEmpty())
+                work();
+            else
+                storeRowOnce(q, p.key, kParts, work);
         });
     } catch (const Refused&) {
     }

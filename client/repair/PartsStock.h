@@ -31,6 +31,7 @@ struct Part {
     QString price;     // M_XGSM, as typed
     qint64 quantity = 0;
     QString total;     // M_HJJE
+    QString key;       // the dialog's DocumentKey of the part (empty: none): taken once, however often tried
 };
 
 // Told when a part is taken or voided on an order that is no longer open.
@@ -43,7 +44,8 @@ struct Taken {
 
 // Takes the part out of the holder's stock and adds its row to the order,
 // both or neither, through q (a workstation's dataset and its session);
-// nothing while the order is not open.
+// nothing while the order is not open. With a key, a part an earlier try
+// took under it is StoredBefore, thrown after the rollback.
 Taken take(ClientDataSet* q, const Part& p);
 
 // A part from a removed appliance: the order's row only, part number "无";

@@ -122,11 +122,12 @@ void TXSLB_CPDQXX::Button1Click() {
         writeFields();
         SQL->fieldByName(QStringLiteral("D_CJRQ")).setAsString(todayText());
         SQL->post();
-        if (!store(QStringLiteral("添加产品短缺信息") + name, QStringLiteral("添加成功"), QStringLiteral("短缺产品添加失败")))
+        if (!storeAdded(QStringLiteral("添加产品短缺信息") + name, QStringLiteral("添加成功"),
+                        QStringLiteral("短缺产品添加失败")))
             return;
         ui::info(QStringLiteral("短缺产品添加成功"));
         if (CheckBox1->isChecked())
-            prepareAdd();
+            beginAdd();
         else
             done(QDialog::Accepted);
     } else if (Var_GongNeng == QLatin1String("2")) {

@@ -325,6 +325,12 @@ void TXSLB_TXCPTJ::accept() {
         ComboBox1->setFocus();
         return;
     }
+    if (Var_GongNeng == QLatin1String("1") && !storedUnderKey(Tdata->GOSQL, m_key.text()).isEmpty()) {
+        // Stored by a try whose end was never heard: told before the stock,
+        // which that one took, is checked again.
+        lineStoredBefore(storedBeforeText(QString()));
+        return;
+    }
     if (Var_GongNeng == QLatin1String("1")) {
         Tdata->GOSQL->query(QStringLiteral("SELECT ID FROM ") + sales::kOrderLines
                                 + QStringLiteral(" WHERE C_XSDH = ? AND I_CPBH = ?"),
@@ -358,7 +364,13 @@ void TXSLB_TXCPTJ::accept() {
     }
     if (!ui::ask(QStringLiteral("是否添加当前产品"))) return;
     if (Var_GongNeng == QLatin1String("1")) {
-        if (!takeIntoOrder()) return;
+        try {
+            if (!takeIntoOrder()) return;
+        } catch (const StoredBefore& before) {
+            lineStoredBefore(before.message());
+            return;
+        }
+        m_key.renew();
     } else {
         auto* taker = dynamic_cast<sales::LineTaker*>(m_opener.data());
         if (!taker) return;
@@ -381,25 +393,47 @@ void TXSLB_TXCPTJ::accept() {
         QDialog::accept();
 }
 
+// The line a try whose end was never heard added: told, and the dialog goes
+// on as after an add, its next 确定 a new line.
+void TXSLB_TXCPTJ::lineStoredBefore(const QString& text) {
+    m_key.renew();
+    ui::warn(text);
+    if (CheckBox1->isChecked())
+        Edit1->setFocus();
+    else
+        QDialog::accept();
+}
+
 bool TXSLB_TXCPTJ::takeIntoOrder() {
     qint64 n = 0;
     sales::Stock::quantity(Edit8->text(), &n);
     ClientDataSet* q = Tdata->GOSQL;
-    // The stock and the line together; only into an order still stored.
-    return bookTogether([&] {
-        // The order's header first, as its void takes it: held by this
-        // bracket, the order cannot be voided between here and the commit.
-        q->exec(QStringLiteral("UPDATE %1 SET I_XSDH = I_XSDH WHERE I_XSDH = ?").arg(sales::kOrders), {C_XSDH.trimmed()});
-        if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("当前订购单不存在或已作废")};
-        q->exec(QStringLiteral("INSERT INTO %1 (C_XSDH, C_CPLB, I_CPBH, C_CPMC, C_CPGG, C_CPDW, M_XSDJ, I_XSSL, M_HJJE, "
-                               "I_CKID, C_FHCK, D_BXRQ) VALUES (?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                    .arg(sales::kOrderLines),
-                {C_XSDH.trimmed(), Edit4->text().trimmed(), Edit5->text().trimmed(), Edit6->text().trimmed(),
-                 Edit7->text().trimmed(), ComboBox1->currentText().trimmed(), Edit8->text().trimmed(), JE.trimmed(),
-                 m_warehouseId.trimmed(), Edit3->text().trimmed(), dateText(DateTimePicker1->date())});
-        if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("当前订购单不存在或已作废")};
-        sales::Stock::take(q, {m_warehouseId.trimmed(), Edit4->text().trimmed(), n});
-    });
+    // The stock and the line with its key together; only into an order
+    // still stored. A line an earlier try stored is StoredBefore, thrown on
+    // after the rollback.
+    try {
+        inTransaction([&] {
+            storeRowOnce(q, m_key.text(), sales::kOrderLines, [&] {
+                // The order's header first, as its void takes it: held by this
+                // bracket, the order cannot be voided between here and the commit.
+                q->exec(QStringLiteral("UPDATE %1 SET I_XSDH = I_XSDH WHERE I_XSDH = ?").arg(sales::kOrders), {C_XSDH.trimmed()});
+                if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("当前订购单不存在或已作废")};
+                q->exec(QStringLiteral("INSERT INTO %1 (C_XSDH, C_CPLB, I_CPBH, C_CPMC, C_CPGG, C_CPDW, M_XSDJ, I_XSSL, M_HJJE, "
+                                       "I_CKID, C_FHCK, D_BXRQ) VALUES (?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(sales::kOrderLines),
+                        {C_XSDH.trimmed(), Edit4->text().trimmed(), Edit5->text().trimmed(), Edit6->text().trimmed(),
+                         Edit7->text().trimmed(), ComboBox1->currentText().trimmed(), Edit8->text().trimmed(), JE.trimmed(),
+                         m_warehouseId.trimmed(), Edit3->text().trimmed(), dateText(DateTimePicker1->date())});
+                if (q->rowsAffected() != 1) throw BookingRefused{QStringLiteral("当前订购单不存在或已作废")};
+                sales::Stock::take(q, {m_warehouseId.trimmed(), Edit4->text().trimmed(), n});
+                return true;
+            });
+        });
+        return true;
+    } catch (const BookingRefused& r) {
+        ui::error(r.text);
+        return false;
+    }
 }
 
 void TXSLB_TXCPTJ::done(int r) {

@@ -3,7 +3,10 @@
 // quantity, unit price, warranty end and remark, checks the quantity against
 // the chosen stock row, and hands the line to its opener: mode "0" the sale
 // slip, "2" the pick-up slip (each a sales::LineTaker), "1" a stored sales
-// order (the line and its stock change stored together).
+// order (the line and its stock change stored together, with the line's
+// key: a line whose commit was never heard of is added once).
+#include "client/kit/Data.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QSet>
@@ -91,6 +94,9 @@ protected:
 
 private:
     bool takeIntoOrder();
+    void lineStoredBefore(const QString& text);
+    // The line's key (mode "1"), renewed once it is stored: the next 确定 is the next line.
+    DocumentKey m_key;
 
     QPointer<QObject> m_opener;
     QString m_warehouseId;  // C_CangKuID of the current stock row
