@@ -113,6 +113,9 @@ QString writeBoundText() {
         .arg(kMaxTurnWriteBytes >> 20);
 }
 
+// What a statement that met SQLite's heap within its workstation's share
+// waits for it at most when it has no time limit of its own.
+constexpr qint64 kHeapWaitMs = 30000;
 // SQLite's heap ran out under a statement: outside a session transaction,
 // inside one that SQLite kept, and one that SQLite rolled back.
 const QString kOutOfMemoryAlone = QStringLiteral("服务器内存不足，本条语句未能完成，没有保存任何内容，请缩小查询范围后重试");
@@ -481,6 +484,8 @@ int TServerMethods1::clientLimitMs(bool* transaction) const {
 QByteArray TServerMethods1::handle(const Request& req, qint64 requestRoom) {
     teststall::at("request");  // a statement that runs long, holding what its request holds
     setReadingWorkstation(m_ctx.workstation);  // the reading line serves workstations in turn
+    if (!m_heapShare) m_heapShare = sqliteheap::shareOf(m_ctx.workstation);
+    const sqliteheap::Charged charged(m_heapShare);  // what SQLite takes for the request is its workstation's
     SessionDb::InEngine engine(m_ctx.db);
     m_replyRoom = false;
     m_roomCovers = 0;
@@ -706,6 +711,48 @@ bool TServerMethods1::waitForReplyRoom() {
     return got && !revokedNow();
 }
 
+// SQLite's heap is shared by workstation (SqliteHeap.h): a statement that
+// met it while its own workstation is within its half, and another holds
+// more, waits, and while it waits the others get no more past their half;
+// their statements fail alone, and it runs again once they gave theirs
+// back, within its time. Only one that left nothing of itself: refused at
+// its prepare or its program's reading, or a read outside a transaction.
+void TServerMethods1::heapRerunnable(sqlite3_stmt* stmt) {
+    m_heapMet = false;
+    sqliteheap::clearRefused();
+    if (m_ctx.db->isPostgres()) {
+        m_heapRerun = false;
+        return;
+    }
+    m_heapRerun = !stmt || (!m_inSessionTransaction && !m_ctx.db->inTransaction() && sqlite3_stmt_readonly(stmt));
+}
+
+bool TServerMethods1::waitForHeap(sqliteheap::Waiting* waiting, qint64* untilMs) {
+    m_heapMet = false;
+    m_heapRerun = false;
+    if (m_requestRoom > 0 || revokedNow()) return false;  // never waits holding room
+    const qint64 now = steadyNowMs();
+    if (*untilMs == 0) {
+        qint64 ms = limitMs();
+        if (const qint64 left = turnLeftMs(); left >= 0) ms = ms > 0 ? qMin(ms, left) : left;
+        *untilMs = now + (ms > 0 ? ms : kHeapWaitMs);
+    }
+    if (*untilMs <= now) return false;
+    if (m_ctx.memory) m_ctx.memory->release(true);
+    m_roomCovers = 0;
+    m_replyRoom = false;
+    waiting->begin(m_heapShare);
+    bool room = false;
+    {
+        SessionDb::Outside wait(m_ctx.db);
+        room = waiting->untilRoom(int(*untilMs - now));
+    }
+    if (!room || revokedNow()) return false;
+    m_outOfMemory = false;
+    sqliteheap::countRanAgain();
+    return true;
+}
+
 bool TServerMethods1::turnHeld() const { return m_inSessionTransaction || m_turnAlone; }
 
 // What a statement holding the turn holds is bounded by its lease. A read
@@ -750,6 +797,8 @@ quint32 TServerMethods1::rowBound() const {
 QByteArray TServerMethods1::handleOnce(const Request& req) {
     QByteArray out;
     m_outOfMemory = false;
+    m_heapRerun = false;
+    m_heapMet = false;
     m_resourceEnded.clear();
     switch (req.op) {
     case Op::Query: out = query(req); break;
@@ -1048,6 +1097,7 @@ QString TServerMethods1::statementError(const QSqlError& e, int fired, bool tran
     m_timedOut = m_timedOut || timedOut;
     const bool outOfMemory = !m_ctx.db->isPostgres() && (e.nativeErrorCode().toInt() & 0xff) == SQLITE_NOMEM;
     m_outOfMemory = m_outOfMemory || outOfMemory;
+    if (outOfMemory && m_heapRerun && !m_heapMet) m_heapMet = sqliteheap::metWithinShare(m_heapShare);
     const bool tooBig = !m_ctx.db->isPostgres() && (e.nativeErrorCode().toInt() & 0xff) == SQLITE_TOOBIG;
     // A statement that did not end after its cancel took its connection with it.
     if (m_ctx.db->isPostgres() && m_ctx.db->lost()) m_connectionEnded = true;
@@ -1125,9 +1175,12 @@ struct CancelSettled {
 // PostgreSQL read whose row was refused for want of room runs again with
 // room held, taken at once or waited for.
 QByteArray TServerMethods1::query(const Request& req) {
+    sqliteheap::Waiting heapWait;
+    qint64 heapUntilMs = 0;
     for (;;) {
         bool runAgain = false;
         QByteArray out = queryOnce(req, &runAgain);
+        if (!runAgain && m_heapMet && waitForHeap(&heapWait, &heapUntilMs)) continue;
         if (!runAgain) return out;
         if (m_largeRow && !m_inSessionTransaction) {
             m_largeRow = false;
@@ -1142,7 +1195,9 @@ QByteArray TServerMethods1::queryOnce(const Request& req, bool* runAgain) {
     Statement st;
     QString err;
     QV_WATCH_CLIENT(watch);  // preparing a long text takes time too
+    heapRerunnable(nullptr);
     if (!prepareCommand(req, &st, &err, rowBound())) return failurePayload(err);
+    heapRerunnable(st.q ? sqliteStatement(*st.q) : nullptr);
     HeldTurn turn;  // ends after the rows are read
     if (!turnFor(st, &turn, &err)) return failurePayload(err);
     if (turn.held()) QV_WATCH_TURN(watch);
@@ -1420,9 +1475,12 @@ QByteArray TServerMethods1::sqliteRows(sqlite3_stmt* stmt, const QVariantList& p
 // SQLite's driver takes an executed read's first row in: a value past what
 // needs no room waits for room as a query's does, and the read runs again.
 Reply TServerMethods1::execute(const Request& req) {
+    sqliteheap::Waiting heapWait;
+    qint64 heapUntilMs = 0;
     for (;;) {
         bool runAgain = false;
         Reply r = executeOnce(req, &runAgain);
+        if (!runAgain && m_heapMet && waitForHeap(&heapWait, &heapUntilMs)) continue;
         if (!runAgain) return r;
         if (m_roomWanted > m_roomCovers && !waitForReplyRoom()) return failure(noRoomText());
     }
@@ -1432,7 +1490,9 @@ Reply TServerMethods1::executeOnce(const Request& req, bool* runAgain) {
     Statement st;
     QString err;
     QV_WATCH_CLIENT(watch);
+    heapRerunnable(nullptr);
     if (!prepareCommand(req, &st, &err)) return failure(err);
+    heapRerunnable(st.q ? sqliteStatement(*st.q) : nullptr);
     HeldTurn turn;
     if (!turnFor(st, &turn, &err)) return failure(err);
     if (turn.held()) QV_WATCH_TURN(watch);

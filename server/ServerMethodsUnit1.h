@@ -6,6 +6,7 @@
 // thread with its own database connection and its command-text providers.
 #include "platform/wire/Protocol.h"
 #include "server/MemoryBudget.h"
+#include "server/SqliteHeap.h"
 #include "server/StatementWatch.h"
 
 #include <QDeadlineTimer>
@@ -171,6 +172,15 @@ private:
     // waitForReplyRoom() holds the room.
     bool roomForReply(qint64 bytes, bool readOnly, bool* runAgain);
     bool waitForReplyRoom();
+    // The statement just tried met SQLite's heap within its workstation's
+    // share (m_heapMet): waits, holding no room, until the workstations past
+    // theirs gave theirs back, by *untilMs at most (set at the first wait);
+    // true when it is to run again.
+    bool waitForHeap(sqliteheap::Waiting* waiting, qint64* untilMs);
+    // The statement about to be tried leaves nothing of itself when SQLite's
+    // heap refuses it here: its prepare, or its run as a read outside a
+    // transaction.
+    void heapRerunnable(sqlite3_stmt* stmt);
     // A PostgreSQL read that is to wait for room and run again: the room its
     // reply needs, from bytes so far and the rest of its rows.
     void measureRest(QSqlQuery& q, qint64 bytes);
@@ -212,6 +222,9 @@ private:
     bool m_txEnded = false;       // it was rolled back for that, or SQLite rolled it back; the client not told yet
     QString m_txEndedText;        // what the client is told of it
     bool m_outOfMemory = false;   // a statement of the request ran out of SQLite's memory
+    sqliteheap::Share* m_heapShare = nullptr;  // the workstation's share of SQLite's heap
+    bool m_heapRerun = false;  // a heap refusal of the statement being tried leaves nothing of it
+    bool m_heapMet = false;    // ... and it met the heap within its workstation's share
     // PostgreSQL ended the session transaction for a statement's memory,
     // temporary files or disk: what the client is told of it.
     QString m_resourceEnded;

@@ -9,6 +9,8 @@
 #include "server/ServerMethodsUnit1.h"
 #include "server/PgCheck.h"
 #include "server/SessionDb.h"
+#include "server/SqliteHeap.h"
+#include "server/TestStall.h"
 #include "server/Database.h"
 #include "server/Schema.h"
 #include "platform/sys/Scramble.h"
@@ -1304,6 +1306,106 @@ private slots:
             a->rollback();
         QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu IN ('held', 'after')")), bracket == QLatin1String("commit") ? 2 : 0);
         QCOMPARE(otherBracket(), QString());
+    }
+
+    // SQLite's heap is shared by workstation: workstation A's read holds
+    // its bound values and is held between its rows (the heap then left no
+    // room) while B's statement meets the heap within B's half. B waits; A's
+    // next value is refused, A told the heap's words, and B runs again,
+    // answered: at its prepare (a new text), at its run (a value bound), and
+    // at its prepare in B's bracket, which goes on.
+    void heapSharedByWorkstation_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("bound");    // B's statement takes a value, and was prepared before
+        QTest::addColumn<bool>("bracket");  // B's statement runs in its bracket
+        const QString count = QStringLiteral("SELECT count(*) + 0 AS n FROM ") + kLog;
+        QTest::newRow("a read, at its prepare") << count << false << false;
+        QTest::newRow("a read, at its run") << QStringLiteral("SELECT length(? || 'b') AS n") << true << false;
+        QTest::newRow("in a bracket, at its prepare") << count << false << true;
+    }
+    void heapSharedByWorkstation() {
+        QFETCH(QString, sql);
+        QFETCH(bool, bound);
+        QFETCH(bool, bracket);
+        if (fx->postgres()) QSKIP("SQLite's own heap");
+        static int texts = 0;
+        if (!bound) sql.replace(QLatin1String("+ 0"), QStringLiteral("+ %1").arg(++texts));  // not prepared yet
+        const auto request = [](Op op, const QString& text = QString(), const QVariantList& values = {}) {
+            Request r;
+            r.op = op;
+            r.provider = QStringLiteral("SQL");
+            r.sql = text;
+            r.params = values;
+            return frame(encodeRequest(r));
+        };
+        const auto answer = [](RawClient& c, Op op) {
+            Reply r;
+            if (!c.reply(op, &r)) r.error = QStringLiteral("no reply");
+            return r;
+        };
+        // B's session open (and its bracket begun, its statement prepared) while the heap has room.
+        RawClient b(fx->port(), 20, 60, newWorkstationAddress().toIPv4Address());
+        QVERIFY(b.open());
+        QVERIFY(b.send(request(Op::Query, QStringLiteral("SELECT 2 AS n"))));
+        QVERIFY(answer(b, Op::Query).ok);
+        if (bound) {
+            QVERIFY(b.send(request(Op::Query, sql, {QByteArray(1, 'v')})));
+            QVERIFY(answer(b, Op::Query).ok);
+        }
+        if (bracket) {
+            QVERIFY(b.send(request(Op::Begin)));
+            QVERIFY(answer(b, Op::Begin).ok);
+        }
+        // A: a row made of each of two values of 6 MB, held after the first.
+        RawClient a(fx->port(), 20, 60, newWorkstationAddress().toIPv4Address());
+        QVERIFY(a.open());
+        teststall::arm("row");
+        auto letGo = qScopeGuard([] { teststall::release("row"); });
+        QVERIFY(a.send(request(Op::Query, QStringLiteral("SELECT length(? || 'a') AS n UNION ALL SELECT length(? || 'a')"),
+                               {QByteArray(6 << 20, 'x'), QByteArray(6 << 20, 'y')})));
+        QVERIFY(teststall::waitReached("row", 20000));
+        // The sessions before let go, so that the heap's room is what the test leaves it.
+        QTRY_COMPARE_WITH_TIMEOUT(fx->activeSessions(), 2, 10000);
+        const quint64 ranBefore = sqliteheap::ranAgain();
+        const sqlite3_int64 soft = sqlite3_soft_heap_limit64(-1), hard = sqlite3_hard_heap_limit64(-1);
+        sqlite3_hard_heap_limit64(sqlite3_memory_used());
+        auto limits = qScopeGuard([&] {
+            sqlite3_hard_heap_limit64(hard);
+            sqlite3_soft_heap_limit64(soft);
+        });
+        std::atomic<bool> bDone{false};
+        Reply bReply;
+        QVERIFY(b.send(request(Op::Query, sql, bound ? QVariantList{QByteArray(64 << 10, 'v')} : QVariantList{})));
+        std::thread other([&] {
+            bReply = answer(b, Op::Query);
+            bDone = true;
+        });
+        auto joined = qScopeGuard([&] {
+            teststall::release("row");
+            other.join();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(sqliteheap::waitingNow() == 1 || bDone, 10000);
+        teststall::release("row");
+        const Reply aReply = answer(a, Op::Query);
+        joined.dismiss();
+        other.join();
+        limits.dismiss();
+        sqlite3_hard_heap_limit64(hard);
+        sqlite3_soft_heap_limit64(soft);
+        QVERIFY2(bReply.ok, qPrintable(bReply.error));
+        const qint64 bGot = bReply.result.rows.value(0).value(0).toLongLong();
+        QCOMPARE(bGot, bound ? qint64((64 << 10) + 1) : qint64(fx->count(kLog) + texts));
+        QCOMPARE(sqliteheap::ranAgain() - ranBefore, quint64(1));
+        QVERIFY(!aReply.ok);
+        QCOMPARE(aReply.error, QStringLiteral("服务器内存不足，本条语句未能完成，没有保存任何内容，请缩小查询范围后重试"));
+        QCOMPARE(sqliteheap::waitingNow(), 0);
+        if (bracket) {
+            QVERIFY(b.send(request(Op::Execute, QStringLiteral("INSERT INTO %1 (C_BeiZhu) VALUES ('b')").arg(kLog))));
+            QVERIFY(answer(b, Op::Execute).ok);
+            QVERIFY(b.send(request(Op::Commit)));
+            QVERIFY(answer(b, Op::Commit).ok);
+            QCOMPARE(fx->count(kLog, QStringLiteral("C_BeiZhu = 'b'")), 1);
+        }
     }
 
     // A value past SQLite's length limit (its own 16 MiB, or the run's
