@@ -105,9 +105,11 @@ struct Registry {
     std::mutex mutex;
     std::map<QString, Share*> shares;
 };
+// Kept past the process's static destructors: blocks freed then still
+// name their shares.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 // Half the hard limit in force now (tests lower it); 0: no limit.
