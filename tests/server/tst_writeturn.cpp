@@ -54,6 +54,17 @@ std::thread apart(QString* error, std::function<void()> fn) {
     });
 }
 
+// A thread asking again behind the "line" stall: told to stop, and let
+// through the stall until it is done.
+void stopAsker(std::thread& t, std::atomic<bool>& stop, const std::atomic<bool>& done) {
+    stop = true;
+    while (t.joinable() && !done) {
+        teststall::release("line");
+        QThread::msleep(10);
+    }
+    if (t.joinable()) t.join();
+}
+
 // A request sent to the server on port and not yet read by it: bytes in
 // the receive queue of one of its connections (/proc/net/tcp).
 bool requestUnread(quint16 port) {
@@ -298,12 +309,7 @@ private slots:
         std::atomic<bool> vStop{false}, vDone{false};
         std::thread v;
         auto finish = qScopeGuard([&] {
-            vStop = true;
-            while (v.joinable() && !vDone) {
-                teststall::release("line");
-                QThread::msleep(10);
-            }
-            if (v.joinable()) v.join();
+            stopAsker(v, vStop, vDone);
             for (int i : {0, 1})
                 if (bracket[i].joinable()) ending[i].set_value();
             for (int i : {0, 1})
@@ -363,12 +369,7 @@ private slots:
         QString h1Error;
         std::thread v, h1;
         auto finish = qScopeGuard([&] {
-            vStop = true;
-            while (v.joinable() && !vDone) {
-                teststall::release("line");
-                QThread::msleep(10);
-            }
-            if (v.joinable()) v.join();
+            stopAsker(v, vStop, vDone);
             try {
                 h->commit();
             } catch (const WireError&) {
